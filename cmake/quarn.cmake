@@ -1,0 +1,55 @@
+# Helpers shared by every folder.
+
+# quarn_library(name) : a static library from every .cpp below the calling folder.
+function(quarn_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# quarn_test(name LIBS ...) : one GoogleTest executable from every .cpp in the calling folder (not its sub-folders),
+# run headless (SDL dummy drivers) from its own scratch directory.
+function(quarn_test name)
+  cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QUARN_TEST_BIN=${CMAKE_BINARY_DIR};QUARN_GAME_DIR=${QUARN_GAME_DIR};QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()
+
+# quarn_bench(name LIBS ...) : one Google Benchmark executable from every .cpp in the calling folder.
+function(quarn_bench name)
+  cmake_parse_arguments(QB "" "" "LIBS" ${ARGN})
+  if(NOT QUARN_BENCH)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${QB_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# quarn_program(target file_name) : put a program into the game directory under its shipped name.
+function(quarn_program target file_name)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${file_name}
+    SUFFIX ""
+    RUNTIME_OUTPUT_DIRECTORY ${QUARN_GAME_DIR})
+endfunction()
+
+# Adds every sub-folder of the calling folder that has a CMakeLists.txt.
+function(quarn_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

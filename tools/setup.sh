@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# One-step set-up for a fresh Debian 12 machine.
+#   tools/setup.sh play   installs what is missing, builds, makes the game directory and starts launch
+#   tools/setup.sh test   installs what is missing, builds and runs every test
+# Environment: BUILD_DIR (default build), QUARN_SANITIZE=1 for an ASan/UBSan build, JOBS.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=${1:-}
+build=${BUILD_DIR:-$here/build}
+jobs=${JOBS:-$(nproc)}
+
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "setup: installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+configure_and_build() {
+  local extra=()
+  [ "${QUARN_SANITIZE:-0}" = 1 ] && extra+=(-DQUARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUARN_BENCH=OFF)
+  cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+}
+
+case "$mode" in
+  play)
+    install_missing
+    configure_and_build
+    if [ ! -x "$build/game/launch" ]; then
+      echo "setup: the game directory $build/game has no launch program yet; nothing to start." >&2
+      exit 1
+    fi
+    cd "$build/game"
+    exec ./launch "${@:2}"
+    ;;
+  test)
+    install_missing
+    configure_and_build
+    cd "$build"
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: tools/setup.sh play|test" >&2
+    exit 2
+    ;;
+esac
