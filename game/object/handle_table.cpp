@@ -39,7 +39,10 @@ HandleTable* TheHandleTable() { return g_table.get(); }
 
 ObjectHandle AllocHandle(int32_t handlerType, void* object) {
   HandleRecord* r = g_table ? g_table->freeHead : nullptr;
-  if (!r) FatalShutdown("failed to allocate message");
+  if (!r) {
+    FatalShutdown("failed to allocate message");
+    return -1;  // names nothing: messages to it return null
+  }
   g_table->freeHead = r->nextFree;
   r->nextFree = nullptr;
   r->handlerType = handlerType;

@@ -42,7 +42,7 @@ void FreeHandleTable();
 HandleTable* TheHandleTable();
 
 // Takes the first free record for a receiver; stops the program ("failed to allocate
-// message") when none is left.
+// message") when none is left (-1, which names nothing, should the stop return).
 ObjectHandle AllocHandle(int32_t handlerType, void* object);
 
 // Gives a record back. A stale, negative or out-of-range handle does nothing.

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "game/net/net_seam.h"
+#include "game/net/net_send_seam.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/perf/perf_counters_seam.h"

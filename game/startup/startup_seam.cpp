@@ -8,7 +8,10 @@ int Multiplayer = 0;
 
 void LogPrint(const char*, ...) {}
 
-void FatalShutdown(const char* text) {
-  std::fprintf(stderr, "SHUTDOWN: %s\n", text ? text : "");
+int FatalShutdown(const char* message) {
+  static bool done = false;
+  if (done) return 0;
+  done = true;
+  std::fprintf(stderr, "SHUTDOWN: %s\n", message ? message : "");
   std::exit(1);
 }

@@ -134,7 +134,11 @@ TEST_F(ModuleInfoTest, FillFromDescriptionsAndValues) {
   for (const Case& c : cases) {
     ModuleInfo info(c.kind);
     EXPECT_EQ(info.kind, c.kind);
-    if (c.text) EXPECT_STREQ(info.text, c.text); else EXPECT_EQ(info.text, nullptr);
+    if (c.text) {
+      EXPECT_STREQ(info.text, c.text);
+    } else {
+      EXPECT_EQ(info.text, nullptr);
+    }
     EXPECT_EQ(info.cost, c.cost) << c.kind;
     EXPECT_EQ(info.count, c.n) << c.kind;
     EXPECT_EQ(info.weight, c.weight) << c.kind;
