@@ -78,8 +78,8 @@ class ConsoleHost {
   virtual void ForEachWorldPolygon(const std::function<void(uint32_t& flags)>& visit) = 0;
 };
 
-// The host the console uses; null until one is set (words that need it then do nothing and
-// return false).
+// The host the console uses: the mission program's own (SeamConsoleHost) unless another is
+// set. With none, only game values and preferences are taken.
 ConsoleHost* TheConsoleHost();
 // Returns the host it replaces.
 ConsoleHost* SetConsoleHost(ConsoleHost* host);

@@ -10,6 +10,9 @@
 #include "game/config/preferences.h"
 #include "game/console/console.h"
 #include "game/console/module_packages.h"
+#include "game/console/seam_console_host.h"
+#include "game/messages/game_messages_seam.h"
+#include "obj3d/console_render_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_dispatch.h"
@@ -317,6 +320,40 @@ TEST(ConsoleWordNamesTest, SixtySevenWordsInOrder) {
   EXPECT_STREQ(ConsoleWordName(16), "fcontrol");
   EXPECT_STREQ(ConsoleWordName(66), "joy_standaim");
   EXPECT_EQ(ConsoleWordName(67), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SeamConsoleHostTest, SwitchesReachTheirOwners) {
+  ConsoleGateOpen = 1;
+  SeamConsoleHost host;
+  ConsoleHost* old = SetConsoleHost(&host);
+  FogOn = 1;
+  SlewMode = 0;
+  GlowEditMode = 0;
+  EXPECT_TRUE(ConsoleCommand("fog"));
+  EXPECT_EQ(FogOn, 0);
+  EXPECT_FALSE(ConsoleCommand("glowedit"));
+  EXPECT_EQ(GlowEditMode, 1);
+  EXPECT_EQ(SlewMode, 1);  // glow editing moves the walker directly
+  EXPECT_TRUE(ConsoleCommand("time 6"));
+  EXPECT_EQ(TimeOfDay, 6 * 3600);
+
+  // The frame loop's switches live in the program: unbound, the word is not taken.
+  EXPECT_FALSE(ConsoleCommand("world"));
+  int worldDraw = 1;
+  host.BindSwitch(ConsoleSwitch::WorldDraw, &worldDraw);
+  EXPECT_TRUE(ConsoleCommand("world"));
+  EXPECT_EQ(worldDraw, 0);
+
+  // Without a local walker the words that need one are not taken.
+  EXPECT_FALSE(ConsoleCommand("outpost"));
+  SetConsoleHost(old);
+  ConsoleGateOpen = 0;
+  GlowEditMode = SlewMode = 0;
+  FogOn = 1;
 }
 
 }  // namespace
