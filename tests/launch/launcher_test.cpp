@@ -38,9 +38,11 @@ class LauncherTest : public ::testing::Test {
     Install("hub/launcher.exe");
     RegisterHub(game() + "/hub");
     // The launcher's time is the fake clock; a real millisecond per poll lets the real child
-    // processes move on without the launcher spinning.
+    // processes move on without the launcher spinning. A 100 ms poll once hubproc.dat has been
+    // read is the wait for the hub's client: that releases the client.
     clock_.SetSleepHook([this](uint32_t ms) {
       sleeps_.push_back(ms);
+      if (ms == 100 && !fs::exists("hubproc.dat")) WriteFile("release", "");
       timespec ts{0, 1000000};
       nanosleep(&ts, nullptr);
     });
@@ -260,6 +262,13 @@ TEST_F(LauncherTest, FatalErrors) {
   fs::create_directory("launch.dat");
   EXPECT_EQ(fatal("/mp"), "Unable to create " + game() + "\\launch.dat: Is a directory");
   fs::remove("launch.dat");
+
+  if (fs::exists("/dev/full")) {  // every write to it fails: the failure shows at the close
+    fs::remove("launch.dat");
+    fs::create_symlink("/dev/full", "launch.dat");
+    EXPECT_EQ(fatal("/mp"), "Unable to write " + game() + "\\launch.dat: No space left on device");
+    fs::remove("launch.dat");
+  }
 
   fs::create_directory("hubproc.dat");  // a leftover that cannot be deleted nor written
   EXPECT_EQ(fatal("/mp"), "Unable to write data file " + game() + "\\hubproc.dat");

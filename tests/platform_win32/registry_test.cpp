@@ -103,7 +103,8 @@ TEST_F(RegistryTest, BufferSizesAreChecked) {
   EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
   char buf[8];
   size = sizeof buf;
-  EXPECT_EQ(RegQueryValueExA(k, "Directory", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegQueryValueExA(k, "Directory", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+            ERROR_INVALID_HANDLE);
 }
 
 TEST_F(RegistryTest, WritesSurviveAndReplaceValues) {
@@ -137,7 +138,8 @@ TEST_F(RegistryTest, WritesSurviveAndReplaceValues) {
 
 TEST_F(RegistryTest, ValuesTheStoreCannotHoldAreRefused) {
   HKEY k;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
   const BYTE two_lines[] = "a\nb";
   const BYTE ok[] = "fine";
   const BYTE word[4] = {1, 0, 0, 0};

@@ -5,7 +5,7 @@
 //   mp              write "mp.go" (front end)
 //   web             move "web.next" to "web.dat"
 //   exit=N          end with exit code N
-//   hubproc=live    (hub) start a client process that lives on for a moment, write its id
+//   hubproc=live    (hub) start a client process that lives until "release" exists, write its id
 //   hubproc=TEXT    (hub) write TEXT to "hubproc.dat" ("\n" stands for a newline)
 // The hub copies the launch.dat it was given to "launch.seen".
 // Every run appends "<role> <arguments joined by |> @<working directory>" to "runs.log"; the
@@ -103,11 +103,15 @@ int main(int argc, char** argv) {
     } else if (word.rfind("exit=", 0) == 0) {
       code = std::atoi(word.c_str() + 5);
     } else if (word == "hubproc=live") {
+      std::filesystem::remove(g_dir + "/release");
       pid_t pid = ::fork();
       if (pid == 0) {
-        // not the launcher's child: it must find and wait for this process by its id
-        timespec ts{0, 150 * 1000000L};
-        ::nanosleep(&ts, nullptr);
+        // Not the launcher's child: the launcher must find it by its id and wait for it. It
+        // lives until the test releases it (from the launcher's wait) or ten seconds pass.
+        for (int i = 0; i < 10000 && !std::filesystem::exists(g_dir + "/release"); ++i) {
+          timespec ts{0, 1000000L};
+          ::nanosleep(&ts, nullptr);
+        }
         Write("runs.log", "client done\n", true);
         ::_exit(0);
       }
