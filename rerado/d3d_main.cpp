@@ -7,6 +7,7 @@
 #include "game/input/input_seam.h"
 #include "obj3d/d3d_backend_seam.h"
 #include "platform/win32/message.h"
+#include "platform/win32/message_box.h"
 #include "rerado/d3d_framework_seam.h"
 #include "rerado/startup.h"
 
@@ -20,11 +21,6 @@ int createdWidth = 0;
 int createdHeight = 0;
 constexpr const char* kTitle = "Halvenmarch 2";
 
-// Stands for the system message box until the platform provides one: the text goes to stderr.
-void MessageBoxStandIn(const char* text, const char* caption) {
-  std::fprintf(stderr, "%s: %s", caption, text);
-}
-
 }  // namespace
 
 HWND D3DWindow() { return mainWindow; }
@@ -37,7 +33,7 @@ void ShowMessageBox(const char* format, ...) {
   va_end(args);
   std::snprintf(text + std::strlen(text), 3, "\r\n");
   D3DAppSetPaused(true);
-  MessageBoxStandIn(text, "Halvenmarch 2 message");
+  MessageBoxA(mainWindow, text, "Halvenmarch 2 message", MB_OK);
   D3DAppSetPaused(false);
 }
 
