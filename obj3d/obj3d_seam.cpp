@@ -30,3 +30,6 @@ void DrawArcs() {}
 void TickArcs() {}
 void DrawLineObjects() {}
 void TickLineObjects() {}
+void GetRenderStats(int* textures, int* listEntries, int* triangles, int* tessellated) {
+  *textures = *listEntries = *triangles = *tessellated = 0;
+}

@@ -34,3 +34,5 @@ void DrawArcs();
 void TickArcs();
 void DrawLineObjects();
 void TickLineObjects();
+// Counters of the last frame: textures, render-list entries, triangles, tessellated polygons.
+void GetRenderStats(int* textures, int* listEntries, int* triangles, int* tessellated);

@@ -124,7 +124,7 @@ int RunFrame() {
 
   if (WorldDrawOn) {
     PvsAssignVisibility(0, 0, 0);
-    if (Prefs.skydome) DrawSkyDome(0);
+    if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     DrawWorldMesh(WireFrameWorld);
     FlushRenderLists();
   }
@@ -256,6 +256,19 @@ void DrawStatistics() {
   char line[100];
   std::snprintf(line, sizeof line, "FR:%d VASSIGN:%d YCOUNT: %d", FrameRate.Average(), 0, 0);
   MessageHudSetLine(0, line);
+  int textures = 0, lists = 0, triangles = 0, tessellated = 0;
+  GetRenderStats(&textures, &lists, &triangles, &tessellated);
+  std::snprintf(line, sizeof line, "TC:%d TL: %d TRI:%d TESS: %d", textures, lists, triangles, tessellated);
+  MessageHudSetLine(1, line);
+  if (!Multiplayer) return;
+  int ms = 0, msPerList = 0, lossIn = 0, lossOut = 0, bytesIn = 0, bytesOut = 0;
+  NetStatistics(&ms, &msPerList, &lossIn, &lossOut, &bytesIn, &bytesOut);
+  std::snprintf(line, sizeof line, "%d MS %d MS/LST", ms, msPerList);
+  MessageHudSetLine(4, line);
+  std::snprintf(line, sizeof line, "%d IBPS %d OBPS", bytesIn, bytesOut);
+  MessageHudSetLine(5, line);
+  std::snprintf(line, sizeof line, "%d%%lossin %d%%lossout", lossIn, lossOut);
+  MessageHudSetLine(6, line);
 }
 
 void DrawHud(bool withWorld) {

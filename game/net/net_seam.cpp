@@ -6,3 +6,6 @@ void NetShutdown() {}
 void NetReceive() {}
 int GetLocalPlayerId() { return -1; }
 void NetSecondTick() {}
+void NetStatistics(int* ms, int* msPerList, int* lossIn, int* lossOut, int* bytesIn, int* bytesOut) {
+  *ms = *msPerList = *lossIn = *lossOut = *bytesIn = *bytesOut = 0;
+}

@@ -10,3 +10,6 @@ void NetReceive();
 int GetLocalPlayerId();
 // Moves the byte counters of the last second to the statistics.
 void NetSecondTick();
+// The connection's statistics: milliseconds, milliseconds per list, loss in and out (percent),
+// bytes in and out of the last second.
+void NetStatistics(int* ms, int* msPerList, int* lossIn, int* lossOut, int* bytesIn, int* bytesOut);

@@ -45,3 +45,4 @@ void DebugKeyCommand(int) {}
 void DisplayMessage(const char*) {}
 void WriteProfileReport(const char*) {}
 bool SkyDomeOn() { return false; }
+int SkyDrawMode() { return 0; }

@@ -58,3 +58,5 @@ void DisplayMessage(const char* text);
 void WriteProfileReport(const char* fileName);
 // True while the sky dome is drawn (it covers the whole view).
 bool SkyDomeOn();
+// The sky dome's draw mode for the map.
+int SkyDrawMode();
