@@ -67,6 +67,8 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
       {"unknown script library", nullptr, "script nosuch.vkx", "SHUTDOWN: Failed to log script library.\n"},
       {"no Glide run-time", nullptr, "script default glide", "No Glide run-time could be opened.\n"},
   };
+  // The glide keyword wins over a preference file that asks for Rerado3D.
+  testsupport::WriteFile((dir_.path() / "VK.CFG").string(), "Rerado3D 1\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path saved;
