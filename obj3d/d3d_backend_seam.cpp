@@ -33,3 +33,4 @@ void D3DSetBilinear(int on) { bilinear = on; }
 bool D3DUsesDirectColourTextures() { return false; }
 bool D3DAttachViewport(int, int) { return true; }
 void D3DSetRenderDefaults() {}
+void D3DEnableFog(int) {}

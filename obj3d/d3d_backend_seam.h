@@ -23,3 +23,5 @@ bool D3DUsesDirectColourTextures();
 bool D3DAttachViewport(int width, int height);
 // The game's render-state defaults on a new device.
 void D3DSetRenderDefaults();
+// The game's fog switch, read by both back ends.
+void D3DEnableFog(int on);

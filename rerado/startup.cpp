@@ -195,6 +195,7 @@ int Appstart(const char* mapName) {
 
 int FinishAppload(const char* mapName) {
   LogPrint("FinishAppload called\n");
+  D3DEnableFog(Prefs.Fog);
   Prefs.huddisplay = 1;
   TargetMarkerCreate();
   SetMeshLoadScale(1.0f);
