@@ -19,7 +19,10 @@ class ProgramRun : public ::testing::Test {
     ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
     ASSERT_TRUE(fs::exists(fs::path(gameDir) / "quarn2.fun")) << "the program is not built";
     ASSERT_TRUE(fs::exists(fs::path(gameDir) / "GAME.QPK")) << "the demo content is not built";
-    fs::copy(gameDir, dir_.path(), fs::copy_options::recursive);
+    // The game directory is flat: programs, archives and loose files.
+    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    fs::permissions(dir_.path() / "quarn2.fun", fs::perms::owner_exec, fs::perm_options::add);
     fs::remove(dir_.path() / "VK.CFG");
   }
 
