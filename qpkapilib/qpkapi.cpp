@@ -508,11 +508,13 @@ LoggedLib* QPKAPI::FindLibByHandle(FILE* stream) {
 }
 
 int QPKAPI::FSEEK(FILE* stream, long offset) {
+  if (!stream) return -1;
   const LoggedLib* ll = FindLibByHandle(stream);
   return std::fseek(stream, (ll ? ll->CurBase : 0) + offset, SEEK_SET);
 }
 
 long QPKAPI::FTELL(FILE* stream) {
+  if (!stream) return -1;
   const LoggedLib* ll = FindLibByHandle(stream);
   return std::ftell(stream) - (ll ? ll->CurBase : 0);
 }
