@@ -207,7 +207,7 @@ int QPKAPI::LogLib(const char* path) {
   const uint64_t poolStart = kHeaderBytes + kRecordBytes * count;
   if (poolStart > fileSize) return fail(ERR_SHORT_READ);
 
-  // The directory is read in one piece and decoded field by field.
+  // The directory is read with one read and decoded field by field.
   const size_t dirBytes = static_cast<size_t>(kRecordBytes * count);
   std::unique_ptr<unsigned char[]> dirBuf(new (std::nothrow) unsigned char[dirBytes]);
   std::unique_ptr<DirRecord[]> Header(new (std::nothrow) DirRecord[count]);
