@@ -25,10 +25,12 @@ bool g_windowsSupport = false;
 bool g_inFatal = false;
 std::string g_libraryPath;
 
-// The text and caption of a fatal stop go to stderr; no message box without a window layer.
+// The caption and text of a fatal stop go to stderr: there is no message box without a
+// window layer.
 void ShowFatalBox(const char* message) {
-  std::fprintf(stderr, "GFX Fatal Error!\n%s%s", message ? message : "",
-               message && *message && message[std::char_traits<char>::length(message) - 1] == '\n' ? "" : "\n");
+  std::string text = message ? message : "";
+  if (text.empty() || text.back() != '\n') text += '\n';
+  std::fprintf(stderr, "GFX Fatal Error!\n%s", text.c_str());
   std::fflush(stderr);
 }
 

@@ -109,6 +109,19 @@ void GFX_drvSetPenPixmapPattern(const uint32_t* pixmap) {
   if (pixmap) std::memmove(GFX_currentDC.penPixmap, pixmap, sizeof GFX_currentDC.penPixmap);
 }
 
+void GFX_installDefaultSetters(GFX_DC* dc) {
+  GFX_deviceVecs& v = dc->r.dev;
+  v.setColor = GFX_drvSetColor;
+  v.setBackColor = GFX_drvSetBackColor;
+  v.setClipRect = GFX_drvSetClipRect;
+  v.setWriteMode = GFX_drvSetWriteMode;
+  v.setPenStyle = GFX_drvSetPenStyle;
+  v.setLineStyle = GFX_drvSetLineStyle;
+  v.setLineStyleCount = GFX_drvSetLineStyleCount;
+  v.setPenBitmapPattern = GFX_drvSetPenBitmapPattern;
+  v.setPenPixmapPattern = GFX_drvSetPenPixmapPattern;
+}
+
 void GFX_drvSetClipRect(GFX_DC* dc, int left, int top, int right, int bottom) {
   const int ox = dc->viewport.left, oy = dc->viewport.top;
   GFX_rect dev = {std::max(left + ox, dc->bounds.left), std::max(top + oy, dc->bounds.top),

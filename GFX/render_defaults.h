@@ -43,6 +43,9 @@ void GFX_drvSetLineStyleCount(uint32_t count);
 void GFX_drvSetPenBitmapPattern(const uint8_t* pattern);
 void GFX_drvSetPenPixmapPattern(const uint32_t* pixmap);
 
+// Installs the core's colour, clip, write-mode, pen, stipple and pattern setters.
+void GFX_installDefaultSetters(GFX_DC* dc);
+
 // Moves a viewport rectangle to device coordinates, clamps it to the bounds and stores it in
 // viewport and device coordinates, as integers and as 16.16.
 void GFX_drvSetClipRect(GFX_DC* dc, int left, int top, int right, int bottom);

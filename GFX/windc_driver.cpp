@@ -65,15 +65,7 @@ int WinDCInit(GFX_DC* dc, int, int, void* window, int, int, int, int, int) {
   dc->kind = GFX_dcWindowed;
   dc->r.dev.getWinDC = GFX_drvGetWinDC;
   dc->r.dev.getDefaultPalette = GFX_drvNoPalette;
-  dc->r.dev.setClipRect = GFX_drvSetClipRect;
-  dc->r.dev.setColor = GFX_drvSetColor;
-  dc->r.dev.setBackColor = GFX_drvSetBackColor;
-  dc->r.dev.setWriteMode = GFX_drvSetWriteMode;
-  dc->r.dev.setPenStyle = GFX_drvSetPenStyle;
-  dc->r.dev.setLineStyle = GFX_drvSetLineStyle;
-  dc->r.dev.setLineStyleCount = GFX_drvSetLineStyleCount;
-  dc->r.dev.setPenBitmapPattern = GFX_drvSetPenBitmapPattern;
-  dc->r.dev.setPenPixmapPattern = GFX_drvSetPenPixmapPattern;
+  GFX_installDefaultSetters(dc);
   // The window layer's blit and palette routines are not built yet; those slots do nothing.
   GFX_initEvents(window);
   return 1;

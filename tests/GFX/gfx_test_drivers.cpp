@@ -19,15 +19,7 @@ GFX_displayState* g_displayState = nullptr;
 void InstallDefaults(GFX_DC* dc) {
   dc->r.dev.getWinDC = GFX_drvGetWinDC;
   dc->r.dev.getDefaultPalette = GFX_drvNoPalette;
-  dc->r.dev.setColor = GFX_drvSetColor;
-  dc->r.dev.setBackColor = GFX_drvSetBackColor;
-  dc->r.dev.setClipRect = GFX_drvSetClipRect;
-  dc->r.dev.setWriteMode = GFX_drvSetWriteMode;
-  dc->r.dev.setPenStyle = GFX_drvSetPenStyle;
-  dc->r.dev.setLineStyle = GFX_drvSetLineStyle;
-  dc->r.dev.setLineStyleCount = GFX_drvSetLineStyleCount;
-  dc->r.dev.setPenBitmapPattern = GFX_drvSetPenBitmapPattern;
-  dc->r.dev.setPenPixmapPattern = GFX_drvSetPenPixmapPattern;
+  GFX_installDefaultSetters(dc);
 }
 
 void MemoryDestroy(GFX_DC* dc) {
