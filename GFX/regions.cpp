@@ -163,12 +163,14 @@ GFX_edge* MergeEdges(Op op, const GFX_edge* a, const GFX_edge* b, int dx) {
 }
 
 // Sweeps the bands of both operands in increasing y and makes one row per band start with the
-// merged edges. Leading empty rows are dropped and trailing ones reduced to one closing row.
-GFX_row* Sweep(Op op, const GFX_row* a, const GFX_row* b, int dx, int dy) {
+// merged edges. Leading empty rows are dropped (unless rows come before the sweep: started) and
+// runs of empty rows reduced to the first. startA is a's coverage where the sweep begins.
+GFX_row* Sweep(Op op, const GFX_row* a, const GFX_row* b, int dx, int dy, const GFX_edge* startA = nullptr,
+               bool started = false, bool closed = false) {
   GFX_row* head = nullptr;
   GFX_row** tail = &head;
-  GFX_row* lastClosing = nullptr;  // first of the trailing empty rows
-  const GFX_edge* curA = nullptr;
+  bool lastEmpty = closed;  // the last row made (or kept before the sweep) has no edges
+  const GFX_edge* curA = startA;
   const GFX_edge* curB = nullptr;
   while (a || b) {
     const int ay = a ? a->y : INT_MAX;
@@ -183,17 +185,54 @@ GFX_row* Sweep(Op op, const GFX_row* a, const GFX_row* b, int dx, int dy) {
       b = b->next;
     }
     GFX_edge* edges = MergeEdges(op, curA, curB, dx);
-    if (!edges) {
-      if (!head || lastClosing) continue;  // nothing before it, or already closed
-    }
+    if (!edges && ((!head && !started) || lastEmpty)) continue;  // nothing before it, or already closed
     GFX_row* row = GFX_newRow();
     row->y = int16_t(y);
     row->edges = edges;
     row->next = nullptr;
     *tail = row;
     tail = &row->next;
-    lastClosing = edges ? nullptr : row;
+    lastEmpty = edges == nullptr;
   }
+  return head;
+}
+
+// r1's rows combined with b's in place: r1's rows above b's first row and below b's closing row
+// are kept as they are; only the rows between are swept again.
+GFX_row* SweepInPlace(Op op, GFX_row* a, const GFX_row* b, int dx, int dy) {
+  if (!b) return a;
+  const int top = b->y + dy;
+  const GFX_row* last = b;
+  while (last->next) last = last->next;
+  const int end = last->y + dy;
+
+  GFX_row* head = nullptr;
+  GFX_row** tail = &head;
+  GFX_row* kept = nullptr;
+  while (a && a->y < top) {
+    kept = a;
+    *tail = a;
+    tail = &a->next;
+    a = a->next;
+  }
+  GFX_row* middle = a;
+  GFX_row* middleLast = nullptr;
+  while (a && a->y <= end) {
+    middleLast = a;
+    a = a->next;
+  }
+  GFX_row* below = a;
+  if (middleLast)
+    middleLast->next = nullptr;
+  else
+    middle = nullptr;
+
+  GFX_row* swept = Sweep(op, middle, b, dx, dy, kept ? kept->edges : nullptr, kept != nullptr,
+                         kept && !kept->edges);
+  FreeRows(middle);
+  *tail = swept;
+  while (*tail) tail = &(*tail)->next;
+  *tail = below;
   return head;
 }
 
@@ -203,6 +242,12 @@ GFX_row* DropIfBare(GFX_row* rows) {
     if (r->edges) return rows;
   FreeRows(rows);
   return nullptr;
+}
+
+// A plain non-empty rectangle as pool rows: its row and a closing row.
+GFX_row* PlainRows(const GFX_region* r) {
+  RectBands rect;
+  return CopyRows(BandsOf(r, rect), 0, 0);
 }
 
 GFX_region* RectRegion(const GFX_box* rect, GFX_region& holder) {
@@ -305,10 +350,9 @@ int GFX_unionRegionOfs(GFX_region* r1, const GFX_region* r2, int dx, int dy) {
     *r1 = {r2->left + dx, r2->top + dy, r2->right + dx, r2->bottom + dy, CopyRows(r2->rows, dx, dy)};
     return r1->rows || !IsEmptyPlain(r1) ? 1 : 0;
   }
-  RectBands rect1, rect2;
-  GFX_row* rows = Sweep(Op::Union, BandsOf(r1, rect1), BandsOf(r2, rect2), dx, dy);
-  FreeRows(r1->rows);
-  r1->rows = rows;
+  RectBands rect2;
+  if (!r1->rows) r1->rows = PlainRows(r1);
+  r1->rows = SweepInPlace(Op::Union, r1->rows, BandsOf(r2, rect2), dx, dy);
   r1->left = std::min(r1->left, r2->left + dx);
   r1->top = std::min(r1->top, r2->top + dy);
   r1->right = std::max(r1->right, r2->right + dx);
@@ -345,9 +389,9 @@ int GFX_diffRegion(GFX_region* r1, const GFX_region* r2) {
     return 0;
   }
   if (IsEmptyPlain(r2)) return 1;
-  RectBands rect1, rect2;
-  GFX_row* rows = DropIfBare(Sweep(Op::Diff, BandsOf(r1, rect1), BandsOf(r2, rect2), 0, 0));
-  FreeRows(r1->rows);
+  RectBands rect2;
+  if (!r1->rows) r1->rows = PlainRows(r1);
+  GFX_row* rows = DropIfBare(SweepInPlace(Op::Diff, r1->rows, BandsOf(r2, rect2), 0, 0));
   r1->rows = rows;
   if (!rows)
     *r1 = {0, 0, 0, 0, nullptr};

@@ -172,6 +172,18 @@ TEST(Regions, AlgebraAgainstPixelSets) {
         ASSERT_LE(b.bottom, c.region->bottom);
       }
     }
+    // Uniting a moved copy: r2 shifted by (dx, dy).
+    const int dx = rnd.next(9) - 4, dy = rnd.next(9) - 4;
+    Pixels moved;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (want2[y * kSize + x] && x + dx >= 0 && x + dx < kSize && y + dy >= 0 && y + dy < kSize)
+          moved[(y + dy) * kSize + x + dx] = true;
+    GFX_region* shifted = GFX_copyRegion(r1);
+    GFX_unionRegionOfs(shifted, r2, dx, dy);
+    ASSERT_TRUE(PixelsOf(shifted, got)) << round;
+    ASSERT_EQ(got, want1 | moved) << "moved union " << round;
+    GFX_freeRegion(shifted);
     // Optimising keeps the pixels.
     GFX_optimizeRegion(u);
     ASSERT_TRUE(PixelsOf(u, got));
