@@ -122,6 +122,7 @@ struct GFX_DC : GFX_attributes {
 
   GFX_pixelFormat pixelFormat;
   uint32_t* palette;  // 256 entries; palette DCs: 0x00RRGGBB (bytes blue, green, red, 0)
+  void* shadeTable;   // colour-index lookup of shaded drawing
   uint8_t** scanlineTable;
   uint32_t bank;  // start bank of the active page
   GFX_box bounds;
@@ -130,7 +131,6 @@ struct GFX_DC : GFX_attributes {
   uint32_t zShareWord;
 
   // Driver and back-end words.
-  void* shadeTable;
   void* zXTable;
   uint8_t* frameBuffer;
   uint32_t originOffset;
