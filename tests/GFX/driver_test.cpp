@@ -48,6 +48,15 @@ TEST_F(DriverTable, RegistrationErrors) {
   }
 }
 
+TEST_F(DriverTable, FullTableTakesNoFurtherName) {
+  for (const GFX_driverSlot& s : GFX_driverTable) ASSERT_EQ(GFX_registerDriver(s.name, MemoryDriver(s.name)), grOK);
+  EXPECT_EQ(GFX_registerDriver("EXTRA.DRV", MemoryDriver("EXTRA.DRV")), grInvalidDriverName);
+  for (const GFX_driverSlot& s : GFX_driverTable) {
+    EXPECT_NE(s.registered, 0u);
+    EXPECT_STREQ(s.record->fileName, s.name);
+  }
+}
+
 TEST_F(DriverTable, RegisteringTwiceAndReset) {
   const GFX_driverRecord* r = MemoryDriver("PACK24.DRV");
   EXPECT_EQ(GFX_registerDriver("PACK24.DRV", r), grOK);
