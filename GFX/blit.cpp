@@ -91,6 +91,35 @@ GFX_fixed Scale(int to, int from) {
   return GFX_fixDiv(GFX_toFix(to), GFX_toFix(from));
 }
 
+// Cuts a stretch's destination to the clip box and its source by the scales; false when empty.
+bool ClipStretchDestination(Rect& src, Rect& dst, const GFX_box& c, GFX_fixed xs, GFX_fixed ys) {
+  if (dst.left < c.left) {
+    src.left += int((int64_t(c.left - dst.left) << 16) / xs);
+    dst.left = c.left;
+  }
+  if (dst.top < c.top) {
+    src.top += int((int64_t(c.top - dst.top) << 16) / ys);
+    dst.top = c.top;
+  }
+  dst.right = std::min(dst.right, c.right);
+  dst.bottom = std::min(dst.bottom, c.bottom);
+  if (dst.empty()) return false;
+  src.right = std::min(src.right, src.left + int((int64_t(dst.right - dst.left) << 16) / xs));
+  src.bottom = std::min(src.bottom, src.top + int((int64_t(dst.bottom - dst.top) << 16) / ys));
+  return !src.empty();
+}
+
+// Rows doubled, both directions doubled, or the general scales.
+void DispatchStretch(GFX_DC* d, GFX_DC* src, const Rect& r, int x, int y, GFX_fixed xs, GFX_fixed ys,
+                     const uint32_t* palette, int identical) {
+  if (xs == 0x10000 && ys == 0x20000)
+    d->r.dev.stretchBitmap1x2(d, src, r.left, r.top, r.right, r.bottom, x, y, palette, identical);
+  else if (xs == 0x20000 && ys == 0x20000)
+    d->r.dev.stretchBitmap2x2(d, src, r.left, r.top, r.right, r.bottom, x, y, palette, identical);
+  else
+    d->r.dev.stretchBitmap(d, src, r.left, r.top, r.right, r.bottom, x, y, xs, ys, palette, identical);
+}
+
 // The library's one memory-DC shell around a bitmap.
 GFX_DC& Shell(const GFX_bitmap* bm) {
   static GFX_DC shell;
@@ -167,35 +196,13 @@ void GFX_stretchBitmapDC(GFX_DC* dc, int left, int top, int right, int bottom, c
   if (xs == 0x10000 && ys == 0x10000) return GFX_putBitmap(dc, left, top, bm, 0);
   Rect src = {0, 0, bm->width, bm->height};
   Rect dst = {left, top, right, bottom};
-  if (s->clipEnabled) {
-    const GFX_box& c = s->clipRect;
-    if (dst.left < c.left) {
-      src.left = int((int64_t(c.left - dst.left) << 16) / xs);
-      dst.left = c.left;
-    }
-    if (dst.top < c.top) {
-      src.top = int((int64_t(c.top - dst.top) << 16) / ys);
-      dst.top = c.top;
-    }
-    dst.right = std::min(dst.right, c.right);
-    dst.bottom = std::min(dst.bottom, c.bottom);
-    if (dst.empty()) return;
-    src.right = std::min(src.right, src.left + int((int64_t(dst.right - dst.left) << 16) / xs));
-    src.bottom = std::min(src.bottom, src.top + int((int64_t(dst.bottom - dst.top) << 16) / ys));
-    if (src.empty()) return;
-  }
+  if (s->clipEnabled && !ClipStretchDestination(src, dst, s->clipRect, xs, ys)) return;
   const int identical =
       bm->bitsPerPixel == 8 && s->bitsPerPixel == 8 && GFX_checkPalettes && bm->palette
           ? SamePalette(bm->palette, s->palette, 256)
           : 1;
-  GFX_DC* shell = &Shell(bm);
-  const int x = dst.left + s->viewport.left, y = dst.top + s->viewport.top;
-  if (xs == 0x10000 && ys == 0x20000)
-    s->r.dev.stretchBitmap1x2(s, shell, src.left, src.top, src.right, src.bottom, x, y, bm->palette, identical);
-  else if (xs == 0x20000 && ys == 0x20000)
-    s->r.dev.stretchBitmap2x2(s, shell, src.left, src.top, src.right, src.bottom, x, y, bm->palette, identical);
-  else
-    s->r.dev.stretchBitmap(s, shell, src.left, src.top, src.right, src.bottom, x, y, xs, ys, bm->palette, identical);
+  DispatchStretch(s, &Shell(bm), src, dst.left + s->viewport.left, dst.top + s->viewport.top, xs, ys, bm->palette,
+                  identical);
 }
 
 void GFX_stretchBitmap(GFX_DC* dc, int left, int top, int right, int bottom, const GFX_bitmap* bm) {
@@ -268,34 +275,12 @@ void GFX_stretchBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int 
     r.bottom = std::min(r.bottom, c.bottom);
     if (r.empty()) return;
   }
-  if (D->clipEnabled) {
-    const GFX_box& c = D->clipRect;
-    if (d.left < c.left) {
-      r.left += int((int64_t(c.left - d.left) << 16) / xs);
-      d.left = c.left;
-    }
-    if (d.top < c.top) {
-      r.top += int((int64_t(c.top - d.top) << 16) / ys);
-      d.top = c.top;
-    }
-    d.right = std::min(d.right, c.right);
-    d.bottom = std::min(d.bottom, c.bottom);
-    if (d.empty()) return;
-    r.right = std::min(r.right, r.left + int((int64_t(d.right - d.left) << 16) / xs));
-    r.bottom = std::min(r.bottom, r.top + int((int64_t(d.bottom - d.top) << 16) / ys));
-    if (r.empty()) return;
-  }
+  if (D->clipEnabled && !ClipStretchDestination(r, d, D->clipRect, xs, ys)) return;
   const int identical = S->bitsPerPixel == 8 && D->bitsPerPixel == 8 && GFX_checkPalettes
                             ? SamePalette(S->palette, D->palette, std::min(GFX_getPaletteSize(S), GFX_getPaletteSize(D)))
                             : 1;
   r = {r.left + S->viewport.left, r.top + S->viewport.top, r.right + S->viewport.left, r.bottom + S->viewport.top};
-  const int x = d.left + D->viewport.left, y = d.top + D->viewport.top;
-  if (xs == 0x10000 && ys == 0x20000)
-    D->r.dev.stretchBitmap1x2(D, S, r.left, r.top, r.right, r.bottom, x, y, S->palette, identical);
-  else if (xs == 0x20000 && ys == 0x20000)
-    D->r.dev.stretchBitmap2x2(D, S, r.left, r.top, r.right, r.bottom, x, y, S->palette, identical);
-  else
-    D->r.dev.stretchBitmap(D, S, r.left, r.top, r.right, r.bottom, x, y, xs, ys, S->palette, identical);
+  DispatchStretch(D, S, r, d.left + D->viewport.left, d.top + D->viewport.top, xs, ys, S->palette, identical);
 }
 
 void GFX_bitBltLinearOffscreen(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,

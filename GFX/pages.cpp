@@ -14,28 +14,19 @@ GFX_displayState* DisplayState(GFX_DC* dc) {
   return static_cast<GFX_displayState*>(s->v);
 }
 
+// A word of a display DC's state, 0 for other kinds.
+uint32_t StateWord(GFX_DC* dc, uint32_t GFX_displayState::*word) {
+  const GFX_displayState* v = DisplayState(dc);
+  return v ? v->*word : 0;
+}
+
 }  // namespace
 
-uint32_t GFX_getDriverId(GFX_DC* dc) {
-  const GFX_displayState* v = DisplayState(dc);
-  return v ? v->driverId : 0;
-}
-uint32_t GFX_getDisplayMode(GFX_DC* dc) {
-  const GFX_displayState* v = DisplayState(dc);
-  return v ? v->modeNumber : 0;
-}
-uint32_t GFX_getActivePage(GFX_DC* dc) {
-  const GFX_displayState* v = DisplayState(dc);
-  return v ? v->activePage : 0;
-}
-uint32_t GFX_getVisualPage(GFX_DC* dc) {
-  const GFX_displayState* v = DisplayState(dc);
-  return v ? v->visualPage : 0;
-}
-uint32_t GFX_getDeviceWord(GFX_DC* dc) {
-  const GFX_displayState* v = DisplayState(dc);
-  return v ? v->initValue : 0;
-}
+uint32_t GFX_getDriverId(GFX_DC* dc) { return StateWord(dc, &GFX_displayState::driverId); }
+uint32_t GFX_getDisplayMode(GFX_DC* dc) { return StateWord(dc, &GFX_displayState::modeNumber); }
+uint32_t GFX_getActivePage(GFX_DC* dc) { return StateWord(dc, &GFX_displayState::activePage); }
+uint32_t GFX_getVisualPage(GFX_DC* dc) { return StateWord(dc, &GFX_displayState::visualPage); }
+uint32_t GFX_getDeviceWord(GFX_DC* dc) { return StateWord(dc, &GFX_displayState::initValue); }
 
 void GFX_getDisplayStart(GFX_DC* dc, int* x, int* y) {
   const GFX_DC* s = GFX_recordOf(dc);
