@@ -118,6 +118,16 @@ TEST_F(DriverTable, WantedIdBelowTheDriversIsNotServed) {
   EXPECT_EQ(id, 0);
 }
 
+TEST_F(DriverTable, DriverNameWithoutItsZero) {
+  Display().modes = {19};
+  GFX_driverRecord r = *DisplayDriver("LINEAR8.DRV");
+  std::memcpy(r.driverName, "ABCDEFGHIJKLM", 13);
+  ASSERT_EQ(GFX_registerDriver("LINEAR8.DRV", &r), grOK);
+  int id = -1, mode = -1;
+  GFX_detectDrivers(&id, &mode);
+  EXPECT_STREQ(GFX_modeDriverName(19), "ABCDEFGHIJKLM");
+}
+
 TEST_F(DriverTable, OnlyPackedDriversDetectNothing) {
   ASSERT_EQ(GFX_registerDriver("PACK8.DRV", MemoryDriver("PACK8.DRV")), grOK);
   int id = -1, mode = -1;
