@@ -349,7 +349,8 @@ void UnloadMission() {
 }
 
 void AppShutdown() {
-  SavePreferences();
+  // Saved here and again by the unload; a failed write is reported once, here.
+  if (!SavePreferences() && PreferenceStore()) std::fprintf(stderr, "Could not write VK.CFG.\n");
   CDStop();
   char stamp[128];
   const std::time_t now = std::time(nullptr);

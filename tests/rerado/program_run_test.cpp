@@ -84,3 +84,11 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
     if (c.removeFile) fs::rename(saved, dir_.path() / c.removeFile);
   }
 }
+
+TEST_F(ProgramRun, FailedPreferenceSaveIsReported) {
+  testsupport::WriteFile((dir_.path() / "VK.CFG").string(), "Fog 0\r\n");
+  fs::create_directory(dir_.path() / "VK.CFG.tmp");  // the temporary file cannot be made
+  EXPECT_EQ(Run("script default", 20), 0);
+  EXPECT_EQ(errors_, "Could not write VK.CFG.\n");
+  EXPECT_EQ(testsupport::ReadFile((dir_.path() / "VK.CFG").string()), "Fog 0\r\n");
+}
