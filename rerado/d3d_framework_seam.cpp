@@ -47,6 +47,13 @@ bool D3DAppWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT*, bool* failed) {
   return false;
 }
 
-const char* D3DAppLastMessage() { return ""; }
+const char* D3DAppLastMessage() { return "The Rerado3D framework is not available."; }
+int D3DAppCurrentMode() { return -1; }
+bool D3DAppModeUsable(int) { return false; }
+bool D3DAppSetFullscreenMode(int) { return false; }
+bool D3DAppWindow(int, int) { return false; }
+bool D3DAppCanToggleFullscreen() { return false; }
+int D3DAppCurrentDriver() { return 0; }
+bool D3DAppSelectDriver(int) { return false; }
 
 bool D3DRenderFrame() { return RunFrame() == 0; }

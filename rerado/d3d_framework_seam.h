@@ -29,5 +29,15 @@ bool D3DAppFullscreen();
 bool D3DAppWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result,
                          bool* failed);
 const char* D3DAppLastMessage();
+// Display modes and drivers: the current mode index, whether the current driver can render in a
+// mode, the switches between full screen and a window, and the driver choice. Switches return
+// false on failure (the reason in D3DAppLastMessage).
+int D3DAppCurrentMode();
+bool D3DAppModeUsable(int mode);
+bool D3DAppSetFullscreenMode(int mode);
+bool D3DAppWindow(int width, int height);
+bool D3DAppCanToggleFullscreen();
+int D3DAppCurrentDriver();
+bool D3DAppSelectDriver(int driver);
 // The framework's render callback: runs one frame; false ends the program.
 bool D3DRenderFrame();

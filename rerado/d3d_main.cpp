@@ -105,6 +105,46 @@ int CreateD3DWindow(HINSTANCE instance, const char* commandLine) {
   return InitD3DFramework(commandLine);
 }
 
+int StepDisplayMode(int current, int count, bool forward, bool (*usable)(int mode)) {
+  if (count <= 0) return current;
+  int mode = current;
+  for (int i = 0; i < count; ++i) {
+    mode = forward ? (mode + 1) % count : (mode + count - 1) % count;
+    if (mode < 0) mode += count;
+    if (mode == current) break;
+    if (usable(mode)) return mode;
+  }
+  return current;
+}
+
+bool D3DMenuCommand(int command) {
+  if (command == 2) {
+    D3DShutdownAndQuit();
+    return true;
+  }
+  if (command == 7) {
+    if (!D3DAppCanToggleFullscreen()) return true;
+    return D3DAppFullscreen() ? D3DAppWindow(createdWidth - 8, createdHeight - 46)
+                              : D3DAppSetFullscreenMode(D3DAppCurrentMode());
+  }
+  if (command == 8 || command == 9) {
+    if (!D3DAppFullscreen()) return true;
+    const int current = D3DAppCurrentMode();
+    const int next = StepDisplayMode(current, D3DAppModeCount(), command == 8, D3DAppModeUsable);
+    return next == current || D3DAppSetFullscreenMode(next);
+  }
+  if (command >= 100 && command <= 104) {
+    const int driver = command - 100;
+    return driver == D3DAppCurrentDriver() || D3DAppSelectDriver(driver);
+  }
+  if (command >= 200 && command <= 299) {
+    const int mode = command - 200;
+    if (mode >= D3DAppModeCount()) return true;
+    return D3DAppSetFullscreenMode(mode);
+  }
+  return true;
+}
+
 int AppLoadHook(const char* commandLine) {
   AppLoad(commandLine);
   return 1;
@@ -172,11 +212,11 @@ LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (QueueKeyMessage(message, wParam, lParam)) return 1;
       break;
     case WM_COMMAND:
-      if (wParam == 2) {
+      if (!D3DMenuCommand(static_cast<int>(wParam & 0xFFFF))) {
+        ShowFrameworkError();
         D3DShutdownAndQuit();
-        return 0;
       }
-      break;
+      return 0;
     case WM_ENTERMENULOOP:
       D3DAppSetPaused(true);
       return 0;

@@ -19,5 +19,10 @@ int SetUpView();
 // "Halvenmarch 2 message".
 void ShowMessageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowFrameworkError();
+// The mode a next-mode (forward) or previous-mode step reaches from current: the first usable
+// one, wrapping; current when no other mode is usable.
+int StepDisplayMode(int current, int count, bool forward, bool (*usable)(int mode));
+// Obeys a menu command (modes, drivers, full screen, quit); false when a switch failed.
+bool D3DMenuCommand(int command);
 // The main window of the Rerado3D path, or null.
 HWND D3DWindow();

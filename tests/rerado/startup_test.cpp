@@ -64,3 +64,27 @@ TEST(D3DShutdownAndQuit, SecondCallDoesNothing) {
   EXPECT_EQ(D3DQuitRequested, 1);
   D3DQuitRequested = 0;
 }
+
+namespace {
+bool usableModes[6];
+bool Usable(int mode) { return usableModes[mode]; }
+}  // namespace
+
+TEST(D3DMenu, DisplayModeStepsWrapToTheNextUsableMode) {
+  struct Case {
+    const char* usable;  // one character per mode, '1' = usable
+    int current;
+    bool forward;
+    int want;
+  } cases[] = {
+      {"111111", 2, true, 3},  {"111111", 2, false, 1}, {"110011", 1, true, 4},
+      {"110011", 4, false, 1}, {"100001", 5, true, 0},  {"100001", 0, false, 5},
+      {"000100", 3, true, 3},  // no other usable mode: stays
+      {"000000", 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) usableModes[i] = c.usable[i] == '1';
+    EXPECT_EQ(StepDisplayMode(c.current, 6, c.forward, Usable), c.want) << c.usable << " " << c.current;
+  }
+  EXPECT_EQ(StepDisplayMode(0, 0, true, Usable), 0);
+}
