@@ -30,7 +30,7 @@ TEST(Rle, Packets) {
       {"a b c", {'a', 'b', 'c'}, {0x02, 'a', 'b', 'c'}},
       {"a a b", {'a', 'a', 'b'}, {0x81, 'a', 0x00, 'b'}},
       {"a run of two at the end", {'x', 'a', 'a'}, {0x00, 'x', 0x81, 'a'}},
-      {"a single last byte", {'a', 'a', 'b'}, {0x81, 'a', 0x00, 'b'}},
+      {"a single last byte", {'a', 'b', 'b', 'c'}, {0x00, 'a', 0x81, 'b', 0x00, 'c'}},
       {"130 different bytes", literal130, literal130Coded},
       {"nothing", {}, {}},
   };
