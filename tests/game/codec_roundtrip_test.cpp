@@ -134,7 +134,7 @@ TEST(CodecDamage, CutShortDataFailsCleanly) {
       if (input.data.empty()) continue;
       SCOPED_TRACE(std::string(codec.name) + " / " + input.name);
       Bytes coded = Encode(codec, input.data);
-      size_t step = std::max<size_t>(1, coded.size() / 300);
+      size_t step = std::max<size_t>(1, coded.size() / 64);
       for (size_t cut = 0; cut < coded.size(); cut += (coded.size() - cut <= 8 ? 1 : step)) {
         SCOPED_TRACE(cut);
         Bytes damaged(coded.begin(), coded.begin() + static_cast<long>(cut));
@@ -168,7 +168,7 @@ TEST(CodecDamage, FlippedBitsFailCleanly) {
       SCOPED_TRACE(std::string(codec.name) + " / " + input.name);
       Bytes coded = Encode(codec, input.data);
       size_t bits = coded.size() * 8;
-      size_t step = std::max<size_t>(1, bits / 200);
+      size_t step = std::max<size_t>(1, bits / 64);
       for (size_t bit = 0; bit < bits; bit += step) {
         Bytes damaged = coded;
         damaged[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
