@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/codec/arith.h"
-#include "game/codec/compress_huff.h"
-#include "game/codec/dcl.h"
-#include "game/codec/rle.h"
 #include "tests/game/codec_test_inputs.h"
 
 namespace {
@@ -29,22 +25,8 @@ const Bytes& Data(int kind) {
   return kind == 0 ? text : binary;
 }
 
-using Coder = int (*)(const uint8_t*, uint8_t*, size_t, size_t);
-
-struct Codec {
-  const char* name;
-  Coder encode;
-  Coder decode;
-};
-
-const Codec kCodecs[] = {
-    {"dcl", DclImplodeBuffer, DclExplodeBuffer},
-    {"huff", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Compress(s, o, n, c); },
-     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Decompress(s, o, n, c); }},
-    {"rle", RleEncode, RleDecode},
-    {"arith", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Encode(s, o, n, c); },
-     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Decode(s, o, n, c); }},
-};
+using codectest::Codec;
+using codectest::kCodecs;
 
 Bytes ZlibCompress(const Bytes& data) {
   uLongf size = compressBound(data.size());
@@ -52,6 +34,17 @@ Bytes ZlibCompress(const Bytes& data) {
   compress2(out.data(), &size, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
   out.resize(size);
   return out;
+}
+
+// One zlib run over the data: deflate it, or inflate packed into out.
+void RunZlib(const Bytes& data, bool compress, const Bytes& packed, Bytes& out) {
+  if (compress) {
+    benchmark::DoNotOptimize(ZlibCompress(data));
+  } else {
+    uLongf size = out.size();
+    uncompress(out.data(), &size, packed.data(), packed.size());
+    benchmark::DoNotOptimize(out.data());
+  }
 }
 
 // Seconds per run of zlib on the data (best of a few runs), measured once per kind.
@@ -65,13 +58,7 @@ double ZlibSeconds(int kind, bool compress) {
   double best = 1e9;
   for (int i = 0; i < 5; ++i) {
     auto start = Clock::now();
-    if (compress) {
-      benchmark::DoNotOptimize(ZlibCompress(data));
-    } else {
-      uLongf size = out.size();
-      uncompress(out.data(), &size, packed.data(), packed.size());
-      benchmark::DoNotOptimize(out.data());
-    }
+    RunZlib(data, compress, packed, out);
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
   return cache[key] = best;
@@ -119,15 +106,7 @@ void BM_Zlib(benchmark::State& state, int kind, bool compress) {
   Bytes packed = ZlibCompress(data);
   Bytes out(data.size());
   auto start = Clock::now();
-  for (auto _ : state) {
-    if (compress) {
-      benchmark::DoNotOptimize(ZlibCompress(data));
-    } else {
-      uLongf size = out.size();
-      uncompress(out.data(), &size, packed.data(), packed.size());
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
+  for (auto _ : state) RunZlib(data, compress, packed, out);
   Report(state, kind, compress, std::chrono::duration<double>(Clock::now() - start).count(), packed.size());
 }
 

@@ -1,7 +1,8 @@
 // fuzz-libs: game
-#include "game/codec/dcl.h"
 #include "fuzz_codec_common.h"
+#include "tests/game/codec_test_inputs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzcodec::Run(data, size, DclImplodeBuffer, DclExplodeBuffer);
+  static const codectest::Codec& codec = codectest::CodecNamed("dcl");
+  return fuzzcodec::Run(data, size, codec.encode, codec.decode);
 }

@@ -8,29 +8,13 @@
 #include <memory>
 
 #include "codec_test_inputs.h"
-#include "game/codec/arith.h"
-#include "game/codec/compress_huff.h"
-#include "game/codec/dcl.h"
-#include "game/codec/rle.h"
 
 namespace {
 
 using codectest::Bytes;
 
-struct Codec {
-  const char* name;
-  int (*encode)(const uint8_t*, uint8_t*, size_t, size_t);
-  int (*decode)(const uint8_t*, uint8_t*, size_t, size_t);
-};
-
-const Codec kCodecs[] = {
-    {"dcl", DclImplodeBuffer, DclExplodeBuffer},
-    {"huff", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Compress(s, o, n, c); },
-     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Decompress(s, o, n, c); }},
-    {"rle", RleEncode, RleDecode},
-    {"arith", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Encode(s, o, n, c); },
-     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Decode(s, o, n, c); }},
-};
+using codectest::Codec;
+using codectest::kCodecs;
 
 struct Input {
   const char* name;

@@ -1,8 +1,15 @@
-// Inputs shared by the codec tests: the kinds of data the codecs meet, built from a seed.
+// Shared by the codec tests and benchmark: the kinds of data the codecs meet, built from a
+// seed, and the four codecs behind one buffer-to-buffer signature.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/codec/arith.h"
+#include "game/codec/compress_huff.h"
+#include "game/codec/dcl.h"
+#include "game/codec/rle.h"
 
 namespace codectest {
 
@@ -68,6 +75,29 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+using Coder = int (*)(const uint8_t* source, uint8_t* output, size_t length, size_t capacity);
+
+struct Codec {
+  const char* name;
+  Coder encode;
+  Coder decode;
+};
+
+inline const Codec kCodecs[] = {
+    {"dcl", DclImplodeBuffer, DclExplodeBuffer},
+    {"huff", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Compress(s, o, n, c); },
+     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return CompressHuff().Decompress(s, o, n, c); }},
+    {"rle", RleEncode, RleDecode},
+    {"arith", [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Encode(s, o, n, c); },
+     [](const uint8_t* s, uint8_t* o, size_t n, size_t c) { return ARITH().Decode(s, o, n, c); }},
+};
+
+inline const Codec& CodecNamed(const char* name) {
+  for (const Codec& c : kCodecs)
+    if (std::string(c.name) == name) return c;
+  return kCodecs[0];
 }
 
 inline Bytes FromString(const std::string& s) { return Bytes(s.begin(), s.end()); }
