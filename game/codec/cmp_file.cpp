@@ -6,29 +6,10 @@
 #include <vector>
 
 #include "game/codec/compressed_block.h"
+#include "qpkapilib/qpkapi.h"
 #include "platform/win32/path.h"
 
 namespace {
-
-// Archive library stand-in (not built yet): reads the name from disk. Returns a buffer the
-// caller releases with free(), or null when the file cannot be found or read.
-uint8_t* ArchiveLoad(const char* name, int* size) {
-  FILE* f = platform::HostFopen(name, "rb");
-  if (!f) return nullptr;
-  uint8_t* buffer = nullptr;
-  long length = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length >= 0 && length <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0) {
-    buffer = static_cast<uint8_t*>(std::malloc(length > 0 ? static_cast<size_t>(length) : 1));
-    if (buffer && std::fread(buffer, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
-      std::free(buffer);
-      buffer = nullptr;
-    }
-  }
-  std::fclose(f);
-  if (buffer && size) *size = static_cast<int>(length);
-  return buffer;
-}
 
 int32_t GetLE32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -110,7 +91,7 @@ uint8_t* CmpLoadFile(const char* name, int& size, bool compressedFirst) {
     }
   }
   int plainSize = 0;
-  uint8_t* plain = ArchiveLoad(name, &plainSize);
+  auto* plain = static_cast<uint8_t*>(QPKAPI::FLOAD(name, &plainSize));
   if (!plain || plainSize <= 0) {
     std::free(plain);
     return nullptr;
@@ -120,9 +101,9 @@ uint8_t* CmpLoadFile(const char* name, int& size, bool compressedFirst) {
 }
 
 bool FileExists(const char* name) {
-  FILE* f = name ? platform::HostFopen(name, "rb") : nullptr;
+  FILE* f = name ? QPKAPI::FOPEN(name, nullptr) : nullptr;
   if (!f) return false;
-  std::fclose(f);
+  QPKAPI::FCLOSE(f);
   return true;
 }
 

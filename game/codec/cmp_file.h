@@ -1,5 +1,6 @@
 // Data files kept plain or compressed: "NAME.EXT" may have a compressed variant "NAME.CMP"
-// (the last four characters of the name replaced), read through the archive library.
+// (the last four characters of the name replaced), read through the archive library
+// (QPKAPI: the logged directories and libraries).
 //
 // ".CMP" layout, little-endian: int32 magic 102, int32 codec (2 to 5), int32 original size
 // (above 0), then the compressed data.

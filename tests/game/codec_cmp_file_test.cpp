@@ -42,6 +42,7 @@ class CmpFileTest : public testing::Test {
 
   // The loaded bytes, or "<null>".
   std::string Load(const std::string& name, bool compressedFirst) {
+    codectest::LogCurrentDirForArchive();
     int size = -1;
     uint8_t* data = CmpLoadFile(name.c_str(), size, compressedFirst);
     if (!data) return "<null>";
@@ -158,6 +159,7 @@ TEST_F(CmpFileTest, MissingOrEmptyFilesLoadNothing) {
   Write("EMPTY.TXT", {});
   EXPECT_EQ(Load("EMPTY.TXT", true), "<null>");
   EXPECT_EQ(Load("NONE.TXT", true), "<null>");
+  codectest::LogCurrentDirForArchive();
   EXPECT_FALSE(FileExists("NONE.TXT"));
   EXPECT_TRUE(FileExists("EMPTY.TXT"));
 }

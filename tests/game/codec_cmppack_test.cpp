@@ -25,6 +25,7 @@ int RunTool(const std::string& args) {
 }
 
 std::string Loaded(const char* name) {
+  codectest::LogCurrentDirForArchive();
   int size = 0;
   uint8_t* data = CmpLoadFile(name, size, true);
   if (!data) return "<null>";

@@ -10,6 +10,7 @@
 #include "game/codec/compress_huff.h"
 #include "game/codec/dcl.h"
 #include "game/codec/rle.h"
+#include "qpkapilib/qpkapi.h"
 
 namespace codectest {
 
@@ -98,6 +99,13 @@ inline const Codec& CodecNamed(const char* name) {
   for (const Codec& c : kCodecs)
     if (std::string(c.name) == name) return c;
   return kCodecs[0];
+}
+
+// Makes the archive library list the current directory afresh, so files written since are
+// found by name with their present sizes.
+inline void LogCurrentDirForArchive() {
+  QPKAPI::Init(4, 4);
+  QPKAPI::LogCurrentDir();
 }
 
 inline Bytes FromString(const std::string& s) { return Bytes(s.begin(), s.end()); }
