@@ -267,20 +267,17 @@ void PACK8_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int righ
 
 namespace {
 
-template <class Keep>
-void TransBlt8(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, Keep keep) {
+// Row by row, top to bottom: each destination pixel becomes pick(source, destination). The
+// select form lets the compiler move eight or more pixels a step.
+template <class Pick>
+void TransBlt8(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, Pick pick) {
   const GFX_DC& d = PACK_fresh(dst);
   const GFX_DC& s = PACK_fresh(src);
   const int n = right - left;
   for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
     const uint8_t* from = PACK_pixelAt<1>(s, left, sy);
     uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-      for (int k = i; k < i + 8; ++k)
-        if (keep(from[k], to[k])) to[k] = from[k];
-    for (; i < n; ++i)
-      if (keep(from[i], to[i])) to[i] = from[i];
+    for (int i = 0; i < n; ++i) to[i] = pick(from[i], to[i]);
   }
 }
 
@@ -289,13 +286,18 @@ void TransBlt8(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int botto
 void PACK8_srcTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                        int, uint32_t key) {
   // The source pixel is compared whole with the key: a key above 0xFF never matches.
-  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [key](uint8_t s, uint8_t) { return s != key; });
+  if (key > 0xFF) {
+    TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [](uint8_t s, uint8_t) { return s; });
+    return;
+  }
+  const uint8_t k = Low(key);
+  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k](uint8_t s, uint8_t d) { return s != k ? s : d; });
 }
 
 void PACK8_dstTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                        int, uint32_t key) {
   const uint8_t k = Low(key);
-  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k](uint8_t, uint8_t d) { return d == k; });
+  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k](uint8_t s, uint8_t d) { return d == k ? s : d; });
 }
 
 int PACK8_scanRightForColor(int x, int y, uint32_t color) {
