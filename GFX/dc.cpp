@@ -138,6 +138,8 @@ GFX_DC* CreateOffscreen(bool linear) {
 
 GFX_DC* GFX_getCurrentDC() { return g_current; }
 
+GFX_DC* GFX_recordOf(GFX_DC* dc) { return dc && dc == g_current ? &GFX_currentDC : dc; }
+
 int GFX_isCurrentDC(const GFX_DC* dc) { return dc && dc == g_current ? 1 : 0; }
 
 void GFX_syncCurrentDC(GFX_DC* dc) {
@@ -401,7 +403,7 @@ void GFX_destroyAllOffscreenDCs() { DestroyAll(g_offscreenList); }
 void GFX_destroyAllDisplayDCs() { DestroyAll(g_displayList); }
 
 void GFX_setDCBounds(GFX_DC* dc, int left, int top, int right, int bottom) {
-  const GFX_rect full = {0, 0, dc->maxX + 1, dc->maxY + 1};
+  const GFX_box full = {0, 0, dc->maxX + 1, dc->maxY + 1};
   dc->bounds = full;
   if (dc == g_current) GFX_currentDC.bounds = full;
   left = std::max(left, 0);

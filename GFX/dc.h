@@ -11,7 +11,8 @@ namespace pcvideo {
 struct BitmapInfo;
 }
 
-struct GFX_rect {
+// A rectangle; right and bottom are exclusive.
+struct GFX_box {
   int32_t left, top, right, bottom;  // right and bottom exclusive
 };
 
@@ -89,9 +90,9 @@ struct GFX_attributes {
   uint32_t lineMode;        // 0 lines with the pen, 1 stippled lines
   uint32_t lineStyle;       // the 16-bit stipple
   uint32_t lineStyleCount;  // stipple position
-  GFX_rect viewport;        // DC coordinates
+  GFX_box viewport;        // DC coordinates
   int32_t viewportOrgX, viewportOrgY;
-  GFX_rect clipRect;  // viewport coordinates
+  GFX_box clipRect;  // viewport coordinates
   uint32_t clipEnabled;
   uint32_t polygonType;  // 0 convex, 1 complex, 2 test each polygon
   int32_t textJustH, textJustV;
@@ -121,15 +122,15 @@ struct GFX_DC : GFX_attributes {
 
   GFX_pixelFormat pixelFormat;
   uint32_t* palette;  // 256 entries; palette DCs: 0x00RRGGBB (bytes blue, green, red, 0)
+  void* shadeTable;   // colour-index lookup of shaded drawing
   uint8_t** scanlineTable;
   uint32_t bank;  // start bank of the active page
-  GFX_rect bounds;
+  GFX_box bounds;
   uint32_t flags;
   GFX_deviceState* v;
   uint32_t zShareWord;
 
   // Driver and back-end words.
-  void* shadeTable;
   void* zXTable;
   uint8_t* frameBuffer;
   uint32_t originOffset;
@@ -158,12 +159,12 @@ struct GFX_DC : GFX_attributes {
   int32_t rasterDrA, rasterDrB, rasterDgA, rasterDgB, rasterDbA, rasterDbB;
 
   // Copies the render vectors keep.
-  GFX_rect clipRectFX;  // viewport coordinates, 16.16
-  GFX_rect viewportFX;  // DC coordinates, 16.16
+  GFX_box clipRectFX;  // viewport coordinates, 16.16
+  GFX_box viewportFX;  // DC coordinates, 16.16
   uint32_t ellipseFixup;
   uint32_t colorValue, backColorValue;  // the colours as the driver writes them
-  GFX_rect clipRectDev;                 // device coordinates
-  GFX_rect clipRectDevFX;
+  GFX_box clipRectDev;                 // device coordinates
+  GFX_box clipRectDevFX;
   uint32_t clipSpans;
   int32_t arcX, arcY, arcStartX, arcStartY, arcEndX, arcEndY;
 
@@ -196,6 +197,8 @@ int GFX_destroyDC(GFX_DC* dc);
 GFX_DC* GFX_makeCurrentDC(GFX_DC* dc);
 int GFX_isCurrentDC(const GFX_DC* dc);
 GFX_DC* GFX_getCurrentDC();
+// The record operations on dc work on: the current state while dc is current, else dc.
+GFX_DC* GFX_recordOf(GFX_DC* dc);
 // Refreshes the current state from dc when it is current (after a driver changed the record).
 void GFX_syncCurrentDC(GFX_DC* dc);
 

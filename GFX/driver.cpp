@@ -230,5 +230,10 @@ const GFX_driverRecord* GFX_modeDriver(int mode) {
 
 const char* GFX_modeDriverName(int mode) {
   const GFX_driverRecord* r = GFX_modeDriver(mode);
-  return r ? r->driverName : "Invalid graphics mode";
+  if (!r) return "Invalid graphics mode";
+  // A record's name field need not end in a zero within its 13 bytes.
+  static char name[sizeof r->driverName + 1];
+  std::memcpy(name, r->driverName, sizeof r->driverName);
+  name[sizeof r->driverName] = '\0';
+  return name;
 }

@@ -7,3 +7,6 @@ void GFX_setMouseRange(int, int) {}
 void GFX_setMousePos(int, int) {}
 void GFX_flushEvents(uint32_t) {}
 void GFX_initEvents(void*) {}
+void GFX_mouseShowOnPage(int) {}
+void GFX_mouseHideOnPage(int) {}
+void GFX_mouseRefresh() {}

@@ -12,3 +12,7 @@ void GFX_setMousePos(int x, int y);
 void GFX_flushEvents(uint32_t mask);
 // Routes a window's messages into the event queue.
 void GFX_initEvents(void* window);
+// Software cursor upkeep around page flips and display-start moves.
+void GFX_mouseShowOnPage(int page);
+void GFX_mouseHideOnPage(int page);
+void GFX_mouseRefresh();

@@ -24,7 +24,7 @@ void Reset(GFX_zVecs& g) { GFX_Z_SLOTS(GFX_RESET_SLOT) }
 
 int32_t ToFixed(int32_t v) { return int32_t(uint32_t(v) << 16); }
 
-GFX_rect ToFixed(const GFX_rect& r) {
+GFX_box ToFixed(const GFX_box& r) {
   return {ToFixed(r.left), ToFixed(r.top), ToFixed(r.right), ToFixed(r.bottom)};
 }
 
@@ -124,7 +124,7 @@ void GFX_installDefaultSetters(GFX_DC* dc) {
 
 void GFX_drvSetClipRect(GFX_DC* dc, int left, int top, int right, int bottom) {
   const int ox = dc->viewport.left, oy = dc->viewport.top;
-  GFX_rect dev = {std::max(left + ox, dc->bounds.left), std::max(top + oy, dc->bounds.top),
+  GFX_box dev = {std::max(left + ox, dc->bounds.left), std::max(top + oy, dc->bounds.top),
                   std::min(right + ox, dc->bounds.right), std::min(bottom + oy, dc->bounds.bottom)};
   dc->clipRectDev = dev;
   dc->clipRectDevFX = ToFixed(dev);

@@ -107,7 +107,9 @@ using GFX_fixed = int32_t;  // 16.16 fixed point
     (GFX_DC * dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,            \
      const void* src, int srcPitch, int srcBits, const uint32_t* palette,                          \
      const GFX_pixelFormat* format))                                                               \
-  X(bitBltDC, void, (GFX_DC * dc, int left, int top, int right, int bottom, int dstX, int dstY, int op)) \
+  X(bitBltDC, void,                                                                                \
+    (GFX_DC * dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,            \
+     int leftToRight, int topToBottom))                                                            \
   X(srcTransBlt, void, GFX_TRANS_BLT_ARGS)                                                         \
   X(dstTransBlt, void, GFX_TRANS_BLT_ARGS)                                                         \
   X(scanRightForColor, int, (int x, int y, uint32_t color))                                        \

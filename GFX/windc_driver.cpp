@@ -4,6 +4,7 @@
 #include "GFX/events.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
+#include "GFX/palette.h"
 #include "GFX/render_defaults.h"
 #include "GFX/result.h"
 #include "GFX/state.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GFX/state.h"
+#include "GFX/windows_support.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/dib.h"
 
@@ -192,6 +193,17 @@ TEST_F(DCLifecycle, DisplayDCsShareStateAndOnlyTheLastRestoresTextMode) {
   EXPECT_EQ(Rec().stateFrees, 1);
   std::vector<std::string> tail(Rec().calls.end() - 2, Rec().calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"textmode", "destroy"}));
+}
+
+TEST_F(DCLifecycle, AutoRunValueIsPutBackAfterTheDisplay) {
+  GFX_writeAutoRunValue(0x91);
+  SelectDisplayMode();
+  ASSERT_NE(GFX_createPagedDisplayDC(1), nullptr);
+  EXPECT_EQ(GFX_readAutoRunValue(), 0xB1u);
+  ASSERT_NE(GFX_createPagedDisplayDC(1), nullptr);  // a second display DC changes nothing more
+  GFX_exit();
+  EXPECT_EQ(GFX_readAutoRunValue(), 0x91u);
+  GFX_writeAutoRunValue(0);
 }
 
 TEST_F(DCLifecycle, DisplayInitFailureAndModeChanges) {

@@ -48,6 +48,15 @@ TEST_F(DriverTable, RegistrationErrors) {
   }
 }
 
+TEST_F(DriverTable, FullTableTakesNoFurtherName) {
+  for (const GFX_driverSlot& s : GFX_driverTable) ASSERT_EQ(GFX_registerDriver(s.name, MemoryDriver(s.name)), grOK);
+  EXPECT_EQ(GFX_registerDriver("EXTRA.DRV", MemoryDriver("EXTRA.DRV")), grInvalidDriverName);
+  for (const GFX_driverSlot& s : GFX_driverTable) {
+    EXPECT_NE(s.registered, 0u);
+    EXPECT_STREQ(s.record->fileName, s.name);
+  }
+}
+
 TEST_F(DriverTable, RegisteringTwiceAndReset) {
   const GFX_driverRecord* r = MemoryDriver("PACK24.DRV");
   EXPECT_EQ(GFX_registerDriver("PACK24.DRV", r), grOK);
@@ -110,6 +119,16 @@ TEST_F(DriverTable, WantedIdBelowTheDriversIsNotServed) {
   int id = 2, mode = -1;
   GFX_detectDrivers(&id, &mode);
   EXPECT_EQ(id, 0);
+}
+
+TEST_F(DriverTable, DriverNameWithoutItsZero) {
+  Display().modes = {19};
+  GFX_driverRecord r = *DisplayDriver("LINEAR8.DRV");
+  std::memcpy(r.driverName, "ABCDEFGHIJKLM", 13);
+  ASSERT_EQ(GFX_registerDriver("LINEAR8.DRV", &r), grOK);
+  int id = -1, mode = -1;
+  GFX_detectDrivers(&id, &mode);
+  EXPECT_STREQ(GFX_modeDriverName(19), "ABCDEFGHIJKLM");
 }
 
 TEST_F(DriverTable, OnlyPackedDriversDetectNothing) {

@@ -22,6 +22,22 @@ void InstallDefaults(GFX_DC* dc) {
   GFX_installDefaultSetters(dc);
 }
 
+// Stores a row of pixels in the DC's own layout (write op 0 only).
+void RawPutScanLine(GFX_DC* dc, int y, int x1, int x2, const void* buffer, int, int) {
+  Rec().calls.push_back("put " + std::to_string(y));
+  const int bits = int(dc->bitsPerPixel);
+  uint8_t* row = dc->surface + intptr_t(y) * dc->bytesPerLine;
+  if (bits == 4) {
+    std::memcpy(row + x1 / 2, buffer, size_t(x2 - x1 + 1) / 2);
+  } else {
+    const int bytes = bits == 15 ? 2 : bits / 8;
+    std::memcpy(row + intptr_t(x1) * bytes, buffer, size_t(x2 - x1) * bytes);
+  }
+}
+
+void RecordBegin() { Rec().calls.push_back("begin"); }
+void RecordEnd() { Rec().calls.push_back("end"); }
+
 void MemoryDestroy(GFX_DC* dc) {
   Rec().destroys++;
   Rec().calls.push_back("destroy");
@@ -49,8 +65,12 @@ int MemoryInit(GFX_DC* dc, int, int, void*, int, int, int, int, int) {
   }
   dc->kind = GFX_dcMemory;
   dc->numPlanes = 1;
-  dc->maxColor = dc->bitsPerPixel <= 8 ? 255 : 0xFFFFFF;
+  dc->maxColor = dc->bitsPerPixel == 1 ? 1 : dc->bitsPerPixel == 4 ? 15 : dc->bitsPerPixel <= 8 ? 255 : 0xFFFFFF;
+  dc->flags = GFX_flagLinear;
   InstallDefaults(dc);
+  dc->r.dev.putScanLine = RawPutScanLine;
+  dc->r.dev.beginPixel = RecordBegin;
+  dc->r.dev.endPixel = RecordEnd;
   if (dc->surface) return 1;
   int bytes = int((dc->bitsPerPixel + 7) / 8);
   dc->bytesPerLine = ((dc->maxX + 1) * bytes + 3) & ~3;
