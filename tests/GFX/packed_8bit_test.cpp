@@ -212,7 +212,7 @@ TEST_F(Packed8, PatternIsAnchoredAtTheDeviceOrigin) {
 }
 
 // Reference of a clipped monochrome image: set bits inside the clip rectangle take the colour.
-void ReferenceMono(std::vector<uint8_t>& surface, int pitch, const GFX_rect& clip, int x, int y, int bytesPerRow,
+void ReferenceMono(std::vector<uint8_t>& surface, int pitch, const GFX_box& clip, int x, int y, int bytesPerRow,
                    int rows, const uint8_t* bits, uint8_t color, bool xorMode) {
   for (int r = 0; r < rows; ++r)
     for (int px = 0; px < bytesPerRow * 8; ++px) {

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "GFX/drivers/packed/dither_tables.h"
+#include "GFX/drivers/packed/pack8_dither.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "packed_line_reference.h"
@@ -35,20 +35,6 @@ class PackedShading : public Packed {
     return counts;
   }
 };
-
-TEST_F(PackedShading, CubeTables) {
-  const GFX_ditherTableSet& t = GFX_ditherTables;
-  const int levels[][3] = {{0, 0, 0}, {50, 0, 50}, {51, 1, 0}, {254, 4, 50}, {255, 5, 0}, {153, 3, 0}, {152, 2, 50}};
-  for (auto [v, level, fraction] : levels) {
-    EXPECT_EQ(t.level[v], level) << v;
-    EXPECT_EQ(t.fraction[v], fraction) << v;
-  }
-  EXPECT_EQ(t.times36[5], 180);
-  EXPECT_EQ(t.times6[5], 30);
-  EXPECT_EQ(t.times36[6], 0);  // the last two multipliers are 0
-  EXPECT_EQ(t.matrix[0][7], 50);
-  EXPECT_EQ(t.matrix[3][3], 15);
-}
 
 TEST_F(PackedShading, DitherLevels) {
   struct Case {

@@ -4,12 +4,7 @@
 #pragma once
 #include <cstdint>
 
-// 16.16 helpers: rounded product, quotient (both in 64 bits, cut to 32).
-inline int32_t PACK_fixMul(int64_t a, int64_t b) { return int32_t((a * b + 0x8000) >> 16); }
-inline int32_t PACK_fixDiv(int64_t a, int64_t b) { return b ? int32_t(a * 65536 / b) : 0; }
-
-// Round a 16.16 value to its pixel: half up.
-inline int PACK_round(int32_t v) { return int32_t((int64_t(v) + 0x8000) >> 16); }
+#include "GFX/fixed.h"
 
 struct PACK_lineWalk {
   // How the sub-pixel correction products are cut: rounded (the styled and shaded lines) or
@@ -32,8 +27,8 @@ struct PACK_lineWalk {
     yStep = y2 < y1 ? -1 : 1;
     xMajor = dyAbs <= dx;
     stepOnTie = tieSteps;
-    x = PACK_round(x1);
-    y = PACK_round(y1);
+    x = GFX_fixRound(x1);
+    y = GFX_fixRound(y1);
     const int64_t xo = int64_t(x) * 65536 - x1;
     const int64_t yo = int64_t(y) * 65536 - y1;
     // p = 2 dy xo and q = 2 dx yo, signed by the row direction.

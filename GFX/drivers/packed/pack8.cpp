@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GFX/drivers/packed/dither_tables.h"
+#include "GFX/drivers/packed/pack8_dither.h"
 #include "GFX/drivers/packed/line_walk.h"
 #include "GFX/drivers/packed/pixel_access.h"
 #include "GFX/drivers/packed/shared_seams.h"
@@ -85,8 +85,8 @@ void PACK8_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const uint32_t mode = ModeOf(d.writeMode);
   const int pitch = d.bytesPerLine;
   if (x1 == x2) {
-    const int a = PACK_round(y1), b = PACK_round(y2);
-    uint8_t* p = PACK_pixelAt<1>(d, PACK_round(x1), std::min(a, b));
+    const int a = GFX_fixRound(y1), b = GFX_fixRound(y2);
+    uint8_t* p = PACK_pixelAt<1>(d, GFX_fixRound(x1), std::min(a, b));
     for (int n = std::abs(b - a) + 1; n > 0; --n, p += pitch) Combine(p, color, mode);
     return;
   }
@@ -137,7 +137,7 @@ void PACK8_drawEdgeSpans() {
   GFX_DC& d = GFX_currentDC;
   const uint8_t color = Low(d.colorValue);
   for (int n = d.rasterLines; n > 0; --n) {
-    int a = PACK_round(d.rasterXA), b = PACK_round(d.rasterXB);
+    int a = GFX_fixRound(d.rasterXA), b = GFX_fixRound(d.rasterXB);
     if (a > b) std::swap(a, b);
     FillSpan(PACK_pixelAt<1>(d, a, d.rasterY), b - a, color, kReplace);
     d.rasterXA += d.rasterDxA;
@@ -149,7 +149,7 @@ void PACK8_drawEdgeSpans() {
 void PACK8_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits) {
   const GFX_DC& d = PACK_fresh(dc);
   if (bytesPerRow <= 0 || rows <= 0) return;
-  const GFX_rect& clip = d.clipRectDev;
+  const GFX_box& clip = d.clipRectDev;
   // Rows and pixel columns of the image that lie inside the clip rectangle.
   const int firstRow = std::max(0, clip.top - y), endRow = std::min(rows, clip.bottom - y);
   const int firstPixel = std::max(0, clip.left - x);

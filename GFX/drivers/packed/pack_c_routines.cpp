@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "GFX/drivers/packed/dither_tables.h"
+#include "GFX/drivers/packed/pack8_dither.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
 #include "GFX/drivers/packed/shared_seams.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
+#include "GFX/translate.h"
 
 PACK_layout PACK_layoutOf(const GFX_DC* dc) {
   switch (dc->bitsPerPixel) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "GFX/drivers/packed/dither_tables.h"
+#include "GFX/drivers/packed/pack8_dither.h"
 #include "GFX/drivers/packed/line_walk.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
@@ -44,7 +44,8 @@ struct ZBuffer {
 // has more than one pixel (a single-pixel line takes the start value).
 struct Ramp {
   int64_t value, step;
-  Ramp(int32_t from, int32_t to, const PACK_lineWalk& w) : value(from), step(w.count > 1 ? PACK_fixDiv(int64_t(to) - from, w.major) : 0) {}
+  Ramp(int32_t from, int32_t to, const PACK_lineWalk& w)
+      : value(from), step(w.count > 1 ? GFX_fixDiv(to - from, w.major) : 0) {}
 };
 
 enum class Shade { rgb, flatDither };
@@ -64,11 +65,12 @@ void Line(int32_t x1, int32_t y1, int32_t z1, int32_t r1, int32_t g1, int32_t b1
   const GFX_DC& d = GFX_currentDC;
   PACK_lineWalk w(x1, y1, x2, y2, PACK_lineWalk::rounded, false);
   Ramp r(r1, r2, w), g(g1, g2, w), b(b1, b2, w);
-  // 16-bit buffers keep the depth shifted down by 15; its step comes from the full quotient.
+  // 16-bit buffers keep the depth shifted down by 15, stepped by the two-stage quotient; 32-bit
+  // depths may span the whole range, so their step is taken in 64 bits.
   int64_t z = ZBits == 16 ? int64_t(z1 >> 15) : z1, dz = 0;
   if (w.count > 1) {
-    const int64_t q = (int64_t(z2) - z1) * 65536 / w.major;
-    dz = ZBits == 16 ? q >> 15 : q;
+    if (ZBits == 16) dz = GFX_fixDivLarge(z2 - z1, w.major) >> 15;
+    else dz = (int64_t(z2) - z1) * 65536 / w.major;
   }
   for (int i = 0; i < w.count; ++i, w.step()) {
     uint8_t* p = PACK_pixelAt<kBytes<L>>(d, w.x, w.y);
@@ -90,7 +92,7 @@ void ScanLines() {
   int32_t flatR = 0, flatG = 0, flatB = 0;
   if constexpr (S == Shade::flatDither) FlatChannels(flatR, flatG, flatB);
   for (; d.rasterLines > 0; --d.rasterLines) {
-    int xa = PACK_round(d.rasterXA), xb = PACK_round(d.rasterXB);
+    int xa = GFX_fixRound(d.rasterXA), xb = GFX_fixRound(d.rasterXB);
     int32_t r0 = d.rasterRA, g0 = d.rasterGA, b0 = d.rasterBA;
     int32_t r1 = d.rasterRB, g1 = d.rasterGB, b1 = d.rasterBB;
     int x = xa, w = xb - xa;
@@ -103,9 +105,8 @@ void ScanLines() {
     }
     if (S == Shade::flatDither) r0 = flatR, g0 = flatG, b0 = flatB, r1 = flatR, g1 = flatG, b1 = flatB;
     if (w != 0) {
-      const int64_t span = int64_t(w + 1) << 16;
-      const int64_t dr = PACK_fixDiv(int64_t(r1) - r0, span), dg = PACK_fixDiv(int64_t(g1) - g0, span),
-                    db = PACK_fixDiv(int64_t(b1) - b0, span);
+      const GFX_fixed span = GFX_toFix(w + 1);
+      const int64_t dr = GFX_fixDiv(r1 - r0, span), dg = GFX_fixDiv(g1 - g0, span), db = GFX_fixDiv(b1 - b0, span);
       int64_t r = r0, g = g0, b = b0;
       uint8_t* p = PACK_pixelAt<kBytes<L>>(d, x, d.rasterY);
       for (int i = 0; i < w; ++i, p += kBytes<L>, r += dr, g += dg, b += db) {

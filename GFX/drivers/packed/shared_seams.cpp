@@ -6,6 +6,3 @@ __attribute__((weak)) void PACK_stretchBlt2x2(GFX_DC*, GFX_DC*, int, int, int, i
 __attribute__((weak)) void PACK_stretchBlt(GFX_DC*, GFX_DC*, int, int, int, int, int, int, int32_t, int32_t,
                                            const uint32_t*, int) {}
 
-// Not built yet: the core's image translation between depths. Weak, so the real one replaces it.
-__attribute__((weak)) void GFX_translateImage(GFX_DC*, int, int, int, int, int, int, int, const void*, int, int,
-                                              const uint32_t*, const GFX_pixelFormat*) {}

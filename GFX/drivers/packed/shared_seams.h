@@ -1,5 +1,5 @@
-// Routines of the shared rasteriser and blit code and of the core that the packed drivers hand
-// work to. Until those are linked in, the weak stand-ins below draw nothing.
+// Routines of the shared blit code that the packed drivers hand work to. Until those are linked
+// in, the weak stand-ins draw nothing.
 #pragma once
 #include <cstdint>
 
@@ -12,8 +12,3 @@ void PACK_stretchBlt2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, i
                         const uint32_t* palette, int identical);
 void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                      int32_t xScale, int32_t yScale, const uint32_t* palette, int identical);
-
-// The core's translation of a memory image of another depth onto a context.
-void GFX_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
-                        const void* src, int srcPitch, int srcBits, const uint32_t* palette,
-                        const GFX_pixelFormat* format);
