@@ -1,9 +1,8 @@
 // The 8-bit back-buffer paths the front end draws through, against the C library's memset and
 // memcpy doing the same bytes: a 640 x 480 clear, a rectangle copy and transparent sprites.
-// Each benchmark reports its pixel rate and its speed as a fraction of the baseline's.
+// Each benchmark reports its pixel rate and "x_<baseline>", its time over the baseline's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "GFX/driver.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/init.h"
+#include "bench_ratio.h"
 
 namespace {
 
@@ -29,25 +29,8 @@ GFX_DC* BackBuffer() {
   return dc;
 }
 
-// Seconds per call of f, over enough calls to be measurable.
-template <class F>
-double SecondsPerCall(F f) {
-  using Clock = std::chrono::steady_clock;
-  int calls = 16;
-  for (;;) {
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (seconds > 0.05) return seconds / calls;
-    calls *= 2;
-  }
-}
-
-// Reports the pixel rate and the speed relative to the baseline (above 1: faster).
-template <class Ours, class Baseline>
-void Report(benchmark::State& state, double pixelsPerCall, Ours ours, Baseline baseline) {
-  state.counters["pixels/s"] = benchmark::Counter(pixelsPerCall, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["vs_baseline"] = SecondsPerCall(baseline) / SecondsPerCall(ours);
+void PixelRate(benchmark::State& state, double pixelsPerIteration) {
+  state.counters["pixels/s"] = benchmark::Counter(pixelsPerIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Clear640x480(benchmark::State& state) {
@@ -57,12 +40,15 @@ void BM_Clear640x480(benchmark::State& state) {
     GFX_currentDC.r.active.fillRect(0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
   };
-  for (auto _ : state) ours();
   std::vector<uint8_t> plain(size_t(dc->bytesPerLine) * kHeight);
-  Report(state, kWidth * kHeight, ours, [&] {
+  const double baseline = gfxbench::NanosPerCall([&] {
     std::memset(plain.data(), 0x5A, plain.size());
     benchmark::ClobberMemory();
   });
+  gfxbench::LoopTimer timer;
+  for (auto _ : state) ours();
+  timer.Report(state, "memset", baseline);
+  PixelRate(state, kWidth * kHeight);
 }
 BENCHMARK(BM_Clear640x480);
 
@@ -74,11 +60,14 @@ void BM_RectangleCopy(benchmark::State& state) {
     GFX_currentDC.r.dev.putImage(dc, 0, 0, w, h, 3, 5, 0, image.data(), w);
     benchmark::ClobberMemory();
   };
-  for (auto _ : state) ours();
-  Report(state, double(w) * h, ours, [&] {
+  const double baseline = gfxbench::NanosPerCall([&] {
     for (int y = 0; y < h; ++y) std::memcpy(dc->surface + (5 + y) * dc->bytesPerLine + 3, image.data() + y * w, size_t(w));
     benchmark::ClobberMemory();
   });
+  gfxbench::LoopTimer timer;
+  for (auto _ : state) ours();
+  timer.Report(state, "memcpy", baseline);
+  PixelRate(state, double(w) * h);
 }
 BENCHMARK(BM_RectangleCopy)->Args({640, 480})->Args({64, 64})->Args({13, 200});
 
@@ -97,14 +86,17 @@ void BM_TransparentSprites(benchmark::State& state) {
       PACK8_srcTransBlt(dc, sprite, 0, 0, size, size, (i * 37) % (kWidth - size), (i * 29) % (kHeight - size), 0, 0);
     benchmark::ClobberMemory();
   };
-  for (auto _ : state) ours();
-  Report(state, 16.0 * size * size, ours, [&] {
+  const double baseline = gfxbench::NanosPerCall([&] {
     for (int i = 0; i < 16; ++i)
       for (int y = 0; y < size; ++y)
         std::memcpy(dc->surface + ((i * 29) % (kHeight - size) + y) * dc->bytesPerLine + (i * 37) % (kWidth - size),
                     sprite->surface + y * sprite->bytesPerLine, size_t(size));
     benchmark::ClobberMemory();
   });
+  gfxbench::LoopTimer timer;
+  for (auto _ : state) ours();
+  timer.Report(state, "memcpy", baseline);
+  PixelRate(state, 16.0 * size * size);
   GFX_destroyDC(sprite);
 }
 BENCHMARK(BM_TransparentSprites)->Arg(16)->Arg(64);

@@ -396,6 +396,30 @@ TEST_F(Packed8, TransparentBlits) {
   EXPECT_EQ(Row(3, 0, 8), (std::vector<uint8_t>{0x51, 7, 0x51, 7, 0x51, 7, 0x51, 9}));
 }
 
+TEST_F(Packed8, TransparentBlitRunsMatchAPixelByPixelCopy) {
+  // Runs of nothing but the key, runs without it, mixed runs and a ragged tail.
+  GFX_DC* src = GFX_createMemoryDC(35, 3, 8, nullptr);
+  ASSERT_NE(src, nullptr);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 35; ++x) {
+      const int run = x / 8;
+      const uint8_t v = run == 0 ? 4 : run == 1 ? uint8_t(100 + x) : (x + y) % 3 ? uint8_t(x) : 4;
+      src->surface[y * src->bytesPerLine + x] = v;
+    }
+  for (int left : {0, 1, 5}) {
+    SCOPED_TRACE(left);
+    Paint([](int x, int y) { return 200 + (x + y) % 7; });
+    auto expected = Snapshot();
+    for (int y = 0; y < 3; ++y)
+      for (int x = left; x < 35; ++x) {
+        const uint8_t v = src->surface[y * src->bytesPerLine + x];
+        if (v != 4) expected[size_t(2 + y) * 40 + (x - left + 1)] = v;
+      }
+    PACK8_srcTransBlt(dc, src, left, 0, 35, 3, 1, 2, 0, 4);
+    EXPECT_EQ(Snapshot(), expected);
+  }
+}
+
 TEST_F(Packed8, DoublingCopies) {
   GFX_DC* src = GFX_createMemoryDC(3, 2, 8, nullptr);
   ASSERT_NE(src, nullptr);

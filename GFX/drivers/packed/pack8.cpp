@@ -290,8 +290,31 @@ void PACK8_srcTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, i
     TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [](uint8_t s, uint8_t) { return s; });
     return;
   }
+  // Eight pixels a step: a run without the key is stored whole, a run of nothing but the key is
+  // skipped, and a mixed run goes pixel by pixel.
   const uint8_t k = Low(key);
-  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k](uint8_t s, uint8_t d) { return s != k ? s : d; });
+  const uint64_t keys = 0x0101010101010101ull * k;
+  const GFX_DC& d = PACK_fresh(dst);
+  const GFX_DC& s = PACK_fresh(src);
+  const int n = right - left;
+  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
+    const uint8_t* from = PACK_pixelAt<1>(s, left, sy);
+    uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t run;
+      std::memcpy(&run, from + i, 8);
+      const uint64_t x = run ^ keys;  // zero bytes where the key is
+      if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
+        std::memcpy(to + i, &run, 8);
+      } else if (x != 0) {
+        for (int j = i; j < i + 8; ++j)
+          if (from[j] != k) to[j] = from[j];
+      }
+    }
+    for (; i < n; ++i)
+      if (from[i] != k) to[i] = from[i];
+  }
 }
 
 void PACK8_dstTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
