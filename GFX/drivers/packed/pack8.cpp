@@ -267,18 +267,33 @@ void PACK8_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int righ
 
 namespace {
 
-// Row by row, top to bottom: each destination pixel becomes pick(source, destination). The
-// select form lets the compiler move eight or more pixels a step.
-template <class Pick>
-void TransBlt8(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, Pick pick) {
+// Row by row, top to bottom, each row of n pixels through row(source, destination, n).
+template <class Row>
+void TransBlt8(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, Row row) {
   const GFX_DC& d = PACK_fresh(dst);
   const GFX_DC& s = PACK_fresh(src);
-  const int n = right - left;
-  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
-    const uint8_t* from = PACK_pixelAt<1>(s, left, sy);
-    uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
-    for (int i = 0; i < n; ++i) to[i] = pick(from[i], to[i]);
+  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y)
+    row(PACK_pixelAt<1>(s, left, sy), PACK_pixelAt<1>(d, dstX, y), right - left);
+}
+
+// The source row without the pixels equal to k, eight pixels a step: a run without the key is
+// stored whole, a run of nothing but the key is skipped, and a mixed run goes pixel by pixel.
+void CopyUnlessKey(const uint8_t* from, uint8_t* to, int n, uint8_t k) {
+  const uint64_t ones = 0x0101010101010101ull, keys = ones * k;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t run;
+    std::memcpy(&run, from + i, 8);
+    const uint64_t x = run ^ keys;  // zero bytes where the key is
+    if (((x - ones) & ~x & 0x8080808080808080ull) == 0) {
+      std::memcpy(to + i, &run, 8);
+    } else if (x != 0) {
+      for (int j = i; j < i + 8; ++j)
+        if (from[j] != k) to[j] = from[j];
+    }
   }
+  for (; i < n; ++i)
+    if (from[i] != k) to[i] = from[i];
 }
 
 }  // namespace
@@ -287,40 +302,19 @@ void PACK8_srcTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, i
                        int, uint32_t key) {
   // The source pixel is compared whole with the key: a key above 0xFF never matches.
   if (key > 0xFF) {
-    TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [](uint8_t s, uint8_t) { return s; });
+    TransBlt8(dst, src, left, top, right, bottom, dstX, dstY,
+              [](const uint8_t* from, uint8_t* to, int n) { std::memcpy(to, from, size_t(std::max(n, 0))); });
     return;
   }
-  // Eight pixels a step: a run without the key is stored whole, a run of nothing but the key is
-  // skipped, and a mixed run goes pixel by pixel.
-  const uint8_t k = Low(key);
-  const uint64_t keys = 0x0101010101010101ull * k;
-  const GFX_DC& d = PACK_fresh(dst);
-  const GFX_DC& s = PACK_fresh(src);
-  const int n = right - left;
-  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
-    const uint8_t* from = PACK_pixelAt<1>(s, left, sy);
-    uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t run;
-      std::memcpy(&run, from + i, 8);
-      const uint64_t x = run ^ keys;  // zero bytes where the key is
-      if (((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) == 0) {
-        std::memcpy(to + i, &run, 8);
-      } else if (x != 0) {
-        for (int j = i; j < i + 8; ++j)
-          if (from[j] != k) to[j] = from[j];
-      }
-    }
-    for (; i < n; ++i)
-      if (from[i] != k) to[i] = from[i];
-  }
+  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY,
+            [k = Low(key)](const uint8_t* from, uint8_t* to, int n) { CopyUnlessKey(from, to, n, k); });
 }
 
 void PACK8_dstTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                        int, uint32_t key) {
-  const uint8_t k = Low(key);
-  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k](uint8_t s, uint8_t d) { return d == k ? s : d; });
+  TransBlt8(dst, src, left, top, right, bottom, dstX, dstY, [k = Low(key)](const uint8_t* from, uint8_t* to, int n) {
+    for (int i = 0; i < n; ++i) to[i] = to[i] == k ? from[i] : to[i];
+  });
 }
 
 int PACK8_scanRightForColor(int x, int y, uint32_t color) {
