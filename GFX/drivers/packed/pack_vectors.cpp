@@ -1,7 +1,7 @@
 // The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
 // (the hand-written routines of the 16-, 24- and 32-bit depths, the 8-bit dithered, colour-index
 // and flat z-buffered routines, and the rasterisers shared by all depths) are left holding the
-// core's do-nothing routine.
+// core's do-nothing routine; image translation falls back on the core's own.
 #include <initializer_list>
 
 #include "GFX/drivers/packed/pack8.h"
@@ -9,6 +9,7 @@
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
 #include "GFX/render_defaults.h"
+#include "GFX/translate.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ const DepthRoutines kPack32 = {
     PACK32_setColor, PACK32_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK32_stretchScanLine2x,
     PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine, PACK32_putDstTransparentScanLine, nullptr,
     PACK32_getImage, nullptr, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, nullptr,
-    PACK32_stretchBitmap, PACK32_stippleLine, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    PACK32_stretchBitmap, PACK32_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     {nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack24 = {
@@ -84,7 +85,7 @@ const DepthRoutines kPack16 = {
     PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK16_stretchScanLine2x,
     PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
     PACK16_getImage, nullptr, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, nullptr,
-    PACK16_stretchBitmap, PACK16_stippleLine, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     {nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack8 = {
@@ -92,7 +93,7 @@ const DepthRoutines kPack8 = {
     PACK8_stretchScanLine2x, PACK8_stretchScanLine, PACK8_putSrcTransparentScanLine,
     PACK8_putDstTransparentScanLine, PACK8_putMonoImage, PACK8_getImage, PACK8_putImage, PACK8_saveRectSize,
     PACK8_saveRect, PACK8_restoreRect, PACK8_stretchBitmap1x2, PACK8_stretchBitmap2x2, PACK8_stretchBitmap,
-    PACK8_stippleLine, nullptr, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
+    PACK8_stippleLine, GFX_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
     PACK8_scanLeftForColor, PACK8_scanRightWhileColor, PACK8_scanLeftWhileColor,
     {PACK8_line, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
      PACK8_drawScanList, PACK8_drawEdgeSpans}};
