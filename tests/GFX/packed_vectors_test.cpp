@@ -28,7 +28,8 @@ TEST_F(PackedVectors, StyleRowsFollowTheDrawingState) {
   EXPECT_TRUE(GFX_isNoOp(a.fillRect));
   Cur().colorMode = 1;
   GFX_selectStyleVecs();
-  EXPECT_EQ(a.line, &PACK8_line);
+  EXPECT_TRUE(GFX_isNoOp(a.line));  // the dithered line is not linked in: no palette-index line
+  EXPECT_TRUE(GFX_isNoOp(a.scanLine));
 }
 
 TEST_F(PackedVectors, OtherDepthsInstallTheirOwnCRoutines) {

@@ -162,15 +162,13 @@ void PACK8_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, con
   const uint8_t rightMask = uint8_t(0xFF << (7 - ((endPixel - 1) & 7)));
   for (int r = firstRow; r < endRow; ++r) {
     const uint8_t* src = bits + intptr_t(r) * bytesPerRow;
-    uint8_t* row = PACK_pixelAt<1>(d, x, y + r);
+    uint8_t* row = PACK_pixelAt<1>(d, 0, y + r);  // pixels are addressed only inside the clip
     for (int j = firstByte; j <= lastByte; ++j) {
       uint8_t b = src[j];
       if (j == firstByte) b &= leftMask;
       if (j == lastByte) b &= rightMask;
-      if (!b) continue;
-      uint8_t* p = row + j * 8;
-      for (int k = 0; k < 8; ++k)
-        if (b & (0x80 >> k)) Combine(p + k, color, mode);
+      for (int k = 0; b; ++k, b = uint8_t(b << 1))
+        if (b & 0x80) Combine(row + x + j * 8 + k, color, mode);
     }
   }
 }

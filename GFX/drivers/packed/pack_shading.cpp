@@ -69,7 +69,7 @@ void Line(int32_t x1, int32_t y1, int32_t z1, int32_t r1, int32_t g1, int32_t b1
   // depths may span the whole range, so their step is taken in 64 bits.
   int64_t z = ZBits == 16 ? int64_t(z1 >> 15) : z1, dz = 0;
   if (w.count > 1) {
-    if (ZBits == 16) dz = GFX_fixDivLarge(z2 - z1, w.major) >> 15;
+    if (ZBits == 16) dz = GFX_fixDivLarge(GFX_fixed(uint32_t(z2) - uint32_t(z1)), w.major) >> 15;
     else dz = (int64_t(z2) - z1) * 65536 / w.major;
   }
   for (int i = 0; i < w.count; ++i, w.step()) {
@@ -128,7 +128,7 @@ void ScanLines() {
     d.rasterBA += d.rasterDbA;
     d.rasterBB += d.rasterDbB;
     ++d.rasterY;
-    if constexpr (ZBits != 0) d.rasterZ += d.rasterDzDy;
+    if constexpr (ZBits != 0) d.rasterZ = int32_t(uint32_t(d.rasterZ) + uint32_t(d.rasterDzDy));  // wraps
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // A depth's own routines for the style table; null where the depth has none linked in.
 struct StyleRoutines {
-  decltype(GFX_styleVecs::line) line;
+  decltype(GFX_styleVecs::line) line, ditherLine;
   decltype(GFX_styleVecs::scanLine) scanLine, scanLineOp, scanLinePattern, scanLinePixmap;
   decltype(GFX_styleVecs::fillRect) fillRect;
   decltype(GFX_styleVecs::drawScanList) drawScanList;
@@ -70,7 +70,7 @@ const DepthRoutines kPack32 = {
     PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine, PACK32_putDstTransparentScanLine, nullptr,
     PACK32_getImage, nullptr, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, nullptr,
     PACK32_stretchBitmap, PACK32_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack24 = {
     PACK24_setColor, PACK24_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK24_stretchScanLine2x,
@@ -79,14 +79,14 @@ const DepthRoutines kPack24 = {
     PACK24_stretchBitmap2x2, PACK24_stretchBitmap, PACK24_stippleLine, PACK24_translateImage,
     PACK24_srcTransBlt, PACK24_dstTransBlt, PACK24_scanRightForColor, PACK24_scanLeftForColor,
     PACK24_scanRightWhileColor, PACK24_scanLeftWhileColor,
-    {nullptr, nullptr, nullptr, nullptr, PACK24_scanLinePixmap, nullptr, nullptr, nullptr}};
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK24_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack16 = {
     PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK16_stretchScanLine2x,
     PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
     PACK16_getImage, nullptr, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, nullptr,
     PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack8 = {
     PACK8_setColor, PACK8_setBackColor, PACK8_getPixel, PACK8_putPixel, PACK8_getScanLine, PACK8_putScanLine,
@@ -95,7 +95,7 @@ const DepthRoutines kPack8 = {
     PACK8_saveRect, PACK8_restoreRect, PACK8_stretchBitmap1x2, PACK8_stretchBitmap2x2, PACK8_stretchBitmap,
     PACK8_stippleLine, GFX_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
     PACK8_scanLeftForColor, PACK8_scanRightWhileColor, PACK8_scanLeftWhileColor,
-    {PACK8_line, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
+    {PACK8_line, nullptr, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
      PACK8_drawScanList, PACK8_drawEdgeSpans}};
 
 template <class F>
@@ -116,9 +116,9 @@ void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
   Put(row[GFX_rowSolid].fillRect, s.fillRect);
   Put(row[GFX_rowSolid].drawScanList, s.drawScanList);
   Put(row[GFX_rowSolid].drawEdgeSpans, s.drawEdgeSpans);
-  // Row dither: the depth's line; the 8-bit dithered line, span and trapezoid routines are not
-  // linked in yet.
-  Put(row[GFX_rowDither].line, s.line);
+  // Row dither: the depth's line, or on 8-bit contexts its dithered line; the 8-bit dithered
+  // line, span and trapezoid routines are not linked in yet.
+  Put(row[GFX_rowDither].line, s.ditherLine);
 }
 
 void Setup(GFX_DC* dc, const DepthRoutines& d, const ShadedRoutines& shaded) {
