@@ -168,7 +168,7 @@ void PACK8_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, con
       if (j == firstByte) b &= leftMask;
       if (j == lastByte) b &= rightMask;
       for (int k = 0; b; ++k, b = uint8_t(b << 1))
-        if (b & 0x80) Combine(row + x + j * 8 + k, color, mode);
+        if (b & 0x80) Combine(row + (x + j * 8 + k), color, mode);
     }
   }
 }
