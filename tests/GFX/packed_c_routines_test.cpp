@@ -159,6 +159,14 @@ TEST_F(PackedC, StretchColumnAndRowCounts) {
         }
     }
   }
+  // A 24-bit section is dithered; it too is taken only with identical palettes.
+  GFX_DC* white = Section(2, 1, 24, kRGB, std::vector<uint8_t>(6, 0xFF));
+  GFX_makeCurrentDC(dc);
+  for (int identical : {1, 0}) {
+    Paint([](int, int) { return 0; });
+    Cur().r.dev.stretchBitmap(dc, white, 0, 0, 2, 1, 0, 0, 0x18000, 0x18000, nullptr, identical);
+    EXPECT_EQ(Row(0, 0, 4), identical ? (std::vector<uint8_t>{235, 235, 235, 0}) : std::vector<uint8_t>(4, 0));
+  }
   // An 8-bit section whose palette differs is left to the translating copy.
   Paint([](int, int) { return 0; });
   Cur().r.dev.stretchBitmap(dc, src, 0, 0, 3, 2, 0, 0, 0x20000, 0x20000, nullptr, 0);

@@ -88,6 +88,28 @@ TEST_F(PackedShading, StyledLinesRepeatEvery16Pixels) {
   for (int x = 0; x <= 30; ++x) ASSERT_EQ(At(x, 1), x % 8 < 4 ? 1u : 0u) << x;
 }
 
+TEST_F(PackedShading, StyledLinesWriteTheWholeDevicePixel) {
+  struct Case {
+    int bits, format, bytes;
+    uint32_t color;
+  } cases[] = {{32, kARGB, 4, 0x89ABCDEF}, {24, kRGB, 3, 0x89ABCDEF}, {16, k565, 2, 0xABCD}, {8, -1, 1, 0xEF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    Make(8, 2, c.bits, c.format);
+    std::memset(Cur().surface, 0x11, size_t(Cur().bytesPerLine) * 2);
+    Cur().r.dev.setColor(c.color);
+    Cur().r.dev.setWriteMode(3);  // styled lines replace whatever the write mode
+    Cur().r.dev.setLineStyle(0x0005);
+    Cur().r.more.stippleLine(F(1), F(1), F(3), F(1));
+    const uint8_t* row = Cur().surface + Cur().bytesPerLine;
+    for (int i = 0; i < 5 * c.bytes; ++i) {
+      const int x = i / c.bytes;
+      const bool drawn = x == 1 || x == 3;
+      EXPECT_EQ(row[i], drawn ? uint8_t(c.color >> (8 * (i % c.bytes))) : 0x11) << i;
+    }
+  }
+}
+
 TEST_F(PackedShading, StyledLinesFollowTheReferenceRasteriser) {
   Make(40, 24);
   Cur().r.dev.setColor(1);
