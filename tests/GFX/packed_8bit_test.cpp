@@ -302,12 +302,7 @@ TEST_F(Packed8, RowScansStopAtTheWidth) {
   ASSERT_EQ(narrow->bytesPerLine, 12);
   Paint([](int x, int) { return x < 3 ? 5 : x < 6 ? 9 : 5; });
   Cur().surface[10] = Cur().surface[11] = 7;  // padding holding the colour searched for
-  struct Case {
-    int (*scan)(int, int, uint32_t);
-    int x;
-    uint32_t color;
-    int expected;
-  } cases[] = {
+  const ScanCase cases[] = {
       {PACK8_scanRightForColor, 0, 9, 3},   {PACK8_scanRightForColor, 4, 5, 6},
       {PACK8_scanRightForColor, 0, 7, 10},  // not found: the width, not the padding
       {PACK8_scanRightForColor, 12, 5, 12}, {PACK8_scanLeftForColor, 9, 9, 5},
@@ -316,7 +311,7 @@ TEST_F(Packed8, RowScansStopAtTheWidth) {
       {PACK8_scanLeftWhileColor, 5, 9, 2},  {PACK8_scanLeftWhileColor, 2, 5, -1},
       {PACK8_scanLeftWhileColor, 9, 9, 9},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x << " colour " << c.color;
+  for (const ScanCase& c : cases) EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x << " colour " << c.color;
   EXPECT_EQ(Cur().r.more.scanRightForColor, &PACK8_scanRightForColor);
 }
 

@@ -249,12 +249,7 @@ TEST_F(PackedC, FloodScans24) {
   Make(6, 1, 24, kRGB);
   const uint32_t row[6] = {0x10, 0x10, 0x20, 0x20, 0x20, 0x10};
   for (int x = 0; x < 6; ++x) PACK_store<3>(PACK_pixelAt<3>(Cur(), x, 0), row[x]);
-  struct Case {
-    int (*scan)(int, int, uint32_t);
-    int x;
-    uint32_t color;
-    int expected;
-  } cases[] = {
+  const ScanCase cases[] = {
       {PACK24_scanRightForColor, 0, 0x20, 2},    {PACK24_scanRightForColor, 3, 0x30, 6},
       {PACK24_scanRightForColor, 7, 0x10, 7},    {PACK24_scanLeftForColor, 4, 0x10, 1},
       {PACK24_scanLeftForColor, 4, 0x30, -1},    {PACK24_scanLeftForColor, -2, 0x10, -1},
@@ -262,7 +257,7 @@ TEST_F(PackedC, FloodScans24) {
       {PACK24_scanRightWhileColor, 9, 0x20, 9},  {PACK24_scanLeftWhileColor, 4, 0x20, 1},
       {PACK24_scanLeftWhileColor, 1, 0x10, -1},  {PACK24_scanLeftWhileColor, -3, 0x10, -3},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x << " " << c.color;
+  for (const ScanCase& c : cases) EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x << " " << c.color;
 }
 
 }  // namespace

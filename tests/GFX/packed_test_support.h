@@ -19,6 +19,14 @@ namespace packedtest {
 inline GFX_pixelFormat Format(int i) { return PACK_pixelFormats[i]; }
 enum FormatIndex { k555, k565, kRGB, kBGR, kARGB, kABGR, kRGBA, kBGRA };
 
+// A flood-fill row scan from x for a colour, and the x it should give.
+struct ScanCase {
+  int (*scan)(int x, int y, uint32_t color);
+  int x;
+  uint32_t color;
+  int expected;
+};
+
 class Packed : public ::testing::Test {
  protected:
   void SetUp() override {
