@@ -155,8 +155,8 @@ struct Converter {
   }
 };
 
-// Writes source row `s` (sb bytes a pixel) to destination row y from x, each pixel
-// `repeats` times (or once each twice when repeats is null and doubled is set).
+// Writes `count` source pixels of SB bytes from s to destination row y from x, converted, pixel
+// i repeats[i] times, or `each` times when there is no repeat table.
 template <int B, int SB>
 void WriteRow(const GFX_DC& d, int x, int y, const uint8_t* s, int count, const Converter& convert,
               const uint32_t* repeats, int each) {
@@ -182,8 +182,8 @@ bool SameDepth(const GFX_DC& d, const GFX_DC* src) {
   return src->bitsPerPixel == d.bitsPerPixel && (src->bitsPerPixel + 7) / 8 == B;
 }
 
-// Writes source rows top..bottom-1 from (dstX, dstY) on, each source row `rows` times by the
-// row writer; rows == nullptr writes every source row `rowEach` times.
+// Writes source rows top..bottom-1 of columns left..right-1 from (dstX, dstY) on, each source
+// row to `rowEach` consecutive destination rows.
 template <int B, int SB>
 void WriteRows(const GFX_DC& d, const GFX_DC* src, int left, int top, int right, int bottom, int dstX,
                int dstY, const Converter& convert, const uint32_t* repeats, int each, int rowEach) {
