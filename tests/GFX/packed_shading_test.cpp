@@ -254,6 +254,34 @@ TEST_F(PackedShading, ZBufferedSpansDrawOnlyNearerPixels) {
   }
 }
 
+TEST_F(PackedShading, FlatDitheredZSpansUseTheColourValue) {
+  Make(8, 2, 8);
+  GFX_DC& d = Cur();
+  ZSetup z;
+  z.Attach(d, 32, 10);
+  z.x32 = {0, 0, 0, 0, 20, 0, 0, 0};  // column 4's plane offset
+  d.zXTable = z.x32.data();
+  z.z32[4] = 35;
+  d.r.dev.setColor(0xFFFFFF);
+  d.rasterY = 0;
+  d.rasterLines = 1;
+  d.rasterXA = F(1);
+  d.rasterXB = F(6);
+  d.rasterDxA = d.rasterDxB = 0;
+  d.rasterRA = d.rasterRB = d.rasterGA = d.rasterGB = d.rasterBA = d.rasterBB = 0;  // ignored
+  d.rasterZ = 20;
+  d.r.z32.zDitherScanLines();
+  EXPECT_EQ(Row(0, 0, 7), (std::vector<uint8_t>{0, 235, 235, 235, 235, 235, 0}));
+  EXPECT_EQ(z.z32[4], 40u);
+  d.r.dev.setColor(0x000000);
+  d.rasterY = 0;
+  d.rasterLines = 1;
+  d.rasterZ = 30;  // nearer than the stored 20, but column 4 gives 50 against 60
+  z.z32[4] = 60;
+  d.r.z32.zDitherScanLines();
+  EXPECT_EQ(Row(0, 0, 7), (std::vector<uint8_t>{0, 20, 20, 20, 235, 20, 0}));
+}
+
 TEST_F(PackedShading, ZBufferedLinesInterpolateDepth) {
   Make(8, 2, 8);
   GFX_DC& d = Cur();

@@ -58,8 +58,8 @@ void FlatChannels(int32_t& r, int32_t& g, int32_t& b) {
   b = int32_t((c & 255) << 16);
 }
 
-// Shaded (or flat dithered) line, z-buffered with ZBits 16 or 32, or not (0).
-template <PACK_layout L, int ZBits, Shade S>
+// Shaded line (a flat one has equal end colours), z-buffered with ZBits 16 or 32, or not (0).
+template <PACK_layout L, int ZBits>
 void Line(int32_t x1, int32_t y1, int32_t z1, int32_t r1, int32_t g1, int32_t b1, int32_t x2, int32_t y2,
           int32_t z2, int32_t r2, int32_t g2, int32_t b2) {
   const GFX_DC& d = GFX_currentDC;
@@ -169,16 +169,16 @@ void PACK8_stippleLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { Stipple
 #define PACK_SHADED_DEFINITIONS(D, L)                                                              \
   void D##_rgbLine##L(int32_t x1, int32_t y1, int32_t r1, int32_t g1, int32_t b1, int32_t x2,      \
                       int32_t y2, int32_t r2, int32_t g2, int32_t b2) {                            \
-    Line<PACK_LAYOUT_##L, 0, Shade::rgb>(x1, y1, 0, r1, g1, b1, x2, y2, 0, r2, g2, b2);            \
+    Line<PACK_LAYOUT_##L, 0>(x1, y1, 0, r1, g1, b1, x2, y2, 0, r2, g2, b2);            \
   }                                                                                                \
   void D##_rgbScanLines##L() { ScanLines<PACK_LAYOUT_##L, 0, Shade::rgb>(); }                      \
   void D##_rgbzLine16##L(int32_t x1, int32_t y1, int32_t z1, int32_t r1, int32_t g1, int32_t b1,   \
                          int32_t x2, int32_t y2, int32_t z2, int32_t r2, int32_t g2, int32_t b2) { \
-    Line<PACK_LAYOUT_##L, 16, Shade::rgb>(x1, y1, z1, r1, g1, b1, x2, y2, z2, r2, g2, b2);         \
+    Line<PACK_LAYOUT_##L, 16>(x1, y1, z1, r1, g1, b1, x2, y2, z2, r2, g2, b2);         \
   }                                                                                                \
   void D##_rgbzLine32##L(int32_t x1, int32_t y1, int32_t z1, int32_t r1, int32_t g1, int32_t b1,   \
                          int32_t x2, int32_t y2, int32_t z2, int32_t r2, int32_t g2, int32_t b2) { \
-    Line<PACK_LAYOUT_##L, 32, Shade::rgb>(x1, y1, z1, r1, g1, b1, x2, y2, z2, r2, g2, b2);         \
+    Line<PACK_LAYOUT_##L, 32>(x1, y1, z1, r1, g1, b1, x2, y2, z2, r2, g2, b2);         \
   }                                                                                                \
   void D##_rgbzScanLines16##L() { ScanLines<PACK_LAYOUT_##L, 16, Shade::rgb>(); }                  \
   void D##_rgbzScanLines32##L() { ScanLines<PACK_LAYOUT_##L, 32, Shade::rgb>(); }
@@ -188,13 +188,13 @@ PACK_SHADED_LAYOUTS(PACK_SHADED_DEFINITIONS)
 void PACK8_zDitherLine16(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {
   int32_t r, g, b;
   FlatChannels(r, g, b);
-  Line<PACK_layout::Cube8, 16, Shade::flatDither>(x1, y1, z1, r, g, b, x2, y2, z2, r, g, b);
+  Line<PACK_layout::Cube8, 16>(x1, y1, z1, r, g, b, x2, y2, z2, r, g, b);
 }
 
 void PACK8_zDitherLine32(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {
   int32_t r, g, b;
   FlatChannels(r, g, b);
-  Line<PACK_layout::Cube8, 32, Shade::flatDither>(x1, y1, z1, r, g, b, x2, y2, z2, r, g, b);
+  Line<PACK_layout::Cube8, 32>(x1, y1, z1, r, g, b, x2, y2, z2, r, g, b);
 }
 
 void PACK8_zDitherScanLines16() { ScanLines<PACK_layout::Cube8, 16, Shade::flatDither>(); }
