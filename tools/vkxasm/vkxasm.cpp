@@ -75,8 +75,9 @@ std::optional<int64_t> ParseNumber(const std::string& text) {
   if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
   char* end = nullptr;
   errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str() + i, &end, 0);
-  if (errno || *end != 0 || v > 0xFFFFFFFFull) return std::nullopt;
+  unsigned long long v = std::strtoull(text.c_str() + i, &end, 0);
+  if (*end != 0) return std::nullopt;
+  if (errno == ERANGE || v > (1ull << 40)) v = 1ull << 40;  // out of range either way
   return negative ? -int64_t(v) : int64_t(v);
 }
 
