@@ -53,15 +53,14 @@ void VKLScript::ScriptError(const char* format, ...) {
 }
 
 bool VKLScript::ScriptLoad(const char* name) {
-  char fileName[512];
-  std::snprintf(fileName, sizeof fileName, "%s%s", name, ".vkx");
+  const std::string fileName = std::string(name) + ".vkx";
   std::vector<uint8_t> bytes;
   errno = 0;
-  if (!ReadScriptFile(fileName, bytes)) {
-    ScriptError("%s: %s", fileName, std::strerror(errno ? errno : ENOENT));
+  if (!ReadScriptFile(fileName.c_str(), bytes)) {
+    ScriptError("%s: %s", fileName.c_str(), std::strerror(errno ? errno : ENOENT));
     return false;
   }
-  return ScriptLoadImage(fileName, bytes.data(), bytes.size());
+  return ScriptLoadImage(fileName.c_str(), bytes.data(), bytes.size());
 }
 
 bool VKLScript::ScriptLoadImage(const char* fileName, const uint8_t* data, size_t size) {
