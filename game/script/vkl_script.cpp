@@ -7,6 +7,7 @@
 
 #include "game/script/script_codes.h"
 #include "game/script/script_file.h"
+#include "platform/win32/debug_output.h"
 
 using namespace script;
 
@@ -199,8 +200,12 @@ void VKLScript::Event(int32_t code, int32_t a, int32_t b) {
       RunHandlers(EB_DEBUGKEY);
       break;
     default:
-      std::fprintf(stderr, "VKLScript: Unknown event %d\n", int(code));
+    {
+      char text[64];
+      std::snprintf(text, sizeof text, "VKLScript: Unknown event %d\n", int(code));
+      OutputDebugStringA(text);
       break;
+    }
   }
   m_inEvent = false;
 }

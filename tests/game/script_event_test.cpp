@@ -2,6 +2,8 @@
 // tests see, the narration queue and the spawn path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "script_fake_host.h"
 
 using namespace script;
@@ -235,9 +237,17 @@ TEST(ScriptEvents, EventDuringDeliveryIsDropped) {
 
 TEST(ScriptEvents, UnknownEventIsReportedOnTheDebugOutput) {
   RecordingScript s;
+  const char* old = std::getenv("QUARN_DEBUG_OUTPUT");
+  const std::string saved = old ? old : "";
+  ::setenv("QUARN_DEBUG_OUTPUT", "1", 1);
   ::testing::internal::CaptureStderr();
   s.Event(13);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "VKLScript: Unknown event 13\n");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  if (old)
+    ::setenv("QUARN_DEBUG_OUTPUT", saved.c_str(), 1);
+  else
+    ::unsetenv("QUARN_DEBUG_OUTPUT");
+  EXPECT_EQ(printed, "VKLScript: Unknown event 13\n");
 }
 
 TEST(ScriptEvents, ConditionLeavingNothingStopsTheScript) {
