@@ -253,14 +253,10 @@ bool VKLScript::RegisterObject(int32_t id, int32_t kind) {
   if (m_nextFreeWord >= m_memoryWords) return false;
   const uint32_t word = m_nextFreeWord++;
   m_memory[word] = id;
-  ReservedSlot groupSlot = kind == kKindHoverTank ? TankGroupSlot : PodGroupSlot;
+  // Other kinds get their word but join no group.
   if (kind == kKindHoverTank || kind == kKindQuarnPod) {
-    size_t group;
-    const int32_t handle = GetSlot(groupSlot);
-    if (handle <= -2 && size_t(-int64_t(handle) - 2) < m_groups.size()) {
-      group = size_t(-int64_t(handle) - 2);
-      m_groups[group].push_back(int32_t(word));
-    }
+    const int64_t group = -int64_t(GetSlot(kind == kKindHoverTank ? TankGroupSlot : PodGroupSlot)) - 2;
+    if (group >= 0 && group < int64_t(m_groups.size())) m_groups[size_t(group)].push_back(int32_t(word));
   }
   PlaceOnSpawnPath(id);
   return true;
