@@ -256,6 +256,10 @@ const OpcodeCase kPathsAndGroups[] = {
      "push 5\npush v\nstore\npush 6\npush w\nstore\nnewgroup\npush v\naddgroup\npush w\naddgroup\n"
      "exists",
      "1", {"Q45(5)"}, "", "", "45=1"},
+    {"two_object_operands_both_groups",
+     "push 5\npush v\nstore\npush 6\npush w\nstore\nnewgroup\npush v\naddgroup\npush w\naddgroup\n"
+     "newgroup\npush w\naddgroup\nlos",
+     "0", {"Q42(5,6)", "Q42(6,6)"}},
     {"group_inside_group",
      "newgroup\npush w\naddgroup\npush v\nstore\nnewgroup\npush v\naddgroup\nexplode", "",
      {"Q30(9)"}},
