@@ -1,18 +1,27 @@
 #include "game/script/script_file.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 
-#include "platform/win32/path.h"
+#include "qpkapilib/qpkapi.h"
 
-// The archive lookup is not built yet: this reads the loose file from the game directory.
+// Found in any logged archive or directory, like every other game data file.
 bool ReadScriptFile(const char* fileName, std::vector<uint8_t>& bytes) {
-  FILE* file = platform::HostFopen(fileName, "rb");
-  if (!file) return false;
-  bytes.clear();
-  uint8_t chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
+  errno = 0;
+  int size = 0;
+  void* data = QPKAPI::FLOAD(fileName, &size);
+  if (!data) {
+    // The archive library keeps its own error code; give the caller an errno for its text.
+    if (errno == 0) {
+      const int error = QPKAPI::GetError();
+      errno = error == QPKAPI::ERR_LOAD_NO_MEMORY ? ENOMEM
+              : error == QPKAPI::ERR_SHORT_READ   ? EIO
+                                                  : ENOENT;
+    }
+    return false;
+  }
+  const uint8_t* begin = static_cast<const uint8_t*>(data);
+  bytes.assign(begin, begin + (size > 0 ? size : 0));
+  std::free(data);
+  return true;
 }

@@ -3,5 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-// Reads the whole named file into bytes; false (errno set when known) when it cannot be read.
+// Reads the whole named file, found through the archive library, into bytes; false with errno
+// set when it cannot be found or read.
 bool ReadScriptFile(const char* fileName, std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 // keeps, and the state a successful load sets up.
 #include <gtest/gtest.h>
 
+#include "qpkapilib/qpkapi.h"
 #include "script_fake_host.h"
 #include "test_support.h"
 
@@ -202,17 +203,23 @@ TEST(ScriptLoad, StartEventClearsTheStopBitOfAFailedLoad) {
   EXPECT_EQ(s.StackContents(), (std::vector<int32_t>{5, 6}));
 }
 
-TEST(ScriptLoad, ByNameAddsTheExtension) {
+TEST(ScriptLoad, ByNameThroughTheArchivesAddsTheExtension) {
   testsupport::TempDir dir(true);
   VkxFile f;
   const std::vector<uint8_t> b = f.Bytes();
-  testsupport::WriteFile(dir.file("mission1.vkx"), std::string(b.begin(), b.end()));
+  testsupport::WriteFile(dir.file("Mission1.vkx"), std::string(b.begin(), b.end()));
+  ASSERT_EQ(QPKAPI::Init(1, 1), 1);
+  ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
   RecordingScript s;
-  EXPECT_TRUE(s.ScriptLoad("mission1"));
-  EXPECT_EQ(s.Name(), "Mission");
-
+  const bool loaded = s.ScriptLoad("MISSION1");
   RecordingScript missing;
-  EXPECT_FALSE(missing.ScriptLoad("nothere"));
+  const bool missingLoaded = missing.ScriptLoad("nothere");
+  QPKAPI::UnlogAllLibs();
+  for (int i = 0; i < QPKAPI::m_MaxLoggedDirs; ++i) QPKAPI::UnlogDir(i);
+
+  EXPECT_TRUE(loaded) << s.GetError();
+  EXPECT_EQ(s.Name(), "Mission");
+  EXPECT_FALSE(missingLoaded);
   EXPECT_STREQ(missing.GetError(), "nothere.vkx: No such file or directory");
 }
 
