@@ -1,18 +1,22 @@
 #include <cstring>
 
 #include "GFX/driver.h"
+#include "GFX/drivers/packed/pack_driver.h"
 
 namespace {
 
-// The driver records compiled into the program, by file name. The packed-pixel, VGA, VBE,
-// accelerated, full-screen DIB, ReradoDraw and OpenGL drivers are not built yet.
+// The driver records compiled into the program, by file name. The 1- and 4-bit packed, VGA,
+// VBE, accelerated, full-screen DIB, ReradoDraw and OpenGL drivers are not built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
 };
 
 const CompiledDriver kCompiled[] = {
-    {"", nullptr},
+    {"PACK8.DRV", &PACK8_driver},
+    {"PACK16.DRV", &PACK16_driver},
+    {"PACK24.DRV", &PACK24_driver},
+    {"PACK32.DRV", &PACK32_driver},
 };
 
 }  // namespace

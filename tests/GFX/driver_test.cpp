@@ -67,10 +67,13 @@ TEST_F(DriverTable, RegisteringTwiceAndReset) {
   EXPECT_EQ(GFX_driverTable[GFX_slotPack24].record, nullptr);
 }
 
-TEST_F(DriverTable, NoCompiledDriversYetRegistersNothing) {
-  EXPECT_EQ(GFX_registerPackedDrivers(), grFileNotFound);
+TEST_F(DriverTable, OnlyThePackedMemoryDriversAreCompiledIn) {
+  EXPECT_EQ(GFX_registerPackedDrivers(), grOK);  // the last one, PACK32, is compiled in
   EXPECT_EQ(GFX_registerAllDisplayDrivers(1, 1, 1), grFileNotFound);
-  for (const GFX_driverSlot& s : GFX_driverTable) EXPECT_EQ(s.registered, 0u) << s.name;
+  for (const GFX_driverSlot& s : GFX_driverTable) {
+    const bool packed = &s >= &GFX_driverTable[GFX_slotPack8] && &s <= &GFX_driverTable[GFX_slotPack32];
+    EXPECT_EQ(s.registered, packed ? 1u : 0u) << s.name;
+  }
 }
 
 TEST_F(DriverTable, DetectionAsksEveryDetectEntryAndListsModes) {
