@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/codec/cmp_file_seam.h"
+#include "game/codec/cmp_file.h"
 
 bool TokenFile::Open(const char* fileName) {
   Close();
   int size = 0;
-  char* bytes = CmpLoadFile(fileName, &size, 1);
-  if (!bytes) return false;
+  uint8_t* bytes = CmpLoadFile(fileName, size, true);
+  if (!bytes) return false;  // missing (or empty): no lines
   if (size > 0) data_.assign(bytes, bytes + size);
   std::free(bytes);
   // A zero byte ends the file.

@@ -1,8 +1,14 @@
 // The mission script, as start-up and the frame loop use it.
 #pragma once
+#include <memory>
+
+class VKLScript;
 
 class MissionScript {
  public:
+  MissionScript();
+  ~MissionScript();
+
   // Loads the compiled script of that name; false on failure. On success the header gives the
   // player's team and the map type.
   bool Load(const char* name);
@@ -18,4 +24,5 @@ class MissionScript {
   int team_ = 0;
   int mapType_ = 0;
   int ticks_ = 0;
+  std::unique_ptr<VKLScript> machine_;
 };

@@ -85,6 +85,23 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
   }
 }
 
+TEST_F(ProgramRun, ScriptLibraryWithoutGoodScriptStops) {
+  const char* bin = std::getenv("QUARN_TEST_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string packer = std::string(bin) + "/tools/qpkpack/qpkpack";
+  const fs::path work = dir_.path();
+  testsupport::WriteFile((work / "BAD.VKX").string(), "not a compiled script");
+  testsupport::WriteFile((work / "notes.txt").string(), "no script here");
+  const std::string pack = "cd '" + work.string() + "' && '" + packer + "' bad.qpk BAD.VKX && '" +
+                           packer + "' empty.qpk notes.txt && rm BAD.VKX notes.txt";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+
+  EXPECT_NE(Run("script bad.vkx"), 0);
+  EXPECT_EQ(errors_, "SHUTDOWN: Failed to load script.\n");
+  EXPECT_NE(Run("script empty.vkx"), 0);
+  EXPECT_EQ(errors_, "SHUTDOWN: Unable to locate script.\n");
+}
+
 TEST_F(ProgramRun, FailedPreferenceSaveIsReported) {
   testsupport::WriteFile((dir_.path() / "VK.CFG").string(), "Fog 0\r\n");
   fs::create_directory(dir_.path() / "VK.CFG.tmp");  // the temporary file cannot be made
