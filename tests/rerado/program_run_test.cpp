@@ -69,6 +69,7 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
       {"missing low-resolution archive", "LORES.QPK", "script default", "SHUTDOWN: Failed to load lores.qpk\n"},
       {"unknown script library", nullptr, "script nosuch.vkx", "SHUTDOWN: Failed to log script library.\n"},
       {"no Glide run-time", nullptr, "script default glide", "No Glide run-time could be opened.\n"},
+      {"no game server", nullptr, "host 127.0.0.1 port 4000", "SHUTDOWN: no connection\n"},
   };
   // The glide keyword wins over a preference file that asks for Rerado3D.
   testsupport::WriteFile((dir_.path() / "VK.CFG").string(), "Rerado3D 1\r\n");
