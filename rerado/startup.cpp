@@ -1,6 +1,5 @@
 #include "rerado/startup.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +37,6 @@ char ConnectKey[256] = "";
 int TimerEnabled = 1;
 char PendingMapName[256] = "";
 int MissionLoaded = 0;
-unsigned char FatalStopDone = 0;
 MissionScript* Script = nullptr;
 
 namespace {
@@ -67,8 +65,6 @@ void LogRequiredArchive(const char* name, const char* failure) {
 }
 
 }  // namespace
-
-void LogPrint(const char*, ...) {}
 
 const char* MapDisplayName(int mapType, char* buffer, int size) {
   if (mapType >= 1 && mapType <= kMapNameCount)
@@ -367,20 +363,8 @@ void AppShutdown() {
   QPKAPI::UnlogAllLibs();
 }
 
-int FatalShutdown(const char* message) {
-  if (FatalStopDone) return 0;
-  FatalStopDone = 1;
-  if (message) {
-    char text[2048 + 16];
-    std::snprintf(text, sizeof text, "SHUTDOWN: %.2048s", message);
-    LogPrint("%s", text);
-    // The message must reach the user: the log operation prints nothing.
-    const size_t len = std::strlen(text);
-    std::fprintf(stderr, "%s%s", text, len && text[len - 1] == '\n' ? "" : "\n");
-  }
-  RestoreScreenSaver();
+void ShutdownAfterFatalStop() {
   D3DShutdownAndQuit();
   if (UseGlide) GlideShutdown();
   AppShutdown();
-  std::exit(1);
 }

@@ -14,6 +14,7 @@ void ModeSize(int mode, int* width, int* height) {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+  SetFatalShutdownSteps(ShutdownAfterFatalStop);
   StartupArchivesAndConfig(commandLine);
   int useGlide = 0;
   GetCommandLineOption(kOptionGlide, &useGlide);

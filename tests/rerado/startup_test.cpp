@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/win32/message.h"
@@ -41,14 +42,22 @@ TEST(FatalShutdown, PrintsTheMessageAndExitsWithCodeOne) {
 }
 
 TEST(FatalShutdown, RunsOnceOnly) {
-  // A fatal stop that happens while the first one shuts down returns at once.
+  // A fatal stop raised while the first one shuts the program down returns at once.
   EXPECT_EXIT(
       {
-        FatalStopDone = 1;
-        const int second = FatalShutdown("again");
-        std::exit(second == 0 ? 7 : 8);
+        SetFatalShutdownSteps([] {
+          const int second = FatalShutdown("second");
+          std::fprintf(stderr, "second returned %d\n", second);
+        });
+        FatalShutdown("first");
       },
-      ::testing::ExitedWithCode(7), "^$");
+      ::testing::ExitedWithCode(1), "^SHUTDOWN: first\nsecond returned 0\n$");
+}
+
+TEST(FatalShutdown, OverlongMessageIsCut) {
+  const std::string message(5000, 'x');
+  EXPECT_EXIT(FatalShutdown(message.c_str()), ::testing::ExitedWithCode(1),
+              "^SHUTDOWN: x{2048}\n$");
 }
 
 TEST(D3DShutdownAndQuit, SecondCallDoesNothing) {
