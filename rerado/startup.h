@@ -2,21 +2,10 @@
 // fatal stop.
 #pragma once
 #include "game/startup/fatal_stop.h"
+#include "game/startup/mission_state.h"
 
 class MissionScript;
 
-extern unsigned char StartupDone;
-extern int Multiplayer;
-extern int MapType;
-extern char MapName[256];
-extern char ScriptLibrary[256];
-extern int PlayerTeam;
-extern char ServerHost[256];
-extern int ServerPort;
-extern char ConnectKey[256];
-extern int TimerEnabled;
-extern char PendingMapName[256];
-extern int MissionLoaded;
 extern MissionScript* Script;
 
 // Archives, preferences, game values, game.cfg lines, tables and the command line; returns the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
+
+#include "platform/timer/mmtimer.h"
 
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
@@ -143,4 +146,36 @@ TEST(FrameRateMeter, SamplesOncePer120TicksAndAveragesFour) {
   for (int i = 0; i < 20; ++i) meter.CountFrame();
   meter.Sample(370 + 360);  // replaces the oldest sample
   EXPECT_EQ(meter.Average(), (20 + 22 + 10 + 10) / 4);
+}
+
+namespace {
+// A timer clock that never sleeps, so the timer thread ticks as fast as it can.
+class NoSleepClock : public platform::timer::TimerClock {
+ public:
+  int64_t Now() override { return 0; }
+  void SleepUntil(int64_t) override {}
+};
+}  // namespace
+
+TEST_F(FrameLoopTest, TimerThreadFeedsTheClockUntilStopped) {
+  NoSleepClock clock;
+  platform::timer::SetTimerClock(&clock);
+  StartTickTimer();
+  StartTickTimer();  // started once only
+  while (RawTickCounter.load() < 100) std::this_thread::yield();
+  StopTickTimer();
+  platform::timer::SetTimerClock(nullptr);
+  const int stopped = RawTickCounter.load();
+  EXPECT_EQ(RawTickCounter.load(), stopped);  // nothing ticks once stopped
+  RunTicks();
+  EXPECT_EQ(GameClock, stopped);
+  EXPECT_EQ(StepWorldCount, 8);  // a burst is capped at 32 ticks
+  StopTickTimer();  // a second stop does nothing
+}
+
+TEST_F(FrameLoopTest, TimerTicksAreCountedOnePerCall) {
+  for (int i = 0; i < 8; ++i) TimerTick();
+  RunTicks();
+  EXPECT_EQ(GameClock, 8);
+  EXPECT_EQ(StepWorldCount, 2);
 }
