@@ -230,12 +230,25 @@ TEST(QpkTables, LoggingWithoutATable) {
     EXPECT_EQ(QPKAPI::UnlogDir(0), 0);
     EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_BAD_SLOT);
   }
+  QPKAPI::Init(4, 1);
+}
+
+// The library table always exists: one of no slots is full at once, in both builds. A
+// negative size cannot be allocated.
+TEST(QpkTables, LibraryTableSizes) {
+  testsupport::TempDir dir(true);
+  testsupport::WriteFile("x", "1");
   ASSERT_EQ(QPKAPI::Init(0, 1), 1);
+  EXPECT_NE(QPKAPI::m_LoggedLibs, nullptr);
+  EXPECT_EQ(QPKAPI::LogLib("x"), -1);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_LIB_TABLE_FULL);
+  EXPECT_EQ(QPKAPI::UnlogLib(0), 0);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_BAD_SLOT);
   if (kFrontEnd) {
-    EXPECT_DEATH(QPKAPI::LogLib("x"), "Assertion failed: m_LoggedLibs != NULL, file Qpkapi");
+    EXPECT_DEATH(QPKAPI::Init(-1, 1), "Assertion failed: m_LoggedLibs != NULL, file Qpkapi");
   } else {
-    EXPECT_EQ(QPKAPI::LogLib("x"), -1);
-    EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_LIB_TABLE_FULL);
+    EXPECT_EQ(QPKAPI::Init(-1, 1), 0);
+    EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_TABLE);
   }
   QPKAPI::Init(4, 1);
 }
