@@ -216,6 +216,23 @@ TEST_F(LogDirTest, UnreadableCurrentDirectory) {
   EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_CURRENT_DIR);
 }
 
+// A current directory whose name does not fit the 260-character buffer cannot be read either;
+// nothing is logged under a cut name.
+TEST_F(LogDirTest, CurrentDirectoryTooLongForTheBuffer) {
+  std::filesystem::path deep = std::filesystem::current_path();
+  while (deep.string().size() < 260) {
+    deep /= std::string(60, 'd');
+    std::filesystem::create_directory(deep);
+  }
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(deep);
+  testsupport::WriteFile("x", "1");
+  EXPECT_EQ(QPKAPI::LogCurrentDir(), 0);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_CURRENT_DIR);
+  EXPECT_EQ(QPKAPI::m_LoggedDirs[0].Path, nullptr);
+  std::filesystem::current_path(back);
+}
+
 // Without a directory table the front end's check stops the program; the mission program's
 // build reports a full table.
 TEST(QpkTables, LoggingWithoutATable) {
