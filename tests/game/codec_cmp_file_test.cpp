@@ -247,6 +247,18 @@ TEST_F(CmpFileTest, SaveReportsWhatItCouldNotDo) {
   EXPECT_FALSE(std::filesystem::exists("LOCKED.CMP.tmp"));
 }
 
+TEST_F(CmpFileTest, DirectoryIsNotLoadedAsAWholeFile) {
+  // A directory opens as a stream but reports no usable size.
+  std::filesystem::create_directory("FOLDER.TXT");
+  WholeFile file;
+  EXPECT_FALSE(file.Load("FOLDER.TXT"));
+  EXPECT_EQ(file.data(), nullptr);
+  EXPECT_EQ(file.size(), 0u);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(CmpSaveFile("FOLDER.TXT", true));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to load file 'FOLDER.TXT'\n");
+}
+
 TEST(CompressedBlock, AutomaticChoiceKeepsTheSmallestEarliestResult) {
   const Bytes inputs[] = {codectest::Text(3000), codectest::Runs(3000), Bytes(3000, 0), codectest::Binary(3000),
                           codectest::Random(3000)};
