@@ -8,6 +8,7 @@
 #include "GFX/events.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
+#include "GFX/palette.h"
 #include "GFX/render_defaults.h"
 #include "GFX/result.h"
 #include "GFX/state.h"
@@ -55,12 +56,9 @@ void FreePalette(GFX_DC* dc) {
   dc->palette = nullptr;
 }
 
-// Copies the driver's default palette into the DC palette and hands it to the hardware.
-void LoadDefaultPalette(GFX_DC* dc) {
-  if (const uint32_t* pal = dc->r.dev.getDefaultPalette(dc); pal && dc->palette)
-    std::memcpy(dc->palette, pal, 256 * sizeof(uint32_t));
-  if (dc->maxColor < 256) dc->r.dev.realizePalette(dc, dc->palette, 0, 256, 0);
-}
+// Fills the DC palette from the driver's default palette in the DC's own form (packed pixels on
+// direct-colour DCs); the driver's table has only as many entries as the DC has colours.
+void LoadDefaultPalette(GFX_DC* dc) { GFX_loadDefaultPalette(dc); }
 
 GFX_list*& ListOfKind(uint32_t kind) {
   static GFX_list* none = nullptr;
@@ -189,7 +187,10 @@ int GFX_initDC(GFX_DC* dc, const GFX_driverRecord* driver, void* window, int vir
     ReleaseDriverState(dc);
     return 0;
   }
-  if (dc->kind != GFX_dcMemory) LoadDefaultPalette(dc);
+  if (dc->kind != GFX_dcMemory) {
+    LoadDefaultPalette(dc);
+    GFX_realizePalette(dc, 256, 0, 0);
+  }
   GFX_initDCState(dc);
   dc->r.active = dc->r.style[GFX_rowSolid];
   return GFX_resultCode == grOK ? 1 : 0;

@@ -34,6 +34,12 @@ int GFX_crossSign(int32_t a, int32_t b, int32_t c, int32_t d) {
 
 namespace {
 
+// a x b / c, truncated toward zero, for the clipper's differences (each below 2^32, so their
+// product may pass 2^63); 0 when c is 0.
+int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+  return c == 0 ? 0 : int64_t(static_cast<__int128>(a) * b / c);
+}
+
 int OutCode(GFX_fixed x, GFX_fixed y, GFX_fixed left, GFX_fixed top, GFX_fixed right, GFX_fixed bottom) {
   int code = 0;
   if (y >= bottom) code |= 1;
@@ -55,20 +61,21 @@ int GFX_clipLineFX(GFX_fixed* x1, GFX_fixed* y1, GFX_fixed* x2, GFX_fixed* y2, G
     if (c1 & c2) return 0;
     const bool second = c2 != 0;
     const int code = second ? c2 : c1;
-    const GFX_fixed dx = *x2 - *x1, dy = *y2 - *y1;
+    // The ends may lie further apart than 16.16 holds: differences and products in 64 bits.
+    const int64_t dx = int64_t(*x2) - *x1, dy = int64_t(*y2) - *y1;
     GFX_fixed x, y;
     if (code & 1) {
       y = bottom - GFX_fixOne;
-      x = *x1 + GFX_fixMulDiv(dx, y - *y1, dy);
+      x = GFX_fixed(*x1 + MulDiv(dx, y - int64_t(*y1), dy));
     } else if (code & 2) {
       y = top;
-      x = *x1 + GFX_fixMulDiv(dx, y - *y1, dy);
+      x = GFX_fixed(*x1 + MulDiv(dx, y - int64_t(*y1), dy));
     } else if (code & 4) {
       x = right - GFX_fixOne;
-      y = *y1 + GFX_fixMulDiv(dy, x - *x1, dx);
+      y = GFX_fixed(*y1 + MulDiv(dy, x - int64_t(*x1), dx));
     } else {
       x = left;
-      y = *y1 + GFX_fixMulDiv(dy, x - *x1, dx);
+      y = GFX_fixed(*y1 + MulDiv(dy, x - int64_t(*x1), dx));
     }
     if (second) {
       *x2 = x;

@@ -1,6 +1,5 @@
 #include "GFX/init.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "GFX/regions.h"
 #include "GFX/result.h"
 #include "GFX/windows_support.h"
+#include "platform/win32/message_box.h"
 
 uint8_t* GFX_scratchBuf = nullptr;
 uint32_t GFX_scratchSize = 32768;
@@ -25,13 +25,10 @@ bool g_windowsSupport = false;
 bool g_inFatal = false;
 std::string g_libraryPath;
 
-// The caption and text of a fatal stop go to stderr: there is no message box without a
-// window layer.
+// The message box prints caption and text to stderr as well, so a stop without a display is
+// still explained.
 void ShowFatalBox(const char* message) {
-  std::string text = message ? message : "";
-  if (text.empty() || text.back() != '\n') text += '\n';
-  std::fprintf(stderr, "GFX Fatal Error!\n%s", text.c_str());
-  std::fflush(stderr);
+  MessageBoxA(nullptr, message ? message : "", "GFX Fatal Error!", MB_ICONWARNING);
 }
 
 }  // namespace

@@ -138,15 +138,14 @@ int QPKAPI::Init(int maxLibs, int maxDirs) {
     m_MaxLoggedLibs = 0;
     m_MaxLoggedDirs = 0;
   }
-  if (maxLibs > 0) {
-    m_LoggedLibs = new (std::nothrow) LoggedLib[maxLibs]();
-    QPK_ASSERT(m_LoggedLibs != NULL);
-    if (!m_LoggedLibs) {
-      SetError(ERR_NO_TABLE);
-      return 0;
-    }
-    m_MaxLoggedLibs = maxLibs;
+  // The library table always exists, even with no slot; a negative size cannot be allocated.
+  m_LoggedLibs = maxLibs >= 0 ? new (std::nothrow) LoggedLib[maxLibs]() : nullptr;
+  QPK_ASSERT(m_LoggedLibs != NULL);
+  if (!m_LoggedLibs) {
+    SetError(ERR_NO_TABLE);
+    return 0;
   }
+  m_MaxLoggedLibs = maxLibs;
   if (maxDirs > 0) {
     m_LoggedDirs = new (std::nothrow) LoggedDir[maxDirs]();
     QPK_ASSERT(m_LoggedDirs!=NULL);

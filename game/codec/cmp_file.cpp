@@ -1,5 +1,6 @@
 #include "game/codec/cmp_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,14 @@ bool WholeFile::Load(const char* name) {
   if (!f) return false;
   long length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  bool ok = length >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  // Sizes are 32-bit in the compressed layout. A directory opens too, with a size it
+  // cannot give: reading on past the size must meet the end of the file, not an error.
+  bool ok = length >= 0 && length <= INT32_MAX && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok && length > 0) {
     data_ = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
     ok = data_ && std::fread(data_, 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
   }
+  ok = ok && std::fgetc(f) == EOF && !std::ferror(f);
   std::fclose(f);
   if (!ok) {
     Free();

@@ -6,6 +6,8 @@ namespace {
 constexpr size_t kMaxPacket = 128;
 }
 
+// Every packet leaves at least one byte of the output free, so a coded size is always
+// below the capacity.
 int RleEncode(const uint8_t* source, uint8_t* output, size_t length, size_t capacity) {
   size_t out = 0;
   size_t open = 0;  // bytes in the open literal block
@@ -24,7 +26,7 @@ int RleEncode(const uint8_t* source, uint8_t* output, size_t length, size_t capa
       i += run;
       while (run > 0) {
         size_t n = run > kMaxPacket ? kMaxPacket : run;
-        if (capacity - out < 2) return 0;
+        if (capacity - out < 3) return 0;
         output[out++] = static_cast<uint8_t>(0x80 | (n - 1));
         output[out++] = value;
         run -= n;
@@ -34,9 +36,8 @@ int RleEncode(const uint8_t* source, uint8_t* output, size_t length, size_t capa
     if (open == 0) {
       if (capacity - out < 2) return 0;
       control = out++;
-    } else if (capacity - out < 1) {
-      return 0;
     }
+    if (capacity - out < 2) return 0;
     output[out++] = source[i++];
     if (++open == kMaxPacket) closeBlock();
   }

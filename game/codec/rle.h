@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The coded size, or 0 when the output does not fit.
+// The coded size, or 0 when the output does not fit with one byte to spare.
 int RleEncode(const uint8_t* source, uint8_t* output, size_t length, size_t capacity);
 // The decoded size, or -1 when a packet is cut short or would go beyond the capacity
 // (nothing of that packet is written).

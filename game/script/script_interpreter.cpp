@@ -701,13 +701,9 @@ bool VKLScript::Execute(uint8_t op) {
       if (!ReadString(Pop(), text)) return false;
       Query(ET_CONFIG, Ptr(text.c_str()));
       break;
-    case 93: {
+    case 93: {  // enable handler; an id not declared (yet) has nothing to enable
       const int32_t h = Pop();
-      if (!m_handlers.count(h)) {
-        ScriptError("Invalid Handler %ld", long(h));
-        return false;
-      }
-      m_activeHandlers.insert(h);
+      if (m_handlers.count(h)) m_activeHandlers.insert(h);
       break;
     }
     case 94:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "GFX/state.h"
@@ -178,7 +179,7 @@ TEST_F(DCLifecycle, DisplayDCsShareStateAndOnlyTheLastRestoresTextMode) {
   SelectDisplayMode();
   GFX_DC* first = GFX_createPagedDisplayDC(2);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(Rec().calls.back(), "init 3 19");
+  EXPECT_EQ(std::count(Rec().calls.begin(), Rec().calls.end(), "init 3 19"), 1);
   EXPECT_TRUE(GFX_isCurrentDC(first));  // the first display DC becomes current
   EXPECT_EQ(first->palette[200], 200u * 0x010101u);  // the driver's default palette
   GFX_DC* second = GFX_createPagedDisplayDC(2);
@@ -193,6 +194,47 @@ TEST_F(DCLifecycle, DisplayDCsShareStateAndOnlyTheLastRestoresTextMode) {
   EXPECT_EQ(Rec().stateFrees, 1);
   std::vector<std::string> tail(Rec().calls.end() - 2, Rec().calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"textmode", "destroy"}));
+}
+
+TEST_F(DCLifecycle, DefaultPaletteIsLoadedInTheDCsOwnForm) {
+  // Palette DCs hold the driver's entries; direct-colour DCs hold each entry packed, so that
+  // colour n is the pixel of palette entry n. A 16-colour driver's table has 16 entries only.
+  struct Case {
+    int bits, entries;
+    uint32_t entry15, entry16;
+  } cases[] = {
+      {8, 256, 15u * 0x010101u, 16u * 0x010101u},
+      {4, 16, 15u * 0x010101u, 0},
+      {16, 256, (15u >> 3) << 11 | (15u >> 2) << 5 | (15u >> 3), (16u >> 3) << 11 | (16u >> 2) << 5 | (16u >> 3)},
+  };
+  for (const Case& c : cases) {
+    ResetLibrary();
+    Display().bitsPerPixel = c.bits;
+    Display().paletteEntries = c.entries;
+    SelectDisplayMode();
+    GFX_DC* dc = GFX_createPagedDisplayDC(1);
+    ASSERT_NE(dc, nullptr) << c.bits;
+    EXPECT_EQ(dc->palette[15], c.entry15) << c.bits;
+    EXPECT_EQ(dc->palette[16], c.entry16) << c.bits;
+    EXPECT_EQ(GFX_getColor(), c.bits == 16 ? c.entry15 : 15u) << c.bits;
+    GFX_DC* second = GFX_createPagedDisplayDC(1);
+    ASSERT_NE(second, nullptr) << c.bits;
+    EXPECT_EQ(second->palette[15], c.entry15) << c.bits;
+  }
+}
+
+TEST_F(DCLifecycle, OnlyTheFirstDisplayDCRealizesTheDefaultPalette) {
+  // Further display and offscreen DCs get a palette block of their own; the hardware keeps the
+  // colours the application gave it.
+  Display().offscreen = true;
+  SelectDisplayMode();
+  ASSERT_NE(GFX_createPagedDisplayDC(2), nullptr);
+  ASSERT_NE(GFX_createPagedDisplayDC(2), nullptr);
+  ASSERT_NE(GFX_createOffscreenDC(), nullptr);
+  std::vector<std::string> realized;
+  for (const std::string& call : Rec().calls)
+    if (call.rfind("realize", 0) == 0) realized.push_back(call);
+  EXPECT_EQ(realized, (std::vector<std::string>{"realize 0 256"}));
 }
 
 TEST_F(DCLifecycle, AutoRunValueIsPutBackAfterTheDisplay) {

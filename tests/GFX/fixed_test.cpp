@@ -47,6 +47,11 @@ TEST(FixedPoint, LineClipping) {
       {"corner to corner", -2, -2, 10, 10, 1, 0, 0, 7, 7},
       {"missing the corner", -3, 5, 5, -3, 1, 0, 2, 2, 0},
       {"cutting past the corner", 6, -4, 12, 2, 0},
+      // Ends whose distance does not fit in 16.16 still clip onto the right line.
+      {"far ends across", -30000, 5, 30000, 5, 1, 0, 5, 7, 5},
+      {"far ends down", 3, -30000, 3, 30000, 1, 3, 0, 3, 7},
+      {"far ends at a slope of a third", -30000, -10000, 30000, 10000, 1, 0, 0, 7, 152917 / 65536.0},
+      {"ends at the extremes", -32768, -32768, 32767, 32767, 1, 0, 0, 7, 7},
   };
   auto fx = [](double v) { return GFX_fixed(v * 65536); };
   for (const Case& c : cases) {

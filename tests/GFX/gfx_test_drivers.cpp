@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "GFX/memory.h"
+#include "GFX/palette.h"
 #include "GFX/state.h"
 #include "platform/pcvideo/dib.h"
 
@@ -96,8 +97,19 @@ void RestoreTextMode(GFX_DC*) {
   std::fprintf(stderr, "[text mode]\n");
 }
 
-uint32_t g_displayPalette[256];
-uint32_t* DisplayPalette(GFX_DC*) { return g_displayPalette; }
+// Only as long as the driver says: a 16-colour driver hands out a table of 16 entries.
+std::vector<uint32_t> g_displayPalette;
+uint32_t* DisplayPalette(GFX_DC*) { return g_displayPalette.data(); }
+
+void DisplayRealize(GFX_DC*, const uint32_t*, int start, int count, int) {
+  Rec().calls.push_back("realize " + std::to_string(start) + " " + std::to_string(count));
+}
+
+int MakeOffscreen(GFX_DC* dc) {
+  Rec().calls.push_back("offscreen");
+  dc->kind = GFX_dcOffscreen;
+  return 1;
+}
 
 int DisplayDetect(int slot, int wantedId, int* driverId, int* suggested, GFX_modeEntry* table) {
   DisplayModes& d = Display();
@@ -122,14 +134,22 @@ int DisplayInit(GFX_DC* dc, int driverId, int mode, void*, int, int, int, int, i
   g_displayState->restoreTextMode = RestoreTextMode;
   ++g_displayState->refCount;
   dc->v = g_displayState;
+  if (Display().offscreen) g_displayState->makeOffscreenDC = MakeOffscreen;
   dc->kind = GFX_dcDisplay;
   dc->maxX = 639;
   dc->maxY = 479;
-  dc->bitsPerPixel = 8;
-  dc->maxColor = 255;
-  dc->bytesPerLine = 640;
+  const int bits = Display().bitsPerPixel;
+  dc->bitsPerPixel = uint32_t(bits);
+  dc->maxColor = bits == 4 ? 15 : bits == 8 ? 255 : 0xFFFF;
+  dc->bytesPerLine = 640 * ((bits + 7) / 8);
+  if (bits == 16) {
+    const uint32_t sizes[8] = {5, 11, 6, 5, 5, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) dc->channelSizes[i] = sizes[i];
+    GFX_computePixelFormat(dc);
+  }
   InstallDefaults(dc);
   dc->r.dev.getDefaultPalette = DisplayPalette;
+  dc->r.dev.realizePalette = DisplayRealize;
   return 1;
 }
 
@@ -159,7 +179,9 @@ DisplayModes& Display() {
 const GFX_driverRecord* MemoryDriver(const char* fileName) { return Make(fileName, 0, nullptr, MemoryInit); }
 
 const GFX_driverRecord* DisplayDriver(const char* fileName) {
-  for (int i = 0; i < 256; ++i) g_displayPalette[i] = uint32_t(i) * 0x010101u;
+  g_displayPalette.resize(size_t(Display().paletteEntries));
+  for (size_t i = 0; i < g_displayPalette.size(); ++i) g_displayPalette[i] = uint32_t(i) * 0x010101u;
+  g_displayPalette.shrink_to_fit();
   return Make(fileName, int8_t(Display().driverId), DisplayDetect, DisplayInit);
 }
 

@@ -27,13 +27,19 @@ Record& Rec();
 const GFX_driverRecord* MemoryDriver(const char* fileName);
 
 // A display driver: detect enters the given modes (all slots of the driver) and suggests the
-// first; init makes a 640 x 480 x 8 display DC of kind 0.
+// first; init makes a 640 x 480 display DC of kind 0 at the given depth (16 bits: 5:6:5), whose
+// default palette has the given number of entries (grey ramp i * 0x010101). Each realize of
+// the palette is recorded as "realize <start> <count>"; with offscreen set the driver makes
+// offscreen DCs.
 struct DisplayModes {
   int driverId = 3;
   std::vector<int> modes;
   int pages = 2;
   uint32_t flags = 0x400;
   bool present = true;
+  int bitsPerPixel = 8;
+  int paletteEntries = 256;
+  bool offscreen = false;
 };
 DisplayModes& Display();
 const GFX_driverRecord* DisplayDriver(const char* fileName);

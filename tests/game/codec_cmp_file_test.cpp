@@ -87,6 +87,43 @@ TEST(CmpCheckHeader, AcceptsOnlyKnownCodecsAndPositiveSizes) {
   }
 }
 
+TEST_F(CmpFileTest, ImagesBuiltByteByByteLoad) {
+  // Header fields little-endian (magic 102, codec, original size), then each codec's own
+  // coding of a tiny input.
+  struct Case {
+    const char* name;
+    Bytes image;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"implode: literal a, end code",
+       {0x66, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0x00, 0x04, 0xC2, 0x02, 0xFE, 0x01}, "a"},
+      {"adaptive Huffman: escape, a, end", {0x66, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 0xB0, 0xC0}, "a"},
+      {"run-length: run of two a, literal b",
+       {0x66, 0, 0, 0, 4, 0, 0, 0, 3, 0, 0, 0, 0x81, 'a', 0x00, 'b'}, "aab"},
+      {"arithmetic: count table v v 10, then the code",
+       {0x66, 0, 0, 0, 5, 0, 0, 0, 10, 0, 0, 0, 'v', 'v', 10, 0, 0x5C, 0x00, 0x00}, "vvvvvvvvvv"},
+      {"run-length, 300 bytes: size in two bytes",
+       {0x66, 0, 0, 0, 4, 0, 0, 0, 0x2C, 0x01, 0, 0, 0xFF, 'z', 0xFF, 'z', 0xAB, 'z'}, std::string(300, 'z')},
+  };
+  Write("TINY.DAT", codectest::FromString("plain"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("TINY.CMP", c.image);
+    EXPECT_EQ(Load("TINY.DAT", true), c.data);
+  }
+}
+
+TEST_F(CmpFileTest, WrittenImageHoldsTheHeaderFieldsLittleEndian) {
+  const Bytes data(129, 'v');
+  Bytes out(200);
+  CompressedBlock block;
+  ASSERT_EQ(block.Compress(data.data(), out.data(), data.size(), out.size(), kCodecRle, false), 4);
+  ASSERT_TRUE(block.WriteFile("RUN.CMP"));
+  EXPECT_EQ(codectest::FromString(testsupport::ReadFile("RUN.CMP")),
+            (Bytes{0x66, 0, 0, 0, 4, 0, 0, 0, 0x81, 0, 0, 0, 0xFF, 'v', 0x80, 'v'}));
+}
+
 TEST_F(CmpFileTest, CompressedVariantIsPreferredOnlyWhenAsked) {
   const Bytes packed = codectest::Text(3000, 4);
   Write("MAP01.TXT", codectest::FromString("plain text"));
@@ -208,6 +245,18 @@ TEST_F(CmpFileTest, SaveReportsWhatItCouldNotDo) {
   EXPECT_FALSE(CmpSaveFile("LOCKED.TXT", false));
   EXPECT_TRUE(std::filesystem::is_directory("LOCKED.CMP"));
   EXPECT_FALSE(std::filesystem::exists("LOCKED.CMP.tmp"));
+}
+
+TEST_F(CmpFileTest, DirectoryIsNotLoadedAsAWholeFile) {
+  // A directory opens as a stream but reports no usable size.
+  std::filesystem::create_directory("FOLDER.TXT");
+  WholeFile file;
+  EXPECT_FALSE(file.Load("FOLDER.TXT"));
+  EXPECT_EQ(file.data(), nullptr);
+  EXPECT_EQ(file.size(), 0u);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(CmpSaveFile("FOLDER.TXT", true));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to load file 'FOLDER.TXT'\n");
 }
 
 TEST(CompressedBlock, AutomaticChoiceKeepsTheSmallestEarliestResult) {

@@ -127,6 +127,42 @@ TEST(Dcl, ExplodeResults) {
   }
 }
 
+TEST(Dcl, ExplodesStreamsBuiltFieldByField) {
+  auto literals = [](StreamWriter& w, const Bytes& bytes) -> StreamWriter& {
+    for (uint8_t b : bytes) w.Put(0, 1).Put(b, 8);
+    return w;
+  };
+  Bytes count70;
+  for (int i = 0; i < 70; ++i) count70.push_back(static_cast<uint8_t>(i));
+  struct Case {
+    const char* name;
+    Bytes stream;
+    Bytes expected;
+  };
+  StreamWriter pair, extra, far, overlap;
+  // Length 2 (symbol 0) takes the 2 low bits of distance - 1 whatever the dictionary.
+  literals(pair.Put(0, 8).Put(4, 8), {'a', 'b'}).Put(1, 1).Put(0x05, 3).Put(0x03, 2).Put(1, 2).End();
+  // Length 10: symbol 8 with one extra bit; distance 3 with a 2048-byte dictionary (5 low bits).
+  literals(extra.Put(0, 8).Put(5, 8), {'a', 'b', 'c'}).Put(1, 1).Put(0x04, 5).Put(0, 1).Put(0x03, 2).Put(2, 5).End();
+  // Length 3 (symbol 1), distance 70 with a 4096-byte dictionary: distance symbol 1, low bits 5.
+  literals(far.Put(0, 8).Put(6, 8), count70).Put(1, 1).Put(0x03, 2).Put(0x0D, 4).Put(5, 6).End();
+  // Length 202: symbol 14 (base 134) with 7 extra bits of 66; distance 1 repeats one byte.
+  literals(overlap.Put(0, 8).Put(4, 8), {'x'}).Put(1, 1).Put(0x40, 7).Put(66, 7).Put(0x03, 2).Put(0, 4).End();
+  const Case cases[] = {
+      {"length 2", pair.bytes, {'a', 'b', 'a', 'b'}},
+      {"extra length bit", extra.bytes, codectest::FromString("abcabcabcabca")},
+      {"distance symbol above 0", far.bytes, codectest::Concat({count70, {0, 1, 2}})},
+      {"overlapping copy", overlap.bytes, Bytes(203, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(c.expected.size());
+    EXPECT_EQ(DclExplodeBuffer(c.stream.data(), out.data(), c.stream.size(), out.size()),
+              static_cast<int>(c.expected.size()));
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 TEST(Dcl, ImplodeRefusesUnknownSettings) {
   struct Case {
     unsigned mode;

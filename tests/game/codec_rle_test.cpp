@@ -46,6 +46,27 @@ TEST(Rle, Packets) {
   }
 }
 
+TEST(Rle, EncoderAlwaysLeavesOneOutputByteFree) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    size_t codedSize;
+  };
+  const Case cases[] = {
+      {"one literal", {'x'}, 2},
+      {"a b c", {'a', 'b', 'c'}, 4},
+      {"a run of two", {'a', 'a'}, 2},
+      {"129 equal bytes", Bytes(129, 'v'), 4},
+      {"a a b", {'a', 'a', 'b'}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes out(c.codedSize + 1);
+    EXPECT_EQ(RleEncode(c.data.data(), out.data(), c.data.size(), c.codedSize), 0);
+    EXPECT_EQ(RleEncode(c.data.data(), out.data(), c.data.size(), c.codedSize + 1), static_cast<int>(c.codedSize));
+  }
+}
+
 TEST(Rle, PacketBeyondTheCapacityWritesNothingOfIt) {
   const Bytes coded = {0x01, 'a', 'b', 0x83, 'z'};  // "ab" then four 'z'
   Bytes out(5, '.');

@@ -52,6 +52,34 @@ TEST(ScriptEvents, NonRepeatingHandlerFiresOnceUntilEnabledAgain) {
   EXPECT_FALSE(s.IsStopped()) << s.GetError();
 }
 
+// Enabling names a handler by its id; one whose declaration has not run yet is not an error,
+// and once declared it fires like any other.
+TEST(ScriptEvents, EnablingAHandlerNotYetDeclaredIsHarmless) {
+  RecordingScript s;
+  ASSERT_TRUE(s.Load(R"(
+    .stack 16
+    push cond
+    enable
+    push 12345
+    enable
+    handler e a 2
+  cond:
+    push 1
+    end
+  a:
+    push 1
+    focus
+    end
+  e:
+    end
+  )"));
+  s.Event(ET_START);
+  ASSERT_FALSE(s.IsStopped()) << s.GetError();
+  EXPECT_FALSE(s.IsHandlerActive(12345));
+  s.Event(ET_TICK, 1);
+  EXPECT_EQ(s.calls, Calls({"Q19(1)"}));
+}
+
 TEST(ScriptEvents, ConditionsAllRunBeforeActionsInScriptOrder) {
   RecordingScript s;
   ASSERT_TRUE(s.Load(R"(

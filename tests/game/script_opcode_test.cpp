@@ -303,7 +303,7 @@ const OpcodeCase kTextTimersMenus[] = {
     {"addmenuvalue", "push 7\npushs \"Go\"\npush v\naddmenuvalue", "", {"Q52(\"Go\",7)"}},
     {"removemenu", "push w\nremovemenu\npush v\nremovemenu", "", {"Q53(9)"}, "", "w=-1"},
     {"removemenu_bad_index", "push 64\nremovemenu", "", {}, "Illegal Address"},
-    {"enable_unknown_handler", "push 7\nenable", "", {}, "Invalid Handler 7"},
+    {"enable_unknown_handler", "push 7\nenable", ""},
     {"disable_unknown_handler", "push 7\ndisable", ""},
     {"secondary_set_and_clear",
      "push 1\npush 3\nsecondary\npush 1\npush 32\nsecondary\npush 0\npush 3\nsecondary", "", {}, "",

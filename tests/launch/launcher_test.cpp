@@ -123,6 +123,8 @@ TEST_F(LauncherTest, StateSequences) {
        {"hub {game}\\launch.dat @{hub}", "client done"}, {"https://example.org/news"}, ""},
       {"/mp without web.dat: end", "/mp", true, "", "hubproc=live", "", nullptr,
        {"hub {game}\\launch.dat @{hub}", "client done"}, {}, ""},
+      {"/mp, the client's id ended by CR LF", "/mp", true, "", "hubproc=livecrlf", "", nullptr,
+       {"hub {game}\\launch.dat @{hub}", "client done"}, {}, ""},
       {"multiplayer without web.dat: front end again", "", true, "mp\n\n", "hubproc=live", "", nullptr,
        {"pexal  @{game}", "hub {game}\\launch.dat @{hub}", "client done", "pexal  @{game}"}, {}, ""},
       {"twice to multiplayer, then web", "", true, "mp\nmp\n", "hubproc=live\nhubproc=live web", "",

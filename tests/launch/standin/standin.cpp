@@ -6,6 +6,7 @@
 //   web             move "web.next" to "web.dat"
 //   exit=N          end with exit code N
 //   hubproc=live    (hub) start a client process that lives until "release" exists, write its id
+//   hubproc=livecrlf  the same, the id's line ended by CR LF as a text-mode writer ends it
 //   hubproc=TEXT    (hub) write TEXT to "hubproc.dat" ("\n" stands for a newline)
 // The hub copies the launch.dat it was given to "launch.seen".
 // Every run appends "<role> <arguments joined by |> @<working directory>" to "runs.log"; the
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
       std::filesystem::rename(g_dir + "/web.next", g_dir + "/web.dat");
     } else if (word.rfind("exit=", 0) == 0) {
       code = std::atoi(word.c_str() + 5);
-    } else if (word == "hubproc=live") {
+    } else if (word == "hubproc=live" || word == "hubproc=livecrlf") {
       std::filesystem::remove(g_dir + "/release");
       pid_t pid = ::fork();
       if (pid == 0) {
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
         Write("runs.log", "client done\n", true);
         ::_exit(0);
       }
-      Write("hubproc.dat", std::to_string(pid) + "\n");
+      Write("hubproc.dat", std::to_string(pid) + (word == "hubproc=livecrlf" ? "\r\n" : "\n"));
     } else if (word.rfind("hubproc=", 0) == 0) {
       Write("hubproc.dat", Unescape(word.substr(8)));
     }
