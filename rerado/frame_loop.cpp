@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kMaxTicksPerFrame = 32;
 int animationCounter = 0;
-int animationPhase = 0;
 int lastStatisticsTime = 0;
 bool beaconShown = false;
 unsigned int timerId = 0;
@@ -95,7 +94,7 @@ int RunFrame() {
   }
 
   animationCounter = (animationCounter + 1) % 30;
-  animationPhase = animationCounter > 15 ? 30 - animationCounter : animationCounter;
+  AnimationPhase = animationCounter > 15 ? 30 - animationCounter : animationCounter;
 
   BeginFrame(false);
   if (GameClock - SecondMark >= 120) PerSecondPass();
@@ -300,6 +299,6 @@ void ResetFrameLoop() {
   StepWorldCount = 0;
   FrameRate = FrameRateMeter();
   WorldStepPaused = 0;
-  animationCounter = animationPhase = lastStatisticsTime = 0;
+  animationCounter = AnimationPhase = lastStatisticsTime = 0;
   beaconShown = false;
 }

@@ -17,6 +17,7 @@ int ProfileCaptureTime = 0;
 unsigned char StatisticsShown = 0;
 unsigned char SceneLogRequest = 0;
 int FrameCounter = 0;
+int AnimationPhase = 0;
 
 int WorldDrawOn = 1;
 int ObjectDrawOn = 1;

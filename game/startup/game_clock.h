@@ -22,6 +22,8 @@ extern int ProfileCaptureTime;  // clock value at which the profiler report is w
 extern unsigned char StatisticsShown;
 extern unsigned char SceneLogRequest;
 extern int FrameCounter;
+// 0..15..1: a 30-frame counter folded, for animations that swing back and forth.
+extern int AnimationPhase;
 
 // Debug switches toggled by console words and keys.
 extern int WorldDrawOn;

@@ -87,6 +87,18 @@ TEST_F(FrameLoopTest, NoTimerAdvancesEightTicksAndTwoStepsPerFrame) {
   EXPECT_EQ(perSecond, 120);
 }
 
+TEST_F(FrameLoopTest, AnimationPhaseSwingsOverThirtyFrames) {
+  TimerEnabled = 0;
+  std::vector<int> phases;
+  for (int i = 0; i < 32; ++i) {
+    RunFrame();
+    phases.push_back(AnimationPhase);
+  }
+  const std::vector<int> want = {1,  2,  3,  4,  5,  6,  7, 8, 9, 10, 11, 12, 13, 14, 15, 14,
+                                 13, 12, 11, 10, 9,  8,  7, 6, 5, 4,  3,  2,  1,  0,  1,  2};
+  EXPECT_EQ(phases, want);
+}
+
 TEST_F(FrameLoopTest, BeforeTheMissionIsLoadedTheClockStands) {
   MissionLoaded = 0;
   RawTickCounter = 64;
