@@ -138,15 +138,14 @@ int QPKAPI::Init(int maxLibs, int maxDirs) {
     m_MaxLoggedLibs = 0;
     m_MaxLoggedDirs = 0;
   }
-  if (maxLibs > 0) {
-    m_LoggedLibs = new (std::nothrow) LoggedLib[maxLibs]();
-    QPK_ASSERT(m_LoggedLibs != NULL);
-    if (!m_LoggedLibs) {
-      SetError(ERR_NO_TABLE);
-      return 0;
-    }
-    m_MaxLoggedLibs = maxLibs;
+  // The library table always exists, even with no slot; a negative size cannot be allocated.
+  m_LoggedLibs = maxLibs >= 0 ? new (std::nothrow) LoggedLib[maxLibs]() : nullptr;
+  QPK_ASSERT(m_LoggedLibs != NULL);
+  if (!m_LoggedLibs) {
+    SetError(ERR_NO_TABLE);
+    return 0;
   }
+  m_MaxLoggedLibs = maxLibs;
   if (maxDirs > 0) {
     m_LoggedDirs = new (std::nothrow) LoggedDir[maxDirs]();
     QPK_ASSERT(m_LoggedDirs!=NULL);
@@ -207,7 +206,7 @@ int QPKAPI::LogLib(const char* path) {
   const uint64_t poolStart = kHeaderBytes + kRecordBytes * count;
   if (poolStart > fileSize) return fail(ERR_SHORT_READ);
 
-  // The directory is read in one piece and decoded field by field.
+  // The directory is read with one read and decoded field by field.
   const size_t dirBytes = static_cast<size_t>(kRecordBytes * count);
   std::unique_ptr<unsigned char[]> dirBuf(new (std::nothrow) unsigned char[dirBytes]);
   std::unique_ptr<DirRecord[]> Header(new (std::nothrow) DirRecord[count]);
@@ -508,11 +507,13 @@ LoggedLib* QPKAPI::FindLibByHandle(FILE* stream) {
 }
 
 int QPKAPI::FSEEK(FILE* stream, long offset) {
+  if (!stream) return -1;
   const LoggedLib* ll = FindLibByHandle(stream);
   return std::fseek(stream, (ll ? ll->CurBase : 0) + offset, SEEK_SET);
 }
 
 long QPKAPI::FTELL(FILE* stream) {
+  if (!stream) return -1;
   const LoggedLib* ll = FindLibByHandle(stream);
   return std::ftell(stream) - (ll ? ll->CurBase : 0);
 }

@@ -3,17 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/codec/cmp_file_seam.h"
+#include "game/codec/cmp_file.h"
 
 bool TokenFile::Open(const char* fileName) {
   Close();
   int size = 0;
-  char* bytes = CmpLoadFile(fileName, &size, 1);
-  if (!bytes) return false;
+  uint8_t* bytes = CmpLoadFile(fileName, size, true);
+  if (!bytes) return false;  // missing (or empty): no lines
   if (size > 0) data_.assign(bytes, bytes + size);
   std::free(bytes);
   // A zero byte ends the file.
-  if (const void* nul = std::memchr(data_.data(), '\0', data_.size()))
+  if (const void* nul = data_.empty() ? nullptr : std::memchr(data_.data(), 0, data_.size()))
     data_.resize(static_cast<size_t>(static_cast<const char*>(nul) - data_.data()));
   return true;
 }

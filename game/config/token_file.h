@@ -14,8 +14,8 @@ class TokenFile : public TokenLine {
   TokenFile(const TokenFile&) = delete;
   TokenFile& operator=(const TokenFile&) = delete;
 
-  // Loads the file (loose file or archive member, compressed variant first). A missing file
-  // leaves an empty reader that yields no lines. Returns true when data was loaded.
+  // Loads the file (loose file or archive member, compressed variant first). A missing or
+  // empty file leaves an empty reader that yields no lines. Returns true when data was loaded.
   bool Open(const char* fileName);
 
   // Copies the next line (line feed included, at most 999 characters) into buffer, which

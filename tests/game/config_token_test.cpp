@@ -129,7 +129,7 @@ TEST(TokenFile, LinesTokensAndLineNumbers) {
 
   for (const Case& c : cases) {
     TokenFile file;
-    EXPECT_TRUE(file.Open(c.name)) << c.name;
+    EXPECT_EQ(file.Open(c.name), !c.bytes.empty()) << c.name;
     std::vector<std::string> got;
     while (file.NextLine() > 0) got.push_back(file.Get(0));
     EXPECT_EQ(got, c.firstTokens) << c.name;

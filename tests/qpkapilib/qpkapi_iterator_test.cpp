@@ -54,7 +54,8 @@ TEST_F(IteratorTest, NothingLogged) {
 TEST_F(IteratorTest, ForwardWalkThenStartsOver) {
   LogContainers();
   std::vector<std::string> seen;
-  for (FileIterator it = FileIterator::First(); !BeforeStart(it); ++it) seen.push_back(Describe(it));
+  for (FileIterator it = FileIterator::First(); !BeforeStart(it) && seen.size() < 20; ++it)
+    seen.push_back(Describe(it));
   EXPECT_EQ(seen, kWalk);
 
   FileIterator it = FileIterator::Last();
@@ -67,7 +68,8 @@ TEST_F(IteratorTest, ForwardWalkThenStartsOver) {
 TEST_F(IteratorTest, BackwardWalkEndsBeforeStart) {
   LogContainers();
   std::vector<std::string> seen;
-  for (FileIterator it = FileIterator::Last(); !BeforeStart(it); --it) seen.insert(seen.begin(), Describe(it));
+  for (FileIterator it = FileIterator::Last(); !BeforeStart(it) && seen.size() < 20; --it)
+    seen.insert(seen.begin(), Describe(it));
   EXPECT_EQ(seen, kWalk);
 
   // Stepping back from the first entry of slot 0 ends the walk instead of wrapping around.
@@ -106,7 +108,8 @@ TEST_F(IteratorTest, NamesAndMatches) {
   EXPECT_EQ(it.Matches("*.TXT"), !kFrontEnd);
 
   std::vector<std::string> wav;
-  for (FileIterator w = FileIterator::First(); !BeforeStart(w); ++w) {
+  FileIterator w = FileIterator::First();
+  for (int steps = 0; !BeforeStart(w) && steps < 20; ++w, ++steps) {
     if (w.Matches("*.wav")) wav.push_back(w.GetName(false));
   }
   const std::vector<std::string> want =

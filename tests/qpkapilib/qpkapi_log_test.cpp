@@ -216,6 +216,23 @@ TEST_F(LogDirTest, UnreadableCurrentDirectory) {
   EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_CURRENT_DIR);
 }
 
+// A current directory whose name does not fit the 260-character buffer cannot be read either;
+// nothing is logged under a cut name.
+TEST_F(LogDirTest, CurrentDirectoryTooLongForTheBuffer) {
+  std::filesystem::path deep = std::filesystem::current_path();
+  while (deep.string().size() < 260) {
+    deep /= std::string(60, 'd');
+    std::filesystem::create_directory(deep);
+  }
+  const std::filesystem::path back = std::filesystem::current_path();
+  std::filesystem::current_path(deep);
+  testsupport::WriteFile("x", "1");
+  EXPECT_EQ(QPKAPI::LogCurrentDir(), 0);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_CURRENT_DIR);
+  EXPECT_EQ(QPKAPI::m_LoggedDirs[0].Path, nullptr);
+  std::filesystem::current_path(back);
+}
+
 // Without a directory table the front end's check stops the program; the mission program's
 // build reports a full table.
 TEST(QpkTables, LoggingWithoutATable) {
@@ -230,12 +247,25 @@ TEST(QpkTables, LoggingWithoutATable) {
     EXPECT_EQ(QPKAPI::UnlogDir(0), 0);
     EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_BAD_SLOT);
   }
+  QPKAPI::Init(4, 1);
+}
+
+// The library table always exists: one of no slots is full at once, in both builds. A
+// negative size cannot be allocated.
+TEST(QpkTables, LibraryTableSizes) {
+  testsupport::TempDir dir(true);
+  testsupport::WriteFile("x", "1");
   ASSERT_EQ(QPKAPI::Init(0, 1), 1);
+  EXPECT_NE(QPKAPI::m_LoggedLibs, nullptr);
+  EXPECT_EQ(QPKAPI::LogLib("x"), -1);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_LIB_TABLE_FULL);
+  EXPECT_EQ(QPKAPI::UnlogLib(0), 0);
+  EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_BAD_SLOT);
   if (kFrontEnd) {
-    EXPECT_DEATH(QPKAPI::LogLib("x"), "Assertion failed: m_LoggedLibs != NULL, file Qpkapi");
+    EXPECT_DEATH(QPKAPI::Init(-1, 1), "Assertion failed: m_LoggedLibs != NULL, file Qpkapi");
   } else {
-    EXPECT_EQ(QPKAPI::LogLib("x"), -1);
-    EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_LIB_TABLE_FULL);
+    EXPECT_EQ(QPKAPI::Init(-1, 1), 0);
+    EXPECT_EQ(QPKAPI::GetError(), QPKAPI::ERR_NO_TABLE);
   }
   QPKAPI::Init(4, 1);
 }

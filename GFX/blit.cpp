@@ -1,0 +1,349 @@
+#include "GFX/blit.h"
+
+#include <algorithm>
+
+#include "GFX/fixed.h"
+#include "GFX/palette.h"
+#include "GFX/render_defaults.h"
+#include "GFX/result.h"
+#include "GFX/state.h"
+
+namespace {
+
+struct Rect {
+  int left, top, right, bottom;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// Cuts src to the box and moves the destination point with its left and top edges.
+void CutSource(Rect& src, int& dstX, int& dstY, const GFX_box& box) {
+  if (src.left < box.left) {
+    dstX += box.left - src.left;
+    src.left = box.left;
+  }
+  if (src.top < box.top) {
+    dstY += box.top - src.top;
+    src.top = box.top;
+  }
+  src.right = std::min(src.right, box.right);
+  src.bottom = std::min(src.bottom, box.bottom);
+}
+
+// Cuts the destination (dstX, dstY plus the source size) to the box, the source alike.
+void CutDestination(Rect& src, int& dstX, int& dstY, const GFX_box& box) {
+  if (dstX < box.left) {
+    src.left += box.left - dstX;
+    dstX = box.left;
+  }
+  if (dstY < box.top) {
+    src.top += box.top - dstY;
+    dstY = box.top;
+  }
+  src.right = std::min(src.right, src.left + (box.right - dstX));
+  src.bottom = std::min(src.bottom, src.top + (box.bottom - dstY));
+}
+
+int ColorCount(uint32_t bits) { return bits >= 8 ? 256 : 1 << bits; }
+
+bool SamePalette(const uint32_t* a, const uint32_t* b, int n) {
+  if (!a || !b) return true;
+  for (int i = 0; i < n; ++i)
+    if ((a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF)) return false;
+  return true;
+}
+
+bool SamePositions(const GFX_pixelFormat* a, const GFX_pixelFormat* b) {
+  if (!a || !b) return true;
+  return a->redPos == b->redPos && a->greenPos == b->greenPos && a->bluePos == b->bluePos;
+}
+
+// Pixels of the same depth that can be copied without translation.
+bool DirectCopy(uint32_t bits, const uint32_t* palA, int colorsA, const GFX_pixelFormat* fmtA, const uint32_t* palB,
+                int colorsB, const GFX_pixelFormat* fmtB) {
+  if (bits <= 8) return !GFX_checkPalettes || SamePalette(palA, palB, std::min(colorsA, colorsB));
+  return SamePositions(fmtA, fmtB);
+}
+
+void Refuse() { GFX_resultCode = grInvalidDevice; }
+
+// Sets the current DC's clip rectangle again (copy vectors may have changed the device clip).
+void ReapplyCurrentClip() {
+  if (GFX_getCurrentDC())
+    GFX_setClipRect(GFX_currentDC.clipRect.left, GFX_currentDC.clipRect.top, GFX_currentDC.clipRect.right,
+                    GFX_currentDC.clipRect.bottom);
+}
+
+void ReapplyClipOf(GFX_DC* dc) {
+  if (!GFX_isCurrentDC(dc)) dc->r.dev.setClipRect(dc, dc->clipRect.left, dc->clipRect.top, dc->clipRect.right,
+                                                  dc->clipRect.bottom);
+}
+
+// The section of a bitmap cut to the bitmap and the DC's clip rectangle; false when empty.
+bool ClipSection(const GFX_DC* s, const GFX_bitmap* bm, Rect& src, int& dstX, int& dstY) {
+  CutSource(src, dstX, dstY, {0, 0, bm->width, bm->height});
+  if (s->clipEnabled && !src.empty()) CutDestination(src, dstX, dstY, s->clipRect);
+  return !src.empty();
+}
+
+GFX_fixed Scale(int to, int from) {
+  if (to == from) return 0x10000;
+  if (to == 2 * from) return 0x20000;
+  return GFX_fixDiv(GFX_toFix(to), GFX_toFix(from));
+}
+
+// Cuts a stretch's destination to the clip box and its source by the scales; false when empty.
+bool ClipStretchDestination(Rect& src, Rect& dst, const GFX_box& c, GFX_fixed xs, GFX_fixed ys) {
+  if (dst.left < c.left) {
+    src.left += int((int64_t(c.left - dst.left) << 16) / xs);
+    dst.left = c.left;
+  }
+  if (dst.top < c.top) {
+    src.top += int((int64_t(c.top - dst.top) << 16) / ys);
+    dst.top = c.top;
+  }
+  dst.right = std::min(dst.right, c.right);
+  dst.bottom = std::min(dst.bottom, c.bottom);
+  if (dst.empty()) return false;
+  src.right = std::min(src.right, src.left + int((int64_t(dst.right - dst.left) << 16) / xs));
+  src.bottom = std::min(src.bottom, src.top + int((int64_t(dst.bottom - dst.top) << 16) / ys));
+  return !src.empty();
+}
+
+// Rows doubled, both directions doubled, or the general scales.
+void DispatchStretch(GFX_DC* d, GFX_DC* src, const Rect& r, int x, int y, GFX_fixed xs, GFX_fixed ys,
+                     const uint32_t* palette, int identical) {
+  if (xs == 0x10000 && ys == 0x20000)
+    d->r.dev.stretchBitmap1x2(d, src, r.left, r.top, r.right, r.bottom, x, y, palette, identical);
+  else if (xs == 0x20000 && ys == 0x20000)
+    d->r.dev.stretchBitmap2x2(d, src, r.left, r.top, r.right, r.bottom, x, y, palette, identical);
+  else
+    d->r.dev.stretchBitmap(d, src, r.left, r.top, r.right, r.bottom, x, y, xs, ys, palette, identical);
+}
+
+// The library's one memory-DC shell around a bitmap.
+GFX_DC& Shell(const GFX_bitmap* bm) {
+  static GFX_DC shell;
+  shell = GFX_DC{};
+  shell.kind = GFX_dcMemory;
+  shell.maxX = bm->width - 1;
+  shell.maxY = bm->height - 1;
+  shell.bounds = {0, 0, bm->width, bm->height};
+  shell.bitsPerPixel = uint32_t(bm->bitsPerPixel);
+  shell.bytesPerLine = bm->bytesPerLine;
+  shell.surface = bm->surface;
+  shell.palette = bm->palette;
+  if (bm->pixelFormat) shell.pixelFormat = *bm->pixelFormat;
+  return shell;
+}
+
+void MonoBitmap(GFX_DC* dc, int x, int y, const GFX_bitmap* bm, uint32_t color) {
+  GFX_DC* s = GFX_recordOf(dc);
+  const uint32_t mode = s->writeMode, saved = s->colorValue;
+  s->colorValue = color;
+  s->r.dev.putMonoImage(s, x + s->viewport.left, y + s->viewport.top, bm->bytesPerLine, bm->height, bm->surface);
+  s->colorValue = saved;
+  s->writeMode = mode;
+}
+
+}  // namespace
+
+void GFX_putBitmap(GFX_DC* dc, int x, int y, const GFX_bitmap* bm, int op) {
+  GFX_DC* s = GFX_recordOf(dc);
+  if (bm->bitsPerPixel != 1) {
+    GFX_putBitmapSection(dc, 0, 0, bm->width, bm->height, x, y, bm, op);
+    return;
+  }
+  const uint32_t mode = s->writeMode;
+  if (s == &GFX_currentDC) GFX_stubSetWriteMode(uint32_t(op)); else s->writeMode = uint32_t(op);
+  s->r.dev.putMonoImage(s, x + s->viewport.left, y + s->viewport.top, bm->bytesPerLine, bm->height, bm->surface);
+  if (s == &GFX_currentDC) GFX_stubSetWriteMode(mode); else s->writeMode = mode;
+}
+
+void GFX_putBitmapSection(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY,
+                          const GFX_bitmap* bm, int op) {
+  if (bm->bitsPerPixel == 1) return Refuse();
+  GFX_DC* s = GFX_recordOf(dc);
+  Rect src = {left, top, right, bottom};
+  if (!ClipSection(s, bm, src, dstX, dstY)) return;
+  dstX += s->viewport.left;
+  dstY += s->viewport.top;
+  const int bits = bm->bitsPerPixel;
+  if (uint32_t(bits) == s->bitsPerPixel &&
+      DirectCopy(uint32_t(bits), bm->palette, ColorCount(uint32_t(bits)), bm->pixelFormat, s->palette,
+                 GFX_getPaletteSize(s), &s->pixelFormat))
+    s->r.dev.putImage(s, src.left, src.top, src.right, src.bottom, dstX, dstY, op, bm->surface, bm->bytesPerLine);
+  else
+    s->r.more.translateImage(s, src.left, src.top, src.right, src.bottom, dstX, dstY, op, bm->surface,
+                             bm->bytesPerLine, bits, bm->palette, bm->pixelFormat);
+}
+
+void GFX_putBitmapTransparentSection(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY,
+                                     const GFX_bitmap* bm, uint32_t transparent, int kind) {
+  GFX_DC* s = GFX_recordOf(dc);
+  if (bm->bitsPerPixel < 8 || uint32_t(bm->bitsPerPixel) != s->bitsPerPixel) return Refuse();
+  Rect src = {left, top, right, bottom};
+  if (!ClipSection(s, bm, src, dstX, dstY)) return;
+  auto blt = kind == 0 ? s->r.more.srcTransBlt : s->r.more.dstTransBlt;
+  blt(s, &Shell(bm), src.left, src.top, src.right, src.bottom, dstX + s->viewport.left, dstY + s->viewport.top, 0,
+      transparent);
+}
+
+void GFX_stretchBitmapDC(GFX_DC* dc, int left, int top, int right, int bottom, const GFX_bitmap* bm) {
+  if (bm->bitsPerPixel < 8) return Refuse();
+  GFX_DC* s = GFX_recordOf(dc);
+  if (bm->width <= 0 || bm->height <= 0 || right <= left || bottom <= top) return;
+  const GFX_fixed xs = Scale(right - left, bm->width), ys = Scale(bottom - top, bm->height);
+  if (xs == 0x10000 && ys == 0x10000) return GFX_putBitmap(dc, left, top, bm, 0);
+  Rect src = {0, 0, bm->width, bm->height};
+  Rect dst = {left, top, right, bottom};
+  if (s->clipEnabled && !ClipStretchDestination(src, dst, s->clipRect, xs, ys)) return;
+  const int identical =
+      bm->bitsPerPixel == 8 && s->bitsPerPixel == 8 && GFX_checkPalettes && bm->palette
+          ? SamePalette(bm->palette, s->palette, 256)
+          : 1;
+  DispatchStretch(s, &Shell(bm), src, dst.left + s->viewport.left, dst.top + s->viewport.top, xs, ys, bm->palette,
+                  identical);
+}
+
+void GFX_stretchBitmap(GFX_DC* dc, int left, int top, int right, int bottom, const GFX_bitmap* bm) {
+  GFX_stretchBitmapDC(dc, left, top, right, bottom, bm);
+}
+
+void GFX_bitBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, int op) {
+  GFX_DC* S = GFX_recordOf(src);
+  GFX_DC* D = GFX_recordOf(dst);
+  if (S->bitsPerPixel == 1) return Refuse();
+  Rect r = {left, top, right, bottom};
+  if (S->clipEnabled) CutSource(r, dstX, dstY, S->clipRect);
+  if (r.empty()) return;
+  if (D->clipEnabled) CutDestination(r, dstX, dstY, D->clipRect);
+  if (r.empty()) return;
+  r = {r.left + S->viewport.left, r.top + S->viewport.top, r.right + S->viewport.left, r.bottom + S->viewport.top};
+  dstX += D->viewport.left;
+  dstY += D->viewport.top;
+
+  if (src == dst) {
+    ReapplyClipOf(dst);
+    D->r.more.bitBltDC(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, dstX <= r.left ? 1 : 0,
+                       dstY <= r.top ? 1 : 0);
+    ReapplyCurrentClip();
+    return;
+  }
+  if (S->kind == GFX_dcOffscreen && GFX_isDisplayDC(D)) {
+    S->r.more.bitBltOffscreen(D, S, r.left, r.top, r.right, r.bottom, dstX, dstY, op, 0);
+    ReapplyCurrentClip();
+    return;
+  }
+  const bool sameDepth = S->bitsPerPixel == D->bitsPerPixel;
+  const bool direct = sameDepth && DirectCopy(S->bitsPerPixel, S->palette, GFX_getPaletteSize(S), &S->pixelFormat,
+                                              D->palette, GFX_getPaletteSize(D), &D->pixelFormat);
+  if (S->kind != GFX_dcMemory) {
+    if (D->kind != GFX_dcMemory) return Refuse();
+    if (direct) {
+      S->r.dev.getImage(S, r.left, r.top, r.right, r.bottom, dstX, dstY, op, D->surface, D->bytesPerLine);
+      return;
+    }
+  } else if (direct) {
+    D->r.dev.putImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, S->surface, S->bytesPerLine);
+    return;
+  }
+  D->r.more.translateImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, S->surface, S->bytesPerLine,
+                           int(S->bitsPerPixel), S->palette, &S->pixelFormat);
+}
+
+void GFX_stretchBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstLeft, int dstTop,
+                    int dstRight, int dstBottom) {
+  GFX_DC* S = GFX_recordOf(src);
+  GFX_DC* D = GFX_recordOf(dst);
+  if (src == dst || S->bitsPerPixel < 8) return Refuse();
+  if (right <= left || bottom <= top || dstRight <= dstLeft || dstBottom <= dstTop) return;
+  const GFX_fixed xs = Scale(dstRight - dstLeft, right - left), ys = Scale(dstBottom - dstTop, bottom - top);
+  if (xs == 0x10000 && ys == 0x10000) return GFX_bitBlt(dst, src, left, top, right, bottom, dstLeft, dstTop, 0);
+  Rect r = {left, top, right, bottom};
+  Rect d = {dstLeft, dstTop, dstRight, dstBottom};
+  if (S->clipEnabled) {
+    const GFX_box& c = S->clipRect;
+    if (r.left < c.left) {
+      d.left += int((int64_t(c.left - r.left) * xs) >> 16);
+      r.left = c.left;
+    }
+    if (r.top < c.top) {
+      d.top += int((int64_t(c.top - r.top) * ys) >> 16);
+      r.top = c.top;
+    }
+    r.right = std::min(r.right, c.right);
+    r.bottom = std::min(r.bottom, c.bottom);
+    if (r.empty()) return;
+  }
+  if (D->clipEnabled && !ClipStretchDestination(r, d, D->clipRect, xs, ys)) return;
+  const int identical = S->bitsPerPixel == 8 && D->bitsPerPixel == 8 && GFX_checkPalettes
+                            ? SamePalette(S->palette, D->palette, std::min(GFX_getPaletteSize(S), GFX_getPaletteSize(D)))
+                            : 1;
+  r = {r.left + S->viewport.left, r.top + S->viewport.top, r.right + S->viewport.left, r.bottom + S->viewport.top};
+  DispatchStretch(D, S, r, d.left + D->viewport.left, d.top + D->viewport.top, xs, ys, S->palette, identical);
+}
+
+void GFX_bitBltLinearOffscreen(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
+                               int dstY) {
+  GFX_DC* S = GFX_recordOf(src);
+  GFX_DC* D = GFX_recordOf(dst);
+  if (S->kind != GFX_dcLinearOffscreen || !GFX_isDisplayDC(D)) return Refuse();
+  ReapplyClipOf(dst);
+  D->r.more.bitBltLin(D, S, left, top, right, bottom, dstX + D->viewport.left, dstY + D->viewport.top, 0, 0);
+}
+
+void GFX_transBltLinearOffscreen(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
+                                 int dstY, uint32_t transparent, int destinationTest) {
+  GFX_DC* S = GFX_recordOf(src);
+  GFX_DC* D = GFX_recordOf(dst);
+  if (S->kind != GFX_dcLinearOffscreen || !GFX_isDisplayDC(D)) return Refuse();
+  ReapplyClipOf(dst);
+  auto blt = destinationTest ? D->r.more.transBltLin2 : D->r.more.transBltLin1;
+  blt(D, S, left, top, right, bottom, dstX + D->viewport.left, dstY + D->viewport.top, 0, transparent);
+}
+
+void GFX_getDivot(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
+  GFX_DC* s = GFX_recordOf(dc);
+  if (s->clipEnabled) {
+    left = std::max(left, s->clipRect.left);
+    top = std::max(top, s->clipRect.top);
+    right = std::min(right, s->clipRect.right);
+    bottom = std::min(bottom, s->clipRect.bottom);
+  }
+  if (right <= left || bottom <= top) return;
+  s->r.dev.saveRect(s, left + s->viewport.left, top + s->viewport.top, right + s->viewport.left,
+                    bottom + s->viewport.top, buffer);
+}
+
+void GFX_putDivot(GFX_DC* dc, const void* buffer) {
+  GFX_DC* s = GFX_recordOf(dc);
+  s->r.dev.restoreRect(s, buffer);
+}
+
+uint32_t GFX_divotSize(GFX_DC* dc, int left, int top, int right, int bottom) {
+  GFX_DC* s = GFX_recordOf(dc);
+  return s->r.dev.saveRectSize(s, left + s->viewport.left, top + s->viewport.top, right + s->viewport.left,
+                               bottom + s->viewport.top);
+}
+
+void GFX_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerLine, int height, const uint8_t* image) {
+  GFX_DC* s = GFX_recordOf(dc);
+  s->r.dev.putMonoImage(s, x + s->viewport.left, y + s->viewport.top, bytesPerLine, height, image);
+}
+
+void GFX_putMonoBitmapColor(GFX_DC* dc, int x, int y, const GFX_bitmap* bm, uint32_t color) {
+  MonoBitmap(dc, x, y, bm, color);
+}
+
+void GFX_putMonoBitmapZero(GFX_DC* dc, int x, int y, const GFX_bitmap* bm) { MonoBitmap(dc, x, y, bm, 0); }
+
+int GFX_spanBytes(GFX_DC* dc, int x1, int x2) {
+  const GFX_DC* s = GFX_recordOf(dc);
+  if (x2 <= x1) return 0;
+  if (s->bitsPerPixel == 1) return ((x2 - 1) >> 3) - (x1 >> 3) + 1;
+  if (s->bitsPerPixel == 4) {
+    if (s->numPlanes == 4) return 4 * (((x2 - 1) >> 3) - (x1 >> 3) + 1) + 4;
+    return ((x2 - 1) >> 1) - (x1 >> 1) + 1;
+  }
+  return (x2 - x1) * int((s->bitsPerPixel + 7) / 8);
+}

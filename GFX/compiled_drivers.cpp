@@ -1,0 +1,29 @@
+#include <cstring>
+
+#include "GFX/driver.h"
+#include "GFX/drivers/packed/pack_driver.h"
+
+namespace {
+
+// The driver records compiled into the program, by file name. The 1- and 4-bit packed, VGA,
+// VBE, accelerated, full-screen DIB, ReradoDraw and OpenGL drivers are not built yet.
+struct CompiledDriver {
+  const char* fileName;
+  const GFX_driverRecord* record;
+};
+
+const CompiledDriver kCompiled[] = {
+    {"PACK8.DRV", &PACK8_driver},
+    {"PACK16.DRV", &PACK16_driver},
+    {"PACK24.DRV", &PACK24_driver},
+    {"PACK32.DRV", &PACK32_driver},
+};
+
+}  // namespace
+
+const GFX_driverRecord* GFX_compiledDriver(const char* fileName) {
+  if (!fileName) return nullptr;
+  for (const CompiledDriver& d : kCompiled)
+    if (d.record && std::strcmp(d.fileName, fileName) == 0) return d.record;
+  return nullptr;
+}

@@ -1,0 +1,185 @@
+// The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
+// (the hand-written routines of the 16-, 24- and 32-bit depths, the 8-bit dithered, colour-index
+// and flat z-buffered routines, and the rasterisers shared by all depths) are left holding the
+// core's do-nothing routine; image translation falls back on the core's own.
+#include <initializer_list>
+
+#include "GFX/drivers/packed/pack8.h"
+#include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/packed/pack_routines.h"
+#include "GFX/drivers/packed/pixel_access.h"
+#include "GFX/render_defaults.h"
+#include "GFX/translate.h"
+
+namespace {
+
+// A depth's own routines for the style table; null where the depth has none linked in.
+struct StyleRoutines {
+  decltype(GFX_styleVecs::line) line, ditherLine;
+  decltype(GFX_styleVecs::scanLine) scanLine, scanLineOp, scanLinePattern, scanLinePixmap;
+  decltype(GFX_styleVecs::fillRect) fillRect;
+  decltype(GFX_styleVecs::drawScanList) drawScanList;
+  decltype(GFX_styleVecs::drawEdgeSpans) drawEdgeSpans;
+};
+
+// The routines of the device and further groups that differ by depth; null where none is
+// linked in.
+struct DepthRoutines {
+  decltype(GFX_deviceVecs::setColor) setColor, setBackColor;
+  decltype(GFX_deviceVecs::getPixel) getPixel;
+  decltype(GFX_deviceVecs::putPixel) putPixel;
+  decltype(GFX_deviceVecs::getScanLine) getScanLine;
+  decltype(GFX_deviceVecs::putScanLine) putScanLine;
+  decltype(GFX_deviceVecs::stretchScanLine2x) stretchScanLine2x;
+  decltype(GFX_deviceVecs::stretchScanLine) stretchScanLine;
+  decltype(GFX_deviceVecs::putSrcTransparentScanLine) putSrcTransparentScanLine, putDstTransparentScanLine;
+  decltype(GFX_deviceVecs::putMonoImage) putMonoImage;
+  decltype(GFX_deviceVecs::getImage) getImage;
+  decltype(GFX_deviceVecs::putImage) putImage;
+  decltype(GFX_deviceVecs::saveRectSize) saveRectSize;
+  decltype(GFX_deviceVecs::saveRect) saveRect;
+  decltype(GFX_deviceVecs::restoreRect) restoreRect;
+  decltype(GFX_deviceVecs::stretchBitmap1x2) stretchBitmap1x2, stretchBitmap2x2;
+  decltype(GFX_deviceVecs::stretchBitmap) stretchBitmap;
+  decltype(GFX_furtherVecs::stippleLine) stippleLine;
+  decltype(GFX_furtherVecs::translateImage) translateImage;
+  decltype(GFX_furtherVecs::srcTransBlt) srcTransBlt, dstTransBlt;
+  decltype(GFX_furtherVecs::scanRightForColor) scanRightForColor, scanLeftForColor, scanRightWhileColor,
+      scanLeftWhileColor;
+  StyleRoutines style;
+};
+
+// The six layout-dependent shaded routines.
+struct ShadedRoutines {
+  decltype(GFX_furtherVecs::rgbLine) rgbLine;
+  decltype(GFX_furtherVecs::rgbScanLines) rgbScanLines;
+  decltype(GFX_zVecs::rgbzLine) rgbzLine16, rgbzLine32;
+  decltype(GFX_zVecs::rgbzScanLines) rgbzScanLines16, rgbzScanLines32;
+};
+
+#define PACK_SHADED_ENTRY(D, L)                                                                 \
+  ShadedRoutines{D##_rgbLine##L, D##_rgbScanLines##L, D##_rgbzLine16##L, D##_rgbzLine32##L,     \
+                 D##_rgbzScanLines16##L, D##_rgbzScanLines32##L},
+
+// By PACK_layout: ARGB, ABGR, RGBA, BGRA, RGB, BGR, 5:6:5, 5:5:5, the 8-bit cube.
+const ShadedRoutines kShaded[] = {PACK_SHADED_LAYOUTS(PACK_SHADED_ENTRY)};
+#undef PACK_SHADED_ENTRY
+
+const DepthRoutines kPack32 = {
+    PACK32_setColor, PACK32_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK32_stretchScanLine2x,
+    PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine, PACK32_putDstTransparentScanLine, nullptr,
+    PACK32_getImage, nullptr, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, nullptr,
+    PACK32_stretchBitmap, PACK32_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
+
+const DepthRoutines kPack24 = {
+    PACK24_setColor, PACK24_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK24_stretchScanLine2x,
+    PACK24_stretchScanLine, PACK24_putSrcTransparentScanLine, PACK24_putDstTransparentScanLine, nullptr,
+    PACK24_getImage, nullptr, PACK24_saveRectSize, nullptr, nullptr, PACK24_stretchBitmap1x2,
+    PACK24_stretchBitmap2x2, PACK24_stretchBitmap, PACK24_stippleLine, PACK24_translateImage,
+    PACK24_srcTransBlt, PACK24_dstTransBlt, PACK24_scanRightForColor, PACK24_scanLeftForColor,
+    PACK24_scanRightWhileColor, PACK24_scanLeftWhileColor,
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK24_scanLinePixmap, nullptr, nullptr, nullptr}};
+
+const DepthRoutines kPack16 = {
+    PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK16_stretchScanLine2x,
+    PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
+    PACK16_getImage, nullptr, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, nullptr,
+    PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
+
+const DepthRoutines kPack8 = {
+    PACK8_setColor, PACK8_setBackColor, PACK8_getPixel, PACK8_putPixel, PACK8_getScanLine, PACK8_putScanLine,
+    PACK8_stretchScanLine2x, PACK8_stretchScanLine, PACK8_putSrcTransparentScanLine,
+    PACK8_putDstTransparentScanLine, PACK8_putMonoImage, PACK8_getImage, PACK8_putImage, PACK8_saveRectSize,
+    PACK8_saveRect, PACK8_restoreRect, PACK8_stretchBitmap1x2, PACK8_stretchBitmap2x2, PACK8_stretchBitmap,
+    PACK8_stippleLine, GFX_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
+    PACK8_scanLeftForColor, PACK8_scanRightWhileColor, PACK8_scanLeftWhileColor,
+    {PACK8_line, nullptr, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
+     PACK8_drawScanList, PACK8_drawEdgeSpans}};
+
+template <class F>
+void Put(F& slot, F routine) {
+  if (routine) slot = routine;
+}
+
+void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
+  // Rows whose entries differ from the shared routines of every row. The shared routines of
+  // all rows (lines with patterns or wide pens, rectangles, span lists and trapezoids by write
+  // mode, regions, ellipses and arcs) are not linked in yet.
+  GFX_styleVecs* row = dc->r.style;
+  for (int r : {GFX_rowSolid, GFX_rowSolidOp}) Put(row[r].line, s.line);
+  for (int r : {GFX_rowSolid, GFX_rowWideSolid}) Put(row[r].scanLine, s.scanLine);
+  for (int r : {GFX_rowSolidOp, GFX_rowWideSolidOp}) Put(row[r].scanLine, s.scanLineOp);
+  for (int r : {GFX_rowPattern, GFX_rowWidePattern}) Put(row[r].scanLine, s.scanLinePattern);
+  for (int r : {GFX_rowPixmap, GFX_rowWidePixmap}) Put(row[r].scanLine, s.scanLinePixmap);
+  Put(row[GFX_rowSolid].fillRect, s.fillRect);
+  Put(row[GFX_rowSolid].drawScanList, s.drawScanList);
+  Put(row[GFX_rowSolid].drawEdgeSpans, s.drawEdgeSpans);
+  // Row dither: the depth's line, or on 8-bit contexts its dithered line; the 8-bit dithered
+  // line, span and trapezoid routines are not linked in yet.
+  Put(row[GFX_rowDither].line, s.ditherLine);
+}
+
+void Setup(GFX_DC* dc, const DepthRoutines& d, const ShadedRoutines& shaded) {
+  dc->flags |= GFX_flagLinear;  // software 3D routines and z-buffers work on this context
+  dc->ellipseFixup = 1;
+
+  GFX_deviceVecs& dev = dc->r.dev;
+  GFX_installDefaultSetters(dc);
+  dev.setColor = d.setColor;
+  dev.setBackColor = d.setBackColor;
+  Put(dev.getPixel, d.getPixel);
+  Put(dev.putPixel, d.putPixel);
+  Put(dev.getScanLine, d.getScanLine);
+  Put(dev.putScanLine, d.putScanLine);
+  Put(dev.stretchScanLine2x, d.stretchScanLine2x);
+  Put(dev.stretchScanLine, d.stretchScanLine);
+  Put(dev.putSrcTransparentScanLine, d.putSrcTransparentScanLine);
+  Put(dev.putDstTransparentScanLine, d.putDstTransparentScanLine);
+  Put(dev.putMonoImage, d.putMonoImage);
+  Put(dev.getImage, d.getImage);
+  Put(dev.putImage, d.putImage);
+  Put(dev.saveRectSize, d.saveRectSize);
+  Put(dev.saveRect, d.saveRect);
+  Put(dev.restoreRect, d.restoreRect);
+  Put(dev.stretchBitmap1x2, d.stretchBitmap1x2);
+  Put(dev.stretchBitmap2x2, d.stretchBitmap2x2);
+  Put(dev.stretchBitmap, d.stretchBitmap);
+
+  FillStyleTable(dc, d.style);
+
+  GFX_furtherVecs& more = dc->r.more;
+  Put(more.stippleLine, d.stippleLine);
+  Put(more.translateImage, d.translateImage);
+  Put(more.srcTransBlt, d.srcTransBlt);
+  Put(more.dstTransBlt, d.dstTransBlt);
+  Put(more.scanRightForColor, d.scanRightForColor);
+  Put(more.scanLeftForColor, d.scanLeftForColor);
+  Put(more.scanRightWhileColor, d.scanRightWhileColor);
+  Put(more.scanLeftWhileColor, d.scanLeftWhileColor);
+
+  more.rgbLine = shaded.rgbLine;
+  more.rgbScanLines = shaded.rgbScanLines;
+  dc->r.z16.rgbzLine = shaded.rgbzLine16;
+  dc->r.z16.rgbzScanLines = shaded.rgbzScanLines16;
+  dc->r.z32.rgbzLine = shaded.rgbzLine32;
+  dc->r.z32.rgbzScanLines = shaded.rgbzScanLines32;
+}
+
+}  // namespace
+
+void PACK32_setupVectors(GFX_DC* dc) { Setup(dc, kPack32, kShaded[int(PACK_layout32(dc->pixelFormat))]); }
+void PACK24_setupVectors(GFX_DC* dc) { Setup(dc, kPack24, kShaded[int(PACK_layout24(dc->pixelFormat))]); }
+void PACK16_setupVectors(GFX_DC* dc) {
+  // Any depth value other than 15 takes the 5:6:5 routines.
+  Setup(dc, kPack16, kShaded[int(dc->bitsPerPixel == 15 ? PACK_layout::L555 : PACK_layout::L565)]);
+}
+
+void PACK8_setupVectors(GFX_DC* dc) {
+  Setup(dc, kPack8, kShaded[int(PACK_layout::Cube8)]);
+  dc->r.z16.zDitherLine = PACK8_zDitherLine16;
+  dc->r.z16.zDitherScanLines = PACK8_zDitherScanLines16;
+  dc->r.z32.zDitherLine = PACK8_zDitherLine32;
+  dc->r.z32.zDitherScanLines = PACK8_zDitherScanLines32;
+}

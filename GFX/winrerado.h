@@ -1,0 +1,71 @@
+// Forwarders to the WinRerado protected-mode run-time. Each binds WinRerado on first use and
+// calls the entry of the same name; while WinRerado is unavailable (the shipped programs) the
+// call fails: results are 0 or null and nothing is done.
+#pragma once
+#include <cstdint>
+
+#include "platform/pcvideo/winrerado.h"
+
+using PM_regs = pcvideo::PMRegisters;
+using PM_sregs = pcvideo::PMSegments;
+
+// (forwarder, exported entry name, result, parameters, arguments)
+#define GFX_WINRERADO_ENTRIES(X)                                                                  \
+  X(PM_getByte, "_PM_getByte", uint8_t, (uint32_t sel, uint32_t off), (sel, off))                 \
+  X(PM_getWord, "_PM_getWord", uint16_t, (uint32_t sel, uint32_t off), (sel, off))                \
+  X(PM_getLong, "_PM_getLong", uint32_t, (uint32_t sel, uint32_t off), (sel, off))                \
+  X(PM_setByte, "_PM_setByte", void, (uint32_t sel, uint32_t off, uint8_t value), (sel, off, value)) \
+  X(PM_setWord, "_PM_setWord", void, (uint32_t sel, uint32_t off, uint16_t value), (sel, off, value)) \
+  X(PM_setLong, "_PM_setLong", void, (uint32_t sel, uint32_t off, uint32_t value), (sel, off, value)) \
+  X(PM_memcpynf, "_PM_memcpynf", void, (void* dst, uint32_t sel, uint32_t off, uint32_t count),   \
+    (dst, sel, off, count))                                                                       \
+  X(PM_memcpyfn, "_PM_memcpyfn", void, (uint32_t sel, uint32_t off, const void* src, uint32_t count), \
+    (sel, off, src, count))                                                                       \
+  X(PM_getBIOSSelector, "_PM_getBIOSSelector", uint32_t, (), ())                                  \
+  X(PM_createSelector, "_PM_createSelector", uint32_t, (uint32_t base, uint32_t limit), (base, limit)) \
+  X(PM_freeSelector, "_PM_freeSelector", void, (uint32_t sel), (sel))                             \
+  X(PM_mapPhysicalAddr, "_PM_mapPhysicalAddr", void*, (uint32_t base, uint32_t limit), (base, limit)) \
+  X(PM_mapRealPointer, "_PM_mapRealPointer", void,                                                \
+    (uint32_t * sel, uint32_t * off, uint32_t realSeg, uint32_t realOff), (sel, off, realSeg, realOff)) \
+  X(PM_allocRealSeg, "_PM_allocRealSeg", void*,                                                   \
+    (uint32_t size, uint32_t * sel, uint32_t * off, uint32_t * realSeg, uint32_t * realOff),        \
+    (size, sel, off, realSeg, realOff))                                                           \
+  X(PM_freeRealSeg, "_PM_freeRealSeg", void, (uint32_t sel, uint32_t off), (sel, off))            \
+  X(PM_callRealMode, "_PM_callRealMode", void,                                                    \
+    (uint32_t seg, uint32_t off, PM_regs * regs, PM_sregs * sregs), (seg, off, regs, sregs))       \
+  X(PM_int86, "_PM_int86", int, (int intno, PM_regs * in, PM_regs * out), (intno, in, out))        \
+  X(PM_int86x, "_PM_int86x", int, (int intno, PM_regs * in, PM_regs * out, PM_sregs * sregs),      \
+    (intno, in, out, sregs))                                                                      \
+  X(PM_availableMemory, "_PM_availableMemory", void, (uint32_t * physical, uint32_t * total),      \
+    (physical, total))                                                                            \
+  X(WD_int386, "_WD_int386", int, (int intno, PM_regs * in, PM_regs * out), (intno, in, out))      \
+  X(VF_available, "_VF_available", int, (), ())                                                   \
+  X(VF_init, "_VF_init", void*, (uint32_t windowBase, int bankSize, int stubLength, void* bankStub), \
+    (windowBase, bankSize, stubLength, bankStub))                                                 \
+  X(VF_exit, "_VF_exit", void, (), ())                                                            \
+  X(PM_getRMvect, "__PM_getRMvect", void, (int intno, uint32_t * vector), (intno, vector))         \
+  X(PM_setRMvect, "__PM_setRMvect", void, (int intno, uint32_t vector), (intno, vector))
+
+// The register forwarders call the bound entry directly, without binding first.
+#define GFX_WINRERADO_DIRECT_ENTRIES(X)                                     \
+  X(PM_setBankA, "_PM_setBankA", void, (int bank), (bank))                  \
+  X(PM_setBankAB, "_PM_setBankAB", void, (int bank), (bank))                \
+  X(PM_setCRTStart, "_PM_setCRTStart", void, (int x, int y, int wait), (x, y, wait))
+
+#define GFX_WINRERADO_DECLARE(name, entry, result, params, args) result name params;
+GFX_WINRERADO_ENTRIES(GFX_WINRERADO_DECLARE)
+GFX_WINRERADO_DIRECT_ENTRIES(GFX_WINRERADO_DECLARE)
+#undef GFX_WINRERADO_DECLARE
+
+// The entry types, for modules that provide them.
+namespace gfx_winrerado {
+#define GFX_WINRERADO_TYPE(name, entry, result, params, args) using name##Proc = result(*) params;
+GFX_WINRERADO_ENTRIES(GFX_WINRERADO_TYPE)
+GFX_WINRERADO_DIRECT_ENTRIES(GFX_WINRERADO_TYPE)
+#undef GFX_WINRERADO_TYPE
+}  // namespace gfx_winrerado
+
+void GFX_availableMemory(uint32_t* physical, uint32_t* total);
+
+// Forgets the binding so that the next forwarder binds again (tests).
+void GFX_unloadWinRerado();

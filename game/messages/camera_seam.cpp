@@ -1,0 +1,17 @@
+// The camera, player control and map extras are not built yet: nothing moves and no key acts.
+#include "game/messages/camera_seam.h"
+
+void PlayerInputStep() {}
+void PlaceCamera() {}
+void BindFollowCamera() {}
+void LayoutHud(int, int) {}
+void PlaceMapMarkers() {}
+void CreateElevator() {}
+void SetUpEnvironment() {}
+void SetSkyDrawMode(int) {}
+int SkyDrawMode() { return 0; }
+bool SkyDomeOn() { return false; }
+bool ScreenBurstStep() { return false; }
+void ScreenBurstDraw() {}
+void DebugKeyCommand(int) {}
+void DisplayMessage(const char*) {}

@@ -1,0 +1,21 @@
+// Camera, player input, HUD layout, map extras, screen burst and key commands, as mission load and the frame loop call them.
+#pragma once
+
+void PlayerInputStep();
+void PlaceCamera();
+void BindFollowCamera();
+void LayoutHud(int width, int height);
+void PlaceMapMarkers();
+void CreateElevator();
+void SetUpEnvironment();
+void SetSkyDrawMode(int mode);
+// The sky dome's draw mode for the map.
+int SkyDrawMode();
+// True while the sky dome is drawn (it covers the whole view).
+bool SkyDomeOn();
+// Screen burst: one step; true while it runs.
+bool ScreenBurstStep();
+void ScreenBurstDraw();
+void DebugKeyCommand(int key);
+// A message in the message panel.
+void DisplayMessage(const char* text);

@@ -1,0 +1,93 @@
+#include "platform/win32/module.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/path.h"
+
+namespace {
+
+std::mutex g_mutex;
+// Every module handed out, with how often it was loaded, so that a bad handle is refused.
+std::map<void*, int> g_modules;
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ProgramDirectory() {
+  std::vector<char> buf(4096);
+  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  std::string exe(buf.data(), static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+// "_name@12" -> "name"; "_name" -> "name"; anything else: empty.
+std::string Undecorated(const std::string& name) {
+  if (name.size() < 2 || name[0] != '_') return {};
+  size_t at = name.rfind('@');
+  if (at != std::string::npos) {
+    if (at + 1 == name.size()) return {};
+    for (size_t i = at + 1; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return {};
+    }
+    return name.substr(1, at - 1);
+  }
+  return name.substr(1);
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(LPCSTR name) {
+  if (!name || !*name) return nullptr;
+  std::string host = platform::HostPath(name);
+  std::vector<std::string> tries;
+  if (host.find('/') != std::string::npos) {
+    tries.push_back(host);
+  } else {
+    std::string here = ProgramDirectory();
+    if (!here.empty()) tries.push_back(platform::HostPath(here + "/" + name));
+    tries.push_back("./" + host);
+  }
+  void* lib = nullptr;
+  for (const std::string& path : tries) {
+    if (IsFile(path) && (lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))) break;
+  }
+  if (!lib && host.find('/') == std::string::npos) lib = ::dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  ++g_modules[lib];
+  return static_cast<HMODULE>(lib);
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (!module || !name) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_modules.count(module)) return nullptr;
+  }
+  void* sym = ::dlsym(module, name);
+  if (!sym) {
+    std::string plain = Undecorated(name);
+    if (!plain.empty()) sym = ::dlsym(module, plain.c_str());
+  }
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_modules.find(module);
+  if (it == g_modules.end()) return FALSE;
+  if (--it->second == 0) g_modules.erase(it);
+  return ::dlclose(module) == 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "GFX/init.h"
+#include "GFX/render_vector.h"
+#include "GFX/windows_support.h"
+#include "GFX/winrerado.h"
+#include "platform/pcvideo/winrerado.h"
+
+namespace {
+
+// A simulated WinRerado: every entry does nothing, except the few a test looks at.
+pcvideo::WinReradoModule FullModule() {
+  pcvideo::WinReradoModule m;
+#define ADD_ENTRY(name, entry, result, params, args) \
+  m.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
+  GFX_WINRERADO_ENTRIES(ADD_ENTRY)
+  GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
+#undef ADD_ENTRY
+  m.entries["_PM_getByte"] = reinterpret_cast<void*>(
+      static_cast<gfx_winrerado::PM_getByteProc>([](uint32_t sel, uint32_t off) { return uint8_t(sel + off); }));
+  m.entries["_VF_available"] =
+      reinterpret_cast<void*>(static_cast<gfx_winrerado::VF_availableProc>([] { return 1; }));
+  return m;
+}
+
+class WinRerado : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("GFX_NO_WINRERADO");
+    GFX_unloadWinRerado();
+  }
+  void TearDown() override {
+    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
+    unsetenv("GFX_NO_WINRERADO");
+    GFX_unloadWinRerado();
+  }
+};
+
+}  // namespace
+
+TEST_F(WinRerado, UnavailableInTheShippedProgramsCallsFail) {
+  EXPECT_EQ(PM_getByte(0x40, 0x49), 0);
+  EXPECT_EQ(VF_available(), 0);
+  EXPECT_EQ(PM_mapPhysicalAddr(0xA0000, 0xFFFF), nullptr);
+  PM_regs regs;
+  EXPECT_EQ(PM_int86(0x10, &regs, &regs), 0);
+  PM_setBankA(3);  // direct entries: nothing bound, nothing done
+  EXPECT_EQ(GFX_winReradoAvailable, 0u);
+}
+
+TEST_F(WinRerado, InstalledModuleIsBoundByName) {
+  pcvideo::WinReradoModule module = FullModule();
+  pcvideo::InstallWinRerado("wdir32.dll", &module);
+  EXPECT_EQ(PM_getByte(0x40, 0x09), 0x49);
+  EXPECT_EQ(VF_available(), 1);
+  EXPECT_EQ(GFX_winReradoAvailable, 1u);
+}
+
+TEST_F(WinRerado, EnvironmentSwitchesItOff) {
+  pcvideo::WinReradoModule module = FullModule();
+  pcvideo::InstallWinRerado("WDIR32.DLL", &module);
+  setenv("GFX_NO_WINRERADO", "1", 1);
+  EXPECT_EQ(VF_available(), 0);
+  GFX_unloadWinRerado();
+  setenv("GFX_NO_WINRERADO", "0", 1);  // 0 has no effect
+  EXPECT_EQ(VF_available(), 1);
+}
+
+TEST_F(WinRerado, MissingEntryIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  pcvideo::WinReradoModule module = FullModule();
+  module.entries.erase("_PM_int86");
+  pcvideo::InstallWinRerado("WDIR32.DLL", &module);
+  EXPECT_EXIT(VF_available(), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"_PM_int86\"\\) failed!");
+}
