@@ -10,7 +10,8 @@
 #include "game/events/timed_events_seam.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"
-#include "game/math/math_tables_seam.h"
+#include "game/math/transform.h"
+#include "game/math/vis_entry.h"
 #include "game/messages/camera_seam.h"
 #include "game/net/net_seam.h"
 #include "game/pods/pods_frame_seam.h"
@@ -174,7 +175,11 @@ void RunTicks() {
 void StepWorld() {
   ++StepWorldCount;
   TargetMarkerTick();
-  UpdateVisEntries();
+  {
+    const Transform& camera = CameraTransform();
+    UpdateVisEntries(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2],
+                     camera.lastAngles[0], camera.lastAngles[1]);
+  }
   TickAllPods();
   ScreenBurstStep();
   if (!WorldStepPaused) {

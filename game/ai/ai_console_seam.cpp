@@ -9,5 +9,4 @@ bool PathConsoleCommand(const char*) { return false; }
 void PvsBuildAll() {}
 int PvsCountPresentCells() { return 0; }
 void BuildAiPoints() {}
-void LoadAiPoints(const char*) {}
 void MakePaths() {}

@@ -8,7 +8,6 @@ void PvsBuildAll();
 // The number of PVS cells whose data is present (0 to 1024).
 int PvsCountPresentCells();
 void BuildAiPoints();
-void LoadAiPoints(const char* mapBase);
 void MakePaths();
 
 extern int RaytraceDebug;

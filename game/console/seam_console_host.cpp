@@ -1,9 +1,11 @@
 #include "game/console/seam_console_host.h"
 
 #include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_seam.h"
 #include "game/entities/entity_create_seam.h"
 #include "game/hud/hud_console_seam.h"
 #include "game/inventory/inventory_seam.h"
+#include "game/messages/camera_seam.h"
 #include "game/messages/game_messages_seam.h"
 #include "game/net/net_send_seam.h"
 #include "game/object/id_map.h"
@@ -12,7 +14,9 @@
 #include "game/profiler/profiler_seam.h"
 #include "game/projectiles/projectile_seam.h"
 #include "game/script/script_handle_seam.h"
-#include "game/startup/startup_seam.h"
+#include "game/startup/fatal_stop.h"
+#include "game/startup/game_clock.h"
+#include "game/startup/mission_state.h"
 #include "game/transport/transport_seam.h"
 #include "inc/render_globals.h"
 #include "obj3d/console_render_seam.h"
@@ -23,6 +27,11 @@ static_assert(kSwitchCount == 17);
 }  // namespace
 
 SeamConsoleHost::SeamConsoleHost() {
+  BindSwitch(ConsoleSwitch::WorldDraw, &WorldDrawOn);
+  BindSwitch(ConsoleSwitch::ObjectDraw, &ObjectDrawOn);
+  BindSwitch(ConsoleSwitch::WireFrame, &WireFrameWorld);
+  BindSwitch(ConsoleSwitch::CollisionGridDraw, &CollisionGridDrawOn);
+  BindSwitch(ConsoleSwitch::AiPointDraw, &AiPointDrawOn);
   BindSwitch(ConsoleSwitch::Texturing, &TexturingOn);
   BindSwitch(ConsoleSwitch::Fog, &FogOn);
   BindSwitch(ConsoleSwitch::GlideSwapInterval, &GlideSwapInterval);
@@ -41,10 +50,6 @@ void SeamConsoleHost::BindSwitch(ConsoleSwitch which, int* variable) {
   switches_[static_cast<int>(which)] = variable;
 }
 
-void SeamConsoleHost::SetNames(const char* mapBase, const char* scriptLibrary) {
-  mapBase_ = mapBase ? mapBase : "";
-  scriptLibrary_ = scriptLibrary ? scriptLibrary : "";
-}
 
 bool SeamConsoleHost::IsMultiplayer() { return Multiplayer != 0; }
 void SeamConsoleHost::ShowMessage(const char* text) { DisplayMessage(text); }
@@ -74,12 +79,12 @@ void SeamConsoleHost::BuildAllPvs() { PvsBuildAll(); }
 int32_t SeamConsoleHost::PvsPresentCells() { return PvsCountPresentCells(); }
 void SeamConsoleHost::RobotFireControlPass() { ::RobotFireControlPass(); }
 void SeamConsoleHost::BuildAiPoints() { ::BuildAiPoints(); }
-void SeamConsoleHost::LoadAiPoints() { ::LoadAiPoints(mapBase_.c_str()); }
+void SeamConsoleHost::LoadAiPoints() { ::LoadAiPoints(PendingMapName); }
 void SeamConsoleHost::MakeAiPaths() { MakePaths(); }
 void SeamConsoleHost::AddToInventory(int32_t kind, int32_t team, int32_t count) {
   InventoryAddItems(kind, team, count);
 }
-void SeamConsoleHost::WriteInventoryFile() { WriteInvFile(scriptLibrary_.c_str()); }
+void SeamConsoleHost::WriteInventoryFile() { WriteInvFile(ScriptLibrary); }
 int32_t SeamConsoleHost::CreateEntityAt(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t team) {
   return ::CreateEntityAt(kind, x, y, z, team);
 }

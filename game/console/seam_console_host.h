@@ -1,9 +1,7 @@
 // The console host of the mission program: each call goes to the part of the game that owns
-// the feature. Switches that live in the program itself (the frame loop's drawing switches)
-// are bound by the program with BindSwitch; an unbound switch cannot be toggled.
+// the feature, and each switch is bound to the variable its owner reads (BindSwitch rebinds
+// one; an unbound switch cannot be toggled).
 #pragma once
-#include <string>
-
 #include "game/console/console_host.h"
 
 class SeamConsoleHost : public ConsoleHost {
@@ -11,8 +9,6 @@ class SeamConsoleHost : public ConsoleHost {
   SeamConsoleHost();
 
   void BindSwitch(ConsoleSwitch which, int* variable);
-  // The map's base name (AI points) and the script library's name (inventory file).
-  void SetNames(const char* mapBase, const char* scriptLibrary);
 
   bool IsMultiplayer() override;
   void ShowMessage(const char* text) override;
@@ -47,8 +43,6 @@ class SeamConsoleHost : public ConsoleHost {
 
  private:
   int* switches_[17] = {};
-  std::string mapBase_;
-  std::string scriptLibrary_;
 };
 
 // The host the console starts with.

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "game/math/transform.h"
-#include "game/startup/startup_seam.h"
+#include "game/startup/fatal_stop.h"
 
 namespace {
 std::unique_ptr<NodePool<VisEntry>> g_pool;

@@ -1,8 +1,14 @@
 // The camera, player control and map extras are not built yet: nothing moves and no key acts.
 #include "game/messages/camera_seam.h"
 
+#include "game/math/transform.h"
+
 void PlayerInputStep() {}
 void PlaceCamera() {}
+const Transform& CameraTransform() {
+  static const Transform camera;  // stays at the origin until the camera exists
+  return camera;
+}
 void BindFollowCamera() {}
 void LayoutHud(int, int) {}
 void PlaceMapMarkers() {}

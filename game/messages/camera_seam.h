@@ -1,6 +1,8 @@
 // Camera, player input, HUD layout, map extras, screen burst and key commands, as mission load and the frame loop call them.
 #pragma once
 
+class Transform;
+
 void PlayerInputStep();
 void PlaceCamera();
 void BindFollowCamera();
@@ -17,5 +19,8 @@ bool SkyDomeOn();
 bool ScreenBurstStep();
 void ScreenBurstDraw();
 void DebugKeyCommand(int key);
+// The camera's transform: its last position and angles are the viewpoint of the visibility
+// entries.
+const Transform& CameraTransform();
 // A message in the message panel.
 void DisplayMessage(const char* text);

@@ -1,9 +1,8 @@
-// Game messages and the HUD around them: not built yet (there is no message panel to show on).
+// Target selection, slew mode, HUD re-creation and the death sequence: not built yet (nothing acts).
 #include "game/messages/game_messages_seam.h"
 
 int PlayerTargetId = -1;
 int SlewMode = 0;
 
-void DisplayMessage(const char*) {}
 void DeathSequence() {}
 void ResetHudForScreen(int, int) {}

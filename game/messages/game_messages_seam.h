@@ -1,8 +1,6 @@
-// Game messages, the player's target, slew mode, the HUD re-creation and the death sequence.
+// The player's target, slew mode, the HUD re-creation and the death sequence.
 #pragma once
 
-// Adds the text to the message panel (cut at every character below 32).
-void DisplayMessage(const char* text);
 // The console word nuke: the local walker is destroyed and the mission ends.
 void DeathSequence();
 // Re-creates the HUD components for a screen size.

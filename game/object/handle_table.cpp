@@ -1,6 +1,6 @@
 #include "game/object/handle_table.h"
 
-#include "game/startup/startup_seam.h"
+#include "game/startup/fatal_stop.h"
 
 namespace {
 std::unique_ptr<HandleTable> g_table;

@@ -7,7 +7,8 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/perf/perf_counters_seam.h"
-#include "game/startup/startup_seam.h"
+#include "game/startup/fatal_stop.h"
+#include "game/startup/mission_state.h"
 
 namespace {
 struct IdMapState {

@@ -3,7 +3,7 @@
 #include "game/ai/ground_seam.h"
 #include "game/ai/raytrace_seam.h"
 #include "game/object/handle_table.h"
-#include "game/startup/startup_seam.h"
+#include "game/startup/fatal_stop.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "game/console/module_packages.h"
 #include "game/console/seam_console_host.h"
 #include "game/messages/game_messages_seam.h"
+#include "game/startup/game_clock.h"
 #include "obj3d/console_render_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
@@ -343,12 +344,14 @@ TEST(SeamConsoleHostTest, SwitchesReachTheirOwners) {
   EXPECT_TRUE(ConsoleCommand("time 6"));
   EXPECT_EQ(TimeOfDay, 6 * 3600);
 
-  // The frame loop's switches live in the program: unbound, the word is not taken.
-  EXPECT_FALSE(ConsoleCommand("world"));
-  int worldDraw = 1;
-  host.BindSwitch(ConsoleSwitch::WorldDraw, &worldDraw);
+  // The frame loop's drawing switch.
+  WorldDrawOn = 1;
   EXPECT_TRUE(ConsoleCommand("world"));
-  EXPECT_EQ(worldDraw, 0);
+  EXPECT_EQ(WorldDrawOn, 0);
+  WorldDrawOn = 1;
+  // A switch bound to nothing cannot be toggled: the word is not taken.
+  host.BindSwitch(ConsoleSwitch::WireFrame, nullptr);
+  EXPECT_FALSE(ConsoleCommand("wire"));
 
   // Without a local walker the words that need one are not taken.
   EXPECT_FALSE(ConsoleCommand("outpost"));
