@@ -11,7 +11,7 @@
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/pods/pods_seam.h"
-#include "game/profiler/profiler_seam.h"
+#include "game/profiler/profiler_report_seam.h"
 #include "game/projectiles/projectile_seam.h"
 #include "game/script/script_handle_seam.h"
 #include "game/startup/fatal_stop.h"
@@ -20,6 +20,7 @@
 #include "game/transport/transport_seam.h"
 #include "inc/render_globals.h"
 #include "obj3d/console_render_seam.h"
+#include "obj3d/d3d_backend_seam.h"
 
 namespace {
 constexpr int kSwitchCount = static_cast<int>(ConsoleSwitch::GlowEdit) + 1;
@@ -60,6 +61,7 @@ bool SeamConsoleHost::ToggleSwitch(ConsoleSwitch which, int* newValue) {
   if (!v) return false;
   *v = !*v;
   if (newValue) *newValue = *v;
+  if (which == ConsoleSwitch::Fog) D3DEnableFog(*v);  // both back ends follow the switch
   return true;
 }
 
