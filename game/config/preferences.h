@@ -53,7 +53,8 @@ void FreePreferences();
 // Pushes the preference values into the renderer settings.
 void ApplyPreferences();
 
-constexpr int kModuleKindCount = 212;
+// One flag for every object kind (0..212), so any kind can be looked up by index.
+constexpr int kModuleKindCount = 213;
 extern int ModuleAvailable[kModuleKindCount];
 // Restricted (multiplayer): module kinds 37..103 unavailable, all others available.
 void SetModuleAvailability(int restricted);

@@ -161,7 +161,10 @@ TEST_F(ModuleInfoTest, AvailabilityGatesOrdering) {
   EXPECT_TRUE(ModuleInfo(E_HTANK).orderable);
   SetModuleAvailable(M_GAUSS, 1);
   EXPECT_TRUE(ModuleInfo(M_GAUSS).orderable);
-  // Kinds outside the table are refused by index, never stored.
+  // Every kind has a flag, the last one included; kinds outside the table are refused by index.
+  static_assert(kModuleKindCount == kKindCount);
+  SetModuleAvailable(E_LASTENTRY, 1);
+  EXPECT_TRUE(IsModuleAvailable(E_LASTENTRY));
   SetModuleAvailable(-1, 1);
   SetModuleAvailable(100000, 1);
   EXPECT_FALSE(IsModuleAvailable(-1));
