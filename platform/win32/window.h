@@ -6,7 +6,6 @@
 
 struct HWND__;
 using HWND = HWND__*;
-using HINSTANCE = void*;
 using HICON = void*;
 using HCURSOR = void*;
 using HBRUSH = void*;
