@@ -1,0 +1,1 @@
+#include "game/ai/engage_seam.h"
