@@ -189,6 +189,7 @@ void Awareness::SetActive(bool on) {
 int32_t Awareness::NearestByAim(uint32_t mask) {
   if (!owner_) return -1;
   int32_t best = -1;
+  bool haveBest = false;
   int32_t threshold = 0;
   for (Contact* c = head_; c; c = c->next) {
     if (!c->object) continue;
@@ -198,7 +199,8 @@ int32_t Awareness::NearestByAim(uint32_t mask) {
     int32_t pitch = 0;
     int32_t h = std::abs(owner_->RelativeAngleTo(*c->object, &pitch));
     int32_t p = std::abs(pitch);
-    if (best == -1 || h < threshold) {
+    if (!haveBest || h < threshold) {
+      haveBest = true;
       best = c->objectId;
       threshold = h + p;
     }
