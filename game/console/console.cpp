@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "game/config/game_values.h"
@@ -364,11 +363,9 @@ bool ConsoleCommand(const char* line) {
   int index = 0;
   if (WordTable().Match(tokens.Get(0), &index) != KeywordTable::kKeyword) return false;
 
+  // A value is read as the settings files read numbers: decimal digits only, else 0.
   Words words{tokens, count == 2, 0};
-  if (words.hasValue) {
-    const char* v = tokens.Get(1);
-    words.value = IsDecimalDigits(v) ? DecimalValue(v) : std::atoi(v);
-  }
+  if (words.hasValue && IsDecimalDigits(tokens.Get(1))) words.value = DecimalValue(tokens.Get(1));
   return kConsoleWords[index].action(host, words);
 }
 

@@ -64,6 +64,8 @@ TEST_F(ConsoleTest, WordTable) {
       {"time", false, false, {}},
       {"time 12", false, true, {"time 43200", "show Time of day set."}},
       {"time 12", true, true, {}},
+      {"time -5", false, true, {"time 0", "show Time of day set."}},  // digits only, else 0
+      {"time 1 2", false, false, {}},
       {"modmenu", false, false, {}},
       {"world", false, true, {"toggle world 0"}},  // drawn at start (set below): now off
       {"world", true, true, {}},

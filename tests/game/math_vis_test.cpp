@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/math/angles.h"
+#include "game/math/node_pool.h"
 #include "game/math/ground_segment.h"
 #include "game/math/transform.h"
 #include "game/math/vis_entry.h"
@@ -124,6 +125,42 @@ TEST_F(VisTest, CountdownRules) {
   UpdateVisEntries(40, 0, 0, 0, 0);
   EXPECT_EQ(a->countdown, 0);
   EXPECT_EQ(a->generation, VisViewGeneration());
+}
+
+struct TestNode {
+  TestNode* next = nullptr;
+  TestNode* prev = nullptr;
+  int value = 0;
+};
+
+TEST(IntrusiveListTest, PoolAndPoollessLists) {
+  NodePool<TestNode> pool;
+  pool.Create(3);
+  IntrusiveList<TestNode> list;
+  list.pool = &pool;
+  TestNode* a = pool.Take();
+  TestNode* b = pool.Take();
+  TestNode* c = pool.Take();
+  EXPECT_EQ(pool.Take(), nullptr);  // exhausted: no allocation
+  for (TestNode* n : {a, b, c}) list.Append(n);
+  list.cursor = c;
+  list.Release(c);  // the last node: the cursor runs off the end
+  EXPECT_EQ(list.cursor, nullptr);
+  EXPECT_EQ(list.last, b);
+  list.Release(a);
+  EXPECT_EQ(list.first, b);
+  EXPECT_EQ(b->prev, nullptr);
+  EXPECT_EQ(list.count, 1);
+  EXPECT_EQ(pool.Take(), a);  // given back on top of the free list
+  EXPECT_EQ(pool.Take(), c);
+
+  // Without a pool the list owns heap nodes and deletes them (the leak check sees it).
+  IntrusiveList<TestNode> loose;
+  loose.Append(new TestNode{});
+  loose.Append(new TestNode{});
+  while (loose.first) loose.Release(loose.first);
+  EXPECT_EQ(loose.count, 0);
+  EXPECT_EQ(loose.last, nullptr);
 }
 
 TEST(GroundSegmentTest, ClearWithoutGround) {
