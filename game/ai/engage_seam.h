@@ -18,11 +18,7 @@ class Engage {
   FireControl* fireControl() const { return fireControl_; }
   Motion* motion() const { return motion_; }
 
-  intptr_t HandleMessage(const ObjectMessage& message) {
-    ++messagesSeen_;
-    lastMessageCode_ = message.code;
-    return 0;
-  }
+  intptr_t HandleMessage(const ObjectMessage& message);
   void Report() const {}
 
   int32_t messagesSeen() const { return messagesSeen_; }
