@@ -315,8 +315,13 @@ intptr_t Awareness::HandleMessage(const ObjectMessage& m) {
       int32_t team = owner_ ? owner_->Team() : -1;
       return NearestByAim((searchFlags_ & kKindSearchBits) | EnemyTeamMask(team));
     }
-    case MSG_NEARESTAWARE:
-      return NearestByAim(searchFlags_);
+    case MSG_NEARESTAWARE: {
+      // A flag word without team bits notices every team; taken literally it would match
+      // nothing, since a match needs a shared team bit.
+      uint32_t mask = searchFlags_;
+      if ((mask & kTeamSearchBits) == 0) mask |= kTeamSearchBits;
+      return NearestByAim(mask);
+    }
     case MSG_TARGETLIST:
       return BuildTargetList(IdArg(m.arg(1)));
     case MSG_TARGETNEXT:

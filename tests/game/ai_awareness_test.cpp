@@ -283,8 +283,12 @@ TEST_F(AiAwareness, NearestByAimAndNearestHostile) {
   a->ReportContact(kReportSeen, &mate, 10, 0);
   a->ReportContact(kReportRangeOnly, &faraway, 1, 0);
   EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 71);
-  // The awareness's own flags carry no team bit, so they match nothing.
-  EXPECT_EQ(a->HandleMessage(MSG_NEARESTAWARE), -1);
+  // The awareness's own flags carry no team bit: every team counts, the team-mate ahead too.
+  EXPECT_EQ(a->HandleMessage(MSG_NEARESTAWARE), 72);
+  auto teamOnly = Make(8, S_QUARNPOD | S_TEAM3);
+  teamOnly->ReportContact(kReportSeen, &close, 900, 0);
+  teamOnly->ReportContact(kReportSeen, &mate, 10, 0);
+  EXPECT_EQ(teamOnly->HandleMessage(MSG_NEARESTAWARE), 71);
   a->ignoreSet().insert(71);
   EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 70);
   a->SetForcedTarget(73, 0);

@@ -209,7 +209,7 @@ TEST_F(AiCore, MessageRoutingOfAComputerWalker) {
   EXPECT_EQ(core->HandleMessage(MSG_TARGETSELECT, 40), 40);
   EXPECT_EQ(core->HandleMessage(MSG_AWARESTATE, 40), 2);
   EXPECT_EQ(core->HandleMessage(MSG_NEARESTENEMY), 40);
-  EXPECT_EQ(core->HandleMessage(MSG_NEARESTAWARE), -1);
+  EXPECT_EQ(core->HandleMessage(MSG_NEARESTAWARE), 40);
   EXPECT_EQ(core->HandleMessage(MSG_QUERY, kQueryKnown, 40), 1);
   EXPECT_EQ(core->HandleMessage(MSG_QUERY, kQuerySeen, 41), 0);
 
