@@ -1,0 +1,41 @@
+// A world object as the unit AI sees it: the owner of an AI core, and every object that an
+// awareness keeps as a contact. The game object implements it; tests use small fakes.
+#pragma once
+#include <cstdint>
+
+#include "game/math/vec3i.h"
+#include "game/object/object_message.h"
+
+// Status flags the AI reads.
+constexpr uint32_t kStatusStealthOrCloak = 0xA0;
+constexpr uint32_t kStatusScriptControlled = 0x20;
+
+class AiObject {
+ public:
+  virtual ~AiObject() = default;
+
+  virtual int32_t Kind() const = 0;
+  // The group value: the team, also the sound group of acknowledgements.
+  virtual int32_t Team() const = 0;
+  virtual int32_t ObjectId() const = 0;
+  virtual ObjectHandle Handle() const = 0;
+  virtual Vec3i Position() const = 0;
+  virtual uint32_t StatusFlags() const = 0;
+  virtual bool IsLocalPlayer() const = 0;
+  // True for the local player's walker in god mode.
+  virtual bool HasGodMode() const = 0;
+
+  // Heading plus turret angle, pitch plus turret pitch (12-bit angles).
+  virtual int32_t AimHeading() const = 0;
+  virtual int32_t AimPitch() const = 0;
+  // The signed 12-bit yaw difference from the aim heading to the target; the pitch
+  // difference goes to *pitchDifference when asked.
+  virtual int32_t RelativeAngleTo(const AiObject& target, int32_t* pitchDifference) const = 0;
+  // True when both the yaw and the pitch differences are below the tolerance.
+  virtual bool IsAimedAt(const AiObject& target, int32_t tolerance) const = 0;
+
+  virtual int32_t Travel() const = 0;
+  virtual void SetTravel(int32_t travel) = 0;
+  // The turret's signed heading and pitch differences to the fire control's aim.
+  virtual void SetAimError(int32_t heading, int32_t pitch) = 0;
+};

@@ -1,0 +1,61 @@
+// The game-core services that the unit AI calls: the clock, timed events, the player's target,
+// acknowledgement sounds, towers, deliveries and the range queries over walkers and pooled
+// objects. The game installs its own world; until then (and in tests) an installed stand-in
+// answers, and the default world does nothing and answers 0.
+#pragma once
+#include <cstdint>
+
+#include "game/math/vec3i.h"
+#include "game/object/object_message.h"
+
+class AiWorld {
+ public:
+  virtual ~AiWorld() = default;
+
+  // The game clock, 120 ticks a second.
+  virtual int32_t GameTick() { return 0; }
+  // After the delay MSG_TEVENT (event id, first, second) reaches the handle; a non-zero reply
+  // re-arms it for that many ticks. Returns the event id.
+  virtual int32_t AddTimedEvent(int32_t /*delay*/, ObjectHandle /*handle*/, intptr_t /*first*/,
+                                intptr_t /*second*/) {
+    return 0;
+  }
+  // True when the event was pending.
+  virtual bool CancelTimedEvent(int32_t /*eventId*/) { return false; }
+
+  // Selects the local player's target (-1 none).
+  virtual void SetPlayerTarget(int32_t /*id*/) {}
+  // A random sample of the sound group, at most once per 120 ticks.
+  virtual void PlayRandomMultimediaSound(int32_t /*group*/) {}
+
+  virtual int32_t TicksSinceDelivery(int32_t /*group*/) { return 0; }
+  virtual int32_t CountTowersWithin(int32_t /*group*/, const Vec3i& /*at*/,
+                                    int32_t /*distance*/) {
+    return 0;
+  }
+  virtual bool IsTowerWithin(int32_t /*group*/, const Vec3i& /*at*/, int32_t /*distance*/) {
+    return false;
+  }
+  // The walker picks up the nearest module.
+  virtual void PodPickupModule(int32_t /*walkerId*/) {}
+  // Requests the delivery of a kind for the walker's team.
+  virtual void RequestDelivery(int32_t /*walkerId*/, int32_t /*kind*/) {}
+  // The first word of the walker's module-effect record (its power value).
+  virtual int32_t ModuleEffectWord(int32_t /*walkerId*/) { return 0; }
+  // Changes the walker model (E_POD_MK1..E_POD_MK4).
+  virtual void SetModel(int32_t /*walkerId*/, int32_t /*modelKind*/) {}
+
+  // MSG_INRANGE (object, distance) to the receiver for every walker, or every pooled object
+  // of the families the flags select, within the range.
+  virtual void QueryPodsInRange(ObjectHandle /*receiver*/, const Vec3i& /*at*/, int32_t /*range*/,
+                                int32_t /*squaredRange16*/, uint32_t /*flags*/,
+                                intptr_t /*extra*/) {}
+  virtual void QueryPooledObjectsInRange(ObjectHandle /*receiver*/, const Vec3i& /*at*/,
+                                         int32_t /*range*/, int32_t /*squaredRange16*/,
+                                         uint32_t /*flags*/, intptr_t /*extra*/) {}
+};
+
+// The installed world (the default one when none is).
+AiWorld& TheAiWorld();
+// Installs a world (null restores the default) and returns the one it replaces.
+AiWorld* SetAiWorld(AiWorld* world);

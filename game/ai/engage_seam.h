@@ -1,0 +1,33 @@
+// The target choice of a computer walker.
+#pragma once
+#include <cstdint>
+
+#include "game/object/object_message.h"
+
+class AiObject;
+class FireControl;
+class Motion;
+
+// Not built yet: Engage keeps its links and counts the messages it is given.
+class Engage {
+ public:
+  explicit Engage(AiObject* owner) : owner_(owner) {}
+
+  void SetFireControl(FireControl* fireControl) { fireControl_ = fireControl; }
+  void SetMotion(Motion* motion) { motion_ = motion; }
+  FireControl* fireControl() const { return fireControl_; }
+  Motion* motion() const { return motion_; }
+
+  intptr_t HandleMessage(const ObjectMessage& message);
+  void Report() const {}
+
+  int32_t messagesSeen() const { return messagesSeen_; }
+  int32_t lastMessageCode() const { return lastMessageCode_; }
+
+ private:
+  AiObject* owner_;
+  FireControl* fireControl_ = nullptr;
+  Motion* motion_ = nullptr;
+  int32_t messagesSeen_ = 0;
+  int32_t lastMessageCode_ = -1;
+};

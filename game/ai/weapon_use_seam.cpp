@@ -1,0 +1,3 @@
+#include "game/ai/weapon_use_seam.h"
+
+void ComputeWeaponUseThresholds() {}
