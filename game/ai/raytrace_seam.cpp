@@ -1,0 +1,4 @@
+// Line-of-sight ray tracer: not built yet (no requests are ever pending).
+#include "game/ai/raytrace_seam.h"
+
+intptr_t RaytraceHandleMessage(const ObjectMessage&) { return 0; }

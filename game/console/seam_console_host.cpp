@@ -1,0 +1,108 @@
+#include "game/console/seam_console_host.h"
+
+#include "game/ai/ai_console_seam.h"
+#include "game/entities/entity_create_seam.h"
+#include "game/hud/hud_console_seam.h"
+#include "game/inventory/inventory_seam.h"
+#include "game/messages/game_messages_seam.h"
+#include "game/net/net_send_seam.h"
+#include "game/object/id_map.h"
+#include "game/object/message_codes.h"
+#include "game/pods/pods_seam.h"
+#include "game/profiler/profiler_seam.h"
+#include "game/projectiles/projectile_seam.h"
+#include "game/script/script_handle_seam.h"
+#include "game/startup/startup_seam.h"
+#include "game/transport/transport_seam.h"
+#include "inc/render_globals.h"
+#include "obj3d/console_render_seam.h"
+
+namespace {
+constexpr int kSwitchCount = static_cast<int>(ConsoleSwitch::GlowEdit) + 1;
+static_assert(kSwitchCount == 17);
+}  // namespace
+
+SeamConsoleHost::SeamConsoleHost() {
+  BindSwitch(ConsoleSwitch::Texturing, &TexturingOn);
+  BindSwitch(ConsoleSwitch::Fog, &FogOn);
+  BindSwitch(ConsoleSwitch::GlideSwapInterval, &GlideSwapInterval);
+  BindSwitch(ConsoleSwitch::RaytraceDebug, &RaytraceDebug);
+  BindSwitch(ConsoleSwitch::ThreatDebug, &ThreatDebug);
+  BindSwitch(ConsoleSwitch::PathFollowDebug, &PathFollowDebug);
+  BindSwitch(ConsoleSwitch::PacketDebug, &PacketDebug);
+  BindSwitch(ConsoleSwitch::DebugPanel, &DebugPanelShown);
+  BindSwitch(ConsoleSwitch::Slew, &SlewMode);
+  BindSwitch(ConsoleSwitch::Smoke, &SmokeOn);
+  BindSwitch(ConsoleSwitch::Rain, &RainOn);
+  BindSwitch(ConsoleSwitch::GlowEdit, &GlowEditMode);
+}
+
+void SeamConsoleHost::BindSwitch(ConsoleSwitch which, int* variable) {
+  switches_[static_cast<int>(which)] = variable;
+}
+
+void SeamConsoleHost::SetNames(const char* mapBase, const char* scriptLibrary) {
+  mapBase_ = mapBase ? mapBase : "";
+  scriptLibrary_ = scriptLibrary ? scriptLibrary : "";
+}
+
+bool SeamConsoleHost::IsMultiplayer() { return Multiplayer != 0; }
+void SeamConsoleHost::ShowMessage(const char* text) { DisplayMessage(text); }
+bool SeamConsoleHost::PathCommand(const char* line) { return PathConsoleCommand(line); }
+
+bool SeamConsoleHost::ToggleSwitch(ConsoleSwitch which, int* newValue) {
+  int* v = switches_[static_cast<int>(which)];
+  if (!v) return false;
+  *v = !*v;
+  if (newValue) *newValue = *v;
+  return true;
+}
+
+bool SeamConsoleHost::SetSwitch(ConsoleSwitch which, int value) {
+  int* v = switches_[static_cast<int>(which)];
+  if (!v) return false;
+  *v = value;
+  return true;
+}
+
+bool SeamConsoleHost::LocalWalker(Vec3i* position, int32_t* team) { return PlayerPodPosition(position, team); }
+ObjectHandle SeamConsoleHost::ScriptHandle() { return ::ScriptHandle; }
+void SeamConsoleHost::Airdrop() { SpawnTestObjects(); }
+void SeamConsoleHost::SetTimeOfDay(int32_t seconds) { TimeOfDay = seconds; }
+void SeamConsoleHost::WriteProfileReport(const char* fileName) { ::WriteProfileReport(fileName); }
+void SeamConsoleHost::BuildAllPvs() { PvsBuildAll(); }
+int32_t SeamConsoleHost::PvsPresentCells() { return PvsCountPresentCells(); }
+void SeamConsoleHost::RobotFireControlPass() { ::RobotFireControlPass(); }
+void SeamConsoleHost::BuildAiPoints() { ::BuildAiPoints(); }
+void SeamConsoleHost::LoadAiPoints() { ::LoadAiPoints(mapBase_.c_str()); }
+void SeamConsoleHost::MakeAiPaths() { MakePaths(); }
+void SeamConsoleHost::AddToInventory(int32_t kind, int32_t team, int32_t count) {
+  InventoryAddItems(kind, team, count);
+}
+void SeamConsoleHost::WriteInventoryFile() { WriteInvFile(scriptLibrary_.c_str()); }
+int32_t SeamConsoleHost::CreateEntityAt(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t team) {
+  return ::CreateEntityAt(kind, x, y, z, team);
+}
+void SeamConsoleHost::RandomizeRobotLoadouts() { RandomizeAllLoadouts(); }
+
+void SeamConsoleHost::DestroyPlayerTarget() {
+  if (PlayerTargetId < 0) return;
+  SendToId(PlayerTargetId, MSG_DESTROY, PlayerPodId());  // a1: the destroyer's id
+}
+
+void SeamConsoleHost::ReloadTextures() { D3DReloadTextures(); }
+void SeamConsoleHost::RecreateHud() { ResetHudForScreen(ScreenWidth, ScreenHeight); }
+void SeamConsoleHost::StartDeathSequence() { DeathSequence(); }
+void SeamConsoleHost::SetLocalWalkerModel(int32_t modelKind) { SetPlayerPodModel(modelKind); }
+void SeamConsoleHost::SpawnEjectSeat(int32_t x, int32_t y, int32_t z) { ::SpawnEjectSeat(x, y, z); }
+void SeamConsoleHost::PrintTextureReport() { D3DTextureCacheReport(); }
+bool SeamConsoleHost::LocalWalkerBays(int32_t kinds[10]) { return PlayerPodBayKinds(kinds); }
+bool SeamConsoleHost::RequestDelivery(int32_t kind) { return RequestModuleDelivery(kind); }
+void SeamConsoleHost::ForEachWorldPolygon(const std::function<void(uint32_t& flags)>& visit) {
+  ForEachWorldPolygonFlags(visit);
+}
+
+SeamConsoleHost& TheSeamConsoleHost() {
+  static SeamConsoleHost host;
+  return host;
+}

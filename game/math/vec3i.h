@@ -1,0 +1,18 @@
+// Integer world points. x and z span the ground; y is vertical and grows downward.
+#pragma once
+#include <cstdint>
+
+struct Vec3i {
+  int32_t x = 0, y = 0, z = 0;
+
+  // Approximate distance: the differences are shifted right by 4, the integer square root
+  // of their squares is taken and shifted back, so distances are multiples of 16.
+  int32_t Distance(const Vec3i& other) const;
+  // The same in the x/z plane.
+  int32_t DistanceXZ(const Vec3i& other) const;
+
+  bool operator==(const Vec3i&) const = default;
+};
+
+// Integer square root (the largest r with r * r <= n).
+uint32_t IntSqrt64(uint64_t n);

@@ -1,0 +1,6 @@
+// Network client: not built yet (there is no connection, so nothing is sent).
+#include "game/net/net_send_seam.h"
+
+int PacketDebug = 0;
+
+void SendDamage(int32_t, int32_t, int32_t) {}

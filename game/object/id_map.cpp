@@ -1,0 +1,72 @@
+#include "game/object/id_map.h"
+
+#include <map>
+#include <memory>
+
+#include "game/net/net_send_seam.h"
+#include "game/object/message_codes.h"
+#include "game/object/message_dispatch.h"
+#include "game/perf/perf_counters_seam.h"
+#include "game/startup/startup_seam.h"
+
+namespace {
+struct IdMapState {
+  std::map<int32_t, IdRecord> ids;
+  int32_t nextId = kFirstAutomaticId;
+  int32_t rangeEnd = kDefaultIdRangeEnd;
+};
+std::unique_ptr<IdMapState> g_map;
+
+IdMapState& Map() {
+  if (!g_map) g_map = std::make_unique<IdMapState>();
+  return *g_map;
+}
+}  // namespace
+
+void CreateIdMap() { g_map = std::make_unique<IdMapState>(); }
+void FreeIdMap() { g_map.reset(); }
+
+int32_t RegisterId(int32_t id, ObjectHandle handle) {
+  IdMapState& m = Map();
+  if (id <= 0) id = m.nextId++;
+  m.ids.emplace(id, IdRecord{id, handle});  // an id already present keeps its first handle
+  return id;
+}
+
+int32_t UnregisterId(int32_t id) { return g_map ? static_cast<int32_t>(g_map->ids.erase(id)) : 0; }
+
+IdRecord* LookupId(int32_t id) {
+  if (g_map) {
+    auto it = g_map->ids.find(id);
+    if (it != g_map->ids.end()) return &it->second;
+  }
+  LogPrint("FAILED TO LOCATE ID #%d!!!!\n", id);
+  return nullptr;
+}
+
+int32_t IdCount() { return g_map ? static_cast<int32_t>(g_map->ids.size()) : 0; }
+
+void SetNextObjectId(int32_t nextId, int32_t rangeEnd) {
+  Map().nextId = nextId;
+  Map().rangeEnd = rangeEnd;
+}
+
+int32_t NextObjectId() { return Map().nextId; }
+int32_t ObjectIdRangeEnd() { return Map().rangeEnd; }
+
+intptr_t SendToId(int32_t id, int32_t code, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                  intptr_t a5, intptr_t a6, intptr_t a7, intptr_t a8, intptr_t a9, intptr_t a10) {
+  IdRecord* record = LookupId(id);
+  if (!record) return 0;
+  ObjectHandle handle = record->handle;  // the record may go while the message is handled
+  if (code == MSG_DESTROY) CountKill(id, static_cast<int32_t>(a1));
+  return SendToObject(handle, code, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
+}
+
+void DamageById(int32_t id, int32_t attackerId, int32_t damageKind, int32_t amount, intptr_t a4,
+                intptr_t a5, int32_t networkValue) {
+  if (!LookupId(id)) return;
+  if (Multiplayer) SendDamage(id, damageKind, networkValue);
+  else CountDamage(id, attackerId, amount);
+  SendToId(id, MSG_DAMAGE, attackerId, damageKind, amount, a4, a5);
+}

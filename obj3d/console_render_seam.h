@@ -1,0 +1,19 @@
+// Renderer switches, settings and reports that console words drive.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+extern int TexturingOn;        // texturing of the world
+extern int FogOn;
+extern int GlideSwapInterval;  // buffer swap interval of the Glide back end
+extern int SmokeOn;
+extern int RainOn;
+extern int GlowEditMode;
+extern int TimeOfDay;          // seconds since midnight
+
+// Reloads every texture (after a texture-resolution change).
+void D3DReloadTextures();
+// Prints the Rerado3D texture cache report.
+void D3DTextureCacheReport();
+// Calls visit with the flags word of every polygon of the world mesh's first model.
+void ForEachWorldPolygonFlags(const std::function<void(uint32_t& flags)>& visit);

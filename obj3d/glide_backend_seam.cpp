@@ -1,0 +1,13 @@
+// The Glide back end is not built yet: no run-time can be opened, so the Glide path ends.
+#include "obj3d/glide_backend_seam.h"
+
+bool GlideOpen(int, int, int) { return false; }
+void GlideShutdown() {}
+void GlideBeginFrame(unsigned int) {}
+void GlideEndFrame() {}
+void CountGlideFrame() {}
+void GlideTextureEnable(int) {}
+void GlideFrameHook() {}
+void GlideFilter(int) {}
+void GlideZmode(int) {}
+unsigned int GlideClearColour() { return 0; }

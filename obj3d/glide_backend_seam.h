@@ -1,0 +1,15 @@
+// The Glide back end: open, frame and state calls made by the Glide window and the frame loop.
+#pragma once
+
+// Opens the Glide screen; false when no Glide run-time can be loaded.
+bool GlideOpen(int windowed, int width, int height);
+void GlideShutdown();
+void GlideBeginFrame(unsigned int clearColour);
+void GlideEndFrame();
+void CountGlideFrame();
+void GlideTextureEnable(int on);
+void GlideFrameHook();
+void GlideFilter(int on);
+void GlideZmode(int mode);
+// The clear colour of the Glide screen (the fog colour once fog is set).
+unsigned int GlideClearColour();

@@ -1,0 +1,110 @@
+// Window classes and windows, presented through SDL2 (headless under SDL's dummy driver).
+#pragma once
+#include <cstdint>
+
+#include "platform/win32/types.h"
+
+struct HWND__;
+using HWND = HWND__*;
+using HINSTANCE = void*;
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+using HMENU = void*;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using ATOM = uint16_t;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASSA {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  LPCSTR lpszMenuName = nullptr;
+  LPCSTR lpszClassName = nullptr;
+};
+
+struct PAINTSTRUCT {
+  void* hdc = nullptr;
+  BOOL fErase = FALSE;
+};
+
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+// Cursors and icons: only the system's own are known.
+inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(uintptr_t(32512));
+inline LPCSTR const IDI_APPLICATION = reinterpret_cast<LPCSTR>(uintptr_t(32512));
+// SetWindowPos flags and metrics.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+// Fails (0) for a null class, a missing name or procedure, or a name already registered
+// (names compare without regard to case).
+ATOM RegisterClassA(const WNDCLASSA* windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+
+// Creates a window of a registered class and sends it WM_CREATE; null when the class is unknown,
+// the display cannot be opened, or WM_CREATE answers -1. CW_USEDEFAULT sizes become 640 x 480.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+// Sends WM_DESTROY, closes the presentation and forgets the window; false for an unknown handle.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+// Sends WM_PAINT.
+BOOL UpdateWindow(HWND window);
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+// The window's title, or "" for an unknown handle (for callers and tests).
+const char* GetWindowTitle(HWND window);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// Outer size of a window in pixels (false for an unknown handle).
+BOOL GetWindowSize(HWND window, int* width, int* height);
+int GetSystemMetrics(int index);
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void* BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// A null cursor hides the pointer; returns the previous cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+// Raises or lowers the show count; the pointer shows while the count is 0 or more.
+int ShowCursor(BOOL show);
+
+namespace platform {
+// Every live top-level window (for the message queue).
+int LiveWindows(HWND* out, int capacity);
+// The window presented as SDL window id, or null.
+HWND WindowFromPresentationId(uint32_t id);
+// Calls the window's procedure; 0 for an unknown handle.
+LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+}  // namespace platform

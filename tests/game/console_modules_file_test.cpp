@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/config/game_values.h"
+#include "game/config/preferences.h"
+#include "game/console/modules_file.h"
+#include "game/kinds/kind_names.h"
+#include "game/kinds/module_info.h"
+#include "test_support.h"
+
+namespace {
+
+// The front end's reading of the table: fixed columns, a field cut at its last column with
+// trailing blanks dropped; ";" lines are comments and a "*" line ends the table; the
+// description runs to the line end less the character before the line feed.
+struct PriceRow {
+  int id = 0;
+  std::string name, etype;
+  int amount = 0, price = 0;
+  char type = 0;
+  int filter = 0;
+  int alternate = 0, weight = 0;
+  std::string description;
+};
+
+std::string Field(const std::string& line, size_t first, size_t last) {
+  if (first >= line.size()) return "";
+  std::string f = line.substr(first, last - first + 1);
+  while (!f.empty() && f.back() == ' ') f.pop_back();
+  return f;
+}
+
+int TypeFilter(char letter) {
+  switch (letter) {
+    case 'V': return 32;
+    case 'D': return 1;
+    case 'E': return 2;
+    case 'X': return 4;
+    case 'P': return 8;
+    case 'S': return 16;
+    case 'T': return 128;
+    default: return -1;  // refused
+  }
+}
+
+std::vector<PriceRow> ReadPriceList(const std::string& text) {
+  std::vector<PriceRow> rows;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t feed = text.find('\n', pos);
+    bool hasFeed = feed != std::string::npos;
+    std::string line = text.substr(pos, hasFeed ? feed - pos : std::string::npos);
+    pos = hasFeed ? feed + 1 : text.size();
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '*') break;
+    PriceRow r;
+    r.id = std::atoi(Field(line, 0, 8).c_str());
+    r.name = Field(line, 9, 58);
+    r.etype = Field(line, 59, 78);
+    r.amount = std::atoi(Field(line, 79, 88).c_str());
+    r.price = std::atoi(Field(line, 89, 98).c_str());
+    r.type = line.size() > 99 ? line[99] : 0;
+    r.filter = TypeFilter(r.type);
+    r.alternate = std::atoi(Field(line, 109, 118).c_str());
+    r.weight = std::atoi(Field(line, 119, 128).c_str());
+    if (line.size() > 179) r.description = line.substr(179, hasFeed ? line.size() - 180 : std::string::npos);
+    if (r.filter < 0) continue;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string Pad(const std::string& s, size_t width) { return s + std::string(width - s.size(), ' '); }
+
+class ModulesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Values;
+    SetModuleAvailability(0);
+    Values.C_GAUSS = 777;
+    Values.W_GAUSS = 9;
+    Values.W_DEFAULT = 1;
+    Values.C_HTANK = 500;
+  }
+  void TearDown() override { Values = saved_; }
+  testsupport::TempDir dir_{true};
+  GameValues saved_;
+};
+
+TEST_F(ModulesFileTest, GoldenHeadRowAndEnd) {
+  ASSERT_TRUE(WriteModulesFile());
+  const std::string text = testsupport::ReadFile("modules.dat");
+  const std::string head =
+      ";Module Information\r\n"
+      ";ID      Name                                              ETYPE               Norm.Amt. "
+      "Def.Price Type      Alternate Weight    Full Name                                         "
+      "Description\r\n";
+  const std::string firstRow = Pad("1", 9) + Pad("Longshot", 50) + Pad("M_LONGSHOT", 20) +
+                               Pad("1", 10) + Pad("10", 10) + Pad("S", 10) + Pad("1", 10) +
+                               Pad("1", 10) + Pad("Longshot", 50) + "Longshot\r\n";
+  ASSERT_GE(text.size(), head.size() + firstRow.size());
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_EQ(text.substr(head.size(), firstRow.size()), firstRow);
+  EXPECT_EQ(text.substr(text.size() - 7), "***\r\n\r\n");
+  // Every line ends with CR LF.
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << i;
+    }
+  }
+}
+
+TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
+  ASSERT_TRUE(WriteModulesFile());
+  const std::vector<PriceRow> rows = ReadPriceList(testsupport::ReadFile("modules.dat"));
+
+  std::vector<int> kinds;
+  for (int k = 38; k <= 103; ++k)
+    if (ModuleTypeLetter(k)) kinds.push_back(k);
+  for (int k : {2, 3, 4, 7, 8, 9, 10, 11, 16, 17, 18, 20, 21, 22, 23, 192, 193, 194, 195, 197})
+    kinds.push_back(k);
+  ASSERT_EQ(rows.size(), kinds.size());
+  EXPECT_EQ(rows.size(), 67u);  // 19 module kinds have no letter and get no row
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const PriceRow& r = rows[i];
+    ModuleInfo info(kinds[i]);
+    EXPECT_EQ(r.id, static_cast<int>(i) + 1);  // numbered without gaps
+    EXPECT_EQ(r.etype, KindToName(kinds[i]));
+    EXPECT_EQ(r.name, KindName(kinds[i]));
+    EXPECT_EQ(r.description, KindName(kinds[i]));
+    EXPECT_EQ(r.amount, 1);
+    EXPECT_EQ(r.alternate, 1);
+    EXPECT_EQ(r.price, info.cost);
+    EXPECT_EQ(r.weight, info.weight);
+    EXPECT_EQ(r.type, ModuleTypeLetter(kinds[i]));
+  }
+  struct Spot { const char* etype; char type; int price; int weight; };
+  const Spot spots[] = {
+      {"M_GAUSS", 'E', 777, 9},       {"M_REPAIR", 'D', 10, 1},     {"M_ROCKEYE", 'X', 10, 30},
+      {"M_RESERVE", 'P', 10, 1},      {"M_ALLMIGHTY", 'S', 10, 1},  {"M_CONTAINER", 'E', 10, 1},
+      {"E_HTANK", 'V', 500, 1},       {"E_TOWER", 'P', 0, 1},       {"E_POD_MK3", 'V', 500, 1},
+      {"E_JAMMER", 'V', 500, 1},      {"M_RETRIBUTION", 'S', 0, 1},
+  };
+  for (const Spot& s : spots) {
+    bool found = false;
+    for (const PriceRow& r : rows) {
+      if (r.etype != s.etype) continue;
+      found = true;
+      EXPECT_EQ(r.type, s.type) << s.etype;
+      EXPECT_EQ(r.price, s.price) << s.etype;
+      EXPECT_EQ(r.weight, s.weight) << s.etype;
+    }
+    EXPECT_TRUE(found) << s.etype;
+  }
+  for (const char* missing : {"M_PHASER", "M_TSHIELD", "M_RAPIDFIRE", "E_QUARNPOD"}) {
+    for (const PriceRow& r : rows) EXPECT_NE(r.etype, missing);
+  }
+}
+
+TEST_F(ModulesFileTest, TypeLetters) {
+  struct Case { int kind; char letter; };
+  const Case cases[] = {{1, 'V'}, {19, 'V'}, {20, 'P'}, {23, 'P'}, {24, 'V'}, {37, 'V'},
+                        {104, 'V'}, {212, 'V'}, {M_LONGSHOT, 'S'}, {M_TSHIELD, 0},
+                        {M_MEGACELL, 'E'}, {M_INSTANTTOWER, 'P'}, {M_FLARES, 'X'},
+                        {M_HYPERSPEED, 0}, {M_COMBODEFENSE, 0}, {M_ALLMIGHTY, 'S'}};
+  for (const Case& c : cases) EXPECT_EQ(ModuleTypeLetter(c.kind), c.letter) << c.kind;
+}
+
+TEST_F(ModulesFileTest, WriteFailureIsReportedAndLeavesNoTemp) {
+  std::filesystem::create_directory("modules.dat");  // cannot be replaced by a file
+  EXPECT_FALSE(WriteModulesFile());
+  EXPECT_FALSE(std::filesystem::exists("modules.dat.tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory("modules.dat"));
+}
+
+TEST_F(ModulesFileTest, ReplacesAnExistingFileOfOtherLetterCase) {
+  testsupport::WriteFile("Modules.dat", "old");
+  ASSERT_TRUE(WriteModulesFile());
+  EXPECT_NE(testsupport::ReadFile("Modules.dat").find(";Module Information"), std::string::npos);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);  // the file of the other spelling was replaced, not joined by a second
+}
+
+}  // namespace
