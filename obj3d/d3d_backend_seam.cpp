@@ -31,3 +31,6 @@ bool D3DTextureModeHasAlpha() {
 }
 void D3DSetBilinear(int on) { bilinear = on; }
 bool D3DUsesDirectColourTextures() { return false; }
+bool D3DAttachViewport(int, int) { return true; }
+void D3DSetRenderDefaults() {}
+void D3DEnableFog(int) {}

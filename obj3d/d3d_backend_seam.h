@@ -19,3 +19,9 @@ bool D3DTextureModeHasAlpha();
 void D3DSetBilinear(int on);
 // True when the chosen texture pixel format is a direct-colour one (format class 3).
 bool D3DUsesDirectColourTextures();
+// Takes over the framework's device and viewport of the given size; false on failure.
+bool D3DAttachViewport(int width, int height);
+// The game's render-state defaults on a new device.
+void D3DSetRenderDefaults();
+// The game's fog switch, read by both back ends.
+void D3DEnableFog(int on);

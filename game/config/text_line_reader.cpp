@@ -16,7 +16,7 @@ bool TextLineReader::Open(const char* fileName) {
   const char* bytes = static_cast<const char*>(static_cast<const void*>(loaded));
   if (size > 0) data_.assign(bytes, bytes + size);
   std::free(static_cast<void*>(loaded));
-  if (const void* nul = std::memchr(data_.data(), '\0', data_.size()))
+  if (const void* nul = data_.empty() ? nullptr : std::memchr(data_.data(), 0, data_.size()))
     data_.resize(static_cast<size_t>(static_cast<const char*>(nul) - data_.data()));
   return true;
 }

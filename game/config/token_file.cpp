@@ -13,7 +13,7 @@ bool TokenFile::Open(const char* fileName) {
   if (size > 0) data_.assign(bytes, bytes + size);
   std::free(bytes);
   // A zero byte ends the file.
-  if (const void* nul = std::memchr(data_.data(), '\0', data_.size()))
+  if (const void* nul = data_.empty() ? nullptr : std::memchr(data_.data(), 0, data_.size()))
     data_.resize(static_cast<size_t>(static_cast<const char*>(nul) - data_.data()));
   return true;
 }

@@ -4,9 +4,6 @@
 
 #include "platform/win32/types.h"
 
-struct HWND__;
-using HWND = HWND__*;
-using HINSTANCE = void*;
 using HICON = void*;
 using HCURSOR = void*;
 using HBRUSH = void*;

@@ -1,0 +1,329 @@
+#include "rerado/frame_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/ai/ai_seam.h"
+#include "game/config/preferences.h"
+#include "game/hud/hud_seam.h"
+#include "game/input/input_seam.h"
+#include "game/net/net_seam.h"
+#include "game/objects/objects_seam.h"
+#include "game/script/script_seam.h"
+#include "inc/render_globals.h"
+#include "obj3d/d3d_backend_seam.h"
+#include "obj3d/glide_backend_seam.h"
+#include "obj3d/obj3d_seam.h"
+#include "platform/timer/mmtimer.h"
+#include "rerado/startup.h"
+
+std::atomic<int> RawTickCounter{0};
+int GameClock = 0;
+int LastTickSeen = 0;
+int TicksPerStep = 4;
+int StepPhase = 0;
+int FrameState = 2;
+int QuitFlag = 0;
+int GameOverTime = 0;
+int SecondMark = 0;
+int HalfMinuteCount = 0;
+int LastSendTime = 0;
+int AmbientSoundTime = 0;
+int AmbientSoundPeriod = 480;
+int ProfileCaptureTime = 0;
+unsigned char StatisticsShown = 0;
+unsigned char SceneLogRequest = 0;
+int FrameCounter = 0;
+long StepWorldCount = 0;
+FrameRateMeter FrameRate;
+
+int WorldDrawOn = 1;
+int ObjectDrawOn = 1;
+int WireFrameWorld = 0;
+int CollisionGridDrawOn = 0;
+int AiPointDrawOn = 0;
+int WorldStepPaused = 0;
+
+namespace {
+
+constexpr int kMaxTicksPerFrame = 32;
+int animationCounter = 0;
+int animationPhase = 0;
+int lastStatisticsTime = 0;
+bool beaconShown = false;
+unsigned int timerId = 0;
+bool timerStarted = false;
+
+void BeginFrame(bool logo) {
+  if (UseGlide) {
+    CountGlideFrame();
+    GlideTextureEnable(1);
+    if (logo) GlideFilter(1);
+  } else {
+    D3DBeginFrame(logo ? 0 : SceneLogRequest);
+    D3DFrameHook();
+    if (logo)
+      D3DFilter(1);
+    else
+      SceneLogRequest = 0;
+  }
+}
+
+// The Glide window swaps the buffers itself after RunFrame.
+void EndFrame() {
+  if (!UseGlide) D3DEndFrame();
+}
+
+void PerSecondPass() {
+  FrameRate.Sample(GameClock);
+  if (!Multiplayer && Script) Script->Tick();
+  NetSecondTick();
+  RunTimedEvents();
+  SecondMark = GameClock;
+  if (!UseGlide) D3DSecondTick();
+  if (++HalfMinuteCount >= 30) {
+    if (!UseGlide) D3DMarkAllTexturesDirty();
+    HalfMinuteCount = 0;
+  }
+  if (GroundTakeRebuildFlag()) BuildGroundHash(WorldModel());
+}
+
+void OnTimerEvent(unsigned int, unsigned int, uintptr_t, uintptr_t, uintptr_t) { TimerTick(); }
+
+}  // namespace
+
+int RunFrame() {
+  if (!TimerEnabled) RawTickCounter.fetch_add(8, std::memory_order_relaxed);
+
+  if (FrameState == 2) {
+    BeginFrame(true);
+    // The logo stays on screen while the second frame runs the long load.
+    DrawLogoImage(0, 0, ScreenWidth, ScreenHeight);
+    DrawLogoImage(0, 0, ScreenWidth, ScreenHeight);
+    EndFrame();
+    FrameState = 1;
+    return 0;
+  }
+  if (FrameState == 1) {
+    FinishAppload(PendingMapName);
+    FrameState = 0;
+    SetFarDistance(MapType == 14 ? 90000 : 120000);
+    LogPrint("Appload complete.\n");
+  }
+
+  animationCounter = (animationCounter + 1) % 30;
+  animationPhase = animationCounter > 15 ? 30 - animationCounter : animationCounter;
+
+  BeginFrame(false);
+  if (GameClock - SecondMark >= 120) PerSecondPass();
+
+  SetRenderOption(Prefs.DynamicLighting);
+  PlaceCamera();
+  const bool hudWithWorld = GameOverTime == 0;
+  BeginRenderLists();
+
+  if (WorldDrawOn) {
+    PvsAssignVisibility(0, 0, 0);
+    if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
+    DrawWorldMesh(WireFrameWorld);
+    FlushRenderLists();
+  }
+  if (ObjectDrawOn) {
+    DrawAllPods();
+    TargetMarkerUpdate();
+    DrawEntities();
+    DrawParticles();
+    DrawEditPaths();
+    DrawArcs();
+    if (CollisionGridDrawOn) DrawCollisionVolumes();
+    if (!Multiplayer && AiPointDrawOn) DrawAiPaths();
+    DrawStructures();
+    FlushRenderLists();
+    DrawGlows();
+  }
+  ScreenBurstDraw();
+  FlushRenderLists();
+
+  ++FrameCounter;
+  FrameRate.CountFrame();
+  SetDetailFromFrameRate(FrameRate.Average());
+
+  if (HudBlitMode == 0) DrawHud(hudWithWorld);
+  if (hudWithWorld) {
+    DrawLineObjects();
+    DrawScreenMarkers();
+  }
+  EndFrame();
+  RunTicks();
+  if (HudBlitMode == 1) DrawHud(hudWithWorld);
+  EndOfFrameChecks();
+  if (StatisticsShown)
+    DrawStatistics();
+  else
+    MessageHudSetLine(-1, nullptr);
+  return QuitFlag;
+}
+
+void RunTicks() {
+  NetReceive();
+  if (!MissionLoaded) return;
+  PlayerInputStep();
+  if (GameClock - LastSendTime > 12) {
+    LastSendTime = GameClock;
+    SendOwnState();
+    NetReceive();
+  }
+
+  GameClock = RawTickCounter.load(std::memory_order_relaxed);
+  int elapsed = GameClock - LastTickSeen;
+  LastTickSeen = GameClock;
+  // A long stall is dropped, not caught up; a counter that went back runs no step.
+  if (elapsed > kMaxTicksPerFrame) elapsed = kMaxTicksPerFrame;
+  if (elapsed < 0) elapsed = 0;
+  if (TicksPerStep < 1) TicksPerStep = 1;
+  for (int i = 0; i < elapsed; ++i) {
+    if (++StepPhase >= TicksPerStep) {
+      StepPhase = 0;
+      StepWorld();
+    }
+  }
+}
+
+void StepWorld() {
+  ++StepWorldCount;
+  TargetMarkerTick();
+  UpdateVisEntries();
+  TickAllPods();
+  ScreenBurstStep();
+  if (!WorldStepPaused) {
+    TickArcs();
+    TickLineObjects();
+    UpdateEntities();
+    TickParticles();
+    TickDynamicLights();
+    RaytraceService();
+    ThreatListUpdate();
+    UpdateGlowVisibility();
+    UpdateEntityTransforms();
+  }
+  AiSearchService();
+}
+
+int GetGameTime(int* ticksPerSecondOut) {
+  if (ticksPerSecondOut) *ticksPerSecondOut = 120;
+  return GameClock;
+}
+
+void TimerTick() { RawTickCounter.fetch_add(1, std::memory_order_relaxed); }
+
+void StartTickTimer() {
+  if (timerStarted) return;
+  timeBeginPeriod(8);
+  timerId = timeSetEvent(8, 0, OnTimerEvent, 0, TIME_PERIODIC);
+  timerStarted = true;
+}
+
+void StopTickTimer() {
+  if (!timerStarted) return;
+  if (timerId) timeKillEvent(timerId);
+  timeEndPeriod(8);
+  timerId = 0;
+  timerStarted = false;
+}
+
+void EndOfFrameChecks() {
+  if (ProfileCaptureTime && GameClock > ProfileCaptureTime) {
+    ProfileCaptureTime = 0;
+    WriteProfileReport("cycle.lst");
+    DisplayMessage("Profiling data captured.");
+  }
+  if (GameOverTime && GameClock > GameOverTime) QuitFlag = 1;
+
+  int key = TakeQueuedKey();
+  if (!key) return;
+  if (!ChatTypingActive()) key = ModsHudHandleCommand(key);
+  if (key) key = ChatInputHandleKey(key);
+  if (!key) return;
+  if (const int rest = CommandMenuHandleKey(key))
+    DebugKeyCommand(rest);
+  else
+    CommandMenuBuildCommands();
+}
+
+void DrawStatistics() {
+  if (GameClock - lastStatisticsTime < 120) return;
+  lastStatisticsTime = GameClock;
+  char line[100];
+  std::snprintf(line, sizeof line, "FR:%d VASSIGN:%d YCOUNT: %d", FrameRate.Average(), 0, 0);
+  MessageHudSetLine(0, line);
+  int textures = 0, lists = 0, triangles = 0, tessellated = 0;
+  GetRenderStats(&textures, &lists, &triangles, &tessellated);
+  std::snprintf(line, sizeof line, "TC:%d TL: %d TRI:%d TESS: %d", textures, lists, triangles, tessellated);
+  MessageHudSetLine(1, line);
+  if (!Multiplayer) return;
+  int ms = 0, msPerList = 0, lossIn = 0, lossOut = 0, bytesIn = 0, bytesOut = 0;
+  NetStatistics(&ms, &msPerList, &lossIn, &lossOut, &bytesIn, &bytesOut);
+  std::snprintf(line, sizeof line, "%d MS %d MS/LST", ms, msPerList);
+  MessageHudSetLine(4, line);
+  std::snprintf(line, sizeof line, "%d IBPS %d OBPS", bytesIn, bytesOut);
+  MessageHudSetLine(5, line);
+  std::snprintf(line, sizeof line, "%d%%lossin %d%%lossout", lossIn, lossOut);
+  MessageHudSetLine(6, line);
+}
+
+void DrawHud(bool withWorld) {
+  const bool modulePage = CommandMenuInModulePage();
+  if (modulePage && !beaconShown) {
+    DropBeaconCreate(190, 0, 0);
+    MPlannerHudResetView();
+    beaconShown = true;
+  } else if (!modulePage && beaconShown) {
+    DropBeaconExpire();
+    beaconShown = false;
+  }
+  if (GameOverTime) return;
+
+  BeginHud2D();
+  DbgHudDraw();
+  MessageHudDraw();
+  const bool hudOn = Prefs.huddisplay != 0;
+  if (hudOn && withWorld) {
+    TargetHudDraw();
+    RadarHudDraw();
+    ModsHudDraw();
+    ReticuleHudDraw();
+    StatusHudDraw();
+    switch (modulePage ? 3 : Prefs.map_display) {
+      case 3: MPlannerHudDraw(); break;
+      case 4:
+        for (int i = 0; i < 4; ++i) PowerHudDraw(i);
+        break;
+      case 5: case 6: case 7: PowerHudDraw(Prefs.map_display - 5); break;
+      case 8:
+        PowerHudDraw(4);
+        PowerHudDraw(3);
+        break;
+      default: PowerHudDraw(4); break;
+    }
+    TargetMarkerDraw();
+    DrawHudIcons();
+  }
+  EndHud2D();
+}
+
+void ResetFrameLoop() {
+  StopTickTimer();
+  RawTickCounter = 0;
+  GameClock = LastTickSeen = StepPhase = QuitFlag = GameOverTime = 0;
+  SecondMark = HalfMinuteCount = LastSendTime = AmbientSoundTime = ProfileCaptureTime = 0;
+  TicksPerStep = 4;
+  FrameState = 2;
+  AmbientSoundPeriod = 480;
+  StatisticsShown = SceneLogRequest = 0;
+  FrameCounter = 0;
+  StepWorldCount = 0;
+  FrameRate = FrameRateMeter();
+  WorldStepPaused = 0;
+  animationCounter = animationPhase = lastStatisticsTime = 0;
+  beaconShown = false;
+}

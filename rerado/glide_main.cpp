@@ -1,0 +1,87 @@
+#include "rerado/glide_main.h"
+
+#include <cstdio>
+
+#include "game/input/input_seam.h"
+#include "game/objects/objects_seam.h"
+#include "inc/render_globals.h"
+#include "obj3d/glide_backend_seam.h"
+#include "platform/win32/message.h"
+#include "rerado/command_line.h"
+#include "rerado/frame_loop.h"
+#include "rerado/startup.h"
+
+namespace {
+HWND glideWindow = nullptr;
+}  // namespace
+
+void SetGlideResolution(int, int width, int height) {
+  UseGlide = 1;
+  ScreenWidth = width;
+  ScreenHeight = height;
+}
+
+LRESULT GlideWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 1;
+  }
+  QueueKeyMessage(message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int CreateGlideWindow(HINSTANCE instance) {
+  WNDCLASSA wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = GlideWindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = "WinGlideClass";
+  if (!RegisterClassA(&wc)) return 0;
+  glideWindow = CreateWindowExA(WS_EX_APPWINDOW, "WinGlideClass", "Halvenmarch 2 - QuarnPods",
+                                WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                ScreenWidth + 6, ScreenHeight + 26, nullptr, nullptr, instance, nullptr);
+  if (!glideWindow) return 0;
+  CenterWindow(glideWindow, nullptr);
+  SetInputWindow(glideWindow);
+  SetCursor(nullptr);
+  ShowWindow(glideWindow, SW_SHOWNORMAL);
+  UpdateWindow(glideWindow);
+  return 1;
+}
+
+bool GlideRun(const char* commandLine) {
+  int windowed = 0;
+  GetCommandLineOption(kOptionWindow, &windowed);
+  GlideUseV2 = 0;
+  if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) {
+    GlideUseV2 = 1;
+    if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) return false;
+  }
+  AppLoad(commandLine);
+  int quit = 0;
+  do {
+    // The sky dome covers the whole view; without it the buffer is cleared first.
+    if (!SkyDomeOn()) GlideBeginFrame(GlideClearColour());
+    quit = RunFrame();
+    GlideEndFrame();
+  } while (quit == 0);
+  GlideShutdown();
+  AppShutdown();
+  return true;
+}
+
+int GlideMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
+  if (!CreateGlideWindow(instance)) return 1;
+  const bool ran = GlideRun(commandLine);
+  DestroyWindow(glideWindow);
+  glideWindow = nullptr;
+  if (!ran) {
+    std::fprintf(stderr, "No Glide run-time could be opened.\n");
+    return 1;
+  }
+  return 0;
+}

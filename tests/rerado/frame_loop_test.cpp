@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rerado/frame_loop.h"
+#include "rerado/startup.h"
+
+namespace {
+
+class FrameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrameLoop();
+    MissionLoaded = 1;
+    Multiplayer = 0;
+    TimerEnabled = 1;
+    FrameState = 0;
+  }
+  void TearDown() override {
+    ResetFrameLoop();
+    MissionLoaded = 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(FrameLoopTest, StepsFollowTheRawCounterInFourTickStepsCappedAt32) {
+  struct Step {
+    int rawAdvance;  // ticks the timer added before the frame
+    long steps;      // world steps that frame
+    int stepPhase;   // ticks carried to the next step
+  };
+  struct Case {
+    const char* name;
+    int ticksPerStep;
+    std::vector<Step> frames;
+  } cases[] = {
+      {"one step per 4 ticks", 4, {{4, 1, 0}, {8, 2, 0}, {0, 0, 0}}},
+      {"partial steps carry over", 4, {{3, 0, 3}, {1, 1, 0}, {6, 1, 2}, {2, 1, 0}}},
+      {"a 2 s stall runs only 8 steps", 4, {{250, 8, 0}, {4, 1, 0}}},
+      {"exactly 32 ticks", 4, {{32, 8, 0}, {33, 8, 0}}},
+      {"16 ticks a step", 16, {{32, 2, 0}, {20, 1, 4}}},
+      {"2 ticks a step", 2, {{32, 16, 0}, {3, 1, 1}}},
+      {"a zero step size runs one step a tick", 0, {{5, 5, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFrameLoop();
+    TicksPerStep = c.ticksPerStep;
+    for (const Step& s : c.frames) {
+      const long before = StepWorldCount;
+      RawTickCounter.fetch_add(s.rawAdvance);
+      RunTicks();
+      EXPECT_EQ(GameClock, RawTickCounter.load());
+      EXPECT_EQ(StepWorldCount - before, s.steps);
+      EXPECT_EQ(StepPhase, s.stepPhase);
+    }
+  }
+}
+
+TEST_F(FrameLoopTest, CounterGoingBackRunsNoStep) {
+  RawTickCounter = 100;
+  RunTicks();
+  const long before = StepWorldCount;
+  RawTickCounter = 40;
+  RunTicks();
+  EXPECT_EQ(StepWorldCount, before);
+  EXPECT_EQ(GameClock, 40);
+  RawTickCounter = 44;
+  RunTicks();
+  EXPECT_EQ(StepWorldCount, before + 1);
+}
+
+TEST_F(FrameLoopTest, NoTimerAdvancesEightTicksAndTwoStepsPerFrame) {
+  TimerEnabled = 0;
+  for (int frame = 1; frame <= 5; ++frame) {
+    EXPECT_EQ(RunFrame(), 0);
+    EXPECT_EQ(GameClock, 8 * frame);
+    EXPECT_EQ(StepWorldCount, 2 * frame);
+  }
+  EXPECT_EQ(GetGameTime(nullptr), 40);
+  int perSecond = 0;
+  GetGameTime(&perSecond);
+  EXPECT_EQ(perSecond, 120);
+}
+
+TEST_F(FrameLoopTest, BeforeTheMissionIsLoadedTheClockStands) {
+  MissionLoaded = 0;
+  RawTickCounter = 64;
+  RunTicks();
+  EXPECT_EQ(GameClock, 0);
+  EXPECT_EQ(StepWorldCount, 0);
+}
+
+TEST_F(FrameLoopTest, FrameStateShowsLogoThenFinishesLoadThenRuns) {
+  MissionLoaded = 0;
+  TimerEnabled = 0;
+  Appstart("city7");
+  EXPECT_EQ(FrameState, 2);
+  EXPECT_STREQ(PendingMapName, "city7");
+
+  EXPECT_EQ(RunFrame(), 0);  // the logo only
+  EXPECT_EQ(FrameState, 1);
+  EXPECT_EQ(MissionLoaded, 0);
+  EXPECT_EQ(StepWorldCount, 0);
+  EXPECT_EQ(FrameCounter, 0);
+
+  EXPECT_EQ(RunFrame(), 0);  // the load, then a full frame
+  EXPECT_EQ(FrameState, 0);
+  EXPECT_EQ(MissionLoaded, 1);
+  EXPECT_EQ(Multiplayer, 0);  // no player id was assigned
+  EXPECT_EQ(FrameCounter, 1);
+  EXPECT_EQ(GameClock, 16);  // the logo frame's ticks are taken by the first running frame
+  EXPECT_EQ(StepWorldCount, 4);
+
+  EXPECT_EQ(RunFrame(), 0);
+  EXPECT_EQ(FrameState, 0);
+  EXPECT_EQ(FrameCounter, 2);
+}
+
+TEST_F(FrameLoopTest, GameOverDeadlineEndsTheFrames) {
+  TimerEnabled = 0;
+  GameOverTime = 20;
+  int frames = 0;
+  while (RunFrame() == 0 && frames < 10) ++frames;
+  EXPECT_EQ(QuitFlag, 1);
+  EXPECT_EQ(frames, 2);  // clock 8, 16 go on; 24 has passed the deadline
+}
+
+TEST(FrameRateMeter, SamplesOncePer120TicksAndAveragesFour) {
+  FrameRateMeter meter;
+  for (int i = 0; i < 60; ++i) meter.CountFrame();
+  EXPECT_EQ(meter.Sample(119), 0);  // too early: the last rate
+  EXPECT_EQ(meter.Sample(120), 60);
+  EXPECT_EQ(meter.Average(), (60 + 30 + 30 + 30) / 4);
+  for (int i = 0; i < 45; ++i) meter.CountFrame();
+  EXPECT_EQ(meter.Sample(370), 22);  // 45 frames in 250 ticks, rounded
+  for (int k = 0; k < 2; ++k) {
+    for (int i = 0; i < 10; ++i) meter.CountFrame();
+    meter.Sample(370 + 120 * (k + 1));
+  }
+  EXPECT_EQ(meter.Average(), (60 + 22 + 10 + 10) / 4);
+  for (int i = 0; i < 20; ++i) meter.CountFrame();
+  meter.Sample(370 + 360);  // replaces the oldest sample
+  EXPECT_EQ(meter.Average(), (20 + 22 + 10 + 10) / 4);
+}
