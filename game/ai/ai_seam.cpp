@@ -16,7 +16,6 @@ void ThreatListFree() {}
 void ThreatListUpdate() {}
 void PvsLoad(const char*, MeshModel*) {}
 void PvsAssignVisibility(int, int, int) {}
-void LoadAiPoints(const char*) {}
 void AiSearchService() {}
 void DrawEditPaths() {}
 void DrawAiPaths() {}

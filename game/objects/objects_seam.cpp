@@ -1,17 +1,10 @@
 // The world objects, camera and player control are not built yet: nothing is created, moved or drawn.
 #include "game/objects/objects_seam.h"
 
-void CreateHandleTable() {}
-void FreeHandleTable() {}
-void CreateIdMap() {}
-void FreeIdMap() {}
 void CreateTimedEventList() {}
 void FreeTimedEventList() {}
 void RunTimedEvents() {}
-void InitSinCosTables() {}
-void CreateVisList(int) {}
 void UpdateVisEntries() {}
-void SetMeshLoadScale(float) {}
 void CreateEntityPools() {}
 void FreeEntityPools() {}
 void UpdateEntities() {}
@@ -42,7 +35,6 @@ void SetSkyDrawMode(int) {}
 bool ScreenBurstStep() { return false; }
 void ScreenBurstDraw() {}
 void DebugKeyCommand(int) {}
-void DisplayMessage(const char*) {}
 void WriteProfileReport(const char*) {}
 bool SkyDomeOn() { return false; }
 int SkyDrawMode() { return 0; }
