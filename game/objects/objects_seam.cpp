@@ -5,14 +5,6 @@ void CreateTimedEventList() {}
 void FreeTimedEventList() {}
 void RunTimedEvents() {}
 void UpdateVisEntries() {}
-void CreateEntityPools() {}
-void FreeEntityPools() {}
-void UpdateEntities() {}
-void DrawEntities() {}
-void UpdateEntityTransforms() {}
-void CreateCollisionGrid() {}
-void FreeCollisionGrid() {}
-void DrawCollisionVolumes() {}
 void DrawAllPods() {}
 void TickAllPods() {}
 void InitRobotManager() {}

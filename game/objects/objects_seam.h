@@ -3,6 +3,10 @@
 // structures, camera and player input, and the vector-maths tables.
 #pragma once
 
+// Pools of world objects and the collision grid.
+#include "game/world/collision_grid.h"
+#include "game/world/entity_manager.h"
+
 // Handles and ids.
 void CreateHandleTable();
 void FreeHandleTable();
@@ -17,16 +21,6 @@ void InitSinCosTables();
 void CreateVisList(int entries);
 void UpdateVisEntries();
 void SetMeshLoadScale(float scale);
-// Pools of world objects.
-void CreateEntityPools();
-void FreeEntityPools();
-void UpdateEntities();
-void DrawEntities();
-void UpdateEntityTransforms();
-// Collision grid.
-void CreateCollisionGrid();
-void FreeCollisionGrid();
-void DrawCollisionVolumes();
 // Walkers, robots and the local player.
 void DrawAllPods();
 void TickAllPods();
