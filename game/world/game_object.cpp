@@ -299,7 +299,9 @@ intptr_t GameObject::ReportInRange(ObjectHandle asker, const Vec3i& point, int32
   if (isLocalPlayer && ThreatDebug) return 0;
   if (kindMask && !(kindMask & searchFlags)) return 0;
   if (range) {
-    if (std::abs(position.x - point.x) > range || std::abs(position.z - point.z) > range) return 0;
+    const int64_t dx = static_cast<int64_t>(position.x) - point.x;
+    const int64_t dz = static_cast<int64_t>(position.z) - point.z;
+    if (std::llabs(dx) > range || std::llabs(dz) > range) return 0;
   }
   // Coordinates divided by 16 keep the squares inside 64 bits with room to spare.
   const int64_t dx = position.x / 16 - point.x / 16;

@@ -11,12 +11,17 @@
 #include "tests/game/world_test_support.h"
 
 // Counts every allocation of the test program, so that a test can show that a stretch of play
-// allocates nothing. The replacements pair malloc with free throughout.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// allocates nothing. The sanitizer builds keep their own allocator (they check for leaks).
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountingAllocations = false;
+#else
+constexpr bool kCountingAllocations = true;
+// The replacements pair malloc with free throughout.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -31,6 +36,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -427,9 +433,11 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
     ClearEntities();
     pooledObjects += g_allocations.load() - before;
   }
-  EXPECT_EQ(shotsAndRecords, 0);
   EXPECT_EQ(placed, 3 * (kTowerPoolSize + kMinePoolSize + kModulePoolSize + kHoverTankPoolSize));
-  EXPECT_EQ(pooledObjects, placed);
+  if (kCountingAllocations) {
+    EXPECT_EQ(shotsAndRecords, 0);
+    EXPECT_EQ(pooledObjects, placed);
+  }
   EXPECT_EQ(IdCount(), idsAtLoad);
 
   FreeEntityPools();
