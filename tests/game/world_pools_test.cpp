@@ -397,6 +397,29 @@ TEST_F(WorldPoolsTest, MarkersKeepOtherMarkersAway) {
   EXPECT_TRUE(NoMarkerNear(5000, -1000, 0));
 }
 
+TEST_F(WorldPoolsTest, DrawingShowsEveryActiveObjectAndChangesNothing) {
+  Make(E_TOWER);
+  Make(E_MINE1);
+  Make(E_HTANK);
+  SpawnProjectile(E_BULLET, 1, 0, -2000, 0, 0, 0, 50, -1, E_PLASMA, 0, 7);
+  SpawnProjectile(E_BULLET, 1, 0, -2000, 0, 0, 0, 50, -1, E_MASS, 0, 7);
+  SpawnEffect(E_FLASH, 0, -1000, 0, 0, 0);
+  SpawnSmoke(E_SMOKE, 0, -1000, 0, 0);
+  SpawnRain(RainView{});
+  const int32_t shown = 3 + 2 + 1 + 1 + 20;
+  const Vec3i towerAt = P().towers.head->position;
+  DrawEntities();
+  EXPECT_EQ(EntitiesDrawn, shown);
+  DrawEntities();
+  EXPECT_EQ(EntitiesDrawn, shown);  // counted afresh each frame
+  EXPECT_EQ(P().towers.head->position, towerAt);
+  EXPECT_EQ(P().towers.head->age, 0);
+  // Rain below its floor is not drawn.
+  for (RainDrop* r = P().rain.head; r; r = r->poolNext) r->position.y = r->floor + 1;
+  DrawEntities();
+  EXPECT_EQ(EntitiesDrawn, shown - 20);
+}
+
 TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
   const int32_t idsAtLoad = IdCount();
   probe_.got.reserve(20000);  // the test's own probe hears every object go
