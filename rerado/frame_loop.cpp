@@ -4,9 +4,7 @@
 #include <cstdlib>
 
 #include "game/ai/ai_seam.h"
-#include "game/collision/collision_grid_seam.h"
 #include "game/config/preferences.h"
-#include "game/entities/entity_pools_seam.h"
 #include "game/events/timed_events_seam.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"
@@ -18,6 +16,8 @@
 #include "game/profiler/profiler_report_seam.h"
 #include "game/script/script_seam.h"
 #include "game/structures/structures_seam.h"
+#include "game/world/collision_grid.h"
+#include "game/world/entity_manager.h"
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend_seam.h"
 #include "obj3d/glide_backend_seam.h"

@@ -4,3 +4,7 @@
 int PacketDebug = 0;
 
 void SendDamage(int32_t, int32_t, int32_t) {}
+
+void SendObjectUpdate(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void SendObjectCreate(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}

@@ -7,3 +7,9 @@ void SendDamage(int32_t targetId, int32_t damageKind, int32_t value);
 
 // Network packet debug output (console word packet).
 extern int PacketDebug;
+
+// The network update of a world object (position, heading, pitch, flags) and its creation.
+void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t heading,
+                      int32_t pitch, int32_t flags);
+void SendObjectCreate(int32_t kind, int32_t subKind, int32_t x, int32_t y, int32_t z,
+                      int32_t heading, int32_t team);

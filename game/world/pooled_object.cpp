@@ -1,0 +1,101 @@
+#include "game/world/pooled_object.h"
+
+#include "game/kinds/kind_names.h"
+#include "game/net/net_send_seam.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+#include "game/world/collision_grid.h"
+
+int32_t SpawnStagger = 0;
+
+namespace {
+
+constexpr int32_t kOwnerIgnoredUntilAge = 15;
+
+}  // namespace
+
+int32_t PooledMotionFlags(int32_t kind) {
+  switch (kind) {
+    case E_MODULE: return 163;
+    case E_RAVEN: case E_SPACESHIP: case E_AFREIGHT: case E_DROPSHIP: return 8;
+    case E_HTANK: case E_TRANSPORT: case E_HFREIGHT: return 261;
+    case E_MINE1: case E_MINE2: return 161;
+    case E_BASED: case E_MONOD: case E_DUALD: case E_AIRD: case E_TOWER: return 1153;
+    case E_OUTPOST: case E_XMESH: case E_SHIELDGENERATOR: case E_ELEVATOR: return 0;
+    default: return 129;
+  }
+}
+
+void PooledObject::OnStopped() {
+  Hook();
+  if (kind != E_RAVEN) SendObjectUpdate(id, position.x, position.y, position.z, heading, pitch, flagsWord);
+}
+
+void PooledObject::Register() {
+  // The handle record keeps the GameObject view of the object: its handler casts back to it.
+  handle = AllocHandle(handlerType, static_cast<void*>(static_cast<GameObject*>(this)));
+  if (handle < 0) return;
+  id = RegisterId(id, handle);
+}
+
+void PooledObject::Unregister() {
+  if (handle < 0) return;
+  UnregisterId(id);
+  FreeHandle(handle);
+  handle = -1;
+}
+
+bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int32_t x, int32_t y,
+                         int32_t z, int32_t newHeading, int32_t newPitch, int32_t newSpeed,
+                         int32_t owner, int32_t flags, int32_t extra) {
+  ownerId = owner;
+  position = Vec3i{x, y, z};
+  startPosition = position;
+  previousPosition = position;
+  SetIdentity(newId, newKind, newSubKind, team);
+  extraValue = extra;
+  flagsWord = flags;
+  heading = newHeading;
+  pitch = newPitch;
+  speed = newSpeed;
+  fromNetwork = newId == -2 ? 1 : 0;
+  age = 0;
+  handle = -1;
+  Register();
+  if (handle < 0) return false;
+  gridEntry = hasCollisionModel ? AddCollisionNode(*this) : nullptr;
+  Init(0, PooledMotionFlags(kind), 15, 6);
+  if (newId <= 0) SendObjectCreate(kind, subKind, x, y, z, heading, team);
+  Activate();
+  if (newId == -1) {
+    age = -SpawnStagger;
+    SpawnStagger += 8;
+  }
+  return true;
+}
+
+void PooledObject::Remove() {
+  if (gridEntry) {
+    RemoveCollisionNode(gridEntry);
+    gridEntry = nullptr;
+  }
+  moving = 0;
+  velocity = Vec3i{};
+  speed = 0;
+  Teardown(handle >= 0, true);
+  Unregister();
+}
+
+bool PooledObject::Tick() {
+  ++age;
+  if (age <= 0) return true;
+  if (!alive) return false;
+  if (kind == E_MODULE) motionFlags = age < kOwnerIgnoredUntilAge ? 131 : 163;
+  MoveStep(age < kOwnerIgnoredUntilAge ? ownerId : 0);
+  return true;
+}
+
+intptr_t PooledObject::HandleMessage(const ObjectMessage& message) {
+  // The impact effect of a destroyed object comes with the explosions; the base answers the rest.
+  return GameObject::HandleMessage(message);
+}

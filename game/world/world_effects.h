@@ -1,0 +1,43 @@
+// Visual effects and rain drops: plain records in their pools, without virtual operations.
+#pragma once
+#include <cstdint>
+
+#include "game/math/vec3i.h"
+
+struct SpriteMaterial;
+
+constexpr int32_t kForever = 0x7FFFFFFF;
+
+struct Effect {
+  Effect* poolNext = nullptr;
+  Effect* poolPrev = nullptr;
+  int32_t kind = 0;
+  Vec3i position;
+  int32_t age = 0;
+  int32_t endAge = 0;   // kForever: never ends by itself
+  float size = 0;
+  float growth = 0;     // added to the size each tick (rings)
+  int32_t ringClass = -1;
+  int32_t value = 0;    // the number of E_INFO and E_WAYPOINT, the brightness of flashes
+  int32_t spin = 0;
+  int32_t angle = 0;
+  const SpriteMaterial* material = nullptr;
+
+  void Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float startSize, int32_t number);
+  // Sets the end age to age + n (0 ends it now).
+  void SetLifetime(int32_t n);
+  // One tick; false when the effect has ended.
+  bool Tick();
+};
+
+struct RainDrop {
+  RainDrop* poolNext = nullptr;
+  RainDrop* poolPrev = nullptr;
+  Vec3i position;
+  int32_t floor = 0;  // the ground height under the drop
+  int32_t size = 0;
+
+  void Start(const Vec3i& at, int32_t dropSize);
+  // Falls 1000 a tick; false once it passed the ground under it.
+  bool Tick();
+};
