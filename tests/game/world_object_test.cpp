@@ -1,4 +1,5 @@
 // The game object's base message handler, identity, teams and priorities.
+#include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
 #include "game/script/script_handle_seam.h"
@@ -248,3 +249,44 @@ TEST_F(WorldObjectTest, SpeedAndTurnSteps) {
 }
 
 }  // namespace
+
+// The unit AI reads world objects through AiObject: identity, flags and aim must come from the
+// object's own fields, and the aim includes the turret.
+TEST_F(WorldObjectTest, GameObjectServesTheUnitAi) {
+  GameObject& me = Plain(E_QUARNPOD);
+  me.statusFlags = 0x20;
+  me.isLocalPlayer = 1;
+  const AiObject& ai = me;
+  EXPECT_EQ(ai.Kind(), E_QUARNPOD);
+  EXPECT_EQ(ai.Team(), 7);
+  EXPECT_EQ(ai.ObjectId(), me.id);
+  EXPECT_EQ(ai.Handle(), me.handle);
+  EXPECT_EQ(ai.Position(), me.position);
+  EXPECT_EQ(ai.StatusFlags(), kStatusScriptControlled);
+  EXPECT_TRUE(ai.IsLocalPlayer());
+  EXPECT_TRUE(MatchesSearchFlags(ai, S_QUARNPOD | S_TEAM1A));
+  EXPECT_FALSE(MatchesSearchFlags(ai, S_QUARNPOD | S_TEAM2A));
+
+  GameObject target;
+  target.SetIdentity(2, E_TOWER, 0, 8);
+  target.position = Vec3i{me.position.x + 3000, me.position.y, me.position.z};
+  const int32_t bearing = HeadingTo(me.position, target.position);
+  struct Case {
+    int32_t heading, turret, wantYaw;
+    bool aimed;
+  };
+  const Case cases[] = {
+      {bearing, 0, 0, true},
+      {bearing - 300, 300, 0, true},  // the turret makes up the hull's heading
+      {bearing, 300, AngleDelta(bearing + 300, bearing), false},
+      {bearing + 20, 0, AngleDelta(bearing + 20, bearing), true},
+  };
+  for (const Case& c : cases) {
+    me.heading = c.heading;
+    me.turretAngle = c.turret;
+    int32_t pitch = 99;
+    EXPECT_EQ(ai.RelativeAngleTo(target, &pitch), c.wantYaw) << c.heading << " " << c.turret;
+    EXPECT_EQ(pitch, 0);  // level target, level aim
+    EXPECT_EQ(ai.IsAimedAt(target, 40), c.aimed) << c.heading << " " << c.turret;
+  }
+}
