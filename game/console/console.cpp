@@ -84,11 +84,9 @@ bool Airdrop(ConsoleHost& h, const Words&) {
   return true;
 }
 bool TimeWord(ConsoleHost& h, const Words& w) {
-  if (!w.hasValue) return false;
-  if (SinglePlayer(h)) {
-    h.SetTimeOfDay(w.value * 3600);
-    h.ShowMessage("Time of day set.");
-  }
+  if (!w.hasValue || !SinglePlayer(h)) return false;
+  h.SetTimeOfDay(w.value * 3600);
+  h.ShowMessage("Time of day set.");
   return true;
 }
 bool Pwd(ConsoleHost& h, const Words& w) {

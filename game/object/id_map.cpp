@@ -1,9 +1,12 @@
 #include "game/object/id_map.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <memory_resource>
 
 #include "game/net/net_send_seam.h"
+#include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/perf/perf_counters_seam.h"
@@ -11,8 +14,61 @@
 #include "game/startup/mission_state.h"
 
 namespace {
+
+// The map's tree nodes, drawn from one block made with the map: objects register and remove
+// their ids all through play, and that must not reach the heap each time. Every registered id
+// stands beside a handle record, so the block holds one node per record; ids beyond that
+// (the map sets no limit of its own) go to the default allocator.
+class IdNodePool : public std::pmr::memory_resource {
+ public:
+  explicit IdNodePool(int32_t capacity)
+      : capacity_(capacity), block_(std::make_unique<Slot[]>(static_cast<size_t>(capacity))) {
+    for (int32_t i = 0; i < capacity_; ++i)
+      block_[i].next = i + 1 < capacity_ ? &block_[i + 1] : nullptr;
+    freeHead_ = capacity_ > 0 ? &block_[0] : nullptr;
+  }
+
+ private:
+  union Slot {
+    Slot* next;
+    alignas(std::max_align_t) std::byte bytes[64];  // a tree node of an int key and an IdRecord
+  };
+
+  bool Owns(void* p) const {
+    return p >= static_cast<void*>(&block_[0]) && p < static_cast<void*>(&block_[0] + capacity_);
+  }
+
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    if (freeHead_ && bytes <= sizeof(Slot) && alignment <= alignof(Slot)) {
+      Slot* slot = freeHead_;
+      freeHead_ = slot->next;
+      return slot;
+    }
+    return std::pmr::get_default_resource()->allocate(bytes, alignment);
+  }
+
+  void do_deallocate(void* p, size_t bytes, size_t alignment) override {
+    if (capacity_ > 0 && Owns(p)) {
+      Slot* slot = static_cast<Slot*>(p);
+      slot->next = freeHead_;
+      freeHead_ = slot;
+      return;
+    }
+    std::pmr::get_default_resource()->deallocate(p, bytes, alignment);
+  }
+
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  int32_t capacity_;
+  std::unique_ptr<Slot[]> block_;
+  Slot* freeHead_ = nullptr;
+};
+
 struct IdMapState {
-  std::map<int32_t, IdRecord> ids;
+  IdNodePool nodes{kHandleCount};  // before the map: it outlives the map's nodes
+  std::pmr::map<int32_t, IdRecord> ids{&nodes};
   int32_t nextId = kFirstAutomaticId;
   int32_t rangeEnd = kDefaultIdRangeEnd;
 };
@@ -30,7 +86,7 @@ void FreeIdMap() { g_map.reset(); }
 int32_t RegisterId(int32_t id, ObjectHandle handle) {
   IdMapState& m = Map();
   if (id <= 0) id = m.nextId++;
-  m.ids.emplace(id, IdRecord{id, handle});  // an id already present keeps its first handle
+  m.ids.try_emplace(id, IdRecord{id, handle});  // an id already present keeps its first handle
   return id;
 }
 

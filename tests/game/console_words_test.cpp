@@ -64,7 +64,7 @@ TEST_F(ConsoleTest, WordTable) {
       {"a", true, true, {}},  // multiplayer: taken, nothing done
       {"time", false, false, {}},
       {"time 12", false, true, {"time 43200", "show Time of day set."}},
-      {"time 12", true, true, {}},
+      {"time 12", true, false, {}},  // single-player only: otherwise not taken
       {"time -5", false, true, {"time 0", "show Time of day set."}},  // digits only, else 0
       {"time 1 2", false, false, {}},
       {"modmenu", false, false, {}},

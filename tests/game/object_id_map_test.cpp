@@ -1,0 +1,88 @@
+// The id map during play: objects enter and leave the world all the time, and the map must not
+// go to the heap for each of them. The global allocation functions are replaced here so that a
+// test can count the allocations a stretch of code makes (they only count while asked to).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+// Every plain (not over-aligned) form is replaced, so that whatever one form takes another
+// form can give back.
+namespace {
+void* CountedAlloc(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  return std::malloc(size ? size : 1);
+}
+void* CountedAllocOrThrow(std::size_t size) {
+  if (void* p = CountedAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+// Heap allocations made by fn.
+template <class Fn>
+long AllocationsDuring(Fn fn) {
+  g_allocations = 0;
+  g_counting = true;
+  fn();
+  g_counting = false;
+  return g_allocations;
+}
+
+TEST(IdMapPool, RegisteringAndRemovingIdsDuringPlayAllocatesNothing) {
+  CreateIdMap();
+  int dummy = 0;
+  CreateHandleTable();
+  ObjectHandle h = AllocHandle(1, &dummy);
+
+  // One id for every handle record, given back and taken again as objects come and go,
+  // automatic and given ids alike.
+  long allocations = AllocationsDuring([&] {
+    for (int round = 0; round < 3; ++round) {
+      const int32_t firstAutomatic = NextObjectId();
+      for (int32_t i = 0; i < kHandleCount; ++i) RegisterId(i % 2 ? 0 : 50000 + i, h);
+      for (int32_t i = 0; i < kHandleCount; i += 2) RegisterId(50000 + i, h);  // already present
+      EXPECT_EQ(IdCount(), kHandleCount);
+      for (int32_t i = 0; i < kHandleCount; i += 2) UnregisterId(50000 + i);
+      for (int32_t id = firstAutomatic; id < NextObjectId(); ++id) UnregisterId(id);
+      EXPECT_EQ(IdCount(), 0);
+    }
+  });
+  EXPECT_EQ(allocations, 0);
+
+  // More ids than handle records are still kept (the map sets no limit of its own).
+  for (int32_t i = 1; i <= kHandleCount + 10; ++i) RegisterId(i, h);
+  EXPECT_EQ(IdCount(), kHandleCount + 10);
+  ASSERT_NE(LookupId(kHandleCount + 10), nullptr);
+  EXPECT_EQ(LookupId(1)->handle, h);
+  EXPECT_EQ(UnregisterId(kHandleCount + 10), 1);
+  EXPECT_EQ(UnregisterId(1), 1);
+
+  FreeIdMap();
+  FreeHandleTable();
+}
+
+}  // namespace
