@@ -1,56 +1,14 @@
 // The id map during play: objects enter and leave the world all the time, and the map must not
-// go to the heap for each of them. The global allocation functions are replaced here so that a
-// test can count the allocations a stretch of code makes (they only count while asked to).
+// go to the heap for each of them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-// Every plain (not over-aligned) form is replaced, so that whatever one form takes another
-// form can give back.
-namespace {
-void* CountedAlloc(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* CountedAllocOrThrow(std::size_t size) {
-  if (void* p = CountedAlloc(size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/game/alloc_counter.h"
 
 namespace {
 
-// Heap allocations made by fn.
-template <class Fn>
-long AllocationsDuring(Fn fn) {
-  g_allocations = 0;
-  g_counting = true;
-  fn();
-  g_counting = false;
-  return g_allocations;
-}
+using testsupport::AllocationsDuring;
 
 TEST(IdMapPool, RegisteringAndRemovingIdsDuringPlayAllocatesNothing) {
   CreateIdMap();

@@ -1,41 +1,18 @@
 // The object pools: their sizes, creation by kind, exhaustion and reuse, stale handles, the
 // update order, the volley spread, effects, smoke, rain, area queries, and a mission load and
 // unload that allocates nothing during play and leaves nothing behind.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "game/damage/damage_rules_seam.h"
 #include "game/kinds/kind_names.h"
 #include "obj3d/console_render_seam.h"
+#include "tests/game/alloc_counter.h"
 #include "tests/game/world_test_support.h"
 
-// Counts every allocation of the test program, so that a test can show that a stretch of play
-// allocates nothing. The sanitizer builds keep their own allocator (they check for leaks).
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
+// The sanitizer builds keep the counts but not the expectations: their run-times allocate on
+// their own behalf.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCountingAllocations = false;
 #else
 constexpr bool kCountingAllocations = true;
-// The replacements pair malloc with free throughout.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace {
@@ -428,7 +405,7 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
   long placed = 0;
   for (int round = 0; round < 3; ++round) {
     // Shots, debris, effects, smoke and rain: past their pools' ends, ticked, drawn, cleared.
-    long before = g_allocations.load();
+    long before = testsupport::AllocationCount();
     for (int32_t i = 0; i < 70; ++i) SpawnProjectile(E_BULLET, 1, 0, -2000, 0, 0, 0, 50, -1, E_PULSE, 0x6000, 7);
     for (int32_t i = 0; i < 250; ++i) SpawnDebris(E_FRAGMENT, 0, -1000, 0, i, 20, nullptr, 0, 0, 0);
     for (int32_t i = 0; i < 450; ++i) SpawnEffect(E_FLASH, 0, -1000, 0, 0, 0);
@@ -439,11 +416,11 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
       DrawEntities();
     }
     ClearEntities();
-    shotsAndRecords += g_allocations.load() - before;
+    shotsAndRecords += testsupport::AllocationCount() - before;
 
-    // Pooled objects: past their pools' ends, damaged, destroyed, ticked, drawn, cleared. The
-    // only allocations are the id map's own records, one per id registered.
-    before = g_allocations.load();
+    // Pooled objects: past their pools' ends, damaged, destroyed, ticked, drawn, cleared. The id
+    // map takes its records from its own block, so this allocates nothing either.
+    before = testsupport::AllocationCount();
     for (int32_t i = 0; i < kTowerPoolSize + 5; ++i) placed += Make(E_TOWER, 0, -1, Vec3i{i * 100, -1000, 0}) > 0;
     for (int32_t i = 0; i < kMinePoolSize + 5; ++i) placed += Make(E_MINE1) > 0;
     for (int32_t i = 0; i < kModulePoolSize + 5; ++i) placed += Make(E_MODULE, M_PULSE) > 0;
@@ -454,12 +431,12 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
       DrawEntities();
     }
     ClearEntities();
-    pooledObjects += g_allocations.load() - before;
+    pooledObjects += testsupport::AllocationCount() - before;
   }
   EXPECT_EQ(placed, 3 * (kTowerPoolSize + kMinePoolSize + kModulePoolSize + kHoverTankPoolSize));
   if (kCountingAllocations) {
     EXPECT_EQ(shotsAndRecords, 0);
-    EXPECT_EQ(pooledObjects, placed);
+    EXPECT_EQ(pooledObjects, 0);
   }
   EXPECT_EQ(IdCount(), idsAtLoad);
 
