@@ -6,6 +6,7 @@
 #include "game/ai/ai_seam.h"
 #include "game/config/preferences.h"
 #include "game/events/timed_events_seam.h"
+#include "game/hud/hud_console_seam.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"
 #include "game/math/transform.h"
@@ -264,7 +265,7 @@ void DrawHud(bool withWorld) {
   if (GameOverTime) return;
 
   BeginHud2D();
-  DbgHudDraw();
+  if (DebugPanelShown) DbgHudDraw();
   MessageHudDraw();
   const bool hudOn = Prefs.huddisplay != 0;
   if (hudOn && withWorld) {

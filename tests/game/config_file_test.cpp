@@ -176,6 +176,40 @@ TEST(Preferences, GameCfgOverridesVkCfgAndIsSavedIntoVkCfg) {
   EXPECT_FALSE(SavePreferences());
 }
 
+TEST(Preferences, FrontEndGameCfgReadsAsPreferences) {
+  // game.cfg as the front end's option screen writes it: its own key spelling, a device of -1
+  // for "none chosen", and a video card name of several words.
+  TempDir dir(true);
+  WriteFile("game.cfg",
+            "AutoHeadTracking 0\r\nHiresTextures 1\r\nFog 0\r\n8bitTextures 1\r\n"
+            "DynamicLighting 0\r\nSkyDome 0\r\nRerado3D 0\r\nFilter 0\r\nGlow 0\r\n"
+            "DetailMap 0\r\nFullScreen 1\r\nChipSet 4\r\nDevice -1\r\nMode 3\r\n"
+            "JoyMode 2\r\nJoy_ZTwist 1\r\nJoy_TurnRev 2\r\nVideoCard 3Dfx Reference Card\r\n");
+  FreePreferences();
+  Prefs = Preferences();
+  configtest::LogCurrentDirectory();
+  LoadPreferences(true);
+  struct Case {
+    const char* key;
+    int value;
+  } cases[] = {
+      {"AutoHeadTracking", 0}, {"HiresTextures", 1}, {"Fog", 0},        {"8bitTextures", 1},
+      {"DynamicLighting", 0},  {"skydome", 0},       {"Rerado3D", 0},   {"filter", 0},
+      {"glow", 0},             {"detailmap", 0},     {"FullScreen", 1}, {"chipset", 4},
+      {"device", 0},  // not all digits: 0
+      {"mode", 3},             {"joymode", 2},       {"joy_ztwist", 1}, {"joy_turnrev", 2},
+      {"huddisplay", 2},  // untouched
+  };
+  for (const Case& c : cases) {
+    const ConfigKey* k = PreferenceKeys;
+    while (k->key && std::strcmp(k->key, c.key) != 0) ++k;
+    ASSERT_NE(k->key, nullptr) << c.key;
+    EXPECT_EQ(*k->intValue, c.value) << c.key;
+  }
+  EXPECT_STREQ(Prefs.modfkey, "");
+  FreePreferences();
+}
+
 TEST(GameValues, TableHas341UniqueKeysWithDefaults) {
   std::set<std::string> names;
   int count = 0;
