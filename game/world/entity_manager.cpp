@@ -684,8 +684,7 @@ Structure* CreateStaticObject(int32_t kind, int32_t subKind, const Vec3i& positi
   if (!s) return nullptr;
   LogPrint("Creating Static Object: %s %s v1: %d\n", KindToName(kind), KindToName(subKind), a4);
   AssignSharedMesh(*s, kind, subKind, team);
-  s->team = team;
-  if (!s->Place(kind, subKind, -1, position.x, position.y, position.z, 0, 0, 0, -1, a4, 0)) {
+  if (!s->Place(kind, subKind, -1, position.x, position.y, position.z, 0, 0, 0, -1, a4, team)) {
     LogPrint("Unable to create entity!\n");
     s->Remove();
     g_pools->structures.Free(s);
