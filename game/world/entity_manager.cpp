@@ -107,7 +107,6 @@ int32_t MaterialRowOf(int32_t kind) {
   if (kind >= E_B1FLASH && kind <= E_B7FLASH) kind = E_B1FLASH;
   if (kind == E_SMALLSHOCKWAVE || kind == E_MEDIUMSHOCKWAVE || kind == E_TINYSHOCKWAVE) kind = E_SHOCKWAVE;
   if (kind >= E_MARKER1 && kind <= E_MARKER4) kind = E_MARKER1;
-  if (kind == E_WHITESMOKERING) kind = E_REDFLASH;  // shares the red flash's material
   for (int32_t i = 0; i < kMaterialCount; ++i) {
     for (int32_t k : kMaterialRows[i].kinds) {
       if (k == 0) break;

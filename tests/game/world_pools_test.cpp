@@ -101,7 +101,7 @@ TEST_F(WorldPoolsTest, CreationTakesTheExtraValueAndTheTeamFromItsArguments) {
     int32_t kind, extra, team;
   };
   const Case cases[] = {
-      {E_TOWER, static_cast<int32_t>(0x80000000u | 9), 9},  // a leech tower of team 2
+      {E_TOWER, static_cast<int32_t>(0x80000000u | 9), 9},  // a leech tower of team code 9
       {E_TOWER, 7, 7},
       {E_HTANK, 8, 8},
       {E_MODULE, 3, 10},  // a crate's count
