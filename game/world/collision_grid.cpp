@@ -30,6 +30,13 @@ NodeList* ListOf(int32_t cell) {
   return &g_grid->cells[cell];
 }
 
+int32_t ClampCell(int64_t value) {
+  const int64_t cell = (value + kGridHalfExtent) / kGridCellSize;
+  if (cell < 0) return 0;
+  if (cell >= kGridCellsPerSide) return kGridCellsPerSide - 1;
+  return static_cast<int32_t>(cell);
+}
+
 bool IsFlyingKind(int32_t kind) {
   return kind == E_RAVEN || kind == E_SPACESHIP || kind == E_AFREIGHT || kind == E_DROPSHIP;
 }
@@ -53,15 +60,12 @@ int32_t GatherNeighbourhood(int32_t x, int32_t z, NodeList* out[kMaxNeighbourLis
                                              {kNeighbourReach, -kNeighbourReach},
                                              {-kNeighbourReach, kNeighbourReach},
                                              {-kNeighbourReach, -kNeighbourReach}};
-  for (const auto& offset : kOffsets) add(&g_grid->cells[CollisionCellOf(x + offset[0], z + offset[1])]);
+  // In 64 bits: a point near the ends of the coordinate range plus 400 would overflow.
+  for (const auto& offset : kOffsets) {
+    add(&g_grid->cells[ClampCell(int64_t{x} + offset[0]) +
+                       kGridCellsPerSide * ClampCell(int64_t{z} + offset[1])]);
+  }
   return count;
-}
-
-int32_t ClampCell(int64_t value) {
-  const int64_t cell = (value + kGridHalfExtent) / kGridCellSize;
-  if (cell < 0) return 0;
-  if (cell >= kGridCellsPerSide) return kGridCellsPerSide - 1;
-  return static_cast<int32_t>(cell);
 }
 
 }  // namespace

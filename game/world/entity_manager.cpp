@@ -107,7 +107,6 @@ int32_t MaterialRowOf(int32_t kind) {
   if (kind >= E_B1FLASH && kind <= E_B7FLASH) kind = E_B1FLASH;
   if (kind == E_SMALLSHOCKWAVE || kind == E_MEDIUMSHOCKWAVE || kind == E_TINYSHOCKWAVE) kind = E_SHOCKWAVE;
   if (kind >= E_MARKER1 && kind <= E_MARKER4) kind = E_MARKER1;
-  if (kind == E_WHITESMOKERING) kind = E_REDFLASH;  // shares the red flash's material
   for (int32_t i = 0; i < kMaterialCount; ++i) {
     for (int32_t k : kMaterialRows[i].kinds) {
       if (k == 0) break;
@@ -684,8 +683,7 @@ Structure* CreateStaticObject(int32_t kind, int32_t subKind, const Vec3i& positi
   if (!s) return nullptr;
   LogPrint("Creating Static Object: %s %s v1: %d\n", KindToName(kind), KindToName(subKind), a4);
   AssignSharedMesh(*s, kind, subKind, team);
-  s->team = team;
-  if (!s->Place(kind, subKind, -1, position.x, position.y, position.z, 0, 0, 0, -1, a4, 0)) {
+  if (!s->Place(kind, subKind, -1, position.x, position.y, position.z, 0, 0, 0, -1, a4, team)) {
     LogPrint("Unable to create entity!\n");
     s->Remove();
     g_pools->structures.Free(s);

@@ -365,7 +365,10 @@ void GameObject::Report(const GameObject* second) const {
     LogPrint("[%s.%s][%d] Vel:[%d] [%s] ", KindToName(o.kind), o.name, o.id, o.speed,
              KindToName(o.subKind));
     if (IsWalker(o.kind)) {
-      LogPrint("HULL: %d MAXHULL: %d SHIELD: %d ", o.damage, o.hull, 0);
+      // The walker's own handler knows its hull and maximum hull.
+      const auto hullNow = static_cast<int>(SendToObject(o.handle, MSG_QUERY, 49));
+      const auto hullMax = static_cast<int>(SendToObject(o.handle, MSG_QUERY, 48));
+      LogPrint("HULL: %d MAXHULL: %d SHIELD: %d ", hullNow, hullMax, o.hull);
       if (o.statusFlags & 0x20) LogPrint("[STEALTHED]");
     } else {
       LogPrint("DMG: %d HLTH: %d ", o.damage, o.hull);

@@ -52,8 +52,10 @@ bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int
   position = Vec3i{x, y, z};
   startPosition = position;
   previousPosition = position;
-  SetIdentity(newId, newKind, newSubKind, team);
-  extraValue = extra;
+  // The flags word is the object's extra value (a tower's variant and team); the last
+  // argument is the team.
+  SetIdentity(newId, newKind, newSubKind, extra);
+  extraValue = flags;
   flagsWord = flags;
   heading = newHeading;
   pitch = newPitch;

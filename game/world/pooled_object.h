@@ -25,7 +25,8 @@ class PooledObject : public GameObject {
   virtual bool Tick();
   intptr_t HandleMessage(const ObjectMessage& message) override;
 
-  // Starts the object; false when it could not be registered.
+  // Starts the object; false when it could not be registered. `flags` is the extra value
+  // (also sent with the network updates), `extra` the team.
   bool Place(int32_t newKind, int32_t newSubKind, int32_t newId, int32_t x, int32_t y, int32_t z,
              int32_t newHeading, int32_t newPitch, int32_t newSpeed, int32_t owner,
              int32_t flags, int32_t extra);

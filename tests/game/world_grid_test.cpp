@@ -75,6 +75,33 @@ TEST_F(WorldGridTest, PointsOutsideTheGridFallInItsEdgeCells) {
   }
 }
 
+// Positions far outside the world (a script or the network may put an object anywhere) are
+// looked up in the edge cells and their neighbourhood without overflowing.
+TEST_F(WorldGridTest, MoversAtTheLimitsOfTheCoordinatesMeetTheEdgeCells) {
+  constexpr int32_t kMax = 0x7FFFFFFF;
+  constexpr int32_t kMin = -kMax - 1;
+  struct Case {
+    Vec3i solid, mover;
+  };
+  const Case cases[] = {
+      {{kMax - 500, -100, kMin + 500}, {kMax, -600, kMin}},
+      {{kMin + 500, -100, kMax - 500}, {kMin, -600, kMax}},
+      {{kMax - 500, -100, kMax - 500}, {kMax, -600, kMax}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mover.x << ", " << c.mover.z);
+    GameObject& solid = Solid(E_TOWER, c.solid);
+    GameObject& mover = Mover(E_RAVEN, c.mover);
+    EXPECT_TRUE(CollidesWithAny(mover, 0));
+    EXPECT_EQ(mover.supportId, solid.id);
+    const CollisionNode* found = nullptr;
+    EXPECT_TRUE(FindSupport(mover, &found, 0));
+    EXPECT_EQ(found, solid.gridEntry);
+    RemoveCollisionNode(solid.gridEntry);
+    solid.gridEntry = nullptr;
+  }
+}
+
 TEST_F(WorldGridTest, NodeTakesTheVolumeOfItsCollisionBox) {
   GameObject& tower = Solid(E_TOWER, Vec3i{0, -100, 0});
   GameObject& raven = Mover(E_RAVEN, Vec3i{0, -5000, 0});

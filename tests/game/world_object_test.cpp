@@ -42,6 +42,12 @@ intptr_t CountDestroys(void* object, const ObjectMessage& m) {
   return GameObjectMessageHandler(object, m);
 }
 
+std::vector<intptr_t> g_queriesSeen;
+intptr_t RecordQueries(void* object, const ObjectMessage& m) {
+  if (m.code == MSG_QUERY) g_queriesSeen.push_back(m.arg(1));
+  return GameObjectMessageHandler(object, m);
+}
+
 TEST_F(WorldObjectTest, DamageDestroysOnceAtTheHull) {
   const int32_t id = Make(E_MINE1);
   GameObject* mine = ById(id);
@@ -288,5 +294,22 @@ TEST_F(WorldObjectTest, GameObjectServesTheUnitAi) {
     EXPECT_EQ(ai.RelativeAngleTo(target, &pitch), c.wantYaw) << c.heading << " " << c.turret;
     EXPECT_EQ(pitch, 0);  // level target, level aim
     EXPECT_EQ(ai.IsAimedAt(target, 40), c.aimed) << c.heading << " " << c.turret;
+  }
+}
+
+// A walker's debug report shows what the walker answers for its hull (query 49) and its
+// maximum hull (query 48); other objects report their own damage and hull fields.
+TEST_F(WorldObjectTest, ReportAsksAWalkerForItsHull) {
+  RegisterMessageHandler(MSG_MINE, &RecordQueries);
+  for (int32_t kind : {E_QUARNPOD, E_TOWER}) {
+    g_queriesSeen.clear();
+    GameObject o;
+    o.SetIdentity(0, kind, 0, 7);
+    o.handle = AllocHandle(MSG_MINE, static_cast<void*>(&o));
+    SendToObject(o.handle, MSG_TAKEADUMP);
+    const std::vector<intptr_t> want =
+        kind == E_QUARNPOD ? std::vector<intptr_t>{49, 48} : std::vector<intptr_t>{};
+    EXPECT_EQ(g_queriesSeen, want) << KindToName(kind);
+    FreeHandle(o.handle);
   }
 }

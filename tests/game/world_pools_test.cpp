@@ -1,6 +1,7 @@
 // The object pools: their sizes, creation by kind, exhaustion and reuse, stale handles, the
 // update order, the volley spread, effects, smoke, rain, area queries, and a mission load and
 // unload that allocates nothing during play and leaves nothing behind.
+#include "game/ai/search_flags.h"
 #include "game/damage/damage_rules_seam.h"
 #include "game/kinds/kind_names.h"
 #include "obj3d/console_render_seam.h"
@@ -68,6 +69,36 @@ TEST_F(WorldPoolsTest, CreationByKindTakesFromTheFamilyPool) {
     EXPECT_TRUE(o->alive);
   }
   EXPECT_EQ(p.projectiles.count + p.fragments.count + p.effects.count, 0);
+}
+
+// The last two creation arguments are the extra value (a tower's variant and team) and the
+// team; a pooled object must not keep the team of the object that used it before.
+TEST_F(WorldPoolsTest, CreationTakesTheExtraValueAndTheTeamFromItsArguments) {
+  struct Case {
+    int32_t kind, extra, team;
+  };
+  const Case cases[] = {
+      {E_TOWER, static_cast<int32_t>(0x80000000u | 9), 9},  // a leech tower of team code 9
+      {E_TOWER, 7, 7},
+      {E_HTANK, 8, 8},
+      {E_MODULE, 3, 10},  // a crate's count
+      {E_MINE1, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(KindToName(c.kind));
+    const int32_t id = CreateEntityByKind(c.kind, 0, 0, 0, -1000, 0, 0, 0, 0, -1, c.extra, c.team);
+    GameObject* o = ById(id);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->team, c.team);
+    EXPECT_EQ(o->extraValue, c.extra);
+    EXPECT_EQ(o->searchFlags, static_cast<int32_t>(SearchFlagsFor(c.kind, c.team)));
+    SendToId(id, MSG_DESTROY, 1);
+    UpdateEntities();  // back to the pool, to be taken by the next case
+  }
+  Structure* outpost = CreateStaticObject(E_OUTPOST, 0, Vec3i{0, -1000, 0}, 500, 3, 8);
+  ASSERT_NE(outpost, nullptr);
+  EXPECT_EQ(outpost->team, 8);
+  EXPECT_EQ(outpost->hull, 500);
 }
 
 TEST_F(WorldPoolsTest, ExhaustedPoolSkipsAndAFreedObjectIsTakenAgain) {
