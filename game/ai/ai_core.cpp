@@ -112,8 +112,10 @@ AICORE::AICORE(int32_t kind, int32_t subKind, int32_t unitId, ObjectHandle owner
     weaponUse_ = std::make_unique<WeaponUse>();
     ComputeWeaponUseThresholds();
     uint32_t flags = localWalker ? kPlayerFlags : kTankFlags;
-    uint32_t allowedBase = localWalker ? kPlayerTargets : kTankFlags;
-    uint32_t allowed = owner ? WithTeamFlag(*owner, allowedBase) : allowedBase;
+    // Only the player's fire controls carry the owner's team bit; a computer walker's take the
+    // flag word as it is (its Engage chooses the targets).
+    uint32_t allowed = kTankFlags;
+    if (localWalker) allowed = owner ? WithTeamFlag(*owner, kPlayerTargets) : kPlayerTargets;
     awareness_ = std::make_unique<Awareness>(
         ownerHandle, flags, localWalker ? kPlayerContacts : kComputerWalkerContacts, owner,
         kWalkerThreatA, kWalkerThreatB);

@@ -14,6 +14,7 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/startup/fatal_stop.h"
+#include "game/world/game_object.h"
 
 namespace {
 
@@ -357,7 +358,8 @@ std::string Awareness::Report() const {
                   KindName(c->kind), c->objectId, c->team, c->tick,
                   IntSqrt64(static_cast<uint64_t>(std::max(c->distance, 0))));
     text += line;
-    std::snprintf(line, sizeof line, " : PRIORITY=%d : stype", static_cast<int>(c->extra));
+    std::snprintf(line, sizeof line, " : PRIORITY=%s : stype",
+                  PriorityName(static_cast<int32_t>(c->extra)));
     text += line;
     for (int bit = 0; bit < 7; ++bit) {
       if (c->kindFlag & (S_QUARNPOD << bit)) text += kKindTags[bit];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ai_test_support.h"
@@ -9,6 +10,7 @@
 #include "game/ai/threat_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
+#include "game/world/game_object.h"
 
 namespace {
 
@@ -343,6 +345,22 @@ TEST_F(AiAwareness, HandleLifetimeAndActiveFlag) {
   EXPECT_NE(a->Report().find("(1) "), std::string::npos);
   a.reset();
   EXPECT_FALSE(IsLiveHandle(h));
+}
+
+TEST_F(AiAwareness, ReportLinesNameTheContactPriority) {
+  auto a = Make(4, S_QUARNPOD | S_BASED);
+  world.tick = 1234;
+  FakeObject walker(E_QUARNPOD, 1, 90), defence(E_BASED, 2, 91);
+  a->ReportContact(kReportSeen, &walker, 10000, P_ENEMY_QUARNPOD);
+  a->ReportContact(kReportRangeOnly, &defence, 99, 99);  // a priority without a name
+  std::string expected = "Search flags: S_QUARNPOD,S_BASED,\n";
+  expected += std::string("(1) ") + KindName(E_QUARNPOD) +
+              " 90 on team: 1 at time: 1234 dist: 100 : PRIORITY=P_ENEMY_QUARNPOD : stype"
+              " [QUARNPOD] : astate = Visual confirmation.\n";
+  expected += std::string("(2) ") + KindName(E_BASED) +
+              " 91 on team: 2 at time: 1234 dist: 9 : PRIORITY=" + PriorityName(99) +
+              " : stype [BASED] : astate = Range only confirmation.\n";
+  EXPECT_EQ(a->Report(), expected);
 }
 
 TEST_F(AiAwareness, QueryObjectsInRangeSplitsWalkersFromPooledObjects) {

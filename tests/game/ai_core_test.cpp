@@ -65,7 +65,8 @@ TEST_F(AiCore, PartsByKind) {
       {E_MONOD, false, false, 0, 0x3900, 8, E_MASS, 0x3902, false, false},
       {E_DUALD, false, false, 0, 0x3900, 8, E_GAUSS, 0x3902, false, false},
       {E_AIRD, false, false, 0, 0x3900, 8, E_TROCKET, 0x3902, false, false},
-      {E_QUARNPOD, false, false, 120, 0x13900, 32, E_B1FLASH, 0x13902, true, true},
+      // A computer walker's fire controls get the flag word as it is, without its team bit.
+      {E_QUARNPOD, false, false, 120, 0x13900, 32, E_B1FLASH, 0x13900, true, true},
       {E_QUARNPOD, false, true, 120, 0x17F00, 128, E_B1FLASH, 0x13D02, true, false},
       {E_QUARNPOD, true, true, 120, 0x17F00, 128, E_B1FLASH, 0x13D02, true, false},
       {E_QUARNPOD, true, false, 0, 0, 0, 0, 0, false, false},
@@ -300,8 +301,8 @@ TEST_F(AiCore, ScriptEventsAreRecordedAndApplied) {
     uint32_t after;
   };
   const Flags flags[] = {
-      {0x000, 0x13902},   // nothing given: nothing changes
-      {0x4000, 0x04002},  // kind bits replace the kinds
+      {0x000, 0x13900},   // nothing given: nothing changes
+      {0x4000, 0x04000},  // kind bits replace the kinds
       {0x0C, 0x0400C},    // team bits replace the teams
       {0x100 | 0x1, 0x00101},
   };
@@ -309,7 +310,7 @@ TEST_F(AiCore, ScriptEventsAreRecordedAndApplied) {
     core->HandleMessage(MSG_SCRIPTEVENT, 23, f.given);
     EXPECT_EQ(core->primary()->allowedTargets(), f.after) << f.given;
   }
-  EXPECT_EQ(core->secondary()->allowedTargets(), 0x13902u);  // the script sets the primary
+  EXPECT_EQ(core->secondary()->allowedTargets(), 0x13900u);  // the script sets the primary
 
   // An unknown command changes nothing and is still recorded.
   int32_t type = core->GetBehaviorType();
@@ -356,8 +357,8 @@ TEST_F(AiCore, TickAimAndAccessors) {
   core->SetPrimaryActive(false);
   EXPECT_FALSE(core->primary()->IsActive());
   core->SetAllowedTargets(0x4000);
-  EXPECT_EQ(core->primary()->allowedTargets(), 0x4002u);
-  EXPECT_EQ(core->secondary()->allowedTargets(), 0x4002u);
+  EXPECT_EQ(core->primary()->allowedTargets(), 0x4000u);
+  EXPECT_EQ(core->secondary()->allowedTargets(), 0x4000u);
   core->SetBehavior(BT_STAND);
   EXPECT_EQ(core->GetBehaviorType(), BT_STAND);
   core->SetPersonality(PT_WAGES, 300);
