@@ -16,6 +16,7 @@
 #include "game/math/angles.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "game/script/script_codes.h"
 #include "game/script/script_handle_seam.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
@@ -176,20 +177,20 @@ void AICORE::ScriptEvent(const ObjectMessage& m) {
   r.args[2] = Word(m.arg(4));
   r.tick = TheAiWorld().GameTick();
   switch (r.code) {
-    case kScriptBehave:
+    case script::ET_BEHAVE:
       if (behavior_) behavior_->SetType(r.args[0], r.args[1]);
       break;
-    case kScriptFocus:
+    case script::ET_FOCUS:
       if (owner_ && owner_->IsLocalPlayer() && kind_ == E_QUARNPOD) {
         TheAiWorld().SetPlayerTarget(r.args[0]);
       } else if (awareness_) {
         awareness_->HandleMessage(MSG_TARGETSELECT, r.args[0]);
       }
       break;
-    case kScriptPersonality:
+    case script::ET_PERS:
       if (behavior_) behavior_->SetPersonality(r.args[0], r.args[1]);
       break;
-    case kScriptFireControl:
+    case script::ET_SETFCONTROL:
       if (primary_) primary_->SetAllowedTargets(static_cast<uint32_t>(r.args[0]));
       break;
     default:

@@ -2,21 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// The script command codes a unit acts on or describes.
-enum UnitScriptCommand : int32_t {
-  kScriptBehave = 18,      // behaviour type, target id
-  kScriptFocus = 19,       // target id
-  kScriptPersonality = 20, // trait, value
-  kScriptSetPosition = 21,
-  kScriptSetAware = 22,
-  kScriptFireControl = 23, // allowed-target flags
-  kScriptSetHeading = 28,
-  kScriptSetHull = 32,
-  kScriptSetPower = 34,
-  kScriptLayRequest = 36,
-  kScriptNotifyWhen = 39,
-  kScriptHasModule = 51,
-};
+// The command codes are the script machine's request codes (game/script/script_codes.h).
 
 struct ScriptCommandRecord {
   int32_t code = -1;  // -1: none yet
