@@ -25,7 +25,7 @@ class Engage {
   int32_t lastMessageCode() const { return lastMessageCode_; }
 
  private:
-  AiObject* owner_;
+  [[maybe_unused]] AiObject* owner_;
   FireControl* fireControl_ = nullptr;
   Motion* motion_ = nullptr;
   int32_t messagesSeen_ = 0;

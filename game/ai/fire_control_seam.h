@@ -57,11 +57,11 @@ class FireControl {
  private:
   int32_t weaponKind_;
   uint32_t allowedTargets_;
-  void* weaponData_;
-  Awareness* awareness_;
-  AiObject* owner_;
-  void* scriptData_;
-  Engage* engage_;
+  [[maybe_unused]] void* weaponData_;
+  [[maybe_unused]] Awareness* awareness_;
+  [[maybe_unused]] AiObject* owner_;
+  [[maybe_unused]] void* scriptData_;
+  [[maybe_unused]] Engage* engage_;
   bool secondary_;
   bool active_ = true;
   bool targetInFocus_ = false;

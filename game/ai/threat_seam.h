@@ -24,7 +24,7 @@ class Threat {
   AiObject* owner_;
   int32_t rangeParameter_;
   int32_t secondParameter_;
-  uint32_t searchFlags_;
-  const std::set<int32_t>* ignore_;
+  [[maybe_unused]] uint32_t searchFlags_;
+  [[maybe_unused]] const std::set<int32_t>* ignore_;
   bool active_ = true;
 };
