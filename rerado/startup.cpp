@@ -28,6 +28,7 @@
 #include "game/transport/transport_list_seam.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "game/world/game_ai_world.h"
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend_seam.h"
 #include "obj3d/glide_backend_seam.h"
@@ -227,6 +228,7 @@ int FinishAppload(const char* mapName) {
   InitDynamicLights();
   LogPrint("LIGHT started.\n");
   CreateEntityPools();
+  InstallGameAiWorld();
   LogPrint("THING started.\n");
   InitParticles();
   LogPrint("Trifrag started.\n");
@@ -338,6 +340,7 @@ void UnloadMission() {
   ReleaseHudFonts();
   FreeDynamicLights();
   FreeEntityPools();
+  RemoveGameAiWorld();
   FreeTimedEventList();
   FreeCollisionGrid();
   scriptObject.reset();

@@ -4,3 +4,5 @@
 void CreateTimedEventList() {}
 void FreeTimedEventList() {}
 void RunTimedEvents() {}
+int32_t AddTimedEvent(int32_t, ObjectHandle, intptr_t, intptr_t) { return 0; }
+bool CancelTimedEvent(int32_t) { return false; }

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/ai/ai_world.h"
 #include "platform/timer/mmtimer.h"
 
 #include "rerado/frame_loop.h"
@@ -127,6 +128,7 @@ TEST_F(FrameLoopTest, FrameStateShowsLogoThenFinishesLoadThenRuns) {
   EXPECT_EQ(FrameCounter, 1);
   EXPECT_EQ(GameClock, 16);  // the logo frame's ticks are taken by the first running frame
   EXPECT_EQ(StepWorldCount, 4);
+  EXPECT_EQ(TheAiWorld().GameTick(), 16);  // the load gave the unit AI the game's clock
 
   EXPECT_EQ(RunFrame(), 0);
   EXPECT_EQ(FrameState, 0);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "game/ai/ai_world.h"
+#include "game/world/game_ai_world.h"
 #include "platform/win32/message.h"
 #include "rerado/d3d_main.h"
 #include "rerado/startup.h"
 #include "rerado/win_main.h"
+#include "test_support.h"
 
 TEST(Startup, MapDisplayNames) {
   struct Case {
@@ -32,6 +35,17 @@ TEST(Startup, DisplayModeSizes) {
     EXPECT_EQ(w, c.width) << c.mode;
     EXPECT_EQ(h, c.height) << c.mode;
   }
+}
+
+TEST(Startup, UnloadTakesTheGamesAiWorldAway) {
+  testsupport::TempDir dir(true);  // the unload saves the preferences here
+  AiWorld* before = SetAiWorld(nullptr);
+  AiWorld& defaultWorld = TheAiWorld();
+  InstallGameAiWorld();
+  ASSERT_NE(&TheAiWorld(), &defaultWorld);
+  UnloadMission();
+  EXPECT_EQ(&TheAiWorld(), &defaultWorld);
+  SetAiWorld(before);
 }
 
 TEST(FatalShutdown, PrintsTheMessageAndExitsWithCodeOne) {

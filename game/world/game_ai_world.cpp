@@ -1,0 +1,45 @@
+#include "game/world/game_ai_world.h"
+
+#include <limits>
+
+#include "game/events/timed_events_seam.h"
+#include "game/pods/pods_seam.h"
+#include "game/startup/game_clock.h"
+#include "game/world/entity_manager.h"
+
+namespace {
+GameAiWorld g_gameAiWorld;
+}  // namespace
+
+int32_t GameAiWorld::GameTick() { return GetGameTime(nullptr); }
+
+int32_t GameAiWorld::AddTimedEvent(int32_t delay, ObjectHandle handle, intptr_t first,
+                                   intptr_t second) {
+  return ::AddTimedEvent(delay, handle, first, second);
+}
+
+bool GameAiWorld::CancelTimedEvent(int32_t eventId) { return ::CancelTimedEvent(eventId); }
+
+void GameAiWorld::SetModel(int32_t walkerId, int32_t modelKind) {
+  // Only the local walker's model can be changed so far; other walkers keep theirs.
+  if (walkerId >= 0 && walkerId == PlayerPodId()) SetPlayerPodModel(modelKind);
+}
+
+void GameAiWorld::QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at,
+                                            int32_t range, int32_t squaredRange16,
+                                            uint32_t flags, intptr_t extra) {
+  // A range of 0 asks for every matching object: the world then skips the box test, and the
+  // squared limit, (0/16)^2, must not shut everything out instead.
+  const int64_t squaredLimit =
+      range == 0 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(squaredRange16);
+  // The AI's kind and team bits are the world's family bits and team mask; the extra word is
+  // the asking unit's own id, which must not report itself.
+  ::QueryPooledObjectsInRange(receiver, at, range, squaredLimit, static_cast<int32_t>(flags),
+                              static_cast<int32_t>(extra));
+}
+
+void InstallGameAiWorld() { SetAiWorld(&g_gameAiWorld); }
+
+void RemoveGameAiWorld() {
+  if (&TheAiWorld() == &g_gameAiWorld) SetAiWorld(nullptr);
+}

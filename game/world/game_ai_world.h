@@ -1,0 +1,25 @@
+// The game's own answers to the unit AI's calls into the game core: the game clock, timed
+// events, the local walker's model and the area query over the pooled world objects. What the
+// game does not keep yet (the walker list, tower bookkeeping, deliveries, the player's target,
+// the multimedia sounds) answers as the default world does.
+#pragma once
+#include <cstdint>
+
+#include "game/ai/ai_world.h"
+
+class GameAiWorld : public AiWorld {
+ public:
+  int32_t GameTick() override;
+  int32_t AddTimedEvent(int32_t delay, ObjectHandle handle, intptr_t first,
+                        intptr_t second) override;
+  bool CancelTimedEvent(int32_t eventId) override;
+  void SetModel(int32_t walkerId, int32_t modelKind) override;
+  void QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
+                                 int32_t squaredRange16, uint32_t flags,
+                                 intptr_t extra) override;
+};
+
+// Mission load installs the game's world for the AI; unload puts the default back (only when
+// the game's world is still the installed one).
+void InstallGameAiWorld();
+void RemoveGameAiWorld();
