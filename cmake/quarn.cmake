@@ -1,4 +1,5 @@
 # Helpers shared by every folder.
+include(GoogleTest)
 
 # quarn_library(name) : a static library from every .cpp below the calling folder.
 function(quarn_library name)
@@ -26,10 +27,15 @@ function(quarn_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${work})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;QUARN_TEST_BIN=${CMAKE_BINARY_DIR};QUARN_GAME_DIR=${QUARN_GAME_DIR};QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 600)
+  # Each case is its own ctest test, so a failure is named in the output. The environment goes
+  # through env(1): the discovery step cannot carry a list-valued ENVIRONMENT property.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_TEST_BIN=${CMAKE_BINARY_DIR}
+    QUARN_GAME_DIR=${QUARN_GAME_DIR} QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${work}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 600)
 endfunction()
 
 # quarn_bench(name LIBS ...) : one Google Benchmark executable from every .cpp in the calling folder.

@@ -10,7 +10,7 @@ mode=${1:-}
 build=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
 
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev)
 
 install_missing() {

@@ -217,6 +217,11 @@ HWND WindowFromPresentationId(uint32_t id) {
   return nullptr;
 }
 
+void* PresentationWindow(HWND window) {
+  HWND__* w = Find(window);
+  return w ? w->sdl : nullptr;
+}
+
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND__* w = Find(window);
   if (!w || !w->proc) return 0;

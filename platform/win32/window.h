@@ -102,6 +102,8 @@ namespace platform {
 int LiveWindows(HWND* out, int capacity);
 // The window presented as SDL window id, or null.
 HWND WindowFromPresentationId(uint32_t id);
+// The window's SDL presentation (an SDL_Window*), or null for an unknown handle.
+void* PresentationWindow(HWND window);
 // Calls the window's procedure; 0 for an unknown handle.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform

@@ -447,7 +447,9 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
       DrawEntities();
     }
     ClearEntities();
-    shotsAndRecords += testsupport::AllocationCount() - before;
+    // The first round may build the kind lookup tables, once per process (this case can run
+    // alone): play is counted from the second round on.
+    if (round > 0) shotsAndRecords += testsupport::AllocationCount() - before;
 
     // Pooled objects: past their pools' ends, damaged, destroyed, ticked, drawn, cleared. The id
     // map takes its records from its own block, so this allocates nothing either.
@@ -462,7 +464,7 @@ TEST_F(WorldPoolsTest, PlayAllocatesNothingAndUnloadLeavesNothing) {
       DrawEntities();
     }
     ClearEntities();
-    pooledObjects += testsupport::AllocationCount() - before;
+    if (round > 0) pooledObjects += testsupport::AllocationCount() - before;
   }
   EXPECT_EQ(placed, 3 * (kTowerPoolSize + kMinePoolSize + kModulePoolSize + kHoverTankPoolSize));
   if (kCountingAllocations) {

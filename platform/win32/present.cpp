@@ -1,0 +1,121 @@
+#include "platform/win32/present.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win32/window.h"
+
+namespace platform {
+namespace {
+
+int presentedFrames = 0;
+
+// QUARN_SAVE_FRAME=n:file; n < 1 or a missing file name means no frame is saved.
+bool SaveFrameWanted(int frame, std::string* file) {
+  const char* text = std::getenv("QUARN_SAVE_FRAME");
+  if (!text) return false;
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != ':' || end[1] == '\0' || n < 1 || n != frame) return false;
+  *file = end + 1;
+  return true;
+}
+
+void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+  auto* sdl = static_cast<SDL_Window*>(PresentationWindow(window));
+  if (!sdl) return;
+  SDL_Surface* target = SDL_GetWindowSurface(sdl);
+  if (!target) return;
+  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888);
+  if (!frame) return;
+  if (target->w == width && target->h == height)
+    SDL_BlitSurface(frame, nullptr, target, nullptr);
+  else
+    SDL_BlitScaled(frame, nullptr, target, nullptr);
+  SDL_FreeSurface(frame);
+  SDL_UpdateWindowSurface(sdl);
+}
+
+}  // namespace
+
+bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (!IsWindow(window) || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4)
+    return false;
+  ShowInWindow(window, pixels, width, height, pitchBytes);
+  ++presentedFrames;
+  std::string file;
+  if (SaveFrameWanted(presentedFrames, &file) && !WritePng(file, pixels, width, height, pitchBytes))
+    std::fprintf(stderr, "Could not save frame %d to %s\n", presentedFrames, file.c_str());
+  return true;
+}
+
+int PresentedFrames() { return presentedFrames; }
+void ResetPresentedFrames() { presentedFrames = 0; }
+
+namespace {
+
+// libpng reports errors by longjmp: nothing here changes a local after setjmp.
+bool WriteRows(png_structp png, png_infop info, FILE* out, const uint32_t* pixels, int width,
+               int height, int pitchBytes, uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, out);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(
+        reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes);
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = static_cast<uint8_t>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<uint8_t>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<uint8_t>(src[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
+              int pitchBytes) {
+  if (!pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
+  std::string temp = path + ".tmp";
+  FILE* out = std::fopen(temp.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  bool ok = png && info && WriteRows(png, info, out, pixels, width, height, pitchBytes, row.data());
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(out) != 0) ok = false;
+  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+  std::vector<uint32_t> data(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, data.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  for (auto& p : data) p &= 0x00FFFFFFu;
+  *pixels = std::move(data);
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return true;
+}
+
+}  // namespace platform

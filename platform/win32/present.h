@@ -1,0 +1,28 @@
+// Showing a finished frame in a window, and saving chosen frames as PNG pictures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/types.h"
+
+namespace platform {
+
+// Shows width x height pixels of the form 0x00RRGGBB (pitch in bytes) in the window, scaled to
+// the window's size, and counts the frame as presented. QUARN_SAVE_FRAME=n:file writes the n-th
+// presented frame (counting from 1) to file as a PNG. False for an unknown window or bad
+// arguments; a window without a display (dummy driver) still counts and saves its frames.
+bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
+
+// Frames presented since the program started (or since ResetPresentedFrames).
+int PresentedFrames();
+void ResetPresentedFrames();
+
+// An RGB PNG of 0x00RRGGBB pixels; false (and no file left behind) when it cannot be written.
+bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
+              int pitchBytes);
+// Reads a PNG of any colour type into 0x00RRGGBB pixels (alpha dropped); false when the file
+// is missing or not a PNG.
+bool ReadPng(const std::string& path, std::vector<uint32_t>* pixels, int* width, int* height);
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/win32/present.h"
+#include "platform/win32/window.h"
+#include "test_support.h"
+
+namespace {
+
+LRESULT PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+class PresentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSA wc;
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "PresentClass";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    window = CreateWindowExA(0, "PresentClass", "frames", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 64,
+                             32, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    platform::ResetPresentedFrames();
+  }
+  void TearDown() override {
+    DestroyWindow(window);
+    UnregisterClassA("PresentClass", nullptr);
+    ::unsetenv("QUARN_SAVE_FRAME");
+  }
+  HWND window = nullptr;
+};
+
+// A frame of 5 x 3 pixels in a wider row (pitch 8 pixels), each pixel different.
+std::vector<uint32_t> Frame(uint32_t seed) {
+  std::vector<uint32_t> px(8 * 3, 0xDEADBEEFu);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) px[y * 8 + x] = (seed * 0x10101u + y * 0x4000u + x * 0x31u) & 0xFFFFFFu;
+  return px;
+}
+
+TEST_F(PresentTest, SavesOnlyTheChosenFrameAndItReadsBackExactly) {
+  testsupport::TempDir dir;
+  std::string file = dir.file("f.png");
+  ::setenv("QUARN_SAVE_FRAME", ("2:" + file).c_str(), 1);
+  auto first = Frame(1), second = Frame(2), third = Frame(3);
+  ASSERT_TRUE(platform::PresentPixels(window, first.data(), 5, 3, 32));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  ASSERT_TRUE(platform::PresentPixels(window, second.data(), 5, 3, 32));
+  ASSERT_TRUE(platform::PresentPixels(window, third.data(), 5, 3, 32));
+  EXPECT_EQ(platform::PresentedFrames(), 3);
+
+  std::vector<uint32_t> read;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng(file, &read, &w, &h));
+  ASSERT_EQ(w, 5);
+  ASSERT_EQ(h, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(read[y * 5 + x], second[y * 8 + x]) << x << "," << y;
+}
+
+TEST_F(PresentTest, RefusesBadArgumentsAndCountsNothing) {
+  auto px = Frame(1);
+  EXPECT_FALSE(platform::PresentPixels(nullptr, px.data(), 5, 3, 32));
+  EXPECT_FALSE(platform::PresentPixels(window, nullptr, 5, 3, 32));
+  EXPECT_FALSE(platform::PresentPixels(window, px.data(), 0, 3, 32));
+  EXPECT_FALSE(platform::PresentPixels(window, px.data(), 5, 3, 16));  // pitch shorter than a row
+  EXPECT_EQ(platform::PresentedFrames(), 0);
+}
+
+TEST_F(PresentTest, SaveFrameControlsThatNameNoFrame) {
+  testsupport::TempDir dir;
+  auto px = Frame(1);
+  for (const char* value : {"0:x.png", "1", "1:", "abc:x.png", "-1:x.png"}) {
+    ::setenv("QUARN_SAVE_FRAME", value, 1);
+    platform::ResetPresentedFrames();
+    std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    EXPECT_TRUE(platform::PresentPixels(window, px.data(), 5, 3, 32));
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << value;
+  }
+}
+
+TEST(Png, AWriteThatCannotBeMadeFailsAndLeavesNoFile) {
+  testsupport::TempDir dir;
+  auto px = Frame(4);
+  EXPECT_FALSE(platform::WritePng(dir.file("missing/f.png"), px.data(), 5, 3, 32));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  std::vector<uint32_t> read;
+  int w, h;
+  testsupport::WriteFile(dir.file("not.png"), "not a picture");
+  EXPECT_FALSE(platform::ReadPng(dir.file("not.png"), &read, &w, &h));
+  EXPECT_FALSE(platform::ReadPng(dir.file("absent.png"), &read, &w, &h));
+}
+
+}  // namespace
