@@ -103,6 +103,30 @@ TEST_F(Files, BmpmakeFilesOfEveryDepthLoadToTheSamePixels) {
   }
 }
 
+TEST_F(Files, BmpmakeReadsTextDescriptionsAndPpmPictures) {
+  bmpmake::Image text, ppm;
+  std::string error;
+  ASSERT_TRUE(bmpmake::ReadText("# two colours\ncolour . 000000\ncolour R ff0000\nrow R..\nrow .R.\n", text, error))
+      << error;
+  const std::string bytes = std::string("P6\n# comment\n3 2\n255\n") + std::string("\xff\0\0\0\0\0\0\0\0", 9) +
+                            std::string("\0\0\0\xff\0\0\0\0\0", 9);
+  ASSERT_TRUE(bmpmake::ReadPpm(bytes, ppm, error)) << error;
+  for (const bmpmake::Image* image : {&text, &ppm}) {
+    MemFile file(Bmp(*image, {4, 0, false, true}));
+    GFX_bitmap* bm = GFX_loadBitmapExt(file.get(), 0, file.size(), 1);
+    ASSERT_NE(bm, nullptr);
+    const uint32_t expected[2][3] = {{0xFF0000, 0, 0}, {0, 0xFF0000, 0}};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(ColourAt(bm, x, y, {}), expected[y][x]);
+    GFX_unloadBitmap(bm);
+  }
+  EXPECT_FALSE(bmpmake::ReadText("row X\n", text, error));
+  EXPECT_FALSE(bmpmake::ReadText("colour . 00zz00\nrow .\n", text, error));
+  EXPECT_FALSE(bmpmake::ReadPpm("P6 3 2 255\n\x01", ppm, error));
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(bmpmake::WriteBmp(Pattern(4, 4, kColours), {1, 0, false, false}, out, error));  // 7 colours in 1 bit
+}
+
 // Raw files for the reader's checks.
 struct RawBmp {
   int32_t width = 4, height = 2;

@@ -1,5 +1,6 @@
 // Fonts made by fontmake: loading both file kinds, the loaders' checks, measuring, and what
 // drawing hands to the render vector.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -249,6 +250,28 @@ TEST_F(Fonts, ByNameFontsAreSearchedUnderFonts) {
   EXPECT_EQ(GFX_loadFont("missing.fnt"), nullptr);
   EXPECT_EQ(GFX_resultCode, grFontNotFound);
   EXPECT_EQ(GFX_availableFont("missing.fnt"), 0);
+}
+
+TEST_F(Fonts, TheDemoFontsOfTheGameDirectoryLoad) {
+  const char* dir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(dir, nullptr);
+  struct Case {
+    const char* file;
+    int16_t type;
+    int widthOfA;
+  } cases[] = {{"DEMO.FNT", GFX_proportionalFont, 4}, {"SEGMENT.FNT", GFX_vectorFont, 6}};
+  ASSERT_NE(Make(16, 16), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<uint8_t> bytes = ReadFile(std::string(dir) + "/FONTS/" + c.file);
+    ASSERT_FALSE(bytes.empty());
+    GFX_font* f = Keep(Load(bytes));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, c.type);
+    GFX_useFont(f);
+    EXPECT_EQ(GFX_charWidth('A'), c.widthOfA);
+    EXPECT_NE(f->offsets['0'], GFX_noGlyph);
+  }
 }
 
 // What text drawing hands to the render vector.
