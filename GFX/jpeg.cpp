@@ -253,21 +253,30 @@ GFX_bitmap* GFX_loadJPEGExt(FILE* file, long offset, long size, int colours) {
     cinfo.out_color_space = JCS_GRAYSCALE;
   else if (colours > 0)
     Quantise(cinfo, colours, nullptr);
+#ifdef JCS_EXTENSIONS
+  else
+    cinfo.out_color_space = JCS_EXT_BGR;  // the bitmap's byte order, decoded straight into its rows
+  const bool swap = false;
+#else
+  const bool swap = deep;
+#endif
   jpeg_start_decompress(&cinfo);
   const JDIMENSION stride = cinfo.output_width * JDIMENSION(cinfo.output_components);
   JSAMPARRAY sample = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stride, 1);
   while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = int(cinfo.output_scanline);
+    uint8_t* row = bm->surface + intptr_t(cinfo.output_scanline) * bm->bytesPerLine;
+    if (!swap) {
+      JSAMPROW target = row;
+      jpeg_read_scanlines(&cinfo, &target, 1);
+      continue;
+    }
+    // Red, green, blue samples become blue, green, red bytes.
     jpeg_read_scanlines(&cinfo, sample, 1);
-    uint8_t* row = bm->surface + intptr_t(y) * bm->bytesPerLine;
-    if (deep) {
-      for (int x = 0; x < width; ++x) {
-        row[3 * x] = sample[0][3 * x + 2];
-        row[3 * x + 1] = sample[0][3 * x + 1];
-        row[3 * x + 2] = sample[0][3 * x];
-      }
-    } else {
-      std::memcpy(row, sample[0], size_t(width));
+    const JSAMPLE* in = sample[0];
+    for (int x = 0; x < width; ++x, in += 3, row += 3) {
+      row[0] = in[2];
+      row[1] = in[1];
+      row[2] = in[0];
     }
   }
   if (grey) {
