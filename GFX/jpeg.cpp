@@ -184,7 +184,8 @@ void Quantise(jpeg_decompress_struct& cinfo, int colours, const uint32_t* map) {
 
 int GFX_getJPEGSizeExt(FILE* file, long offset, long size, int* width, int* height, int* bits,
                        GFX_pixelFormat* format) {
-  GFX_resultCode = grOK;
+  GFX_resultCode = file ? grOK : grBitmapNotFound;
+  if (!file) return 0;
   jpeg_decompress_struct cinfo{};
   ErrorManager err;
   cinfo.err = InstallErrors(err);
@@ -217,7 +218,8 @@ int GFX_getJPEGSize(const char* name, int* width, int* height, int* bits, GFX_pi
 }
 
 GFX_bitmap* GFX_loadJPEGExt(FILE* file, long offset, long size, int colours) {
-  GFX_resultCode = grOK;
+  GFX_resultCode = file ? grOK : grBitmapNotFound;
+  if (!file) return nullptr;
   jpeg_decompress_struct cinfo{};
   ErrorManager err;
   GFX_bitmap* volatile bm = nullptr;
@@ -297,8 +299,8 @@ GFX_bitmap* GFX_loadJPEG(const char* name, int colours) {
 }
 
 int GFX_loadJPEGIntoDCExt(GFX_DC* dc, FILE* file, long offset, long, int x, int y, int colours) {
-  GFX_resultCode = grOK;
-  if (!dc) return 0;
+  GFX_resultCode = file ? grOK : grBitmapNotFound;
+  if (!dc || !file) return 0;
   jpeg_decompress_struct cinfo{};
   ErrorManager err;
   GFX_DC* volatile row = nullptr;

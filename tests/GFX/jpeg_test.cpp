@@ -136,6 +136,18 @@ TEST_F(Files, JpegFailuresAndTruncatedFiles) {
   EXPECT_EQ(GFX_getJPEGSizeExt(cmyk.get(), 0, cmyk.size(), &w, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(GFX_resultCode, grInvalidBitmap);
 
+  // A frame header claiming 60000 x 60000 pixels: three bytes each is more than a bitmap holds.
+  std::vector<uint8_t> huge = MakeJpeg(8, 8, 3);
+  for (size_t i = 0; i + 9 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 60000 >> 8;
+      huge[i + 6] = huge[i + 8] = 60000 & 255;
+      break;
+    }
+  MemFile hugeFile(huge);
+  EXPECT_EQ(GFX_loadJPEGExt(hugeFile.get(), 0, hugeFile.size(), 0), nullptr);
+  EXPECT_EQ(GFX_resultCode, grNoMem);
+
   std::vector<uint8_t> cut = MakeJpeg(64, 64, 3);
   cut.resize(cut.size() / 2);
   MemFile truncated(cut);
