@@ -238,6 +238,21 @@ TEST_F(Fonts, BadFontFilesGiveTheirResultAndNoFont) {
   }
 }
 
+TEST_F(Fonts, WindowsDefaultCharacterOutsideTheRangeFallsBackToTheFirst) {
+  struct Case {
+    uint8_t field;  // default character - first character
+    int glyph;
+  } cases[] = {{uint8_t('i' - '?'), 'i'}, {250, '?'}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = WindowsFile(kBitmapSheet);
+    bytes[97] = c.field;
+    GFX_font* f = Keep(Load(bytes));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->offsets[0], f->offsets[c.glyph]);
+    EXPECT_EQ(f->widths[0], f->widths[c.glyph]);
+  }
+}
+
 TEST_F(Fonts, ByNameFontsAreSearchedUnderFonts) {
   std::filesystem::create_directories("FONTS");
   WriteFile("FONTS/good.fnt", WindowsFile(kFixedSheet));
