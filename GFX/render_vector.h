@@ -99,7 +99,8 @@ using GFX_fixed = int32_t;  // 16.16 fixed point
   X(stippleLine, void, (GFX_fixed x1, GFX_fixed y1, GFX_fixed x2, GFX_fixed y2))                   \
   X(getArcCoords, void, (int* coords))                                                             \
   X(drawStrBitmap, void, (int x, int y, const char* text))                                         \
-  X(drawCharVector, void, (int x, int y, const uint8_t* strokes))                                  \
+  X(drawCharVector, const uint16_t*,                                                                \
+    (int x, int y, const uint16_t* strokes, int xNum, int yNum, int xDen, int yDen))               \
   X(fillPolygon, void, GFX_POLYGON_ARGS)                                                           \
   X(fillConvexPolygon, void, GFX_POLYGON_ARGS)                                                     \
   X(ditherFillConvexPolygon, void, GFX_POLYGON_ARGS)                                               \

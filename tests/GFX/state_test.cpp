@@ -154,7 +154,9 @@ TEST_F(DrawingState, AttributesRoundTrip) {
 }
 
 TEST_F(DrawingState, FontsAndPixelAddresses) {
-  GFX_font good{2}, bad{7};
+  GFX_font good{}, bad{};
+  good.type = 2;
+  bad.type = 7;
   EXPECT_EQ(GFX_useFont(&good), 1);
   EXPECT_EQ(GFX_getFont(), &good);
   EXPECT_EQ(GFX_useFont(&bad), 0);

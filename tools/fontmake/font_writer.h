@@ -1,0 +1,44 @@
+// Writes the graphics library's font files (bitmap and vector) and Windows 2.0 raster font files
+// from a text glyph sheet.
+//
+// Sheet lines (blank lines and lines starting with ';' are skipped):
+//   name TEXT          the font's name (at most 57 characters)
+//   type fixed | proportional | vector
+//   height N, ascent N, leading N
+//   default C          the glyph drawn for characters without one (default: the first glyph)
+//   glyph C WIDTH      starts a glyph; C is one character or a decimal code of two or more digits
+// then, for bitmap fonts, `height` rows of '#' (set) and '.' (clear), at most WIDTH long; for
+// vector fonts lines "move X Y" and "draw X Y" (y upward, -64..63).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fontmake {
+
+struct Stroke {
+  int x, y;
+  bool move;
+};
+
+struct Glyph {
+  int code = 0;
+  int width = 0;
+  std::vector<std::string> rows;  // bitmap fonts
+  std::vector<Stroke> strokes;    // vector fonts
+};
+
+struct Sheet {
+  std::string name;
+  int type = 3;  // 1 vector, 2 fixed, 3 proportional
+  int height = 0, ascent = 0, leading = 0;
+  int defaultChar = -1;
+  std::vector<Glyph> glyphs;  // in code order
+};
+
+bool ReadSheet(const std::string& text, Sheet& sheet, std::string& error);
+bool WriteLibraryFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);
+// Bitmap sheets only.
+bool WriteWindowsFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace fontmake

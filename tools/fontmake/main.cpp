@@ -1,0 +1,56 @@
+// fontmake [--windows] SHEET OUTPUT
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/fontmake/font_writer.h"
+
+int main(int argc, char** argv) {
+  bool windows = false;
+  std::string input, output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--windows")
+      windows = true;
+    else if (input.empty() && a[0] != '-')
+      input = a;
+    else if (output.empty() && a[0] != '-')
+      output = a;
+    else
+      input.clear(), output.clear(), i = argc;
+  }
+  if (input.empty() || output.empty()) {
+    std::fprintf(stderr, "usage: fontmake [--windows] SHEET OUTPUT\n"
+                         "  writes a library font file, or with --windows a Windows 2.0 raster font file\n");
+    return 2;
+  }
+  std::ifstream in(input, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "fontmake: cannot read %s\n", input.c_str());
+    return 1;
+  }
+  fontmake::Sheet sheet;
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!fontmake::ReadSheet(text.str(), sheet, error) ||
+      !(windows ? fontmake::WriteWindowsFont(sheet, file, error) : fontmake::WriteLibraryFont(sheet, file, error))) {
+    std::fprintf(stderr, "fontmake: %s: %s\n", input.c_str(), error.c_str());
+    return 1;
+  }
+  const std::string temp = output + ".tmp";
+  bool written;
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    written = bool(out.flush());
+  }
+  if (!written || std::rename(temp.c_str(), output.c_str()) != 0) {
+    std::fprintf(stderr, "fontmake: cannot write %s\n", output.c_str());
+    std::remove(temp.c_str());
+    return 1;
+  }
+  return 0;
+}
