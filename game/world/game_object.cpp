@@ -434,7 +434,8 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
       if (damageNotify) SendToObject(ScriptHandle, MSG_DAMAGE, id, m.arg(1), m.arg(3));
       return 0;
     case MSG_RPHYSICS:
-      return reinterpret_cast<intptr_t>(this);
+      // The AI reads the answer through AiObject, the world through GameObject (PhysicsOf).
+      return reinterpret_cast<intptr_t>(static_cast<AiObject*>(this));
     case MSG_TEAMREPORT:
       return team;
     case MSG_TEAMNAME: {
@@ -485,12 +486,10 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
 }
 
 GameObject* PhysicsOf(ObjectHandle handle) {
-  return reinterpret_cast<GameObject*>(SendToObject(handle, MSG_RPHYSICS));
+  return static_cast<GameObject*>(reinterpret_cast<AiObject*>(SendToObject(handle, MSG_RPHYSICS)));
 }
 
-GameObject* PhysicsOfId(int32_t id) {
-  return reinterpret_cast<GameObject*>(SendToId(id, MSG_RPHYSICS));
-}
+GameObject* PhysicsOfId(int32_t id) { return static_cast<GameObject*>(AiObjectOfId(id)); }
 
 intptr_t GameObjectMessageHandler(void* object, const ObjectMessage& message) {
   return static_cast<GameObject*>(object)->HandleMessage(message);
