@@ -399,7 +399,7 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
     case MSG_QUERY:
       switch (m.arg(1)) {
         case kQueryWithinRange: {
-          const Vec3i* point = reinterpret_cast<const Vec3i*>(m.arg(2));
+          const Vec3i* point = m.pointerArg<const Vec3i>(2);
           if (!point) return 0;
           return position.Distance(*point) < m.arg(3) ? 1 : 0;
         }
@@ -439,8 +439,7 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
     case MSG_TEAMREPORT:
       return team;
     case MSG_TEAMNAME: {
-      int32_t* out = reinterpret_cast<int32_t*>(m.arg(1));
-      if (out && m.arg(1) != kNoArg) *out = team;
+      if (int32_t* out = m.pointerArg<int32_t>(1)) *out = team;
       return reinterpret_cast<intptr_t>(name);
     }
     case MSG_SCRIPTEVENT:

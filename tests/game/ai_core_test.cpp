@@ -261,9 +261,11 @@ TEST_F(AiCore, CommandMessagesSetBehavioursAndAcknowledge) {
   EXPECT_EQ(core->motion()->targetPosition(), where);
   EXPECT_EQ(core->awareness()->forcedTarget(), 55);
   EXPECT_EQ(core->behavior()->attackId(), 55);
-  // A go-position without a record keeps the old target position.
-  core->HandleMessage(MSG_GOPOSITION, 0, kNoArg);
-  EXPECT_EQ(core->motion()->targetPosition(), where);
+  // A go-position without a record (null or the unused-argument value) keeps the old target.
+  for (intptr_t none : {intptr_t{0}, kNoArg}) {
+    core->HandleMessage(MSG_GOPOSITION, 0, none);
+    EXPECT_EQ(core->motion()->targetPosition(), where);
+  }
 
   // Without a Motion the commands do nothing, not even a sound.
   auto defence = Make(E_BASED);

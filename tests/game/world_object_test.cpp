@@ -104,6 +104,30 @@ TEST_F(WorldObjectTest, ScriptHearsOfDamageAndDestructionWhenAsked) {
   EXPECT_FALSE(o.alive);
 }
 
+// Arguments that carry a pointer: 0 and the unused-argument value are "none" and are never
+// followed, whether the message leaves the argument out or a script fills it.
+TEST_F(WorldObjectTest, PointerArgumentsOfNoneAreNeverFollowed) {
+  GameObject& o = Plain(E_OUTPOST);
+  const intptr_t name = reinterpret_cast<intptr_t>(o.name);
+  struct Case {
+    const char* what;
+    int32_t code;
+    intptr_t a1, a2, a3;
+    intptr_t answer;
+  };
+  for (intptr_t none : {intptr_t{0}, kNoArg}) {
+    const Case cases[] = {
+        {"within range of no point", MSG_QUERY, 40, none, 1000000, 0},
+        {"within range, range left out", MSG_QUERY, 40, none, kNoArg, 0},
+        {"team name without a team slot", MSG_TEAMNAME, none, kNoArg, kNoArg, name},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(SendToId(o.id, c.code, c.a1, c.a2, c.a3), c.answer) << c.what << ", none = " << none;
+    }
+  }
+  EXPECT_EQ(o.team, 7);
+}
+
 TEST_F(WorldObjectTest, QueriesUpdatesAndScriptEvents) {
   GameObject& o = Plain(E_OUTPOST);
   const Vec3i near{1000, -1000, 0};
