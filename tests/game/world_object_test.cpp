@@ -1,4 +1,6 @@
 // The game object's base message handler, identity, teams and priorities.
+#include <climits>
+
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
@@ -66,6 +68,31 @@ TEST_F(WorldObjectTest, DamageDestroysOnceAtTheHull) {
   SendToId(id, MSG_DAMAGE, 57, 1, 5000);
   EXPECT_EQ(g_destroysSeen, 1);  // a second blow after the hull sends nothing more
   EXPECT_EQ(SendToId(id, MSG_WHOHURT), 57);
+}
+
+// Damage adds up within the int32 range: a huge blow or a script's value never wraps a
+// destroyed object back to little or negative damage.
+TEST_F(WorldObjectTest, DamageSaturatesAtTheInt32Limits) {
+  struct Case {
+    int32_t start, amount, expected;
+  } cases[] = {
+      {0, INT32_MAX, INT32_MAX},
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MAX - 5, 100, INT32_MAX},
+      {2000000000, 2000000000, INT32_MAX},
+      {INT32_MIN + 5, -100, INT32_MIN},
+      {-1, INT32_MIN, INT32_MIN},
+      {INT32_MAX, INT32_MIN, -1},
+      {100, -30, 70},
+  };
+  GameObject& o = Plain(E_OUTPOST);
+  for (const Case& c : cases) {
+    SendToId(o.id, MSG_SCRIPTEVENT, 32, c.start);  // a script sets the damage
+    ASSERT_EQ(o.damage, c.start);
+    SendToId(o.id, MSG_DAMAGE, 9, 1, c.amount);
+    EXPECT_EQ(o.damage, c.expected) << c.start << " + " << c.amount;
+  }
+  EXPECT_FALSE(o.alive);
 }
 
 TEST_F(WorldObjectTest, NetworkPlayLeavesDamageToTheServer) {
