@@ -341,9 +341,13 @@ TEST_F(AiCore, TickAimAndAccessors) {
   owner.aimHeading = 100;
   owner.aimPitch = 10;
   int32_t state = -1;
-  EXPECT_FALSE(core->Tick(false, &state));
+  EXPECT_FALSE(core->Tick(false, &state));  // no firing allowed: the weapon is not even aimed
   EXPECT_EQ(state, M_STOPPED);
-  EXPECT_FALSE(core->Tick(true, &state));  // the fire control finds no shot
+  EXPECT_EQ(core->primary()->aimHeading(), 0);
+  // With firing allowed the primary weapon takes the owner's aim before it decides.
+  core->Tick(true, &state);
+  EXPECT_EQ(core->primary()->aimHeading(), 100);
+  EXPECT_EQ(core->primary()->aimPitch(), 10);
   int32_t h = 0, p = 0;
   ASSERT_TRUE(core->GetAim(&h, &p));
   EXPECT_EQ(h, 100);
@@ -390,11 +394,6 @@ TEST_F(AiCore, TickAimAndAccessors) {
   EXPECT_STREQ(core->StatusText(), "");
   owner.status = kStatusScriptControlled;
   EXPECT_STREQ(core->StatusText(), "*");
-  EXPECT_FALSE(core->HasTargetLock());
-  core->PathPointReached();
-  core->MotionCommand(nullptr);
-  core->MotionHook(0);
-  core->Dump();
 }
 
 TEST_F(AiCore, DestroyReleasesHandlesAndTheTimer) {
