@@ -16,11 +16,15 @@ GFX_fixed GFX_fixDiv(GFX_fixed a, GFX_fixed b) {
 
 GFX_fixed GFX_fixDivLarge(GFX_fixed a, GFX_fixed b) {
   if (b == 0) return a < 0 ? INT32_MIN : INT32_MAX;
+  // Both stages in 64 bits: the remainder may be as large as the divisor, so r << 12 does not
+  // fit in 32 bits once the divisor passes 16.0. The fraction keeps the remainder's sign, so a
+  // negative quotient truncates toward zero like GFX_fixDiv (for non-negative operands this is
+  // the same as OR-ing the 12 fraction bits in).
   int64_t dividend = int64_t(a) * 16;
   int64_t q = dividend / b;
   int64_t r = dividend % b;
-  uint32_t f = uint32_t(uint32_t(r) << 12) / uint32_t(b);
-  return GFX_fixed(uint32_t(q << 12) | f);
+  int64_t f = r * 4096 / b;
+  return GFX_fixed(uint32_t(uint64_t(q * 4096 + f)));
 }
 
 int32_t GFX_fixMulDiv(int32_t a, int32_t b, int32_t c) {

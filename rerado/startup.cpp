@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "common/sound_seam.h"
 #include "game/ai/ai_seam.h"
@@ -144,8 +145,8 @@ void AppLoad(const char* commandLine) {
     scriptObject = std::make_unique<MissionScript>();
     Script = scriptObject.get();
     if (!Script->Load(ScriptLibrary)) FatalShutdown("Failed to load script.");
-    PlayerTeam = Script->Team();
-    if (!defaultScript) MapType = Script->MapType();
+    if (std::optional<int> team = Script->Team()) PlayerTeam = *team;
+    if (std::optional<int> map = Script->MapType(); map && !defaultScript) MapType = *map;
   }
 
   MapDisplayName(MapType, MapName, sizeof MapName);

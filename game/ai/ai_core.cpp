@@ -263,9 +263,7 @@ intptr_t AICORE::HandleMessage(const ObjectMessage& m) {
       if (motion_) {
         Acknowledge();
         // a2 is the position record of the radio menu, made in this process.
-        intptr_t at = m.arg(2);
-        motion_->GoPosition(M_GOPOSITION,
-                            at == kNoArg || at == 0 ? nullptr : reinterpret_cast<const Vec3i*>(at));
+        motion_->GoPosition(M_GOPOSITION, m.pointerArg<const Vec3i>(2));
       }
       return 0;
     case MSG_ENGAGE:

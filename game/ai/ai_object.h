@@ -39,3 +39,7 @@ class AiObject {
   // The turret's signed heading and pitch differences to the fire control's aim.
   virtual void SetAimError(int32_t heading, int32_t pitch) = 0;
 };
+
+// MSG_RPHYSICS answers the object itself, as a pointer to its AiObject face (0 when the id
+// names no object or the object does not answer).
+AiObject* AiObjectOfId(int32_t id);

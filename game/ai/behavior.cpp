@@ -143,9 +143,10 @@ void Behavior::GoToTarget(int32_t id) {
   if (intptr_t leader = SendToId(id, MSG_CREATELEADER)) {
     motion_->JoinFormation(reinterpret_cast<FormationLeader*>(leader));
     motion_->GoPosition(M_FORMATION, nullptr);
-  } else if (intptr_t physics = SendToId(id, MSG_RPHYSICS)) {
-    // The physics record starts with the object's position.
-    motion_->GoPosition(M_GOPOSITION, reinterpret_cast<const Vec3i*>(physics));
+  } else if (const AiObject* target = AiObjectOfId(id)) {
+    // A target without a leader (a tower, structure or module): go where it stands now.
+    const Vec3i at = target->Position();
+    motion_->GoPosition(M_GOPOSITION, &at);
   }
 }
 

@@ -17,6 +17,9 @@ int32_t GetLE32(const uint8_t* p) {
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
+// The most bytes a codec decodes from one stored byte, by codec number (see CmpCheckHeader).
+constexpr int64_t kLargestExpansion[] = {0, 0, 190, 8, 64, 1440};
+
 }  // namespace
 
 bool WholeFile::Load(const char* name) {
@@ -59,6 +62,8 @@ int32_t CmpCheckHeader(const uint8_t* data, size_t size, int32_t* codec) {
   int32_t kind = GetLE32(data + 4);
   int32_t original = GetLE32(data + 8);
   if (magic != kCmpMagic || kind < kCodecDcl || kind > kCodecArith || original <= 0) return 0;
+  const int64_t stored = static_cast<int64_t>(size - kCmpHeaderSize);
+  if (original > kCmpLargestOriginal || original > stored * kLargestExpansion[kind]) return 0;
   if (codec) *codec = kind;
   return original;
 }

@@ -11,6 +11,8 @@
 
 inline constexpr int32_t kCmpMagic = 102;
 inline constexpr size_t kCmpHeaderSize = 12;
+// The largest original size a ".CMP" file may claim: the loader allocates it before decoding.
+inline constexpr int32_t kCmpLargestOriginal = 64 << 20;
 
 // A whole file read from disk.
 class WholeFile {
@@ -43,7 +45,11 @@ uint8_t* CmpLoadFile(const char* name, int& size, bool compressedFirst);
 bool FileExists(const char* name);
 
 // The original size of a ".CMP" image (and its codec through codec when given), or 0 when
-// the header is invalid. size is the bytes available at data.
+// the header is invalid. size is the bytes available at data. A header is also invalid when
+// its original size passes kCmpLargestOriginal or what its codec can decode from the stored
+// bytes at the most: 190 bytes a stored byte for implode (518 bytes in 22 bits), 8 for the
+// adaptive Huffman coder (a symbol costs a bit at least), 64 for run-length (two bytes give
+// 128) and 1440 for the arithmetic coder (a symbol narrows the range to 255/256 at least).
 int32_t CmpCheckHeader(const uint8_t* data, size_t size, int32_t* codec = nullptr);
 
 // Decodes a ".CMP" image of fileSize bytes into output; false when the header is invalid,

@@ -149,11 +149,14 @@ void CompressHuff::RebuildTree() {
       --j;
     }
   }
-  // Inner nodes from the back, each over the next pair, moved up to keep the order by weight.
+  // Inner nodes from the back, each over the next pair, moved up to the last position whose
+  // weight is not smaller, so it comes after the nodes of equal weight. It stays before its
+  // children: a leaf added just before the rebuild may have weight 0, and then the pair's sum
+  // equals its first child's weight.
   for (int i = next_free_node - 2; j >= kRoot; i -= 2, --j) {
     uint32_t weight = nodes[i].weight + nodes[i + 1].weight;
     int k = j + 1;
-    while (weight < nodes[k].weight) ++k;
+    while (k < i && nodes[k].weight >= weight) ++k;
     --k;
     std::memmove(&nodes[j], &nodes[j + 1], static_cast<size_t>(k - j) * sizeof(Node));
     nodes[k] = {weight, 0, 0, i};

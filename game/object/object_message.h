@@ -18,6 +18,14 @@ struct ObjectMessage {
 
   // Argument n of 1..10, as the messages number them.
   intptr_t arg(int n) const { return args[n - 1]; }
+
+  // Argument n as the pointer it carries; null for 0 and for the unused-argument value, which
+  // a sender leaves in every argument it does not fill.
+  template <class T>
+  T* pointerArg(int n) const {
+    intptr_t value = arg(n);
+    return value == 0 || value == kNoArg ? nullptr : reinterpret_cast<T*>(value);
+  }
 };
 
 // A receiver's handler: the object behind the handle and the message; null when the code was

@@ -1,5 +1,7 @@
 #include "game/world/game_object.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "game/ai/ai_console_seam.h"
@@ -40,6 +42,11 @@ constexpr intptr_t kEventSetDamage = 32;
 constexpr intptr_t kEventSetNotify = 39;
 
 int32_t Arg32(const ObjectMessage& m, int n) { return static_cast<int32_t>(m.arg(n)); }
+
+// Damage amounts come from weapons and scripts; a sum past the int32 range stays at its end.
+int32_t AddSaturated(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -399,7 +406,7 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
     case MSG_QUERY:
       switch (m.arg(1)) {
         case kQueryWithinRange: {
-          const Vec3i* point = reinterpret_cast<const Vec3i*>(m.arg(2));
+          const Vec3i* point = m.pointerArg<const Vec3i>(2);
           if (!point) return 0;
           return position.Distance(*point) < m.arg(3) ? 1 : 0;
         }
@@ -425,7 +432,7 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
       if (Multiplayer) return 0;  // the server decides
       lastAttackerId = Arg32(m, 1);
       if (!IsWalker(kind)) {
-        damage += Arg32(m, 3);
+        damage = AddSaturated(damage, Arg32(m, 3));
         if (damage >= hull && alive) {
           hull = kLargestInt;  // destroyed once only
           SendToId(id, MSG_DESTROY, m.arg(1));
@@ -434,12 +441,12 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
       if (damageNotify) SendToObject(ScriptHandle, MSG_DAMAGE, id, m.arg(1), m.arg(3));
       return 0;
     case MSG_RPHYSICS:
-      return reinterpret_cast<intptr_t>(this);
+      // The AI reads the answer through AiObject, the world through GameObject (PhysicsOf).
+      return reinterpret_cast<intptr_t>(static_cast<AiObject*>(this));
     case MSG_TEAMREPORT:
       return team;
     case MSG_TEAMNAME: {
-      int32_t* out = reinterpret_cast<int32_t*>(m.arg(1));
-      if (out && m.arg(1) != kNoArg) *out = team;
+      if (int32_t* out = m.pointerArg<int32_t>(1)) *out = team;
       return reinterpret_cast<intptr_t>(name);
     }
     case MSG_SCRIPTEVENT:
@@ -485,12 +492,10 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
 }
 
 GameObject* PhysicsOf(ObjectHandle handle) {
-  return reinterpret_cast<GameObject*>(SendToObject(handle, MSG_RPHYSICS));
+  return static_cast<GameObject*>(reinterpret_cast<AiObject*>(SendToObject(handle, MSG_RPHYSICS)));
 }
 
-GameObject* PhysicsOfId(int32_t id) {
-  return reinterpret_cast<GameObject*>(SendToId(id, MSG_RPHYSICS));
-}
+GameObject* PhysicsOfId(int32_t id) { return static_cast<GameObject*>(AiObjectOfId(id)); }
 
 intptr_t GameObjectMessageHandler(void* object, const ObjectMessage& message) {
   return static_cast<GameObject*>(object)->HandleMessage(message);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,41 @@ TEST(FixedPoint, Arithmetic) {
   EXPECT_EQ(GFX_crossSign(1, 2, 2, 4), 1);  // zero counts as positive
   EXPECT_EQ(GFX_crossSign(2, 1, 1, 2), 0);
   EXPECT_EQ(GFX_crossSign(0x7FFFFFFF, 0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF), 0);  // 64-bit products
+}
+
+// The two-stage divide against a plain 64-bit quotient: (a << 16) / b truncated toward zero,
+// kept to its low 32 bits. Divisors of 16.0 and up are where the remainder stops fitting in
+// 32 bits after its 12-bit shift.
+TEST(FixedPoint, DivLargeMatchesPlainQuotient) {
+  auto reference = [](GFX_fixed a, GFX_fixed b) {
+    return GFX_fixed(uint32_t(uint64_t((int64_t(a) * 65536) / b)));
+  };
+  struct Case {
+    GFX_fixed a, b, expected;
+  } cases[] = {
+      {0x7FFF0000, 300 << 16, 0x6D392C},  // 32767 / 300
+      {0x7FFF0000, 16 << 16, 0x7FFF000},
+      {0x7FFF0000, 0x10001, 0x7FFE8001},
+      {-0x7FFF0000, 300 << 16, -0x6D392C},  // toward zero on either sign
+      {0x7FFF0000, -(300 << 16), -0x6D392C},
+      {0x12345678, 0x7FFFFFFF, 0x2468},
+      {-0x12345678, 0x7FFFFFFF, -0x2468},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GFX_fixDivLarge(c.a, c.b), c.expected) << std::hex << c.a << " / " << c.b;
+    EXPECT_EQ(reference(c.a, c.b), c.expected) << std::hex << c.a << " / " << c.b;
+  }
+
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int32_t> any(INT32_MIN + 1, INT32_MAX);
+  std::uniform_int_distribution<int32_t> largeDivisor(16 << 16, INT32_MAX);
+  for (int i = 0; i < 200000; ++i) {
+    GFX_fixed a = any(rng);
+    GFX_fixed b = (i & 1) ? largeDivisor(rng) : any(rng);
+    if (i & 2) b = -b;
+    if (b == 0) continue;
+    ASSERT_EQ(GFX_fixDivLarge(a, b), reference(a, b)) << std::hex << a << " / " << b;
+  }
 }
 
 TEST(FixedPoint, LineClipping) {

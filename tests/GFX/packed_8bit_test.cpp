@@ -429,6 +429,7 @@ TEST_F(Packed8, DoublingCopies) {
   Clear();
   Cur().r.dev.stretchBitmap2x2(dc, src, 0, 0, 3, 2, 1, 1, nullptr, 0);
   EXPECT_TRUE(Drawn().empty());
+  EXPECT_EQ(GFX_result(), grInvalidDevice);
   // A 24-bit section is dithered to the colour cube: white everywhere is 235, black 20.
   GFX_pixelFormat rgb = Format(kRGB);
   GFX_DC* src24 = GFX_createMemoryDC(2, 1, 24, &rgb);

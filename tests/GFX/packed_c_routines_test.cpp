@@ -1,3 +1,7 @@
+#include <string>
+#include <utility>
+
+#include "GFX/blit.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/init.h"
@@ -166,11 +170,43 @@ TEST_F(PackedC, StretchColumnAndRowCounts) {
     Paint([](int, int) { return 0; });
     Cur().r.dev.stretchBitmap(dc, white, 0, 0, 2, 1, 0, 0, 0x18000, 0x18000, nullptr, identical);
     EXPECT_EQ(Row(0, 0, 4), identical ? (std::vector<uint8_t>{235, 235, 235, 0}) : std::vector<uint8_t>(4, 0));
+    EXPECT_EQ(GFX_result(), identical ? grOK : grInvalidDevice);  // no translating stretch yet
   }
   // An 8-bit section whose palette differs is left to the translating copy.
   Paint([](int, int) { return 0; });
   Cur().r.dev.stretchBitmap(dc, src, 0, 0, 3, 2, 0, 0, 0x20000, 0x20000, nullptr, 0);
   EXPECT_EQ(At(0, 0), 0u);
+  EXPECT_EQ(GFX_result(), grInvalidDevice);
+}
+
+// Copies into 15- to 32-bit contexts that have no routine yet draw nothing and say so: all
+// from an 8-bit context (translated), and from one of the same format the plain copy and the
+// 15/16- and 32-bit doubling. The same-format doubled rows and general stretch draw.
+TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
+  struct Size {
+    const char* what;
+    int width, height;
+  } sizes[] = {{"same size", 2, 2}, {"double height", 2, 4}, {"double size", 4, 4}, {"general", 3, 5}};
+  for (auto [bits, format] : {std::pair{15, k555}, {16, k565}, {24, kRGB}, {32, kARGB}}) {
+    GFX_DC* indexed = Section(2, 2, 8, -1, {9, 10, 11, 12});
+    GFX_DC* same = Section(2, 2, bits, format, std::vector<uint8_t>(16, 0x5A));
+    for (GFX_DC* src : {indexed, same}) {
+      for (const Size& z : sizes) {
+        SCOPED_TRACE(std::to_string(bits) + " bits from " + std::to_string(src->bitsPerPixel) + ", " + z.what);
+        GFX_DC* dst = Make(8, 8, bits, format);
+        GFX_resultCode = grOK;
+        const std::vector<uint8_t> before = Snapshot();
+        GFX_stretchBlt(dst, src, 0, 0, 2, 2, 1, 1, 1 + z.width, 1 + z.height);
+        const bool missing = src == indexed || (z.width == 2 && z.height == 2) ||
+                             (z.width == 4 && z.height == 4 && bits != 24);
+        EXPECT_EQ(GFX_result(), missing ? grInvalidDevice : grOK);
+        EXPECT_EQ(Snapshot() == before, missing);
+        GFX_destroyDC(dst);
+      }
+    }
+    GFX_destroyDC(indexed);
+    GFX_destroyDC(same);
+  }
 }
 
 TEST_F(PackedC, DoubledRowsConvertBetweenLayouts) {
@@ -202,7 +238,10 @@ TEST_F(PackedC, DoubledRowsConvertBetweenLayouts) {
     for (int i = 0; i < 2; ++i) bytes.insert(bytes.end(), c.pixel.begin(), c.pixel.end());
     GFX_DC* src = Section(2, 1, c.srcBits, c.srcFormat, bytes);
     GFX_makeCurrentDC(dc);
+    GFX_resultCode = grOK;
     Cur().r.dev.stretchBitmap1x2(dc, src, 0, 0, 2, 1, 1, 1, nullptr, 1);
+    // The pairs left to the shared copy, which is not built yet, report that nothing was drawn.
+    EXPECT_EQ(GFX_result(), c.expected ? grOK : grInvalidDevice);
     const int b = (c.bits + 7) / 8;
     auto at = [&](int x, int y) {
       return b == 4 ? At<4>(x, y) : b == 3 ? At<3>(x, y) : b == 2 ? At<2>(x, y) : At<1>(x, y);

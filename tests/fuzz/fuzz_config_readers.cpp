@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/codec/cmp_file.h"
 #include "game/config/config_file.h"
 #include "game/config/game_values.h"
 #include "game/config/keyword_table.h"
@@ -42,9 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* stale : {"VK.CFG", "VK.CMP", "VALUES.CFG", "VALUES.CMP", "TEXT.TXT"})
     std::remove(stale);
   const bool compressed = (mode & 1) != 0;
-  // A compressed file's recorded size is allocated whole before decoding: cheap normally, but
-  // seconds per input under the sanitizer. Settings files are small, so large claims are skipped.
-  if (compressed && CmpCheckHeader(data, size) > (1 << 20)) return 0;
   const int reader = (mode >> 1) % 4;
   const char* file = reader == 0 ? "VK" : reader == 1 ? "VALUES" : "TEXT";
   const std::string name = std::string(file) + (reader >= 2 ? ".TXT" : ".CFG");

@@ -14,6 +14,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/math/random_table.h"
 #include "game/object/message_codes.h"
+#include "game/world/game_object.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using aitest::Receiver;
 // A target object that answers the questions a behaviour asks before going to it.
 struct TargetStub {
   FormationLeader* leader = nullptr;
-  Vec3i* physics = nullptr;
+  AiObject* physics = nullptr;
 };
 
 intptr_t TargetHandler(void* object, const ObjectMessage& m) {
@@ -44,7 +45,7 @@ class AiBehavior : public aitest::AiFixture {
     walker.travel = 33;
     GiveHandle(walker, walkerInbox);
     leaderTarget.leader = &formation;
-    physicsTarget.physics = &physicsPosition;
+    physicsTarget.physics = &physicsObject;
     RegisterId(500, AllocHandle(MSG_PHYSICS, &leaderTarget));
     RegisterId(501, AllocHandle(MSG_PHYSICS, &physicsTarget));
     RegisterId(502, AllocHandle(MSG_PHYSICS, &silentTarget));
@@ -73,7 +74,7 @@ class AiBehavior : public aitest::AiFixture {
   FakeObject walker;
   Receiver walkerInbox;
   FormationLeader formation;
-  Vec3i physicsPosition{9, 8, 7};
+  FakeObject physicsObject{E_TOWER, 2, 501, {9, 8, 7}};
   TargetStub leaderTarget, physicsTarget, silentTarget;
   std::unique_ptr<Motion> motion;
   std::unique_ptr<Behavior> behavior;
@@ -183,12 +184,31 @@ TEST_F(AiBehavior, SetTypeEffects) {
     EXPECT_EQ(behavior->Personality(PT_TFORTIFY), c.fortify);
     EXPECT_EQ(motion->formation() == &formation, c.inFormation);
     if (c.goMode == M_GOPOSITION) {
-      EXPECT_EQ(motion->targetPosition(), physicsPosition);
+      EXPECT_EQ(motion->targetPosition(), physicsObject.position);
     }
     EXPECT_EQ(behavior->attackId(), c.type == BT_ATTACK ? c.target : -1);
     EXPECT_EQ(behavior->defendId(), c.type == BT_DEFEND ? c.target : -1);
     EXPECT_EQ(behavior->followId(), c.type == BT_FOLLOW ? c.target : -1);
   }
+}
+
+// A target without a leader, answered by the game object's own handler: the unit heads for the
+// object's position, whatever the object's layout.
+TEST_F(AiBehavior, GoesToWhereATowerStands) {
+  MessageHandler previousTower = nullptr;
+  RegisterMessageHandler(MSG_TOWER, &GameObjectMessageHandler, &previousTower);
+  GameObject tower;
+  tower.SetIdentity(0, E_TOWER, 0, 2);
+  tower.position = Vec3i{1234, -500, 4321};
+  tower.handle = AllocHandle(MSG_TOWER, static_cast<void*>(&tower));
+  tower.id = RegisterId(0, tower.handle);
+  for (int32_t type : {BT_ATTACK, BT_DEFEND, BT_FOLLOW}) {
+    Build();
+    behavior->SetType(type, tower.id);
+    EXPECT_EQ(motion->lastGoMode(), M_GOPOSITION) << type;
+    EXPECT_EQ(motion->targetPosition(), (Vec3i{1234, -500, 4321})) << type;
+  }
+  RegisterMessageHandler(MSG_TOWER, previousTower);
 }
 
 TEST_F(AiBehavior, FortifyingOffStaysOffAndNoFireControlLeavesTheSwitch) {

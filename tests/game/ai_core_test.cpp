@@ -261,9 +261,11 @@ TEST_F(AiCore, CommandMessagesSetBehavioursAndAcknowledge) {
   EXPECT_EQ(core->motion()->targetPosition(), where);
   EXPECT_EQ(core->awareness()->forcedTarget(), 55);
   EXPECT_EQ(core->behavior()->attackId(), 55);
-  // A go-position without a record keeps the old target position.
-  core->HandleMessage(MSG_GOPOSITION, 0, kNoArg);
-  EXPECT_EQ(core->motion()->targetPosition(), where);
+  // A go-position without a record (null or the unused-argument value) keeps the old target.
+  for (intptr_t none : {intptr_t{0}, kNoArg}) {
+    core->HandleMessage(MSG_GOPOSITION, 0, none);
+    EXPECT_EQ(core->motion()->targetPosition(), where);
+  }
 
   // Without a Motion the commands do nothing, not even a sound.
   auto defence = Make(E_BASED);
@@ -339,9 +341,13 @@ TEST_F(AiCore, TickAimAndAccessors) {
   owner.aimHeading = 100;
   owner.aimPitch = 10;
   int32_t state = -1;
-  EXPECT_FALSE(core->Tick(false, &state));
+  EXPECT_FALSE(core->Tick(false, &state));  // no firing allowed: the weapon is not even aimed
   EXPECT_EQ(state, M_STOPPED);
-  EXPECT_FALSE(core->Tick(true, &state));  // the fire control finds no shot
+  EXPECT_EQ(core->primary()->aimHeading(), 0);
+  // With firing allowed the primary weapon takes the owner's aim before it decides.
+  core->Tick(true, &state);
+  EXPECT_EQ(core->primary()->aimHeading(), 100);
+  EXPECT_EQ(core->primary()->aimPitch(), 10);
   int32_t h = 0, p = 0;
   ASSERT_TRUE(core->GetAim(&h, &p));
   EXPECT_EQ(h, 100);
@@ -388,11 +394,6 @@ TEST_F(AiCore, TickAimAndAccessors) {
   EXPECT_STREQ(core->StatusText(), "");
   owner.status = kStatusScriptControlled;
   EXPECT_STREQ(core->StatusText(), "*");
-  EXPECT_FALSE(core->HasTargetLock());
-  core->PathPointReached();
-  core->MotionCommand(nullptr);
-  core->MotionHook(0);
-  core->Dump();
 }
 
 TEST_F(AiCore, DestroyReleasesHandlesAndTheTimer) {

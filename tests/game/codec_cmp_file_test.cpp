@@ -2,6 +2,7 @@
 // the codec driver's selection and the writer.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -67,8 +68,8 @@ TEST(CmpCheckHeader, AcceptsOnlyKnownCodecsAndPositiveSizes) {
     int32_t original;
   };
   const Case cases[] = {
-      {"valid", codectest::Concat({Le32(102), Le32(3), Le32(77), {1, 2}}), 77},
-      {"arith", codectest::Concat({Le32(102), Le32(5), Le32(1)}), 1},
+      {"valid", codectest::Concat({Le32(102), Le32(3), Le32(16), {1, 2}}), 16},
+      {"arith", codectest::Concat({Le32(102), Le32(5), Le32(1), {0}}), 1},
       {"magic", codectest::Concat({Le32(101), Le32(3), Le32(77)}), 0},
       {"codec 1", codectest::Concat({Le32(102), Le32(1), Le32(77)}), 0},
       {"codec 6", codectest::Concat({Le32(102), Le32(6), Le32(77)}), 0},
@@ -85,6 +86,55 @@ TEST(CmpCheckHeader, AcceptsOnlyKnownCodecsAndPositiveSizes) {
       EXPECT_EQ(codec, static_cast<int32_t>(c.image[4]));
     }
   }
+}
+
+// A claimed original size beyond what the codec can decode from the stored bytes, or beyond
+// the ceiling, makes the header invalid: the loader would allocate the claim before decoding.
+TEST(CmpCheckHeader, RefusesSizesTheCodecCannotProduce) {
+  struct Case {
+    int32_t codec;
+    size_t stored;
+    int64_t perStoredByte;  // the most the codec decodes from a stored byte
+  } cases[] = {{kCodecDcl, 10, 190}, {kCodecHuff, 10, 8}, {kCodecRle, 10, 64}, {kCodecArith, 10, 1440},
+               {kCodecHuff, 0, 8}, {kCodecArith, 0, 1440}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("codec " + std::to_string(c.codec) + ", " + std::to_string(c.stored) + " stored bytes");
+    const Bytes data(c.stored, 0x55);
+    const int64_t most = static_cast<int64_t>(c.stored) * c.perStoredByte;
+    const Bytes possible = codectest::Concat({Le32(102), Le32(c.codec), Le32(static_cast<int32_t>(most)), data});
+    const Bytes beyond = codectest::Concat({Le32(102), Le32(c.codec), Le32(static_cast<int32_t>(most + 1)), data});
+    const Bytes huge = codectest::Concat({Le32(102), Le32(c.codec), Le32(INT32_MAX), data});
+    EXPECT_EQ(CmpCheckHeader(possible.data(), possible.size()), most);
+    EXPECT_EQ(CmpCheckHeader(beyond.data(), beyond.size()), 0);
+    EXPECT_EQ(CmpCheckHeader(huge.data(), huge.size()), 0);
+  }
+  // The ceiling holds whatever the stored size.
+  const Bytes stored(kCmpLargestOriginal / 1000, 0x55);
+  for (int32_t claim : {kCmpLargestOriginal, kCmpLargestOriginal + 1}) {
+    const Bytes image = codectest::Concat({Le32(102), Le32(kCodecArith), Le32(claim), stored});
+    EXPECT_EQ(CmpCheckHeader(image.data(), image.size()), claim == kCmpLargestOriginal ? claim : 0);
+  }
+}
+
+// The limits never refuse what a codec really produces: a long run of one byte is each
+// codec's best case.
+TEST_F(CmpFileTest, BestCaseOfEachCodecLoads) {
+  const Bytes data(1 << 20, 'z');
+  for (int codec : {kCodecDcl, kCodecHuff, kCodecRle, kCodecArith}) {
+    SCOPED_TRACE("codec " + std::to_string(codec));
+    const Bytes image = CmpImage(data, codec);
+    EXPECT_EQ(CmpCheckHeader(image.data(), image.size()), static_cast<int32_t>(data.size()));
+    Write("RUN.CMP", image);
+    EXPECT_TRUE(Load("RUN.DAT", true) == AsString(data));
+  }
+}
+
+// A small file that claims gigabytes is a damaged variant: the plain file is read, and no
+// buffer of the claimed size is made.
+TEST_F(CmpFileTest, HugeClaimFallsBackToThePlainFile) {
+  Write("BIG.TXT", codectest::FromString("plain"));
+  Write("BIG.CMP", codectest::Concat({Le32(102), Le32(kCodecHuff), Le32(INT32_MAX), {0xB0, 0xC0, 0x00}}));
+  EXPECT_EQ(Load("BIG.TXT", true), "plain");
 }
 
 TEST_F(CmpFileTest, ImagesBuiltByteByByteLoad) {

@@ -48,12 +48,37 @@ Bytes Encode(const Codec& codec, const Bytes& input) {
   return out;
 }
 
-// Heap copies of exactly the given size, so a read or write past them is caught.
+// Heap copies of exactly the given size, so that the sanitizer catches a read past them.
 std::unique_ptr<uint8_t[]> HeapCopy(const Bytes& b, size_t size) {
   std::unique_ptr<uint8_t[]> p(new uint8_t[size == 0 ? 1 : size]);
   if (!b.empty()) std::memcpy(p.get(), b.data(), std::min(size, b.size()));
   return p;
 }
+
+// An output buffer with guard bytes of a known pattern on both sides, so that a write past
+// either end shows without the sanitizer too.
+class GuardedOutput {
+ public:
+  static constexpr size_t kGuard = 64;
+  explicit GuardedOutput(size_t size) : size_(size), bytes_(size + 2 * kGuard) {
+    for (size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = Pattern(i);
+  }
+  uint8_t* data() { return bytes_.data() + kGuard; }
+  // True when no guard byte changed.
+  bool GuardsIntact() const {
+    for (size_t i = 0; i < kGuard; ++i) {
+      if (bytes_[i] != Pattern(i)) return false;
+      const size_t after = kGuard + size_ + i;
+      if (bytes_[after] != Pattern(after)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static uint8_t Pattern(size_t i) { return static_cast<uint8_t>(i * 37 + 11); }
+  size_t size_;
+  Bytes bytes_;
+};
 
 TEST(CodecRoundTrip, EveryInputDecodesToItself) {
   for (const Codec& codec : kCodecs) {
@@ -94,8 +119,9 @@ TEST(CodecRoundTrip, ExactOutputCapacityFitsAndOneLessDoesNot) {
 
       if (input.data.empty()) continue;
       auto src = HeapCopy(coded, coded.size());
-      auto small = HeapCopy({}, input.data.size() - 1);
-      EXPECT_EQ(codec.decode(src.get(), small.get(), coded.size(), input.data.size() - 1), -1);
+      GuardedOutput small(input.data.size() - 1);
+      EXPECT_EQ(codec.decode(src.get(), small.data(), coded.size(), input.data.size() - 1), -1);
+      EXPECT_TRUE(small.GuardsIntact());
     }
   }
 }
@@ -104,13 +130,14 @@ TEST(CodecRoundTrip, ExactOutputCapacityFitsAndOneLessDoesNot) {
 // result that is not the original's size; a result of that size must be the original.
 void ExpectNoFalseOriginal(const Codec& codec, const Bytes& damaged, const Bytes& original) {
   auto src = HeapCopy(damaged, damaged.size());
-  auto out = HeapCopy({}, original.size());
-  int size = codec.decode(src.get(), out.get(), damaged.size(), original.size());
+  GuardedOutput out(original.size());
+  int size = codec.decode(src.get(), out.data(), damaged.size(), original.size());
   ASSERT_GE(size, -1);
   ASSERT_LE(size, static_cast<int>(original.size()));
+  ASSERT_TRUE(out.GuardsIntact());
   if (size == static_cast<int>(original.size()) && size > 0) {
     // Only trailing padding may be missing; the bytes must still be right.
-    EXPECT_TRUE(std::equal(original.begin(), original.end(), out.get()));
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), out.data()));
   }
 }
 
@@ -140,9 +167,10 @@ TEST(CodecDamage, CutShortByMoreThanPaddingNeverDecodes) {
       if (coded.size() < 3 || std::string(codec.name) == "arith") continue;
       Bytes damaged(coded.begin(), coded.end() - 2);
       auto src = HeapCopy(damaged, damaged.size());
-      auto out = HeapCopy({}, input.data.size());
-      int size = codec.decode(src.get(), out.get(), damaged.size(), input.data.size());
+      GuardedOutput out(input.data.size());
+      int size = codec.decode(src.get(), out.data(), damaged.size(), input.data.size());
       EXPECT_NE(size, static_cast<int>(input.data.size()));
+      EXPECT_TRUE(out.GuardsIntact());
     }
   }
 }
@@ -159,10 +187,11 @@ TEST(CodecDamage, FlippedBitsFailCleanly) {
         Bytes damaged = coded;
         damaged[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
         auto src = HeapCopy(damaged, damaged.size());
-        auto out = HeapCopy({}, input.data.size());
-        int size = codec.decode(src.get(), out.get(), damaged.size(), input.data.size());
+        GuardedOutput out(input.data.size());
+        int size = codec.decode(src.get(), out.data(), damaged.size(), input.data.size());
         ASSERT_GE(size, -1);
         ASSERT_LE(size, static_cast<int>(input.data.size()));
+        ASSERT_TRUE(out.GuardsIntact()) << "bit " << bit;
       }
     }
   }
@@ -177,10 +206,11 @@ TEST(CodecDamage, GarbageIntoTinyOutputsFailsCleanly) {
       Bytes garbage = codectest::Random(1 + rng.Next() % 40, rng.Next());
       size_t capacity = rng.Next() % 4;
       auto src = HeapCopy(garbage, garbage.size());
-      auto out = HeapCopy({}, capacity);
-      int size = codec.decode(src.get(), out.get(), garbage.size(), capacity);
+      GuardedOutput out(capacity);
+      int size = codec.decode(src.get(), out.data(), garbage.size(), capacity);
       ASSERT_GE(size, -1);
       ASSERT_LE(size, static_cast<int>(capacity));
+      ASSERT_TRUE(out.GuardsIntact()) << "trial " << trial;
     }
   }
 }

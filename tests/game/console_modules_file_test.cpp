@@ -76,6 +76,36 @@ std::vector<PriceRow> ReadPriceList(const std::string& text) {
 
 std::string Pad(const std::string& s, size_t width) { return s + std::string(width - s.size(), ' '); }
 
+// The type letters of the listed kinds, written out here by kind name: every module kind
+// (38..103) stands in exactly one group, the last group for the kinds with no letter.
+struct LetterGroup {
+  char letter;
+  std::vector<std::string> names;
+};
+const LetterGroup kModuleLetters[] = {
+    {'P', {"M_RESERVE", "M_TOWERREPAIR", "M_TOWERHARDEN", "M_DESCRAMBLER", "M_INSTANTTOWER"}},
+    {'S', {"M_LONGSHOT", "M_JUMPJET", "M_ROCKETFUEL", "M_BLESSING", "M_RETRIBUTION", "M_CRATE", "M_ALLMIGHTY"}},
+    {'D', {"M_REPAIR", "M_STEALTH", "M_RECON", "M_MINES", "M_PHAY", "M_MINESWEEP", "M_AUTOREPAIR", "M_ARMOREDHULL",
+           "M_MINEMORTAR", "M_CLOAK", "M_HSHIELD"}},
+    {'X', {"M_ROCKEYE", "M_MORTAR", "M_GRENADES", "M_CLUSTER", "M_ROLLERS", "M_DETONATOR", "M_BOMB", "M_TROCKET",
+           "M_CMORTAR", "M_FLARES"}},
+    {'E', {"M_PULSE", "M_TRISHOT", "M_SPREADSHOT", "M_MASSDRIVER", "M_SHIELDP", "M_SDISRUPT", "M_REFLECT",
+           "M_EXPLOSIVE", "M_PLASMA", "M_PROTON", "M_GAUSS", "M_HWCAPACITOR", "M_CONTAINER", "M_MEGACELL"}},
+    {0, {"M_TSHIELD", "M_POINTDEFENSE", "M_MOTIONSENSOR", "M_DUMBFIRE", "M_LEECH", "M_MEGATOWER", "M_SMARTPHAY",
+         "M_RGMISSILE", "M_AUTOTARGET", "M_PHASER", "M_WEAPONRESONATOR", "M_DISPERSER"}},
+};
+
+// The letter of a kind by the rules above; -1 for a module kind that no group names.
+int ExpectedLetter(int kind) {
+  if (kind < 20 || kind > 103 || (kind >= 24 && kind <= 37)) return 'V';
+  if (kind <= 23) return 'P';
+  if (kind >= NameToKind("M_HYPERSPEED") && kind <= NameToKind("M_COMBODEFENSE")) return 0;
+  for (const LetterGroup& g : kModuleLetters)
+    for (const std::string& name : g.names)
+      if (name == KindToName(kind)) return g.letter;
+  return -1;
+}
+
 class ModulesFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,8 +149,10 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
   const std::vector<PriceRow> rows = ReadPriceList(testsupport::ReadFile("modules.dat"));
 
   std::vector<int> kinds;
-  for (int k = 38; k <= 103; ++k)
-    if (ModuleTypeLetter(k)) kinds.push_back(k);
+  for (int k = 38; k <= 103; ++k) {
+    ASSERT_NE(ExpectedLetter(k), -1) << KindToName(k) << " is in no letter group";
+    if (ExpectedLetter(k)) kinds.push_back(k);
+  }
   for (int k : {2, 3, 4, 7, 8, 9, 10, 11, 16, 17, 18, 20, 21, 22, 23, 192, 193, 194, 195, 197})
     kinds.push_back(k);
   ASSERT_EQ(rows.size(), kinds.size());
@@ -136,7 +168,7 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
     EXPECT_EQ(r.alternate, 1);
     EXPECT_EQ(r.price, info.cost);
     EXPECT_EQ(r.weight, info.weight);
-    EXPECT_EQ(r.type, ModuleTypeLetter(kinds[i]));
+    EXPECT_EQ(r.type, ExpectedLetter(kinds[i])) << r.etype;
   }
   struct Spot { const char* etype; char type; int price; int weight; };
   const Spot spots[] = {
@@ -162,6 +194,11 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
 }
 
 TEST_F(ModulesFileTest, TypeLetters) {
+  for (int k = 0; k < kKindCount; ++k) {
+    if (ExpectedLetter(k) != -1) {
+      EXPECT_EQ(ModuleTypeLetter(k), ExpectedLetter(k)) << KindToName(k);
+    }
+  }
   struct Case { int kind; char letter; };
   const Case cases[] = {{1, 'V'}, {19, 'V'}, {20, 'P'}, {23, 'P'}, {24, 'V'}, {37, 'V'},
                         {104, 'V'}, {212, 'V'}, {M_LONGSHOT, 'S'}, {M_TSHIELD, 0},

@@ -2,8 +2,14 @@
 // leaves, the host requests it makes, its memory effects and its error text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "game/script/script_opcodes.h"
 #include "script_fake_host.h"
 
 namespace {
@@ -334,6 +340,189 @@ const OpcodeCase kRunTimeFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RunTimeFaults, OpcodeTable, ::testing::ValuesIn(kRunTimeFaults),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The opcode set as the compiled scripts use it: each byte's inline operands and its stack
+// picture (top on the right; "or" separates the outcomes of a conditional jump), written out
+// here so that the interpreter and the assembler, which share one table, are held to it.
+struct OpcodeShape {
+  int code;
+  const char* operands;  // "off" a jump distance, "k" a value, "skip act mask", "string"
+  const char* stack;     // "before -> after[, or before -> after]"
+};
+const OpcodeShape kOpcodeShapes[] = {
+    {0, "", ""},
+    {1, "", ""},
+    {2, "off", ""},
+    {3, "off", "c ->"},
+    {4, "", "v cur lim -> v cur lim"},
+    {5, "off", "v cur lim -> v cur lim, or v cur lim ->"},
+    {6, "skip act mask", ""},
+    {7, "", ""},
+    {8, "", ""},
+    {9, "", "x ->"},
+    {10, "", "x -> x x"},
+    {11, "k", "-> k"},
+    {12, "string", "-> s"},
+    {13, "", "i -> m"},
+    {14, "", "x i ->"},
+    {15, "", "i -> a b c"},
+    {16, "", "x y z i ->"},
+    {17, "", "a b -> r"},
+    {18, "", "a b -> r"},
+    {19, "", "a b -> r"},
+    {20, "", "a b -> r"},
+    {21, "", "a b -> r"},
+    {22, "", "a b -> r"},
+    {23, "", "a b -> r"},
+    {24, "", "a b -> r"},
+    {25, "", "a b -> r"},
+    {26, "", "a b -> r"},
+    {27, "", "a -> r"},
+    {28, "", "a -> r"},
+    {29, "off", "c -> c, or c ->"},
+    {30, "off", "c -> c, or c ->"},
+    {31, "", "x y z u t s -> id"},
+    {32, "", "x y z u t k -> id"},
+    {33, "", "a b k c m -> r"},
+    {34, "", "o m n -> o"},
+    {35, "", "o k -> o"},
+    {36, "", "o b -> o"},
+    {37, "", "o b t -> o"},
+    {38, "", "o t v -> o"},
+    {39, "", "o v -> o"},
+    {40, "", "o v -> o"},
+    {41, "", "o v -> o"},
+    {42, "", "o v -> o"},
+    {43, "", "o v -> o"},
+    {44, "", "o v -> o"},
+    {45, "", "o v -> o"},
+    {46, "", "o -> r"},
+    {47, "", "o -> r"},
+    {48, "", "o -> r"},
+    {49, "", "k ->"},
+    {50, "", "o -> b"},
+    {51, "", "o ->"},
+    {52, "", "o ->"},
+    {53, "", "x y z o a b ->"},
+    {54, "k", "n -> k' 0"},
+    {55, "", "k i x y z -> k i+1"},
+    {56, "", "k n -> x y z"},
+    {57, "", "-> g"},
+    {58, "", "g v -> g"},
+    {59, "", "g n -> x"},
+    {60, "", "g -> size"},
+    {61, "", "v o ->"},
+    {62, "", "-> b"},
+    {63, "", "-> b"},
+    {64, "", "o a -> b"},
+    {65, "", "o a -> b"},
+    {66, "", "o v -> b"},
+    {67, "", "o v -> b"},
+    {68, "", "o v -> b"},
+    {69, "", "o -> b"},
+    {70, "", "o n -> b"},
+    {71, "", "-> b"},
+    {72, "", "a c -> b"},
+    {73, "", "a c -> b"},
+    {74, "", "a c -> b"},
+    {75, "", "o r x y z -> b"},
+    {76, "", "a r c -> b"},
+    {77, "", "t k v r x y z -> b"},
+    {78, "", "t k v r o -> b"},
+    {79, "", "i -> b"},
+    {80, "", "k -> b"},
+    {81, "", "k -> b"},
+    {82, "", "i -> b"},
+    {83, "", "h ->"},
+    {84, "", "s ->"},
+    {85, "", "v ->"},
+    {86, "", ""},
+    {87, "", "o ->"},
+    {88, "", "k s ->"},
+    {89, "", "k ->"},
+    {90, "", "k s ->"},
+    {91, "", "o ->"},
+    {92, "", "s ->"},
+    {93, "", "h ->"},
+    {94, "", "h ->"},
+    {95, "", "t i ->"},
+    {96, "", "i ->"},
+    {97, "", "s -> v"},
+    {98, "", "v s ->"},
+    {99, "", "a b c d -> a"},
+    {100, "", "o v -> b"},
+    {101, "", "s i ->"},
+    {102, "", "i ->"},
+    {103, "", "w s i ->"},
+    {104, "", ""},
+    {105, "", "f n ->"},
+};
+
+// Words before the first arrow, and the most words any outcome leaves.
+std::pair<int, int> PopsAndPushes(const std::string& picture) {
+  if (picture.empty()) return {0, 0};
+  auto count = [](const std::string& words) {
+    std::istringstream in(words);
+    int n = 0;
+    for (std::string w; in >> w;) n += w != "," && w != "or";
+    return n;
+  };
+  int pops = -1, pushes = 0;
+  size_t start = 0;
+  while (start < picture.size()) {
+    size_t end = picture.find(", or ", start);
+    const std::string outcome = picture.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t arrow = outcome.find("->");
+    if (pops < 0) pops = count(outcome.substr(0, arrow));
+    pushes = std::max(pushes, count(outcome.substr(arrow + 2)));
+    if (end == std::string::npos) break;
+    start = end + 5;
+  }
+  return {pops, pushes};
+}
+
+TEST(OpcodeSet, EveryByteHasTheOperandsAndStackOfTheTable) {
+  using script::OperandKind;
+  ASSERT_EQ(std::size(kOpcodeShapes), size_t(script::kOpcodeCount));
+  for (const OpcodeShape& shape : kOpcodeShapes) {
+    SCOPED_TRACE("opcode " + std::to_string(shape.code));
+    const script::OpcodeInfo& row = script::Opcode(uint8_t(shape.code));
+    EXPECT_FALSE(row.mnemonic.empty());
+    const std::string operands = shape.operands;
+    const OperandKind kind = operands.empty()        ? OperandKind::None
+                             : operands == "off"     ? OperandKind::Jump
+                             : operands == "string"  ? OperandKind::String
+                             : operands == "k"       ? OperandKind::Value
+                                                     : OperandKind::Handler;
+    EXPECT_EQ(row.operands, kind);
+    const int words = kind == OperandKind::None ? 0 : kind == OperandKind::Handler ? 3 : 1;
+    EXPECT_EQ(row.operandWords, words);
+    const auto [pops, pushes] = PopsAndPushes(shape.stack);
+    EXPECT_EQ(row.pops, pops) << shape.stack;
+    EXPECT_EQ(row.pushes, pushes) << shape.stack;
+  }
+  for (int code = script::kOpcodeCount; code < 256; ++code) EXPECT_TRUE(script::Opcode(uint8_t(code)).mnemonic.empty());
+}
+
+// The comparisons and arithmetic by their bytes, without the assembler's mnemonics: one code
+// word holds push, push and the operation, the two constants follow.
+TEST(OpcodeSet, ArithmeticBytesDoWhatTheTableSays) {
+  struct Case {
+    int code;
+    std::vector<int32_t> stack;  // after push 7, push 3 and the operation
+  } cases[] = {{17, {0}},  {18, {1}}, {19, {0}},     {20, {1}},     {21, {0}},    {22, {1}},
+               {23, {10}}, {24, {4}}, {25, {21}},    {26, {2}},     {27, {7, -3}}, {28, {7, 0}}};
+  for (const Case& c : cases) {
+    RecordingScript s;
+    const std::string source = ".stack 8\n.memory 16\n.word " + std::to_string(0x0B0B | c.code << 16) + ", 7, 3\nend\n";
+    std::string error;
+    ASSERT_TRUE(s.Load(source, &error)) << error;
+    s.Reset();
+    s.ScriptRun(0);
+    EXPECT_FALSE(s.IsStopped()) << c.code << ": " << s.GetError();
+    EXPECT_EQ(s.StackContents(), c.stack) << "opcode " << c.code;
+  }
+}
 
 TEST(ScriptRun, TextBufferHoldsAtMost127Characters) {
   RecordingScript s;

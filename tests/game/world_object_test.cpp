@@ -1,4 +1,6 @@
 // The game object's base message handler, identity, teams and priorities.
+#include <climits>
+
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
@@ -68,6 +70,31 @@ TEST_F(WorldObjectTest, DamageDestroysOnceAtTheHull) {
   EXPECT_EQ(SendToId(id, MSG_WHOHURT), 57);
 }
 
+// Damage adds up within the int32 range: a huge blow or a script's value never wraps a
+// destroyed object back to little or negative damage.
+TEST_F(WorldObjectTest, DamageSaturatesAtTheInt32Limits) {
+  struct Case {
+    int32_t start, amount, expected;
+  } cases[] = {
+      {0, INT32_MAX, INT32_MAX},
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MAX - 5, 100, INT32_MAX},
+      {2000000000, 2000000000, INT32_MAX},
+      {INT32_MIN + 5, -100, INT32_MIN},
+      {-1, INT32_MIN, INT32_MIN},
+      {INT32_MAX, INT32_MIN, -1},
+      {100, -30, 70},
+  };
+  GameObject& o = Plain(E_OUTPOST);
+  for (const Case& c : cases) {
+    SendToId(o.id, MSG_SCRIPTEVENT, 32, c.start);  // a script sets the damage
+    ASSERT_EQ(o.damage, c.start);
+    SendToId(o.id, MSG_DAMAGE, 9, 1, c.amount);
+    EXPECT_EQ(o.damage, c.expected) << c.start << " + " << c.amount;
+  }
+  EXPECT_FALSE(o.alive);
+}
+
 TEST_F(WorldObjectTest, NetworkPlayLeavesDamageToTheServer) {
   const int32_t id = Make(E_MINE1);
   Multiplayer = 1;
@@ -102,6 +129,30 @@ TEST_F(WorldObjectTest, ScriptHearsOfDamageAndDestructionWhenAsked) {
   SendToId(o.id, MSG_DESTROY, 4);
   EXPECT_EQ(probe_.Count(MSG_DESTROY), 1);  // the notice is given once
   EXPECT_FALSE(o.alive);
+}
+
+// Arguments that carry a pointer: 0 and the unused-argument value are "none" and are never
+// followed, whether the message leaves the argument out or a script fills it.
+TEST_F(WorldObjectTest, PointerArgumentsOfNoneAreNeverFollowed) {
+  GameObject& o = Plain(E_OUTPOST);
+  const intptr_t name = reinterpret_cast<intptr_t>(o.name);
+  struct Case {
+    const char* what;
+    int32_t code;
+    intptr_t a1, a2, a3;
+    intptr_t answer;
+  };
+  for (intptr_t none : {intptr_t{0}, kNoArg}) {
+    const Case cases[] = {
+        {"within range of no point", MSG_QUERY, 40, none, 1000000, 0},
+        {"within range, range left out", MSG_QUERY, 40, none, kNoArg, 0},
+        {"team name without a team slot", MSG_TEAMNAME, none, kNoArg, kNoArg, name},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(SendToId(o.id, c.code, c.a1, c.a2, c.a3), c.answer) << c.what << ", none = " << none;
+    }
+  }
+  EXPECT_EQ(o.team, 7);
 }
 
 TEST_F(WorldObjectTest, QueriesUpdatesAndScriptEvents) {

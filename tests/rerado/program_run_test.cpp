@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "named_mission.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,12 @@ TEST_F(ProgramRun, ScriptLibraryWithoutGoodScriptStops) {
   EXPECT_EQ(errors_, "SHUTDOWN: Failed to load script.\n");
   EXPECT_NE(Run("script empty.vkx"), 0);
   EXPECT_EQ(errors_, "SHUTDOWN: Unable to locate script.\n");
+}
+
+TEST_F(ProgramRun, NamedMissionRunsAndEndsWell) {
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
+  EXPECT_EQ(Run("script WALK city 3 team 2", 50), 0) << errors_;
+  EXPECT_EQ(errors_, "");
 }
 
 TEST_F(ProgramRun, FailedPreferenceSaveIsReported) {

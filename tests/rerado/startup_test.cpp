@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,8 @@
 #include "rerado/d3d_main.h"
 #include "rerado/startup.h"
 #include "rerado/win_main.h"
+#include "game/startup/mission_state.h"
+#include "named_mission.h"
 #include "test_support.h"
 
 TEST(Startup, MapDisplayNames) {
@@ -34,6 +38,34 @@ TEST(Startup, DisplayModeSizes) {
     ModeSize(c.mode, &w, &h);
     EXPECT_EQ(w, c.width) << c.mode;
     EXPECT_EQ(h, c.height) << c.mode;
+  }
+}
+
+// The map and the team a mission starts with: the command line's city and team, the script's
+// own map type only for a named script, and only once the script's header gives one (until
+// then it gives none). The load runs in a child process, so its state stays there.
+TEST(Startup, MissionMapAndTeamFromTheCommandLine) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir.path()));
+  struct Case {
+    const char* commandLine;
+    const char* loaded;  // the map base name and the player's team
+  } cases[] = {
+      {"script WALK city 3 team 2", "CITY3 team 2"},
+      {"script WALK", "CITY7 team 0"},
+      {"script default city 3 team 2", "CITY3 team 2"},
+      {"script default team 1", "CITY7 team 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          if (::chdir(dir.path().c_str()) != 0) std::_Exit(2);
+          AppLoad(c.commandLine);
+          std::fprintf(stderr, "%s team %d\n", PendingMapName, PlayerTeam);
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), std::string("^") + c.loaded + "\n$")
+        << c.commandLine;
   }
 }
 

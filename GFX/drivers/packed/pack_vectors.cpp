@@ -1,9 +1,11 @@
 // The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
 // (the hand-written routines of the 16-, 24- and 32-bit depths, the 8-bit dithered, colour-index
 // and flat z-buffered routines, and the rasterisers shared by all depths) are left holding the
-// core's do-nothing routine; image translation falls back on the core's own.
+// core's do-nothing routine, except the copies into 15- to 32-bit contexts, whose stand-ins
+// report failure; image translation falls back on the core's own.
 #include <initializer_list>
 
+#include "GFX/drivers/packed/depth_copy_seam.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/drivers/packed/pack_routines.h"
@@ -66,25 +68,25 @@ const ShadedRoutines kShaded[] = {PACK_SHADED_LAYOUTS(PACK_SHADED_ENTRY)};
 #undef PACK_SHADED_ENTRY
 
 const DepthRoutines kPack32 = {
-    PACK32_setColor, PACK32_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK32_stretchScanLine2x,
+    PACK32_setColor, PACK32_setBackColor, nullptr, nullptr, nullptr, PACK32_putScanLine, PACK32_stretchScanLine2x,
     PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine, PACK32_putDstTransparentScanLine, nullptr,
-    PACK32_getImage, nullptr, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, nullptr,
+    PACK32_getImage, PACK32_putImage, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, PACK32_stretchBitmap2x2,
     PACK32_stretchBitmap, PACK32_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     {nullptr, nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack24 = {
-    PACK24_setColor, PACK24_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK24_stretchScanLine2x,
+    PACK24_setColor, PACK24_setBackColor, nullptr, nullptr, nullptr, PACK24_putScanLine, PACK24_stretchScanLine2x,
     PACK24_stretchScanLine, PACK24_putSrcTransparentScanLine, PACK24_putDstTransparentScanLine, nullptr,
-    PACK24_getImage, nullptr, PACK24_saveRectSize, nullptr, nullptr, PACK24_stretchBitmap1x2,
+    PACK24_getImage, PACK24_putImage, PACK24_saveRectSize, nullptr, nullptr, PACK24_stretchBitmap1x2,
     PACK24_stretchBitmap2x2, PACK24_stretchBitmap, PACK24_stippleLine, PACK24_translateImage,
     PACK24_srcTransBlt, PACK24_dstTransBlt, PACK24_scanRightForColor, PACK24_scanLeftForColor,
     PACK24_scanRightWhileColor, PACK24_scanLeftWhileColor,
     {nullptr, nullptr, nullptr, nullptr, nullptr, PACK24_scanLinePixmap, nullptr, nullptr, nullptr}};
 
 const DepthRoutines kPack16 = {
-    PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, nullptr, PACK16_stretchScanLine2x,
+    PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, PACK16_putScanLine, PACK16_stretchScanLine2x,
     PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
-    PACK16_getImage, nullptr, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, nullptr,
+    PACK16_getImage, PACK16_putImage, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, PACK16_stretchBitmap2x2,
     PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
 

@@ -1,5 +1,5 @@
 // Routines of the shared blit code that the packed drivers hand work to. Until those are linked
-// in, the weak stand-ins draw nothing.
+// in, the weak stand-ins draw nothing and set the result code grInvalidDevice.
 #pragma once
 #include <cstdint>
 
