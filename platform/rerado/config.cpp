@@ -80,12 +80,12 @@ ReradoConfig DefaultConfig() {
   mono.guid = DriverGuid(1);
   mono.colorModel = D3DCOLOR_MONO;
   DriverConfig colour;
-  colour.name = "Colour software";
+  colour.name = "Software";
   colour.description = "Software rasteriser, colour lighting";
   colour.guid = DriverGuid(2);
   colour.colorModel = D3DCOLOR_RGB;
   c.drivers = {mono, colour};
-  c.textureFormats = {Format8Palettized(), Format565(), Format1555(), Format4444()};
+  c.textureFormats = {Format565(), Format1555(), Format4444(), Format8Palettized()};
   c.videoMemoryBytes = 16u << 20;
   return c;
 }

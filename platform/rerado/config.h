@@ -47,8 +47,8 @@ struct ReradoConfig {
 };
 
 // One primary display with 640x400 to 1280x1024 modes at 8, 16 and 32 bits, two software 3D
-// drivers (the first a monochrome one), the texture formats 8-bit palettized, 565, 1555 and
-// 4444, and 16 MB of video memory.
+// drivers (the first a monochrome one), the texture formats 565, 1555, 4444 and 8-bit
+// palettized, and 16 MB of video memory.
 ReradoConfig DefaultConfig();
 const ReradoConfig& Config();
 // Replaces the configuration for objects created from now on (tests).

@@ -257,6 +257,13 @@ HRESULT IRerado3DDevice2::GetCaps(D3DDEVICEDESC* hardware, D3DDEVICEDESC* emulat
   return D3D_OK;
 }
 
+HRESULT IRerado3DDevice2::GetRenderTarget(IReradoDrawSurface** out) {
+  if (!out) return DDERR_INVALIDPARAMS;
+  target_->AddRef();
+  *out = target_;
+  return D3D_OK;
+}
+
 // ---- the 3D object ----
 
 IRerado3D2::IRerado3D2(std::shared_ptr<platform::rerado::DrawState> state) : state_(std::move(state)) {}

@@ -71,6 +71,7 @@ class IRerado3DDevice2 : public ReradoObject {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE vertexType, void* vertices, DWORD count, DWORD flags);
   HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
   HRESULT GetCaps(D3DDEVICEDESC* hardware, D3DDEVICEDESC* emulation) const;
+  HRESULT GetRenderTarget(IReradoDrawSurface** out);
 
   // Counts of what was drawn since the device was made (benchmarks, the frame-rate text).
   long triangles() const { return triangles_; }
