@@ -33,6 +33,7 @@ DDPIXELFORMAT mainFormat;
 DDPIXELFORMAT alphaFormat;
 bool mainFound = false;
 bool alphaFound = false;
+bool sixteenFound = false;  // the first 16-bit format was seen
 int converterKind = 0;
 int packedKind = 1;
 int bilinear = 1;
@@ -155,7 +156,8 @@ HRESULT FormatFound(DDSURFACEDESC* desc, void*) {
       (f.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_PALETTEINDEXED4)) ? "PAL " : "", (f.dwFlags & DDPF_RGB) ? "RGB " : "",
       hasAlpha ? "ALPHA " : "", f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, f.dwRGBAlphaBitMask);
   if (f.dwRGBBitCount == 16) {
-    if (!mainFound) {
+    if (!sixteenFound) {
+      sixteenFound = true;
       mainFormat = f;
       mainFound = true;
       const bool is555 = f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0 && f.dwBBitMask == 0x001F;
@@ -679,7 +681,7 @@ bool D3DAttachViewport(IReradoDraw* drawObject, IRerado3D2* d3dObject, IRerado3D
   if (!slots) slots = std::make_unique<D3DTextureSlot[]>(kD3DTextureSlots);  // zeroed
   for (int i = 0; i < kD3DTextureSlots; ++i) ClearSlot(slots[i]);
   currentSlot = -1;
-  mainFound = alphaFound = false;
+  mainFound = alphaFound = sixteenFound = false;
   device->EnumTextureFormats(FormatFound, nullptr);
   D3DDEVICEDESC hw, hel;
   device->GetCaps(&hw, &hel);
