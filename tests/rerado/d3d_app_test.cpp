@@ -1,14 +1,18 @@
 // The Rerado3D framework on the software display: driver and mode choice, resizing, dirty
-// rectangles, lost surfaces and the texture list.
+// rectangles, lost surfaces, the texture list and the scene log's replay.
 #include "rerado/d3d_app.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/config/preferences.h"
+#include "obj3d/d3d_backend.h"
 #include "platform/rerado/config.h"
 #include "platform/win32/message.h"
+#include "qpkapilib/qpkapi.h"
+#include "rerado/scene_replay.h"
 #include "test_support.h"
 
 namespace pr = platform::rerado;
@@ -204,6 +208,60 @@ TEST_F(Framework, TextureListLoadsPpmFilesAndHoldsFifteen) {
   EXPECT_EQ(std::string(D3DAppLastMessage()), "Can only load 15 textures.\r\n");
   D3DAppRelease();
   app_->textures = D3DAppTextureList{};  // registered names outlive the framework
+}
+
+}  // namespace
+
+namespace {
+
+// A frame drawn with its scene log open, then the log played back on a cleared buffer: the
+// same pixels come out.
+TEST_F(Framework, ReplayedSceneLogDrawsTheSameFrame) {
+  testsupport::TempDir dir(true);
+  ASSERT_EQ(Create(), 1);
+  ASSERT_TRUE(D3DAttachViewport(app_->draw, app_->d3d, app_->device, app_->viewport, 0, 0, 640, 480));
+  auto clear = [&] {
+    DDBLTFX fx;
+    app_->backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+    app_->zBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_DEPTHFILL, &fx);
+  };
+  auto pixels = [&] {
+    std::vector<uint32_t> p;
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < 640; x += 7) p.push_back(app_->backBuffer->PixelArgb(x, y));
+    return p;
+  };
+  clear();
+  D3DBeginFrame(1);
+  D3DZmode(1);
+  D3DCullMode(1);
+  D3DTLVERTEX v[3];
+  const float xy[3][2] = {{10, 10}, {600, 40}, {200, 470}};
+  for (int i = 0; i < 3; ++i)
+    v[i].sx = xy[i][0], v[i].sy = xy[i][1], v[i].sz = 0.25f * float(i + 1), v[i].rhw = 1, v[i].color = 0xFF102030u * uint32_t(i + 1);
+  D3DDrawPolygon(3, v);
+  D3DAlphaState(0);
+  D3DDrawPolygon(3, v);
+  D3DEndFrame();
+  const std::vector<uint32_t> drawn = pixels();
+  const std::string log = testsupport::ReadFile(dir.file("scene0.txt"));
+  EXPECT_NE(log.find("Zmode 1\nCullMode 1\nPOLYGON 3\nPOINT 0 10.000000 10.000000 0.250000 1.000000 "), std::string::npos);
+  clear();
+  // The token reader finds files through the archive library's logged directories.
+  static const bool initialised = QPKAPI::Init(20, 1) != 0;
+  (void)initialised;
+  QPKAPI::UnlogDir(0);
+  QPKAPI::LogCurrentDir();
+  D3DReplayScene("scene0.txt");
+  EXPECT_EQ(pixels(), drawn);
+  // Polygon counts outside 1..10 and unknown lines draw nothing.
+  testsupport::WriteFile(dir.file("bad.txt"), "polygon 11\nPOLYOUT\npolygon -3\nPOLYOUT\nNONSENSE 1 2\nPOINT 99 1 1 1 1 1 1 1 1\n");
+  QPKAPI::UnlogDir(0);
+  QPKAPI::LogCurrentDir();
+  clear();
+  D3DReplayScene("bad.txt");
+  EXPECT_EQ(app_->backBuffer->PixelArgb(200, 100), 0xFF000000u);
+  D3DDetach();
 }
 
 }  // namespace
