@@ -148,25 +148,26 @@ HRESULT IRerado3DDevice2::SetCurrentViewport(IRerado3DViewport2* viewport) {
 }
 
 HRESULT IRerado3DDevice2::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  if (state <= 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
+  if (static_cast<int>(state) <= 0 || static_cast<int>(state) >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
   states_[state] = value;
   return D3D_OK;
 }
 
 HRESULT IRerado3DDevice2::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
-  if (!value || state <= 0 || state >= D3DRENDERSTATE_COUNT) return DDERR_INVALIDPARAMS;
+  if (!value || static_cast<int>(state) <= 0 || static_cast<int>(state) >= D3DRENDERSTATE_COUNT)
+    return DDERR_INVALIDPARAMS;
   *value = states_[state];
   return D3D_OK;
 }
 
 HRESULT IRerado3DDevice2::SetLightState(D3DLIGHTSTATETYPE state, DWORD value) {
-  if (state <= 0 || state >= 8) return DDERR_INVALIDPARAMS;
+  if (static_cast<int>(state) <= 0 || static_cast<int>(state) >= 8) return DDERR_INVALIDPARAMS;
   lightStates_[state] = value;
   return D3D_OK;
 }
 
 HRESULT IRerado3DDevice2::GetLightState(D3DLIGHTSTATETYPE state, DWORD* value) const {
-  if (!value || state <= 0 || state >= 8) return DDERR_INVALIDPARAMS;
+  if (!value || static_cast<int>(state) <= 0 || static_cast<int>(state) >= 8) return DDERR_INVALIDPARAMS;
   *value = lightStates_[state];
   return D3D_OK;
 }
