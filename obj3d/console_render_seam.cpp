@@ -10,5 +10,4 @@ int GlowEditMode = 0;
 int TimeOfDay = 0;
 
 void D3DReloadTextures() {}
-void D3DTextureCacheReport() {}
 void ForEachWorldPolygonFlags(const std::function<void(uint32_t&)>&) {}

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "game/input/input_seam.h"
-#include "obj3d/d3d_backend_seam.h"
+#include "game/startup/fatal_stop.h"
+#include "obj3d/d3d_backend.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
-#include "rerado/d3d_framework_seam.h"
+#include "rerado/d3d_app.h"
 #include "rerado/startup.h"
 
 int D3DQuitRequested = 0;
@@ -49,7 +50,9 @@ void D3DShutdownAndQuit() {
 }
 
 int SetUpView() {
-  if (!D3DAttachViewport(D3DAppModeWidth(), D3DAppModeHeight())) {
+  D3DAppInfo* app = D3DAppInformation();
+  if (!app || !D3DAttachViewport(app->draw, app->d3d, app->device, app->viewport, 0, app->thisDriver.bIsHardware,
+                                 app->clientWidth, app->clientHeight)) {
     ShowMessageBox("InitView failed.\n");
     D3DShutdownAndQuit();
     return 0;
@@ -57,23 +60,68 @@ int SetUpView() {
   return 1;
 }
 
-int OnD3DDeviceCreated(int, int) {
+int OnD3DDeviceCreated(int width, int height, IRerado3DViewport2** viewportOut, void*) {
+  D3DAppInfo* app = D3DAppInformation();
+  IRerado3DViewport2* viewport = nullptr;
+  HRESULT r = app->d3d->CreateViewport(&viewport, nullptr);
+  if (r != D3D_OK) {
+    ShowMessageBox("Create D3D viewport failed.\n%s", D3DAppResultText(r));
+    D3DShutdownAndQuit();
+    return 0;
+  }
+  if ((r = app->device->AddViewport(viewport)) != D3D_OK) {
+    viewport->Release();
+    ShowMessageBox("Add D3D viewport failed.\n%s", D3DAppResultText(r));
+    D3DShutdownAndQuit();
+    return 0;
+  }
+  D3DVIEWPORT2 view;
+  view.dwX = view.dwY = 0;
+  view.dwWidth = static_cast<DWORD>(width);
+  view.dwHeight = static_cast<DWORD>(height);
+  view.dvClipX = -1.0f;
+  view.dvClipWidth = 2.0f;
+  view.dvClipY = static_cast<float>(height) / static_cast<float>(width);
+  view.dvClipHeight = 2.0f * static_cast<float>(height) / static_cast<float>(width);
+  view.dvMinZ = 0.0f;
+  view.dvMaxZ = 1.0f;
+  if ((r = viewport->SetViewport2(&view)) != D3D_OK) {
+    viewport->Release();
+    ShowMessageBox("SetViewport failed.\n%s", D3DAppResultText(r));
+    D3DShutdownAndQuit();
+    return 0;
+  }
+  *viewportOut = viewport;
   if (!SetUpView()) return 0;
   D3DSetRenderDefaults();
   return 1;
 }
 
-int OnD3DDeviceReleased() {
+int OnD3DDeviceReleased(void*) {
   D3DReleaseAllTextures();
+  D3DDetach();
   return 1;
 }
 
+bool FrameworkMayDraw() {
+  const D3DAppInfo* app = D3DAppInformation();
+  return app && app->bAppActive && !app->bPaused && app->bRenderingIsOK && !app->bMinimized;
+}
+
 int InitD3DFramework(const char*) {
-  if (!D3DAppCreate(mainWindow, OnD3DDeviceCreated, OnD3DDeviceReleased)) {
+  D3DSetLogSink([](const char* line) { LogPrint("%s", line); });
+  D3DAppInfo* app = nullptr;
+  if (!D3DAppCreate(0, mainWindow, OnD3DDeviceCreated, nullptr, OnD3DDeviceReleased, nullptr, &app)) {
     ShowFrameworkError();
     return 0;
   }
   frameworkMade = true;
+  // The window has no menu here, so the modes are reached only through the mode commands.
+  const D3DAppSettings settings = D3DAppGameSettings();
+  if (!D3DAppApplyRenderStates(&settings.renderStates)) {
+    ShowFrameworkError();
+    return 0;
+  }
   SetWindowTextA(mainWindow, kTitle);
   return 1;
 }
@@ -91,8 +139,10 @@ int CreateD3DWindow(HINSTANCE instance, const char* commandLine) {
   wc.lpszClassName = "Example";
   RegisterClassA(&wc);  // a class left from an earlier run of this path is reused
 
-  createdWidth = D3DAppModeWidth() + 8;
-  createdHeight = D3DAppModeHeight() + 46;
+  int width = 0, height = 0;
+  D3DAppPreferredSize(&width, &height);
+  createdWidth = width + 8;
+  createdHeight = height + 46;
   mainWindow = CreateWindowExA(WS_EX_APPWINDOW, "Example", kTitle,
                                WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, CW_USEDEFAULT,
                                CW_USEDEFAULT, createdWidth, createdHeight, nullptr, nullptr, instance, nullptr);
@@ -104,6 +154,13 @@ int CreateD3DWindow(HINSTANCE instance, const char* commandLine) {
   UpdateWindow(mainWindow);
   return InitD3DFramework(commandLine);
 }
+
+namespace {
+bool ModeUsable(int mode) {
+  const D3DAppInfo* app = D3DAppInformation();
+  return app && mode >= 0 && mode < app->modeCount && app->modes[mode].driverCanRender;
+}
+}  // namespace
 
 int StepDisplayMode(int current, int count, bool forward, bool (*usable)(int mode)) {
   if (count <= 0) return current;
@@ -122,24 +179,26 @@ bool D3DMenuCommand(int command) {
     D3DShutdownAndQuit();
     return true;
   }
+  const D3DAppInfo* app = D3DAppInformation();
+  if (!app) return true;
   if (command == 7) {
-    if (!D3DAppCanToggleFullscreen()) return true;
-    return D3DAppFullscreen() ? D3DAppWindow(createdWidth - 8, createdHeight - 46)
-                              : D3DAppSetFullscreenMode(D3DAppCurrentMode());
+    if (!app->bIsPrimary || !app->thisDriver.canDoWindow) return true;
+    return app->bFullscreen ? D3DAppWindow(createdWidth - 8, createdHeight - 46)
+                            : D3DAppSetFullscreenMode(app->currentMode);
   }
   if (command == 8 || command == 9) {
-    if (!D3DAppFullscreen()) return true;
-    const int current = D3DAppCurrentMode();
-    const int next = StepDisplayMode(current, D3DAppModeCount(), command == 8, D3DAppModeUsable);
+    if (!app->bFullscreen) return true;
+    const int current = app->currentMode;
+    const int next = StepDisplayMode(current, app->modeCount, command == 8, ModeUsable);
     return next == current || D3DAppSetFullscreenMode(next);
   }
   if (command >= 100 && command <= 104) {
     const int driver = command - 100;
-    return driver == D3DAppCurrentDriver() || D3DAppSelectDriver(driver);
+    return driver == app->currentDriver || D3DAppSelectDriver(driver);
   }
   if (command >= 200 && command <= 299) {
     const int mode = command - 200;
-    if (mode >= D3DAppModeCount()) return true;
+    if (mode >= app->modeCount) return true;
     return D3DAppSetFullscreenMode(mode);
   }
   return true;
@@ -151,13 +210,16 @@ int AppLoadHook(const char* commandLine) {
 }
 
 int D3DRenderStep() {
-  if (!D3DAppCanDraw() || !D3DAppRestoreSurfaces()) return 1;
+  if (!FrameworkMayDraw() || !D3DAppRestoreSurfaces()) return 1;
   if (!D3DAppClearBackBuffer()) {
     ShowFrameworkError();
     return 0;
   }
   if (!D3DRenderFrame()) return 0;
-  D3DAppShowBackBuffer();
+  if (!D3DAppShowBackBuffer(D3DAPP_SHOWALL)) {
+    ShowFrameworkError();
+    return 0;
+  }
   return 1;
 }
 
@@ -176,7 +238,7 @@ int D3DMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
       }
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
-    } else if (D3DAppCanDraw() && !D3DRenderStep()) {
+    } else if (FrameworkMayDraw() && !D3DRenderStep()) {
       D3DShutdownAndQuit();
       break;
     }
@@ -192,13 +254,13 @@ int D3DMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
 
 LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  bool failed = false;
-  if (D3DAppWindowMessage(window, message, wParam, lParam, &result, &failed)) return result;
-  if (failed) {
+  int handled = 0;
+  if (!D3DAppWindowMessage(window, message, wParam, lParam, &handled, &result)) {
     ShowFrameworkError();
     D3DShutdownAndQuit();
     return 0;
   }
+  if (handled) return result;
   switch (message) {
     case WM_DESTROY:
       mainWindow = nullptr;

@@ -1,5 +1,6 @@
 // The Rerado3D path: its window, message loop and framework callbacks.
 #pragma once
+#include "platform/rerado/d3d.h"
 #include "platform/win32/window.h"
 
 extern int D3DQuitRequested;
@@ -12,8 +13,10 @@ int D3DRenderStep();
 LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Once only: releases the framework and the game's device objects and posts WM_QUIT.
 void D3DShutdownAndQuit();
-int OnD3DDeviceCreated(int width, int height);
-int OnD3DDeviceReleased();
+int OnD3DDeviceCreated(int width, int height, IRerado3DViewport2** viewport, void* context);
+int OnD3DDeviceReleased(void* context);
+// Window active, not paused, not being rebuilt, not minimised.
+bool FrameworkMayDraw();
 int SetUpView();
 // Formats the text, appends CR LF and shows it in a message box captioned
 // "Halvenmarch 2 message".

@@ -20,7 +20,7 @@
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "inc/render_globals.h"
-#include "obj3d/d3d_backend_seam.h"
+#include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "obj3d/obj3d_seam.h"
 #include "platform/timer/mmtimer.h"

@@ -31,7 +31,7 @@
 #include "game/world/entity_manager.h"
 #include "game/world/game_ai_world.h"
 #include "inc/render_globals.h"
-#include "obj3d/d3d_backend_seam.h"
+#include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "obj3d/obj3d_seam.h"
 #include "qpkapilib/qpkapi.h"

@@ -1,7 +1,7 @@
 #include "rerado/win_main.h"
 
 #include "rerado/command_line.h"
-#include "rerado/d3d_framework_seam.h"
+#include "rerado/d3d_app.h"
 #include "rerado/d3d_main.h"
 #include "rerado/glide_main.h"
 #include "rerado/startup.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "inc/render_globals.h"
-#include "obj3d/d3d_backend_seam.h"
+#include "obj3d/d3d_backend.h"
 
 Preferences Prefs;
 int ModuleAvailable[kModuleKindCount];

@@ -20,7 +20,7 @@
 #include "game/transport/transport_seam.h"
 #include "inc/render_globals.h"
 #include "obj3d/console_render_seam.h"
-#include "obj3d/d3d_backend_seam.h"
+#include "obj3d/d3d_backend.h"
 
 namespace {
 constexpr int kSwitchCount = static_cast<int>(ConsoleSwitch::GlowEdit) + 1;

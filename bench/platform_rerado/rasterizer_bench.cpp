@@ -1,0 +1,90 @@
+// The software rasteriser: a textured, Z-buffered 640 x 480 fill (two triangles) in pixels a
+// second and as a ratio to memset of the same frame ("x_memset"), and small triangles a second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "platform/rerado/config.h"
+#include "platform/rerado/rasterizer.h"
+
+namespace pr = platform::rerado;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+struct Frame {
+  std::vector<uint16_t> colour = std::vector<uint16_t>(kWidth * kHeight);
+  std::vector<uint16_t> z = std::vector<uint16_t>(kWidth * kHeight);
+  std::vector<uint32_t> texels = std::vector<uint32_t>(64 * 64);
+  std::vector<uint8_t> keyed = std::vector<uint8_t>(64 * 64);
+  pr::RasterTarget target;
+  pr::RasterTexture texture;
+  pr::RasterState state;
+  Frame() {
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    target.pixels = reinterpret_cast<uint8_t*>(colour.data());
+    target.pitch = kWidth * 2;
+    target.width = kWidth;
+    target.height = kHeight;
+    target.codec = pr::PixelCodec(pr::Format565());
+    target.z = z.data();
+    target.zPitch = kWidth * 2;
+    texture.argb = texels.data();
+    texture.keyed = keyed.data();
+    texture.width = texture.height = 64;
+    state.zEnable = true;
+    state.zFunc = D3DCMP_GREATEREQUAL;
+    state.perspective = true;
+    state.cullMode = D3DCULL_NONE;
+  }
+};
+
+D3DTLVERTEX V(float x, float y, float u, float v) {
+  D3DTLVERTEX p;
+  p.sx = x, p.sy = y, p.sz = 0.5f, p.rhw = 0.5f, p.color = 0xFFC0C0C0u, p.tu = u, p.tv = v;
+  return p;
+}
+
+double MemsetNanos(std::vector<uint16_t>& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) {
+    std::memset(frame.data(), i, frame.size() * 2);
+    benchmark::DoNotOptimize(frame.data());
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / 50;
+}
+
+void BM_TexturedZBufferedFill(benchmark::State& state) {
+  Frame f;
+  const double baseline = MemsetNanos(f.colour);
+  const D3DTLVERTEX a = V(0, 0, 0, 0), b = V(kWidth, 0, 8, 0), c = V(kWidth, kHeight, 8, 6), d = V(0, kHeight, 0, 6);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::fill(f.z.begin(), f.z.end(), 0);
+    pr::DrawTriangle(f.target, &f.texture, f.state, a, b, c);
+    pr::DrawTriangle(f.target, &f.texture, f.state, a, c, d);
+    benchmark::DoNotOptimize(f.colour.data());
+  }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  state.counters["Mpixels/s"] = benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6,
+                                                   benchmark::Counter::kIsRate);
+  if (state.iterations() > 0) state.counters["x_memset"] = ns / double(state.iterations()) / baseline;
+}
+BENCHMARK(BM_TexturedZBufferedFill)->Unit(benchmark::kMillisecond);
+
+void BM_SmallTriangles(benchmark::State& state) {
+  Frame f;
+  int i = 0;
+  for (auto _ : state) {
+    const float x = float((i * 37) % (kWidth - 16)), y = float((i * 91) % (kHeight - 16));
+    ++i;
+    pr::DrawTriangle(f.target, &f.texture, f.state, V(x, y, 0, 0), V(x + 12, y + 2, 1, 0), V(x + 4, y + 11, 0, 1));
+  }
+  state.counters["triangles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SmallTriangles);
+
+}  // namespace

@@ -1,0 +1,312 @@
+#include "platform/rerado/rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::rerado {
+namespace {
+
+// Interpolated values of a vertex, in a fixed order so that gradients are computed in a loop.
+enum Attr { kZ, kQ, kU, kV, kA, kR, kG, kB, kSR, kSG, kSB, kFog, kAttrCount };
+
+struct Values {
+  float v[kAttrCount];
+};
+
+Values VertexValues(const D3DTLVERTEX& p, bool perspective) {
+  Values out;
+  const float q = p.rhw;
+  out.v[kZ] = p.sz;
+  out.v[kQ] = q;
+  out.v[kU] = perspective ? p.tu * q : p.tu;
+  out.v[kV] = perspective ? p.tv * q : p.tv;
+  out.v[kA] = float((p.color >> 24) & 0xFF);
+  out.v[kR] = float((p.color >> 16) & 0xFF);
+  out.v[kG] = float((p.color >> 8) & 0xFF);
+  out.v[kB] = float(p.color & 0xFF);
+  out.v[kSR] = float((p.specular >> 16) & 0xFF);
+  out.v[kSG] = float((p.specular >> 8) & 0xFF);
+  out.v[kSB] = float(p.specular & 0xFF);
+  out.v[kFog] = float((p.specular >> 24) & 0xFF);
+  return out;
+}
+
+bool DepthPasses(int func, uint16_t incoming, uint16_t stored) {
+  switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return incoming < stored;
+    case D3DCMP_EQUAL: return incoming == stored;
+    case D3DCMP_LESSEQUAL: return incoming <= stored;
+    case D3DCMP_GREATER: return incoming > stored;
+    case D3DCMP_NOTEQUAL: return incoming != stored;
+    case D3DCMP_GREATEREQUAL: return incoming >= stored;
+    default: return true;
+  }
+}
+
+uint16_t DepthValue(float z) {
+  z = std::clamp(z, 0.0f, 1.0f);
+  return static_cast<uint16_t>(z * 65535.0f + 0.5f);
+}
+
+int Wrap(int i, int n) {
+  i %= n;
+  return i < 0 ? i + n : i;
+}
+
+struct Texel {
+  float a, r, g, b;
+  bool keyed;
+};
+
+Texel Unpack(uint32_t argb, bool keyed) {
+  return {float(argb >> 24), float((argb >> 16) & 0xFF), float((argb >> 8) & 0xFF), float(argb & 0xFF),
+          keyed};
+}
+
+Texel Sample(const RasterTexture& t, bool bilinear, float u, float v) {
+  const float fu = u * float(t.width);
+  const float fv = v * float(t.height);
+  if (!bilinear) {
+    const int x = Wrap(static_cast<int>(std::floor(fu)), t.width);
+    const int y = Wrap(static_cast<int>(std::floor(fv)), t.height);
+    const int i = y * t.width + x;
+    return Unpack(t.argb[i], t.keyed[i] != 0);
+  }
+  // The colour key follows the nearest texel; colours are weighted from the four around.
+  const int nx = Wrap(static_cast<int>(std::floor(fu)), t.width);
+  const int ny = Wrap(static_cast<int>(std::floor(fv)), t.height);
+  const float su = fu - 0.5f;
+  const float sv = fv - 0.5f;
+  const float x0f = std::floor(su);
+  const float y0f = std::floor(sv);
+  const float wx = su - x0f;
+  const float wy = sv - y0f;
+  const int x0 = Wrap(static_cast<int>(x0f), t.width);
+  const int y0 = Wrap(static_cast<int>(y0f), t.height);
+  const int x1 = Wrap(x0 + 1, t.width);
+  const int y1 = Wrap(y0 + 1, t.height);
+  const Texel t00 = Unpack(t.argb[y0 * t.width + x0], false);
+  const Texel t10 = Unpack(t.argb[y0 * t.width + x1], false);
+  const Texel t01 = Unpack(t.argb[y1 * t.width + x0], false);
+  const Texel t11 = Unpack(t.argb[y1 * t.width + x1], false);
+  auto mix = [&](float c00, float c10, float c01, float c11) {
+    const float top = c00 + (c10 - c00) * wx;
+    const float bottom = c01 + (c11 - c01) * wx;
+    return top + (bottom - top) * wy;
+  };
+  return {mix(t00.a, t10.a, t01.a, t11.a), mix(t00.r, t10.r, t01.r, t11.r), mix(t00.g, t10.g, t01.g, t11.g),
+          mix(t00.b, t10.b, t01.b, t11.b), t.keyed[ny * t.width + nx] != 0};
+}
+
+float BlendFactor(int factor, float srcAlpha, float srcChannel) {
+  switch (factor) {
+    case D3DBLEND_ZERO: return 0.0f;
+    case D3DBLEND_ONE: return 1.0f;
+    case D3DBLEND_SRCCOLOR: return srcChannel / 255.0f;
+    case D3DBLEND_INVSRCCOLOR: return 1.0f - srcChannel / 255.0f;
+    case D3DBLEND_SRCALPHA: return srcAlpha / 255.0f;
+    case D3DBLEND_INVSRCALPHA: return 1.0f - srcAlpha / 255.0f;
+    default: return 1.0f;
+  }
+}
+
+uint32_t Pack(float a, float r, float g, float b) {
+  auto c = [](float x) { return static_cast<uint32_t>(std::clamp(x, 0.0f, 255.0f) + 0.5f); };
+  return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// Shades one pixel from interpolated values; false when the colour key or depth test drops it.
+bool ShadePixel(const RasterTarget& target, const RasterTexture* texture, const RasterState& s, int x, int y,
+                const float* v) {
+  uint16_t* zp = nullptr;
+  uint16_t z = 0;
+  if (s.zEnable && target.z) {
+    zp = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) + y * target.zPitch) + x;
+    z = DepthValue(v[kZ]);
+    if (!DepthPasses(s.zFunc, z, *zp)) return false;
+  }
+  const float q = v[kQ];
+  float a = v[kA], r = v[kR], g = v[kG], b = v[kB];
+  if (texture) {
+    float u = v[kU], tv = v[kV];
+    if (s.perspective && q != 0.0f) {
+      u /= q;
+      tv /= q;
+    }
+    const Texel t = Sample(*texture, s.bilinear, u, tv);
+    if (s.colorKeyEnable && t.keyed) return false;
+    const float ta = texture->hasAlpha ? t.a : 255.0f;
+    switch (s.mapBlend) {
+      case D3DTBLEND_DECAL:
+      case D3DTBLEND_COPY:
+        r = t.r, g = t.g, b = t.b, a = ta;
+        break;
+      case D3DTBLEND_DECALALPHA: {
+        const float k = ta / 255.0f;
+        r = r + (t.r - r) * k, g = g + (t.g - g) * k, b = b + (t.b - b) * k;
+        break;
+      }
+      case D3DTBLEND_MODULATEALPHA:
+        r = r * t.r / 255.0f, g = g * t.g / 255.0f, b = b * t.b / 255.0f, a = a * ta / 255.0f;
+        break;
+      case D3DTBLEND_DECALMASK:
+        r = t.r, g = t.g, b = t.b;
+        if (ta < 128.0f) a = 0.0f;
+        break;
+      case D3DTBLEND_MODULATEMASK:
+        r = r * t.r / 255.0f, g = g * t.g / 255.0f, b = b * t.b / 255.0f;
+        if (ta < 128.0f) a = 0.0f;
+        break;
+      case D3DTBLEND_ADD:
+        r += t.r, g += t.g, b += t.b;
+        break;
+      case D3DTBLEND_MODULATE:
+      default:
+        r = r * t.r / 255.0f, g = g * t.g / 255.0f, b = b * t.b / 255.0f;
+        if (texture->hasAlpha) a = ta;
+        break;
+    }
+  }
+  if (s.specularEnable) r += v[kSR], g += v[kSG], b += v[kSB];
+  r = std::min(r, 255.0f), g = std::min(g, 255.0f), b = std::min(b, 255.0f);
+  if (s.fogEnable) {
+    const float f = s.fogTableMode == D3DFOG_NONE ? v[kFog] / 255.0f
+                                                   : TableFogFactor(s, q > 0.0f ? 1.0f / q : 1e30f);
+    const float fr = float((s.fogColor >> 16) & 0xFF), fg = float((s.fogColor >> 8) & 0xFF),
+                fb = float(s.fogColor & 0xFF);
+    r = fr + (r - fr) * f, g = fg + (g - fg) * f, b = fb + (b - fb) * f;
+  }
+  uint8_t* p = target.pixels + y * target.pitch + x * (target.codec.bits() / 8);
+  if (s.blendEnable) {
+    const uint32_t d = target.codec.Decode(ReadRaw(p, target.codec.bits()));
+    const float dr = float((d >> 16) & 0xFF), dg = float((d >> 8) & 0xFF), db = float(d & 0xFF);
+    r = r * BlendFactor(s.srcBlend, a, r) + dr * BlendFactor(s.destBlend, a, r);
+    g = g * BlendFactor(s.srcBlend, a, g) + dg * BlendFactor(s.destBlend, a, g);
+    b = b * BlendFactor(s.srcBlend, a, b) + db * BlendFactor(s.destBlend, a, b);
+  }
+  WriteRaw(p, target.codec.bits(), target.codec.Encode(Pack(a, r, g, b)));
+  if (zp && s.zWrite) *zp = z;
+  return true;
+}
+
+// x of the edge (a, b) at height y; the endpoints are put in one order first, so that two
+// triangles sharing the edge compute exactly the same value.
+// Multiplying before dividing in double keeps an exact crossing (a centre on the edge) exact.
+double EdgeX(const D3DTLVERTEX* a, const D3DTLVERTEX* b, double y) {
+  if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
+  if (b->sy == a->sy) return a->sx;
+  return a->sx + (y - a->sy) * (double(b->sx) - a->sx) / (double(b->sy) - a->sy);
+}
+
+// ceil(f) limited to 0..limit.
+int ClampedCeil(double f, int limit) {
+  return static_cast<int>(std::clamp(std::ceil(f), 0.0, double(limit)));
+}
+
+bool Finite(const D3DTLVERTEX& p) { return std::isfinite(p.sx) && std::isfinite(p.sy); }
+
+bool Usable(const RasterTarget& t) {
+  return t.pixels && t.width > 0 && t.height > 0 && (t.codec.bits() == 16 || t.codec.bits() == 32);
+}
+
+}  // namespace
+
+float TableFogFactor(const RasterState& s, float w) {
+  float f = 1.0f;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: f = std::exp(-s.fogTableDensity * w); break;
+    case D3DFOG_EXP2: {
+      const float dw = s.fogTableDensity * w;
+      f = std::exp(-dw * dw);
+      break;
+    }
+    case D3DFOG_LINEAR:
+      f = s.fogTableEnd == s.fogTableStart ? 1.0f : (s.fogTableEnd - w) / (s.fogTableEnd - s.fogTableStart);
+      break;
+    default: break;
+  }
+  return std::clamp(f, 0.0f, 1.0f);
+}
+
+long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                  const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
+  if (!Usable(target) || !Finite(a) || !Finite(b) || !Finite(c)) return 0;
+  const float area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
+  if (!(area != 0.0f) || !std::isfinite(area)) return 0;
+  // Screen y grows downward: a positive area is clockwise on screen.
+  if ((s.cullMode == D3DCULL_CCW && area < 0) || (s.cullMode == D3DCULL_CW && area > 0)) return 0;
+  if (s.fillMode == D3DFILL_POINT)
+    return DrawPoint(target, texture, s, a) + DrawPoint(target, texture, s, b) + DrawPoint(target, texture, s, c);
+  if (s.fillMode == D3DFILL_WIREFRAME)
+    return DrawLine(target, texture, s, a, b) + DrawLine(target, texture, s, b, c) + DrawLine(target, texture, s, c, a);
+
+  const Values va = VertexValues(a, s.perspective), vb = VertexValues(b, s.perspective),
+               vc = VertexValues(c, s.perspective);
+  float dx[kAttrCount], dy[kAttrCount];
+  for (int i = 0; i < kAttrCount; ++i) {
+    const float d1 = vb.v[i] - va.v[i], d2 = vc.v[i] - va.v[i];
+    dx[i] = (d1 * (c.sy - a.sy) - d2 * (b.sy - a.sy)) / area;
+    dy[i] = (d2 * (b.sx - a.sx) - d1 * (c.sx - a.sx)) / area;
+  }
+  if (!s.gouraud)
+    for (int i = kA; i <= kFog; ++i) dx[i] = dy[i] = 0.0f;
+
+  const D3DTLVERTEX* v[3] = {&a, &b, &c};
+  std::sort(v, v + 3, [](const D3DTLVERTEX* p, const D3DTLVERTEX* q) { return p->sy < q->sy; });
+  const D3DTLVERTEX *top = v[0], *mid = v[1], *bot = v[2];
+  const int yStart = ClampedCeil(top->sy - 0.5, target.height);
+  const int yEnd = ClampedCeil(bot->sy - 0.5, target.height);
+  long drawn = 0;
+  float values[kAttrCount];
+  for (int y = yStart; y < yEnd; ++y) {
+    const float yc = float(y) + 0.5f;
+    const double xLong = EdgeX(top, bot, yc);
+    const double xShort = yc < mid->sy ? EdgeX(top, mid, yc) : EdgeX(mid, bot, yc);
+    const double xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
+    if (!std::isfinite(xl) || !std::isfinite(xr)) continue;
+    const int xs = ClampedCeil(xl - 0.5, target.width);
+    const int xe = ClampedCeil(xr - 0.5, target.width);
+    if (xs >= xe) continue;
+    const float px = float(xs) + 0.5f;
+    for (int i = 0; i < kAttrCount; ++i) {
+      values[i] = va.v[i] + dx[i] * (px - a.sx) + dy[i] * (yc - a.sy);
+    }
+    for (int x = xs; x < xe; ++x) {
+      if (ShadePixel(target, texture, s, x, y, values)) ++drawn;
+      for (int i = 0; i < kAttrCount; ++i) values[i] += dx[i];
+    }
+  }
+  return drawn;
+}
+
+long DrawLine(const RasterTarget& target, const RasterTexture* texture, const RasterState& s, const D3DTLVERTEX& a,
+              const D3DTLVERTEX& b) {
+  if (!Usable(target) || !Finite(a) || !Finite(b)) return 0;
+  const float ddx = b.sx - a.sx, ddy = b.sy - a.sy;
+  const float length = std::max(std::fabs(ddx), std::fabs(ddy));
+  if (!(length >= 1.0f) || length > 65536.0f) return 0;
+  const int steps = static_cast<int>(length);
+  const Values va = VertexValues(a, s.perspective), vb = VertexValues(b, s.perspective);
+  long drawn = 0;
+  float values[kAttrCount];
+  for (int i = 0; i <= steps - 1; ++i) {
+    const float t = float(i) / float(steps);
+    const int x = static_cast<int>(std::floor(a.sx + ddx * t));
+    const int y = static_cast<int>(std::floor(a.sy + ddy * t));
+    if (x < 0 || y < 0 || x >= target.width || y >= target.height) continue;
+    for (int k = 0; k < kAttrCount; ++k) values[k] = va.v[k] + (vb.v[k] - va.v[k]) * (s.gouraud ? t : 0.0f);
+    if (ShadePixel(target, texture, s, x, y, values)) ++drawn;
+  }
+  return drawn;
+}
+
+long DrawPoint(const RasterTarget& target, const RasterTexture* texture, const RasterState& s, const D3DTLVERTEX& p) {
+  if (!Usable(target) || !Finite(p)) return 0;
+  const float fx = std::floor(p.sx), fy = std::floor(p.sy);
+  if (fx < 0 || fy < 0 || fx >= float(target.width) || fy >= float(target.height)) return 0;
+  const Values vp = VertexValues(p, s.perspective);
+  return ShadePixel(target, texture, s, static_cast<int>(fx), static_cast<int>(fy), vp.v) ? 1 : 0;
+}
+
+}  // namespace platform::rerado

@@ -1,0 +1,71 @@
+// The software rasteriser behind the 3D device: pre-transformed triangles, lines and points
+// into a 16- or 32-bit colour buffer with an optional 16-bit Z-buffer.
+//
+// Coverage: a pixel is drawn when its centre (x + 0.5, y + 0.5) lies inside the triangle; centres
+// exactly on a left or top edge are inside, on a right or bottom edge outside, so triangles that
+// share an edge cover each pixel once.
+#pragma once
+#include <cstdint>
+
+#include "platform/rerado/pixel_codec.h"
+#include "platform/rerado/rerado_types.h"
+
+namespace platform::rerado {
+
+struct RasterTarget {
+  uint8_t* pixels = nullptr;
+  int pitch = 0;  // bytes
+  int width = 0;
+  int height = 0;
+  PixelCodec codec;       // 16 or 32 bits
+  uint16_t* z = nullptr;  // null: no Z-buffer
+  int zPitch = 0;         // bytes
+};
+
+// A texture as the rasteriser samples it: unpacked texels and, per texel, whether it matches
+// the surface's source colour key.
+struct RasterTexture {
+  const uint32_t* argb = nullptr;
+  const uint8_t* keyed = nullptr;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;
+};
+
+// The render states the rasteriser obeys, with the device's start values.
+struct RasterState {
+  bool zEnable = false;
+  bool zWrite = true;
+  int zFunc = D3DCMP_LESSEQUAL;
+  bool perspective = false;
+  bool gouraud = true;
+  bool bilinear = false;
+  int mapBlend = D3DTBLEND_MODULATE;
+  bool blendEnable = false;
+  int srcBlend = D3DBLEND_ONE;
+  int destBlend = D3DBLEND_ZERO;
+  bool colorKeyEnable = false;
+  bool specularEnable = false;
+  int cullMode = D3DCULL_CCW;
+  int fillMode = D3DFILL_SOLID;
+  bool fogEnable = false;
+  uint32_t fogColor = 0;
+  int fogTableMode = D3DFOG_NONE;  // NONE: vertex fog from the specular alpha
+  float fogTableStart = 0;
+  float fogTableEnd = 1;
+  float fogTableDensity = 1;
+};
+
+// Both return the number of pixels written.
+long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
+                  const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
+// A line covers the pixels a step along its longer axis reaches, the end pixel excluded.
+long DrawLine(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
+              const D3DTLVERTEX& a, const D3DTLVERTEX& b);
+long DrawPoint(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
+               const D3DTLVERTEX& p);
+
+// The table fog factor (1 = no fog) at eye distance w.
+float TableFogFactor(const RasterState& state, float w);
+
+}  // namespace platform::rerado

@@ -1,0 +1,319 @@
+// Types, flags and result codes of the ReradoDraw and Rerado3D calls the mission program makes,
+// declared for this system's own software implementation.
+#pragma once
+#include <cstdint>
+
+#include "platform/win32/types.h"
+
+using HRESULT = int32_t;
+using ULONG = uint32_t;
+using D3DCOLOR = uint32_t;
+using D3DVALUE = float;
+using D3DTEXTUREHANDLE = uint32_t;
+using D3DMATERIALHANDLE = uint32_t;
+
+struct GUID {
+  uint32_t data1 = 0;
+  uint16_t data2 = 0;
+  uint16_t data3 = 0;
+  uint8_t data4[8] = {};
+};
+bool operator==(const GUID& a, const GUID& b);
+using IID = GUID;
+
+// Results. Our own numbering; only the values this implementation can give are declared.
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT DDERR_GENERIC = -0x7FFF0001;
+constexpr HRESULT DDERR_INVALIDPARAMS = -0x7FFF0002;
+constexpr HRESULT DDERR_OUTOFMEMORY = -0x7FFF0003;
+constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = -0x7FFF0004;
+constexpr HRESULT DDERR_SURFACELOST = -0x7FFF0005;
+constexpr HRESULT DDERR_SURFACEBUSY = -0x7FFF0006;
+constexpr HRESULT DDERR_NOTFOUND = -0x7FFF0007;
+constexpr HRESULT DDERR_UNSUPPORTED = -0x7FFF0008;
+constexpr HRESULT DDERR_INVALIDPIXELFORMAT = -0x7FFF0009;
+constexpr HRESULT DDERR_INVALIDCAPS = -0x7FFF000A;
+constexpr HRESULT DDERR_INVALIDMODE = -0x7FFF000B;
+constexpr HRESULT DDERR_NOCOOPERATIVELEVELSET = -0x7FFF000C;
+constexpr HRESULT DDERR_NOTLOCKED = -0x7FFF000D;
+constexpr HRESULT DDERR_NOTFLIPPABLE = -0x7FFF000E;
+constexpr HRESULT DDERR_NOCLIPPERATTACHED = -0x7FFF000F;
+constexpr HRESULT DDERR_NOPALETTEATTACHED = -0x7FFF0010;
+constexpr HRESULT DDERR_NOZBUFFERHW = -0x7FFF0011;
+constexpr HRESULT DDERR_NOINTERFACE = -0x7FFF0012;
+constexpr HRESULT DDERR_SURFACEALREADYATTACHED = -0x7FFF0013;
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = -0x7FFF0014;
+constexpr HRESULT D3DERR_BADMAJORVERSION = -0x7FFE0001;
+constexpr HRESULT D3DERR_INVALID_DEVICE = -0x7FFE0002;
+constexpr HRESULT D3DERR_SCENE_IN_SCENE = -0x7FFE0003;
+constexpr HRESULT D3DERR_SCENE_NOT_IN_SCENE = -0x7FFE0004;
+constexpr HRESULT D3DERR_TEXTURE_LOAD_FAILED = -0x7FFE0005;
+constexpr HRESULT D3DERR_VIEWPORTHASNODEVICE = -0x7FFE0006;
+constexpr HRESULT D3DERR_INVALIDPRIMITIVETYPE = -0x7FFE0007;
+constexpr HRESULT D3DERR_INVALIDVERTEXTYPE = -0x7FFE0008;
+constexpr HRESULT D3DERR_MATERIAL_GETDATA_FAILED = -0x7FFE0009;
+
+// Pixel formats.
+constexpr DWORD DDPF_ALPHAPIXELS = 0x0001;
+constexpr DWORD DDPF_ALPHA = 0x0002;
+constexpr DWORD DDPF_PALETTEINDEXED4 = 0x0008;
+constexpr DWORD DDPF_PALETTEINDEXED8 = 0x0020;
+constexpr DWORD DDPF_RGB = 0x0040;
+constexpr DWORD DDPF_ZBUFFER = 0x0400;
+
+struct DDPIXELFORMAT {
+  DWORD dwSize = sizeof(DDPIXELFORMAT);
+  DWORD dwFlags = 0;
+  DWORD dwFourCC = 0;
+  DWORD dwRGBBitCount = 0;  // also the Z depth of a DDPF_ZBUFFER format
+  DWORD dwRBitMask = 0;
+  DWORD dwGBitMask = 0;
+  DWORD dwBBitMask = 0;
+  DWORD dwRGBAlphaBitMask = 0;
+};
+
+struct DDSCAPS {
+  DWORD dwCaps = 0;
+};
+constexpr DWORD DDSCAPS_3DDEVICE = 0x00002000;
+constexpr DWORD DDSCAPS_BACKBUFFER = 0x00000004;
+constexpr DWORD DDSCAPS_COMPLEX = 0x00000008;
+constexpr DWORD DDSCAPS_FLIP = 0x00000010;
+constexpr DWORD DDSCAPS_FRONTBUFFER = 0x00000020;
+constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x00000040;
+constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x00000200;
+constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x00000800;
+constexpr DWORD DDSCAPS_TEXTURE = 0x00001000;
+constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x00004000;
+constexpr DWORD DDSCAPS_ZBUFFER = 0x00020000;
+constexpr DWORD DDSCAPS_ALLOCONLOAD = 0x04000000;
+
+struct DDCOLORKEY {
+  DWORD dwColorSpaceLowValue = 0;
+  DWORD dwColorSpaceHighValue = 0;
+};
+constexpr DWORD DDCKEY_SRCBLT = 0x0008;
+
+constexpr DWORD DDSD_CAPS = 0x0001;
+constexpr DWORD DDSD_HEIGHT = 0x0002;
+constexpr DWORD DDSD_WIDTH = 0x0004;
+constexpr DWORD DDSD_PITCH = 0x0008;
+constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x0020;
+constexpr DWORD DDSD_ZBUFFERBITDEPTH = 0x0040;
+constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
+
+struct DDSURFACEDESC {
+  DWORD dwSize = sizeof(DDSURFACEDESC);
+  DWORD dwFlags = 0;
+  DWORD dwHeight = 0;
+  DWORD dwWidth = 0;
+  LONG lPitch = 0;
+  DWORD dwBackBufferCount = 0;
+  DWORD dwZBufferBitDepth = 0;
+  DWORD dwRefreshRate = 0;
+  void* lpSurface = nullptr;
+  DDCOLORKEY ddckCKSrcBlt;
+  DDPIXELFORMAT ddpfPixelFormat;
+  DDSCAPS ddsCaps;
+};
+
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
+// Blits, flips, cooperative levels.
+constexpr DWORD DDBLT_COLORFILL = 0x00000400;
+constexpr DWORD DDBLT_DEPTHFILL = 0x02000000;
+constexpr DWORD DDBLT_KEYSRC = 0x00008000;
+constexpr DWORD DDBLT_WAIT = 0x01000000;
+struct DDBLTFX {
+  DWORD dwSize = sizeof(DDBLTFX);
+  DWORD dwFillColor = 0;
+  DWORD dwFillDepth = 0;
+};
+constexpr DWORD DDFLIP_WAIT = 0x0001;
+constexpr DWORD DDLOCK_WAIT = 0x0001;
+constexpr DWORD DDSCL_FULLSCREEN = 0x0001;
+constexpr DWORD DDSCL_NORMAL = 0x0008;
+constexpr DWORD DDSCL_EXCLUSIVE = 0x0010;
+
+// Depth flags of render and Z-buffer depths.
+constexpr DWORD DDBD_1 = 0x4000;
+constexpr DWORD DDBD_2 = 0x2000;
+constexpr DWORD DDBD_4 = 0x1000;
+constexpr DWORD DDBD_8 = 0x0800;
+constexpr DWORD DDBD_16 = 0x0400;
+constexpr DWORD DDBD_24 = 0x0200;
+constexpr DWORD DDBD_32 = 0x0100;
+
+constexpr DWORD DDCAPS_3D = 0x00000001;
+struct DDCAPS {
+  DWORD dwSize = sizeof(DDCAPS);
+  DWORD dwCaps = 0;
+  DWORD dwVidMemTotal = 0;
+  DWORD dwVidMemFree = 0;
+};
+
+// Palettes.
+struct PALETTEENTRY {
+  BYTE peRed = 0;
+  BYTE peGreen = 0;
+  BYTE peBlue = 0;
+  BYTE peFlags = 0;
+};
+constexpr BYTE PC_RESERVED = 0x01;
+constexpr BYTE D3DPAL_READONLY = 0x40;
+constexpr DWORD DDPCAPS_4BIT = 0x0001;
+constexpr DWORD DDPCAPS_8BIT = 0x0004;
+constexpr DWORD DDPCAPS_INITIALIZE = 0x0008;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x0040;
+
+// Rerado3D devices.
+constexpr DWORD D3DCOLOR_MONO = 1;
+constexpr DWORD D3DCOLOR_RGB = 2;
+constexpr DWORD D3DPTEXTURECAPS_PERSPECTIVE = 0x0001;
+
+struct D3DPRIMCAPS {
+  DWORD dwSize = sizeof(D3DPRIMCAPS);
+  DWORD dwTextureCaps = 0;
+  DWORD dwTextureFilterCaps = 0;
+  DWORD dwTextureBlendCaps = 0;
+};
+
+struct D3DDEVICEDESC {
+  DWORD dwSize = sizeof(D3DDEVICEDESC);
+  DWORD dwFlags = 0;
+  DWORD dcmColorModel = 0;  // 0 for the hardware description of a software driver
+  DWORD dwDevCaps = 0;
+  D3DPRIMCAPS dpcLineCaps;
+  D3DPRIMCAPS dpcTriCaps;
+  DWORD dwDeviceRenderBitDepth = 0;
+  DWORD dwDeviceZBufferBitDepth = 0;
+};
+
+struct D3DVIEWPORT2 {
+  DWORD dwSize = sizeof(D3DVIEWPORT2);
+  DWORD dwX = 0;
+  DWORD dwY = 0;
+  DWORD dwWidth = 0;
+  DWORD dwHeight = 0;
+  D3DVALUE dvClipX = 0;
+  D3DVALUE dvClipY = 0;
+  D3DVALUE dvClipWidth = 0;
+  D3DVALUE dvClipHeight = 0;
+  D3DVALUE dvMinZ = 0;
+  D3DVALUE dvMaxZ = 1;
+};
+
+struct D3DCOLORVALUE {
+  D3DVALUE r = 0, g = 0, b = 0, a = 0;
+};
+struct D3DMATERIAL {
+  DWORD dwSize = sizeof(D3DMATERIAL);
+  D3DCOLORVALUE diffuse;
+  D3DCOLORVALUE ambient;
+  D3DCOLORVALUE specular;
+  D3DCOLORVALUE emissive;
+  D3DVALUE power = 0;
+  D3DTEXTUREHANDLE hTexture = 0;
+  DWORD dwRampSize = 0;
+};
+
+// The pre-transformed, lit vertex: screen x and y in pixels, z 0..1 (larger is nearer with the
+// depth test the program uses), reciprocal w, ARGB colour, specular (its alpha is the vertex fog
+// factor), texture coordinates.
+struct D3DTLVERTEX {
+  D3DVALUE sx = 0;
+  D3DVALUE sy = 0;
+  D3DVALUE sz = 0;
+  D3DVALUE rhw = 1;
+  D3DCOLOR color = 0;
+  D3DCOLOR specular = 0;
+  D3DVALUE tu = 0;
+  D3DVALUE tv = 0;
+};
+static_assert(sizeof(D3DTLVERTEX) == 32, "the pre-transformed vertex is 32 bytes");
+
+enum D3DPRIMITIVETYPE {
+  D3DPT_POINTLIST = 1,
+  D3DPT_LINELIST = 2,
+  D3DPT_LINESTRIP = 3,
+  D3DPT_TRIANGLELIST = 4,
+  D3DPT_TRIANGLESTRIP = 5,
+  D3DPT_TRIANGLEFAN = 6,
+};
+enum D3DVERTEXTYPE { D3DVT_VERTEX = 1, D3DVT_LVERTEX = 2, D3DVT_TLVERTEX = 3 };
+constexpr DWORD D3DDP_DONOTCLIP = 0x0004;
+constexpr DWORD D3DDP_DONOTUPDATEEXTENTS = 0x0008;
+
+enum D3DRENDERSTATETYPE {
+  D3DRENDERSTATE_TEXTUREHANDLE = 1,
+  D3DRENDERSTATE_ANTIALIAS = 2,
+  D3DRENDERSTATE_TEXTUREPERSPECTIVE = 4,
+  D3DRENDERSTATE_ZENABLE = 7,
+  D3DRENDERSTATE_FILLMODE = 8,
+  D3DRENDERSTATE_SHADEMODE = 9,
+  D3DRENDERSTATE_ZWRITEENABLE = 14,
+  D3DRENDERSTATE_TEXTUREMAG = 17,
+  D3DRENDERSTATE_TEXTUREMIN = 18,
+  D3DRENDERSTATE_SRCBLEND = 19,
+  D3DRENDERSTATE_DESTBLEND = 20,
+  D3DRENDERSTATE_TEXTUREMAPBLEND = 21,
+  D3DRENDERSTATE_CULLMODE = 22,
+  D3DRENDERSTATE_ZFUNC = 23,
+  D3DRENDERSTATE_DITHERENABLE = 26,
+  D3DRENDERSTATE_BLENDENABLE = 27,
+  D3DRENDERSTATE_FOGENABLE = 28,
+  D3DRENDERSTATE_SPECULARENABLE = 29,
+  D3DRENDERSTATE_FOGCOLOR = 34,
+  D3DRENDERSTATE_FOGTABLEMODE = 35,
+  D3DRENDERSTATE_FOGTABLESTART = 36,
+  D3DRENDERSTATE_FOGTABLEEND = 37,
+  D3DRENDERSTATE_FOGTABLEDENSITY = 38,
+  D3DRENDERSTATE_COLORKEYENABLE = 41,
+  D3DRENDERSTATE_COUNT = 42,
+};
+enum D3DLIGHTSTATETYPE { D3DLIGHTSTATE_FOGMODE = 4, D3DLIGHTSTATE_FOGSTART = 5, D3DLIGHTSTATE_FOGEND = 6 };
+
+enum D3DTEXTUREBLEND {
+  D3DTBLEND_DECAL = 1,
+  D3DTBLEND_MODULATE = 2,
+  D3DTBLEND_DECALALPHA = 3,
+  D3DTBLEND_MODULATEALPHA = 4,
+  D3DTBLEND_DECALMASK = 5,
+  D3DTBLEND_MODULATEMASK = 6,
+  D3DTBLEND_COPY = 7,
+  D3DTBLEND_ADD = 8,
+};
+enum D3DTEXTUREFILTER { D3DFILTER_NEAREST = 1, D3DFILTER_LINEAR = 2 };
+enum D3DSHADEMODE { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2 };
+enum D3DFILLMODE { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+enum D3DCULL { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DCMPFUNC {
+  D3DCMP_NEVER = 1,
+  D3DCMP_LESS = 2,
+  D3DCMP_EQUAL = 3,
+  D3DCMP_LESSEQUAL = 4,
+  D3DCMP_GREATER = 5,
+  D3DCMP_NOTEQUAL = 6,
+  D3DCMP_GREATEREQUAL = 7,
+  D3DCMP_ALWAYS = 8,
+};
+enum D3DBLEND {
+  D3DBLEND_ZERO = 1,
+  D3DBLEND_ONE = 2,
+  D3DBLEND_SRCCOLOR = 3,
+  D3DBLEND_INVSRCCOLOR = 4,
+  D3DBLEND_SRCALPHA = 5,
+  D3DBLEND_INVSRCALPHA = 6,
+};
+enum D3DFOGMODE { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3 };
+
+// Float render-state values travel as their bit pattern.
+DWORD FloatBits(float value);
+float BitsFloat(DWORD bits);

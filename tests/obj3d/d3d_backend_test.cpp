@@ -1,0 +1,260 @@
+// The Rerado3D back end on the software display: texture modes, format choice, clear colour,
+// render states, the surface cache and its report, upload counts and lock failures.
+#include "obj3d/d3d_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rerado/config.h"
+
+namespace pr = platform::rerado;
+
+namespace {
+
+std::vector<std::string> logLines;
+
+// A device on a 64 x 64 back buffer, attached to the back end.
+class Rig {
+ public:
+  explicit Rig(bool hardware, int textureMode = 0, std::vector<DDPIXELFORMAT> formats = {}, uint64_t videoMemory = 16u << 20) {
+    pr::ReradoConfig config = pr::DefaultConfig();
+    config.drivers[1].hardware = hardware;
+    config.videoMemoryBytes = videoMemory;
+    if (!formats.empty()) config.textureFormats = formats;
+    pr::SetConfig(config);
+    D3DSetTextureMode(textureMode);
+    logLines.clear();
+    D3DSetLogSink([](const char* line) { logLines.push_back(line); });
+    EXPECT_EQ(ReradoDrawCreate(nullptr, &draw, nullptr), DD_OK);
+    draw->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    d.dwWidth = d.dwHeight = 64;
+    d.ddpfPixelFormat = pr::Format565();
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | (hardware ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+    EXPECT_EQ(draw->CreateSurface(&d, &back, nullptr), DD_OK);
+    EXPECT_EQ(draw->QueryInterface(IID_IRerado3D2, reinterpret_cast<void**>(&d3d)), DD_OK);
+    EXPECT_EQ(d3d->CreateDevice(config.drivers[1].guid, back, &device), D3D_OK);
+    d3d->CreateViewport(&viewport, nullptr);
+    device->AddViewport(viewport);
+    EXPECT_TRUE(D3DAttachViewport(draw, d3d, device, viewport, 0, hardware, 64, 64));
+  }
+  ~Rig() {
+    D3DDetach();
+    viewport->Release();
+    device->Release();
+    d3d->Release();
+    back->Release();
+    draw->Release();
+    D3DSetLogSink(nullptr);
+    pr::ResetConfig();
+  }
+  DWORD State(D3DRENDERSTATETYPE s) const {
+    DWORD v = 0;
+    device->GetRenderState(s, &v);
+    return v;
+  }
+  int Texture(int size = 8, int deviceOnly = 0) {
+    std::vector<uint8_t> pixels(size_t(size) * size, 1);
+    return D3DCreateTexture(pixels.data(), size, size, palette, 1, deviceOnly, 0, __FILE__, __LINE__);
+  }
+
+  IReradoDraw* draw = nullptr;
+  IReradoDrawSurface* back = nullptr;
+  IRerado3D2* d3d = nullptr;
+  IRerado3DDevice2* device = nullptr;
+  IRerado3DViewport2* viewport = nullptr;
+  uint8_t palette[768] = {0, 0, 0, 255, 0, 0};
+};
+
+TEST(D3DBackend, TextureModesGiveTheirAlphaKeyModes) {
+  const int alphaKey[13] = {0, 0, 0, 2, 2, 2, 0, 0, 2, 0, 2, 2, 1};
+  const bool hasAlpha[13] = {false, false, false, true, true, true, false, false, false, true, true, true, true};
+  for (int mode = 0; mode <= 12; ++mode) {
+    D3DSetTextureMode(mode);
+    EXPECT_EQ(D3DAlphaKeyMode(), alphaKey[mode]) << mode;
+    EXPECT_EQ(D3DTextureModeHasAlpha(), hasAlpha[mode]) << mode;
+  }
+  D3DSetTextureMode(13);
+  EXPECT_EQ(D3DGetTextureMode(), 12) << "values outside 0..12 change nothing";
+  D3DSetTextureMode(0);
+}
+
+TEST(D3DBackend, FormatChoiceFollowsTheOfferedListAndTheTextureMode) {
+  struct Case {
+    const char* name;
+    int textureMode;
+    std::vector<DDPIXELFORMAT> formats;
+    bool direct;
+    const char* line;
+  } cases[] = {
+      {"8-bit listed last wins in key mode 0", 0, {pr::Format565(), pr::Format8Palettized()}, false,
+       "Found and am using 8 bit texture format!\n"},
+      {"the first 16-bit format wins over an earlier 8-bit one", 0, {pr::Format8Palettized(), pr::Format565()}, true,
+       "Treating as 565\n"},
+      {"alpha 4444 in key mode 2", 3, {pr::Format565(), pr::Format4444(), pr::Format8Palettized()}, true,
+       "Found alpha 4444 alpha texture format.\n"},
+      {"alpha 1555 in key mode 1", 12, {pr::Format555(), pr::Format1555()}, true,
+       "Found alpha 1555 alpha texture format.\n"},
+  };
+  for (const Case& c : cases) {
+    Rig rig(false, c.textureMode, c.formats);
+    EXPECT_EQ(D3DUsesDirectColourTextures(), c.direct) << c.name;
+    bool found = false;
+    for (const std::string& l : logLines) found |= l == c.line;
+    EXPECT_TRUE(found) << c.name;
+    EXPECT_EQ(logLines.front().rfind("FindTexture: ", 0), 0u);
+  }
+}
+
+TEST(D3DBackend, ClearColourPacksAs555Or565) {
+  {
+    Rig rig(false, 0, {pr::Format555()});
+    D3DSetFog(0.001f, 0xFF8040);
+    EXPECT_EQ(D3DPackedClearColour(), ((0xF8 << 7) | (0x80 << 2) | (0x40 >> 3)));
+  }
+  {
+    Rig rig(false, 0, {pr::Format565()});
+    D3DSetFog(0.001f, 0xFF8040);
+    // Five green bits in bits 6..10.
+    EXPECT_EQ(D3DPackedClearColour(), ((0xF8 << 8) | (0x80 << 3) | (0x40 >> 3)));
+  }
+}
+
+TEST(D3DBackend, StatesFollowTheTextureMode) {
+  Rig rig(false, 8);
+  D3DZmode(2);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_ZFUNC), DWORD(D3DCMP_GREATEREQUAL)) << "mode 8";
+  D3DSetTextureMode(0);
+  D3DZmode(2);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_ZFUNC), DWORD(D3DCMP_ALWAYS)) << "mode 0";
+  D3DSetTextureMode(3);
+  D3DColorKey(1);
+  EXPECT_EQ(D3DLastAlphaState(), 2) << "colour key in an alpha mode is alpha state 2";
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_TEXTUREMAPBLEND), DWORD(D3DTBLEND_MODULATEMASK));
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_BLENDENABLE), 1u);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_SRCBLEND), DWORD(D3DBLEND_ONE)) << "the source blend is never set";
+  D3DSetTextureMode(0);
+  D3DAlphaState(0);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_BLENDENABLE), 0u);
+  D3DColorKey(1);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_COLORKEYENABLE), 1u);
+}
+
+TEST(D3DBackend, SelectingNoTextureClearsTheHandleOnce) {
+  Rig rig(false);
+  const int slot = rig.Texture();
+  ASSERT_GE(slot, 0);
+  D3DBeginFrame(0);
+  D3DSetTexture(slot);
+  EXPECT_NE(rig.State(D3DRENDERSTATE_TEXTUREHANDLE), 0u);
+  D3DSetTexture(-1);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_TEXTUREHANDLE), 0u);
+  rig.device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 77);  // a second call must not touch it
+  D3DSetTexture(-1);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_TEXTUREHANDLE), 77u);
+  D3DEndFrame();
+}
+
+// Video memory for the back buffer and one 8 x 8 texture: the second texture waits for a
+// surface from the cache.
+TEST(D3DBackend, CacheLendsSurfacesOnlyAcrossFramesAndCountsUploads) {
+  Rig rig(true, 0, {pr::Format565()}, 64 * 64 * 2 + 8 * 16);
+  const int a = rig.Texture();
+  const int b = rig.Texture();
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_NE(D3DTextureSlotAt(a)->device, nullptr);
+  ASSERT_EQ(D3DTextureSlotAt(b)->device, nullptr);
+  EXPECT_EQ(rig.Texture(8, 1), -1) << "a device-only texture needs its surface";
+
+  D3DBeginFrame(0);
+  D3DSetTexture(a);
+  const DWORD handleA = rig.State(D3DRENDERSTATE_TEXTUREHANDLE);
+  D3DSetTexture(b);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_TEXTUREHANDLE), 0u) << "a's surface was used this frame";
+  EXPECT_EQ(D3DTextureSlotAt(b)->device, nullptr);
+  D3DEndFrame();
+  // The shortage was logged with the cache report.
+  ASSERT_GE(logLines.size(), 3u);
+  EXPECT_EQ(logLines[logLines.size() - 3], "Unable to load a texture needed of size 8,8!!!\n");
+  EXPECT_EQ(logLines[logLines.size() - 2], "Texture Cache Report of 1 unique sizes.\n");
+  EXPECT_EQ(logLines.back(), "TEXTURE: 1 of size (8,8). 1 used. 0 unused. Bytes Used: 64 Bytes Unused: 0\n");
+
+  D3DBeginFrame(0);
+  D3DSetTexture(b);
+  EXPECT_EQ(rig.State(D3DRENDERSTATE_TEXTUREHANDLE), handleA) << "b took a's surface";
+  EXPECT_EQ(D3DTextureSlotAt(a)->device, nullptr);
+  int selected = 0, uploads = 0;
+  D3DGetCounters(&selected, &uploads);
+  EXPECT_EQ(selected, 1);
+  D3DEndFrame();
+  D3DSecondTick();
+  D3DGetCounters(&selected, &uploads);
+  EXPECT_EQ(uploads, 1) << "the cache load counts as an upload";
+
+  // A locked and unlocked texture is uploaded again on its next selection.
+  void* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(D3DLockTexture(b, &pixels, &pitch), 1);
+  EXPECT_EQ(pitch, 16);
+  ASSERT_EQ(D3DUnlockTexture(b), 1);
+  D3DBeginFrame(0);
+  D3DSetTexture(b);
+  D3DSetTexture(b);
+  D3DEndFrame();
+  D3DSecondTick();
+  D3DGetCounters(&selected, &uploads);
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(selected, 2);
+}
+
+TEST(D3DBackend, LocksThatKeepFailingGiveUp) {
+  Rig rig(false);
+  const int slot = rig.Texture();
+  ASSERT_GE(slot, 0);
+  pr::FailNextLocks(1 << 20);
+  EXPECT_EQ(rig.Texture(), -1);
+  void* pixels = nullptr;
+  int pitch = 0;
+  EXPECT_EQ(D3DLockTexture(slot, &pixels, &pitch), 0);
+  pr::FailNextLocks(0);
+  EXPECT_EQ(D3DLockTexture(slot, &pixels, &pitch), 1);
+  D3DUnlockTexture(slot);
+  EXPECT_EQ(D3DLockTexture(kD3DTextureSlots, &pixels, &pitch), 0);
+}
+
+TEST(D3DBackend, BlitOnlyTexturesOnASoftwareDeviceHaveASource) {
+  Rig rig(false);
+  std::vector<uint8_t> pixels(16 * 16, 1);
+  const int slot = D3DCreateTexture(pixels.data(), 16, 16, rig.palette, 1, 0, 1, __FILE__, __LINE__);
+  ASSERT_GE(slot, 0);
+  EXPECT_NE(D3DTextureSlotAt(slot)->source, nullptr);
+  EXPECT_EQ(D3DTextureSlotAt(slot)->device, nullptr);
+  D3DBeginFrame(0);
+  D3DBlitTexture(slot, 4, 4, 8, 8);
+  D3DEndFrame();
+  // Palette entry 1 is red: the blit left it in the back buffer.
+  EXPECT_EQ(rig.back->PixelArgb(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(rig.back->PixelArgb(12, 12), 0xFF000000u);
+}
+
+TEST(D3DBackend, PolygonsDrawOnTheDevice) {
+  Rig rig(false);
+  D3DBeginFrame(0);
+  D3DZmode(0);
+  D3DTLVERTEX v[4];
+  const float xy[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+  for (int i = 0; i < 4; ++i) {
+    v[i].sx = xy[i][0], v[i].sy = xy[i][1], v[i].sz = 0.5f, v[i].rhw = 1, v[i].color = 0xFF00FF00u;
+  }
+  D3DDrawPolygon(4, v);
+  D3DDrawLine(0, 10, 64, 10, 0xFFFF0000u);
+  D3DEndFrame();
+  EXPECT_EQ(rig.back->PixelArgb(30, 30), 0xFF00FF00u);
+  EXPECT_EQ(rig.back->PixelArgb(30, 10), 0xFFFF0000u);
+}
+
+}  // namespace

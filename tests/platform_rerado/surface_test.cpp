@@ -1,0 +1,219 @@
+// The display object and its surfaces: video memory, lost surfaces, locks, blits and flips.
+#include <gtest/gtest.h>
+
+#include "platform/rerado/config.h"
+#include "platform/rerado/d3d.h"
+#include "platform/rerado/ddraw.h"
+#include "platform/win32/present.h"
+
+namespace pr = platform::rerado;
+
+namespace {
+
+class Display : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pr::ResetConfig();
+    ASSERT_EQ(ReradoDrawCreate(nullptr, &dd_, nullptr), DD_OK);
+  }
+  void TearDown() override {
+    dd_->Release();
+    pr::ResetConfig();
+  }
+
+  IReradoDrawSurface* Make(int w, int h, DWORD caps, const DDPIXELFORMAT& format, HRESULT* result = nullptr) {
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    d.dwWidth = DWORD(w);
+    d.dwHeight = DWORD(h);
+    d.ddsCaps.dwCaps = caps;
+    d.ddpfPixelFormat = format;
+    IReradoDrawSurface* s = nullptr;
+    const HRESULT r = dd_->CreateSurface(&d, &s, nullptr);
+    if (result) *result = r;
+    return s;
+  }
+
+  IReradoDraw* dd_ = nullptr;
+};
+
+TEST_F(Display, VideoMemoryIsFiniteAndComesBackOnRelease) {
+  pr::ReradoConfig config = pr::DefaultConfig();
+  config.videoMemoryBytes = 100 * 100 * 2 * 2 + 10;
+  pr::SetConfig(config);
+  IReradoDraw* small = nullptr;
+  ASSERT_EQ(ReradoDrawCreate(nullptr, &small, nullptr), DD_OK);
+  std::swap(small, dd_);
+  HRESULT r;
+  IReradoDrawSurface* a = Make(100, 100, DDSCAPS_VIDEOMEMORY, pr::Format565(), &r);
+  IReradoDrawSurface* b = Make(100, 100, DDSCAPS_VIDEOMEMORY, pr::Format565(), &r);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(dd_->VideoMemoryFree(), 10u);
+  EXPECT_EQ(Make(100, 100, DDSCAPS_VIDEOMEMORY, pr::Format565(), &r), nullptr);
+  EXPECT_EQ(r, DDERR_OUTOFVIDEOMEMORY);
+  // A surface that asks for no memory kind lands in system memory when video memory is full.
+  IReradoDrawSurface* c = Make(100, 100, DDSCAPS_OFFSCREENPLAIN, pr::Format565(), &r);
+  ASSERT_NE(c, nullptr);
+  DDSURFACEDESC d;
+  c->GetSurfaceDesc(&d);
+  EXPECT_TRUE(d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+  a->Release();
+  EXPECT_EQ(dd_->VideoMemoryFree(), 100u * 100 * 2 + 10);
+  b->Release();
+  c->Release();
+  std::swap(small, dd_);
+  small->Release();
+}
+
+TEST_F(Display, LostSurfacesRefuseWorkUntilRestored) {
+  IReradoDrawSurface* video = Make(8, 8, DDSCAPS_VIDEOMEMORY, pr::Format565());
+  IReradoDrawSurface* system = Make(8, 8, DDSCAPS_SYSTEMMEMORY, pr::Format565());
+  pr::LoseSurfaces();
+  EXPECT_EQ(video->IsLost(), DDERR_SURFACELOST);
+  EXPECT_EQ(system->IsLost(), DD_OK);
+  DDSURFACEDESC d;
+  EXPECT_EQ(video->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACELOST);
+  DDBLTFX fx;
+  EXPECT_EQ(video->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_SURFACELOST);
+  EXPECT_EQ(system->Blt(nullptr, video, nullptr, DDBLT_WAIT, nullptr), DDERR_SURFACELOST);
+  EXPECT_EQ(video->Restore(), DD_OK);
+  EXPECT_EQ(video->IsLost(), DD_OK);
+  EXPECT_EQ(video->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  video->Unlock(nullptr);
+  video->Release();
+  system->Release();
+}
+
+TEST_F(Display, LocksAreExclusiveAndCanBeMadeToFail) {
+  IReradoDrawSurface* s = Make(4, 4, DDSCAPS_SYSTEMMEMORY, pr::Format565());
+  DDSURFACEDESC d;
+  ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(d.lPitch, 8);
+  EXPECT_NE(d.lpSurface, nullptr);
+  EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+  EXPECT_EQ(s->Unlock(nullptr), DDERR_NOTLOCKED);
+  pr::FailNextLocks(2);
+  EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DDERR_SURFACEBUSY);
+  EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  s->Unlock(nullptr);
+  s->Release();
+}
+
+// Channel widening and narrowing as the blits and the rasteriser use them.
+uint32_t Widen(uint32_t v, int bits) { return v * 255 / ((1u << bits) - 1); }
+
+TEST_F(Display, BltFillsCopiesWithKeyConvertsAndStretches) {
+  IReradoDrawSurface* dst = Make(8, 4, DDSCAPS_SYSTEMMEMORY, pr::Format565());
+  IReradoDrawSurface* src = Make(2, 2, DDSCAPS_SYSTEMMEMORY | DDSCAPS_TEXTURE, pr::Format1555());
+  DDBLTFX fx;
+  fx.dwFillColor = 0x07E0;  // green in 565
+  ASSERT_EQ(dst->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  EXPECT_EQ(dst->PixelArgb(7, 3), 0xFF00FF00u);
+  // Source texels: 0 (the key), red, blue, white in 1555.
+  DDSURFACEDESC d;
+  ASSERT_EQ(src->Lock(nullptr, &d, 0, nullptr), DD_OK);
+  auto* p = static_cast<uint16_t*>(d.lpSurface);
+  const int stride = d.lPitch / 2;
+  p[0] = 0x0000, p[1] = 0xFC00, p[stride] = 0x801F, p[stride + 1] = 0x7FFF;
+  src->Unlock(nullptr);
+  DDCOLORKEY key;
+  src->SetColorKey(DDCKEY_SRCBLT, &key);
+  RECT destRect{0, 0, 4, 4};  // stretched 2x
+  ASSERT_EQ(dst->Blt(&destRect, src, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(dst->PixelArgb(1, 1), 0xFF00FF00u) << "keyed texel left the fill";
+  EXPECT_EQ(dst->PixelArgb(2, 0), 0xFFFF0000u);
+  EXPECT_EQ(dst->PixelArgb(0, 3), 0xFF0000FFu);
+  // 5-bit white 31 widens to 255 and packs as 565 white.
+  const uint32_t w5 = Widen(31, 5);
+  EXPECT_EQ(dst->PixelArgb(3, 3), 0xFF000000u | (w5 << 16) | (w5 << 8) | w5);
+  EXPECT_EQ(dst->PixelArgb(4, 0), 0xFF00FF00u) << "outside the destination rectangle";
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(Display, DepthFillAndAttachedZBuffer) {
+  IReradoDrawSurface* colour = Make(4, 4, DDSCAPS_SYSTEMMEMORY | DDSCAPS_3DDEVICE, pr::Format565());
+  DDSURFACEDESC zd;
+  zd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_ZBUFFERBITDEPTH;
+  zd.dwWidth = zd.dwHeight = 4;
+  zd.dwZBufferBitDepth = 16;
+  zd.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
+  IReradoDrawSurface* z = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&zd, &z, nullptr), DD_OK);
+  ASSERT_EQ(colour->AddAttachedSurface(z), DD_OK);
+  EXPECT_EQ(colour->AddAttachedSurface(z), DDERR_SURFACEALREADYATTACHED);
+  DDBLTFX fx;
+  fx.dwFillDepth = 0x1234;
+  EXPECT_EQ(colour->Blt(nullptr, nullptr, nullptr, DDBLT_DEPTHFILL, &fx), DDERR_INVALIDPARAMS);
+  ASSERT_EQ(z->Blt(nullptr, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &fx), DD_OK);
+  EXPECT_EQ(colour->Target().z[5], 0x1234);
+  z->Release();
+  colour->Release();
+}
+
+TEST_F(Display, FullScreenFlipSwapsAndPresents) {
+  WNDCLASSA wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "FlipTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "FlipTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  EXPECT_EQ(dd_->SetDisplayMode(641, 480, 16), DDERR_INVALIDMODE);
+  ASSERT_EQ(dd_->SetDisplayMode(640, 480, 16), DD_OK);
+  DDSURFACEDESC d;
+  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.dwBackBufferCount = 1;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+  IReradoDrawSurface* front = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  DDSCAPS caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IReradoDrawSurface* back = nullptr;
+  ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+  EXPECT_EQ(back->width(), 640);
+  EXPECT_EQ(back->height(), 480);
+  DDBLTFX fx;
+  fx.dwFillColor = 0xF800;
+  back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+  const int before = platform::PresentedFrames();
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(platform::PresentedFrames(), before + 1);
+  EXPECT_EQ(front->PixelArgb(10, 10), 0xFFFF0000u);
+  pr::LoseSurfaces();
+  EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);
+  front->Restore();
+  EXPECT_EQ(back->IsLost(), DD_OK) << "restoring the front restores its chain";
+  back->Release();
+  front->Release();
+  dd_->RestoreDisplayMode();
+  DestroyWindow(window);
+  UnregisterClassA("FlipTest", nullptr);
+}
+
+TEST_F(Display, EnumerationFollowsTheConfiguration) {
+  int modes = 0;
+  dd_->EnumDisplayModes(0, nullptr, &modes, [](DDSURFACEDESC*, void* c) -> HRESULT {
+    ++*static_cast<int*>(c);
+    return DDENUMRET_OK;
+  });
+  EXPECT_EQ(modes, int(pr::Config().modes.size()));
+  IRerado3D2* d3d = nullptr;
+  ASSERT_EQ(dd_->QueryInterface(IID_IRerado3D2, reinterpret_cast<void**>(&d3d)), DD_OK);
+  std::vector<std::pair<std::string, DWORD>> seen;
+  d3d->EnumDevices(
+      [](GUID*, const char*, const char* name, D3DDEVICEDESC* hw, D3DDEVICEDESC* hel, void* c) -> HRESULT {
+        static_cast<std::vector<std::pair<std::string, DWORD>>*>(c)->push_back(
+            {name, hw->dcmColorModel ? hw->dcmColorModel : hel->dcmColorModel + 100});
+        return DDENUMRET_OK;
+      },
+      &seen);
+  ASSERT_EQ(seen.size(), 2u) << "two software devices";
+  EXPECT_EQ(seen[0].second, 100 + D3DCOLOR_MONO);
+  EXPECT_EQ(seen[1].second, 100 + D3DCOLOR_RGB);
+  d3d->Release();
+}
+
+}  // namespace
