@@ -15,14 +15,17 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 // (zero delay, no callback, a one-shot request, or no thread).
 unsigned int timeSetEvent(unsigned int delay, unsigned int resolution, TimerCallback callback,
                           uintptr_t user, unsigned int flags);
-// Stops an event and waits until its callback can no longer run.
+// Stops an event and waits until its callback can no longer run. From the event's own
+// callback it returns at once; that call is the last one.
 MMRESULT timeKillEvent(unsigned int id);
 MMRESULT timeBeginPeriod(unsigned int periodMs);
 MMRESULT timeEndPeriod(unsigned int periodMs);
 
 namespace platform::timer {
 
-// The time source of the timer threads: monotonic nanoseconds and a sleep to an absolute time.
+// A time source for the timer threads in tests: monotonic nanoseconds and a wait to an
+// absolute time. Without one, the threads wait on the host's monotonic clock, and a kill
+// wakes them at once.
 class TimerClock {
  public:
   virtual ~TimerClock() = default;
@@ -30,7 +33,8 @@ class TimerClock {
   virtual void SleepUntil(int64_t deadline) = 0;
 };
 
-// The clock used by events started afterwards; null restores the host clock.
+// The clock used by events started afterwards; null restores the host clock. Events still
+// running at exit are stopped then.
 void SetTimerClock(TimerClock* clock);
 
 }  // namespace platform::timer

@@ -71,7 +71,8 @@ HMODULE LoadLibraryA(LPCSTR name) {
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
-  if (!module || !name) return nullptr;
+  // A "name" below 0x10000 is an export ordinal: our libraries export by name only.
+  if (!module || reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_modules.count(module)) return nullptr;

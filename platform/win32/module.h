@@ -9,6 +9,7 @@ HMODULE LoadLibraryA(LPCSTR name);
 
 // The address of an exported function. Decorated names are found by their plain name:
 // "_name@n" as "name", and "_name" as "name" when the name as given is not exported.
+// An ordinal (a name pointer below 0x10000) finds nothing.
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 
 BOOL FreeLibrary(HMODULE module);

@@ -112,6 +112,25 @@ std::string CurrentDirectory() {
   return ::getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
 }
 
+// The first executable file of that name in a directory of PATH. An empty or relative entry
+// names a directory below our current one; it is searched only when asked.
+std::string SearchPath(const std::string& name, bool relative_entries) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  for (;;) {
+    size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (relative_entries || (!dir.empty() && dir[0] == '/')) {
+      std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
 // The file to run: a name with a directory part through the path helper against our current
 // directory; a bare name from our current directory, else from PATH.
 std::string ResolveProgram(const std::string& name) {
@@ -121,18 +140,7 @@ std::string ResolveProgram(const std::string& name) {
     return host[0] == '/' ? host : CurrentDirectory() + "/" + host;
   }
   if (IsExecutableFile(host)) return CurrentDirectory() + "/" + host;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  for (;;) {
-    size_t colon = dirs.find(':', start);
-    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + host;
-    if (IsExecutableFile(candidate)) return candidate;
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return {};
+  return SearchPath(host, true);
 }
 
 std::vector<std::string> EnvironmentBlock(const char* block) {
@@ -152,6 +160,13 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+namespace platform {
+std::string FindOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  return SearchPath(name, false);
+}
+}  // namespace platform
 
 BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*,
                     BOOL inherit_handles, DWORD, void* environment, LPCSTR current_directory, STARTUPINFOA*,

@@ -1,5 +1,7 @@
 // Kernel process calls over POSIX: start a program, ask for its exit code, open a process by id.
 #pragma once
+#include <string>
+
 #include "platform/win32/types.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -58,3 +60,9 @@ HANDLE OpenProcess(DWORD desired_access, BOOL inherit_handle, DWORD process_id);
 // Closes a process or thread handle. A child whose handles are all closed runs on and is
 // reaped once it ends.
 BOOL CloseHandle(HANDLE object);
+
+namespace platform {
+// The executable file of that bare name in an absolute directory of PATH (never in our current
+// directory, nor one named relative to it), or "" when there is none.
+std::string FindOnPath(const std::string& name);
+}  // namespace platform

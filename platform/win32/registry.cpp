@@ -1,14 +1,14 @@
 #include "platform/win32/registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -24,9 +24,20 @@ struct Value {
   DWORD number = 0;  // REG_DWORD
 };
 
+// A line of a key's section: a value, or text the reader does not understand (comments,
+// other value types, broken lines), kept to be written back as it was.
+struct Line {
+  bool is_value = false;
+  Value value;
+  std::string raw;
+};
+
+// A section of the store. The lines before the first key, and a section whose header is not
+// a key name this store can hold, have no path: they are never looked up, only written back.
 struct Key {
-  std::string path;  // "HKEY_LOCAL_MACHINE\SOFTWARE\..."
-  std::vector<Value> values;
+  std::string path;    // "HKEY_LOCAL_MACHINE\SOFTWARE\..."
+  std::string header;  // the header line of a section without a path
+  std::vector<Line> lines;
 };
 
 // An open key: the full path of the key.
@@ -47,11 +58,18 @@ const struct {
     {HKEY_USERS, "HKEY_USERS"},
 };
 
-bool HasControl(const std::string& s) {
+bool HasControl(std::string_view s) {
   for (unsigned char c : s) {
     if (c < 0x20 || c == 0x7F) return true;
   }
   return false;
+}
+
+// Key names that a "[...]" header line could not hold back.
+bool BadKeyName(const char* sub_key) {
+  if (!sub_key) return false;
+  std::string_view name = sub_key;
+  return HasControl(name) || name.find_first_of("[]") != std::string_view::npos;
 }
 
 // The full path of a key handle, or "" for a handle that is neither a root nor open.
@@ -84,13 +102,14 @@ struct Store {
 
   Key* Find(const std::string& path) {
     for (Key& k : keys) {
-      if (platform::SameNameNoCase(k.path, path)) return &k;
+      if (!k.path.empty() && platform::SameNameNoCase(k.path, path)) return &k;
     }
     return nullptr;
   }
   // A key exists when it is written down or lies above one that is.
   bool Exists(const std::string& path) {
     for (const Key& k : keys) {
+      if (k.path.empty()) continue;
       if (platform::SameNameNoCase(k.path, path)) return true;
       if (k.path.size() > path.size() && k.path[path.size()] == '\\' &&
           platform::SameNameNoCase(std::string_view(k.path).substr(0, path.size()), path))
@@ -100,45 +119,91 @@ struct Store {
   }
   Key& Make(const std::string& path) {
     if (Key* k = Find(path)) return *k;
-    keys.push_back(Key{path, {}});
+    keys.push_back(Key{path, {}, {}});
     return keys.back();
   }
 };
 
-Store Load() {
-  Store store;
-  std::ifstream in(platform::RegistryFilePath(), std::ios::binary);
-  std::string line;
-  Key* current = nullptr;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line[0] == '[' && line.back() == ']') {
-      std::string path = JoinKey("", line.substr(1, line.size() - 2).c_str());
-      current = path.empty() ? nullptr : &store.Make(path.substr(1));
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (!current || eq == std::string::npos) continue;
-    Value v;
-    v.name = line.substr(0, eq);
-    std::string data = line.substr(eq + 1);
-    if (data.rfind("sz:", 0) == 0) {
-      v.type = REG_SZ;
-      v.text = data.substr(3);
-    } else if (data.rfind("dword:", 0) == 0) {
-      char* end = nullptr;
-      std::string digits = data.substr(6);
-      unsigned long long n = std::strtoull(digits.c_str(), &end, 10);
-      if (digits.empty() || *end || n > 0xFFFFFFFFull) continue;
-      v.type = REG_DWORD;
-      v.number = static_cast<DWORD>(n);
-    } else {
-      continue;
-    }
-    current->values.push_back(v);
+// A "name=sz:text" or "name=dword:decimal" line; false for anything else.
+bool ParseValue(const std::string& line, Value& v) {
+  size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  v.name = line.substr(0, eq);
+  std::string data = line.substr(eq + 1);
+  if (data.rfind("sz:", 0) == 0) {
+    v.type = REG_SZ;
+    v.text = data.substr(3);
+    return true;
   }
-  return store;
+  if (data.rfind("dword:", 0) == 0) {
+    char* end = nullptr;
+    std::string digits = data.substr(6);
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9') return false;
+    errno = 0;
+    unsigned long long n = std::strtoull(digits.c_str(), &end, 10);
+    if (*end || errno == ERANGE || n > 0xFFFFFFFFull) return false;
+    v.type = REG_DWORD;
+    v.number = static_cast<DWORD>(n);
+    return true;
+  }
+  return false;
+}
+
+void Parse(const std::string& text, Store& store) {
+  store.keys.push_back(Key{});  // the lines before the first key
+  Key* current = &store.keys.back();
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      std::string inner = line.size() >= 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
+      std::string path = BadKeyName(inner.c_str()) ? "" : JoinKey("", inner.c_str());
+      if (path.empty()) {
+        store.keys.push_back(Key{"", line, {}});
+        current = &store.keys.back();
+      } else {
+        current = &store.Make(path.substr(1));
+      }
+      continue;
+    }
+    Line l;
+    if (current->path.empty() || line.empty() || line[0] == ';' || line[0] == '#' || !ParseValue(line, l.value))
+      l.raw = line;
+    else
+      l.is_value = true;
+    current->lines.push_back(l);
+  }
+}
+
+// Reads the store. A missing file is an empty store; a file that is there but cannot be read
+// fails, so that nothing is written over it.
+bool Load(Store& store) {
+  std::string path = platform::RegistryFilePath();
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (!path.empty() && errno != ENOENT && errno != ENOTDIR) return false;
+    Parse("", store);
+    return true;
+  }
+  std::string text;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  Parse(text, store);
+  return true;
 }
 
 bool MakeDirectories(const std::string& file) {
@@ -149,26 +214,82 @@ bool MakeDirectories(const std::string& file) {
   return true;
 }
 
+// Holds an exclusive lock on "<store>.lock" from before a change is loaded until it is saved,
+// so that programs changing the store at the same time do not lose each other's values. The
+// store itself cannot carry the lock: every save puts a new file in its place.
+class StoreLock {
+ public:
+  StoreLock() = default;
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  bool Acquire(const std::string& store_path) {
+    if (store_path.empty() || !MakeDirectories(store_path)) return false;
+    fd_ = ::open((store_path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the store to a temporary file beside it, flushes it to disk and puts it in the
+// store's place, with the store's permissions; a crash leaves the old or the new store whole.
 bool Save(const Store& store) {
-  std::string path = platform::RegistryFilePath();
-  if (path.empty() || !MakeDirectories(path)) return false;
-  std::string temp = path + ".tmp." + std::to_string(::getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
+  std::string text;
   for (const Key& k : store.keys) {
-    ok = ok && std::fprintf(f, "[%s]\n", k.path.c_str()) >= 0;
-    for (const Value& v : k.values) {
-      if (v.type == REG_SZ)
-        ok = ok && std::fprintf(f, "%s=sz:%s\n", v.name.c_str(), v.text.c_str()) >= 0;
+    if (!k.path.empty())
+      text += "[" + k.path + "]\n";
+    else if (!k.header.empty())
+      text += k.header + "\n";
+    for (const Line& l : k.lines) {
+      if (!l.is_value)
+        text += l.raw;
+      else if (l.value.type == REG_SZ)
+        text += l.value.name + "=sz:" + l.value.text;
       else
-        ok = ok && std::fprintf(f, "%s=dword:%u\n", v.name.c_str(), static_cast<unsigned>(v.number)) >= 0;
+        text += l.value.name + "=dword:" + std::to_string(l.value.number);
+      text += "\n";
     }
   }
-  ok = (std::fclose(f) == 0) && ok;
+
+  std::string path = platform::RegistryFilePath();
+  std::string temp = path + ".tmp." + std::to_string(::getpid());
+  ::unlink(temp.c_str());  // left by a crash of an earlier process with our id
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = true;
+  if (::stat(path.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+    ::unlink(temp.c_str());
     return false;
+  }
+  // The rename itself reaches the disk with the directory.
+  std::string dir = path.substr(0, path.rfind('/') + 1);
+  int dir_fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
   }
   return true;
 }
@@ -197,8 +318,13 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, DWORD, HKEY* result) {
   std::lock_guard<std::mutex> lock(g_mutex);
   std::string parent = KeyPath(key);
   if (parent.empty()) return ERROR_INVALID_HANDLE;
+  if (BadKeyName(sub_key)) return ERROR_INVALID_PARAMETER;
   std::string path = JoinKey(parent, sub_key);
-  if (path != parent && !Load().Exists(path)) return ERROR_FILE_NOT_FOUND;
+  if (path != parent) {
+    Store store;
+    if (!Load(store)) return ERROR_ACCESS_DENIED;
+    if (!store.Exists(path)) return ERROR_FILE_NOT_FOUND;
+  }
   *result = NewOpenKey(path);
   return ERROR_SUCCESS;
 }
@@ -209,8 +335,11 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, DWORD, SECUR
   std::lock_guard<std::mutex> lock(g_mutex);
   std::string parent = KeyPath(key);
   if (parent.empty()) return ERROR_INVALID_HANDLE;
+  if (BadKeyName(sub_key)) return ERROR_INVALID_PARAMETER;
   std::string path = JoinKey(parent, sub_key);
-  Store store = Load();
+  StoreLock store_lock;
+  Store store;
+  if (!store_lock.Acquire(platform::RegistryFilePath()) || !Load(store)) return ERROR_ACCESS_DENIED;
   bool existed = path == parent || store.Exists(path);
   if (!existed) {
     store.Make(path);
@@ -226,13 +355,14 @@ LONG RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD, LPDWORD type, LPBYTE
   std::lock_guard<std::mutex> lock(g_mutex);
   std::string path = KeyPath(key);
   if (path.empty()) return ERROR_INVALID_HANDLE;
-  Store store = Load();
+  Store store;
+  if (!Load(store)) return ERROR_ACCESS_DENIED;
   Key* k = store.Find(path);
   const Value* found = nullptr;
   std::string name = value_name ? value_name : "";
   if (k) {
-    for (const Value& v : k->values) {
-      if (platform::SameNameNoCase(v.name, name)) found = &v;
+    for (const Line& l : k->lines) {
+      if (l.is_value && platform::SameNameNoCase(l.value.name, name)) found = &l.value;
     }
   }
   if (!found) return ERROR_FILE_NOT_FOUND;
@@ -281,17 +411,19 @@ LONG RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYTE* 
   std::lock_guard<std::mutex> lock(g_mutex);
   std::string path = KeyPath(key);
   if (path.empty()) return ERROR_INVALID_HANDLE;
-  Store store = Load();
+  StoreLock store_lock;
+  Store store;
+  if (!store_lock.Acquire(platform::RegistryFilePath()) || !Load(store)) return ERROR_ACCESS_DENIED;
   Key& k = store.Make(path);
   bool replaced = false;
-  for (Value& old : k.values) {
-    if (platform::SameNameNoCase(old.name, v.name)) {
-      v.name = old.name;
-      old = v;
+  for (Line& old : k.lines) {
+    if (old.is_value && platform::SameNameNoCase(old.value.name, v.name)) {
+      v.name = old.value.name;
+      old.value = v;
       replaced = true;
     }
   }
-  if (!replaced) k.values.push_back(v);
+  if (!replaced) k.lines.push_back(Line{true, v, {}});
   return Save(store) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

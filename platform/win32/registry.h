@@ -1,10 +1,14 @@
 // Registry calls over a file-backed store.
 // The store is a text file: "[ROOT\key\path]" lines open a key, "name=sz:text" and
 // "name=dword:decimal" lines below hold its values (an empty name is the key's default value).
+// Other lines (comments, other value types) are kept as they are and written back.
 // Its path comes from the environment variable QUARN_REGISTRY, else
 // $XDG_CONFIG_HOME/quarn/registry.txt, else ~/.config/quarn/registry.txt. Key and value names
-// are compared without regard to case. Every change rewrites the file through a temporary
-// file and a rename. Only string and 32-bit number values exist here.
+// are compared without regard to case; names a line could not hold back are refused. Every
+// change loads, changes and saves the store while holding an exclusive lock on
+// "<store>.lock", and saves through a temporary file, fsync and a rename that keeps the
+// file's permissions. A store that is there but cannot be read is never written over: calls
+// then fail with ERROR_ACCESS_DENIED. Only string and 32-bit number values exist here.
 #pragma once
 #include <string>
 

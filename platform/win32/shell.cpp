@@ -10,13 +10,18 @@ namespace {
 std::mutex g_mutex;
 platform::ShellOpener g_opener;
 
-// Hands the address to xdg-open as one argument (no shell in between) and lets it run on.
+// Hands the address to xdg-open as one argument (no shell in between) and lets it run on. The
+// program comes from PATH only: our current directory is the game directory, and a file
+// dropped there must not run in its place.
 bool XdgOpen(const std::string& url) {
+  std::string program = platform::FindOnPath("xdg-open");
+  if (program.empty()) return false;
   std::string line = "xdg-open \"" + url + "\"";
   PROCESS_INFORMATION pi;
   STARTUPINFOA si;
   si.cb = sizeof si;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return true;

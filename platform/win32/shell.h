@@ -9,8 +9,8 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr intptr_t SE_ERR_NOASSOC = 31;
 
 // Only the "open" action (or none) of an http:// or https:// address is done, through
-// xdg-open; the result is then above 32. Anything else, or an address the opener refuses,
-// gives a result of 32 or less.
+// xdg-open found in an absolute PATH directory (never the current one); the result is then
+// above 32. Anything else, or an address the opener refuses, gives a result of 32 or less.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         int show_command);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -68,4 +70,62 @@ TEST(MultimediaTimer, RefusesWhatItCannotDo) {
   ASSERT_NE(id, 0u);
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
   EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);  // a second kill finds nothing
+}
+
+namespace {
+// A callback that kills its own event on its third call.
+std::atomic<unsigned int> selfKillId{0};
+std::atomic<int> selfKillCalls{0};
+std::atomic<MMRESULT> selfKillResult{~0u};
+void KillSelfOnThird(unsigned int id, unsigned int, uintptr_t, uintptr_t, uintptr_t) {
+  if (++selfKillCalls == 3) selfKillResult = timeKillEvent(id);
+}
+}  // namespace
+
+TEST(MultimediaTimer, CallbackMayKillItsOwnEvent) {
+  class NoSleepClock : public platform::timer::TimerClock {
+   public:
+    int64_t Now() override { return 0; }
+    void SleepUntil(int64_t) override { std::this_thread::yield(); }
+  } clock;
+  ClockScope scope(&clock);
+  selfKillCalls = 0;
+  selfKillResult = ~0u;
+  unsigned int id = timeSetEvent(1, 0, KillSelfOnThird, 0, TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  while (selfKillResult.load() == ~0u) std::this_thread::yield();
+  EXPECT_EQ(selfKillResult.load(), TIMERR_NOERROR);
+  for (int i = 0; i < 10000; ++i) std::this_thread::yield();
+  EXPECT_EQ(selfKillCalls.load(), 3);  // the killing call was the last
+  EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+}
+
+TEST(MultimediaTimer, KillWakesAWaitingEventAtOnce) {
+  // The host clock, a period of 20 s: the kill must not wait for the next deadline.
+  unsigned int id = timeSetEvent(20000, 0, Tick, 0, TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  std::this_thread::yield();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(MultimediaTimerDeathTest, ExitWhileEventsRunEndsCleanly) {
+  // One event in a callback (never sleeping) and one waiting on the host clock.
+  class NoSleepClock : public platform::timer::TimerClock {
+   public:
+    int64_t Now() override { return 0; }
+    void SleepUntil(int64_t) override {}
+  };
+  EXPECT_EXIT(
+      {
+        static NoSleepClock clock;
+        platform::timer::SetTimerClock(&clock);
+        timeSetEvent(1, 0, Tick, 0, TIME_PERIODIC);
+        platform::timer::SetTimerClock(nullptr);
+        timeSetEvent(20000, 0, Tick, 0, TIME_PERIODIC);
+        while (ticks.load() < 10) std::this_thread::yield();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
 }

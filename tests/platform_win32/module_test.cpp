@@ -28,6 +28,8 @@ TEST(LoadLibrary, DecoratedAndPlainNames) {
   EXPECT_EQ(reinterpret_cast<Get>(GetProcAddress(m, "_leading"))(), 7);
   EXPECT_EQ(reinterpret_cast<Get>(GetProcAddress(m, "_Plain"))(), 3);
   EXPECT_EQ(GetProcAddress(m, nullptr), nullptr);
+  for (uintptr_t ordinal : {uintptr_t(1), uintptr_t(2), uintptr_t(0xFFFF)})  // never read as a name
+    EXPECT_EQ(GetProcAddress(m, reinterpret_cast<LPCSTR>(ordinal)), nullptr) << ordinal;
   EXPECT_TRUE(FreeLibrary(m));
 }
 

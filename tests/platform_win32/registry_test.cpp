@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "platform/win32/registry.h"
 #include "test_support.h"
@@ -132,8 +136,11 @@ TEST_F(RegistryTest, WritesSurviveAndReplaceValues) {
   EXPECT_EQ(ReadFile(file()),
             "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer]\n"
             "NoDriveTypeAutoRun=dword:181\n");
-  // no temporary file left beside it
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "reg"), {}), 1);
+  // no temporary file left beside it, only the lock file
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "reg"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"registry.txt", "registry.txt.lock"}));
 }
 
 TEST_F(RegistryTest, ValuesTheStoreCannotHoldAreRefused) {
@@ -172,6 +179,164 @@ TEST_F(RegistryTest, MissingStoreAndUnwritableStore) {
   WriteFile(dir_.file("reg"), "");
   EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
             ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryTest, KeyNamesTheStoreCannotHoldAreRefused) {
+  const char* names[] = {"A\nB", "A\rB", "A\tB", "A\x7F", "A[B", "A]B", "[A]", "SOFTWARE\\]"};
+  for (const char* name : names) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_INVALID_PARAMETER)
+        << name;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, name, 0, KEY_READ, &k), ERROR_INVALID_PARAMETER) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(RegistryTest, LinesNotUnderstoodAndTheFileModeAreKept) {
+  std::filesystem::create_directories(dir_.path() / "reg");
+  WriteFile(file(),
+            "; the hub launcher\r\n"
+            "# another comment\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q]\n"
+            "Directory=sz:/opt/hub\n"
+            "Broken line without equals\n"
+            "\n"
+            "Odd=qword:1\n"
+            "Count=dword:+5\n"
+            "Big=dword:4294967296\n"
+            "[not a key\n"
+            "[]\n"
+            "Hidden=sz:kept\n"
+            "[HKEY_CURRENT_USER\\X]\n"
+            "Y=dword:1");
+  ::chmod(file().c_str(), 0640);
+  HKEY k;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Q", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+  const BYTE text[] = "v";
+  ASSERT_EQ(RegSetValueExA(k, "New", 0, REG_SZ, text, sizeof text), ERROR_SUCCESS);
+  RegCloseKey(k);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "X", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+  const BYTE two[4] = {2, 0, 0, 0};
+  ASSERT_EQ(RegSetValueExA(k, "Y", 0, REG_DWORD, two, 4), ERROR_SUCCESS);
+  RegCloseKey(k);
+  EXPECT_EQ(ReadFile(file()),
+            "; the hub launcher\n"
+            "# another comment\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q]\n"
+            "Directory=sz:/opt/hub\n"
+            "Broken line without equals\n"
+            "\n"
+            "Odd=qword:1\n"
+            "Count=dword:+5\n"
+            "Big=dword:4294967296\n"
+            "New=sz:v\n"
+            "[not a key\n"
+            "[]\n"
+            "Hidden=sz:kept\n"
+            "[HKEY_CURRENT_USER\\X]\n"
+            "Y=dword:2\n");
+  struct stat st;
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(QueryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Q", "Directory"), "/opt/hub");
+}
+
+namespace {
+
+// Runs body in a child process and answers its exit code (or 128 + the signal that ended it).
+int InChild(const std::function<int()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(RegistryStore, AStoreThatCannotBeReadIsNeverOverwritten) {
+  // A directory anyone may write in, with a store only its owner may read; the child runs as
+  // somebody else (root gives its rights away, as root reads every file).
+  char dir_name[] = "/tmp/quarn-registry-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_name), nullptr);
+  const std::string dir = dir_name, store = dir + "/registry.txt";
+  ::chmod(dir.c_str(), 0777);
+  const std::string content = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Q]\nDirectory=sz:/opt/hub\n";
+  WriteFile(store, content);
+  ::chmod(store.c_str(), 0600);
+  ::setenv("QUARN_REGISTRY", store.c_str(), 1);
+  const int code = InChild([] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 99;
+    HKEY k = nullptr;
+    const BYTE text[] = "x";
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+        ERROR_ACCESS_DENIED)
+      return 1;
+    if (RegSetValueExA(HKEY_LOCAL_MACHINE, "v", 0, REG_SZ, text, sizeof text) != ERROR_ACCESS_DENIED) return 2;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Q", 0, KEY_READ, &k) != ERROR_ACCESS_DENIED) return 3;
+    DWORD size = 0;
+    if (RegQueryValueExA(HKEY_LOCAL_MACHINE, "v", nullptr, nullptr, nullptr, &size) != ERROR_ACCESS_DENIED) return 4;
+    return 0;
+  });
+  ::unsetenv("QUARN_REGISTRY");
+  const std::string after = ReadFile(store);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  std::filesystem::remove_all(dir);
+  if (code == 99) GTEST_SKIP() << "cannot run as another user here";
+  EXPECT_EQ(code, 0) << "the call that did not fail with ERROR_ACCESS_DENIED";
+  EXPECT_EQ(after, content);
+  names.erase("registry.txt.lock");
+  EXPECT_EQ(names, std::set<std::string>{"registry.txt"});
+}
+
+TEST_F(RegistryTest, ProgramsWritingAtOnceLoseNothing) {
+  constexpr int kWriters = 4, kValues = 100;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      (void)!::read(go[0], &c, 1);  // all start together once the pipe closes
+      HKEY k = nullptr;
+      if (RegCreateKeyExA(HKEY_CURRENT_USER, "Race", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) !=
+          ERROR_SUCCESS)
+        ::_exit(1);
+      for (int i = 0; i < kValues; ++i) {
+        std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+        const BYTE number[4] = {BYTE(i), BYTE(w), 0, 0};
+        if (RegSetValueExA(k, name.c_str(), 0, REG_DWORD, number, 4) != ERROR_SUCCESS) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Race", 0, KEY_READ, &k), ERROR_SUCCESS);
+  int found = 0;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kValues; ++i) {
+      std::string name = "w" + std::to_string(w) + "_" + std::to_string(i);
+      DWORD number = 0, size = 4;
+      if (RegQueryValueExA(k, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&number), &size) ==
+              ERROR_SUCCESS &&
+          number == DWORD(i | w << 8))
+        ++found;
+    }
+  }
+  RegCloseKey(k);
+  EXPECT_EQ(found, kWriters * kValues);
 }
 
 TEST(RegistryPath, FromTheEnvironment) {
