@@ -6,7 +6,7 @@
 #include <ctime>
 #include <memory>
 
-#include "common/sound_seam.h"
+#include "common/audio.h"
 #include "game/ai/ai_seam.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
