@@ -27,6 +27,9 @@ bool g_midiSwitch = true;
 int g_outputRate = 22050;
 int g_outputBits = 16;
 bool g_secondHandlesReady = false;
+#if !defined(COMMON_FRONT_END)
+bool g_startedBefore = false;  // the sound system was started earlier in this run
+#endif
 
 // The mission program passes every change of the playing list to its log, which prints nothing
 // in that build; the front end logs nothing.
@@ -124,6 +127,16 @@ bool AudioStartup(bool enable, bool digitalMode, bool midiMode) {
   g_midiMode = midiMode;
 #if defined(COMMON_FRONT_END)
   if (!sound_map) sound_map = new std::map<std::string, SoundEntry*>;
+#else
+  // The mission program keeps its cache across a shutdown, but a sound system started again
+  // knows none of the old handles: a second start-up begins with an empty cache, or every
+  // cached sound would answer a handle that plays nothing.
+  if (enable && g_startedBefore) {
+    for (auto& [entryName, entry] : sound_map) delete entry;
+    sound_map.clear();
+    PlayingHandles.clear();
+    for (SoundHandle& slot : SecondHandles) slot = 0;
+  }
 #endif
   if (!enable) return true;
   const int digital = g_digitalMode ? 2 : 1;
@@ -132,6 +145,9 @@ bool AudioStartup(bool enable, bool digitalMode, bool midiMode) {
     g_soundOn = false;
     return false;
   }
+#if !defined(COMMON_FRONT_END)
+  g_startedBefore = true;
+#endif
   return true;
 }
 

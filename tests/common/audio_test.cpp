@@ -173,10 +173,12 @@ TEST_F(SoundModule, ShutdownStopsSoundAndTheBuildsKeepDifferentState) {
 #else
   EXPECT_EQ(CacheSize(), 1u);  // the mission program keeps its cache for the run
 #endif
-  // A new start-up restarts cleanly and plays again.
+  // A new start-up restarts cleanly and plays again (the mission program's old cache would
+  // only answer handles the restarted sound system does not know).
   ASSERT_TRUE(AudioStartup(true, true, false));
-  EXPECT_NE(PlaySound("click.wav", 127, 64, 1, 0), 0);
-  Pull(10);
+  const SoundHandle h = PlaySound("click.wav", 127, 64, 1, 0);
+  EXPECT_TRUE(IsSoundPlaying(h));
+  EXPECT_EQ(Pull(1)[0], 8000);
 }
 
 TEST(SoundModuleOff, StartingWithSoundOffPlaysNothingAndReadsNoFile) {
