@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "game/sound/sound_table.h"
 #include "game/startup/game_clock.h"
 #include "platform/sound/ail.h"
+#include "platform/sound/wav_reader.h"
 #include "qpkapilib/qpkapi.h"
 #include "test_support.h"
 #include "tools/wavgen/wav_writer.h"
@@ -270,6 +273,40 @@ TEST_F(SoundEffects, ObjectSoundStartsReplacesAndStops) {
   sound.Update(false);
   EXPECT_FALSE(IsSoundPlaying(again));
   EXPECT_EQ(sound.handle(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo set's SOUNDS.QPK, as the build made it, holds a playable sample for every effect
+// number, every narration sample and every voice warning of the local walker.
+TEST(DemoSounds, TheArchiveHoldsEveryNamedSample) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(gameDir, nullptr);
+  QPKAPI::Init(20, 4);
+  ASSERT_NE(QPKAPI::LogLib((std::string(gameDir) + "/SOUNDS.QPK").c_str()), -1);
+  std::vector<std::string> names(std::begin(kSoundNames), std::end(kSoundNames));
+  for (const char* n : {"foroblivion.wav", "forthemaster.wav", "inhisname.wav", "for.wav", "roger.wav",
+                        "imonit.wav", "willdo.wav", "right.wav", "yessir.wav", "affirmative.wav"}) {
+    names.push_back(n);
+  }
+  for (int i = 1; i <= 10; ++i) names.push_back("chatter" + std::to_string(i) + ".wav");
+  for (const char* n : {"lshield.wav", "rgshield.wav", "fshield.wav", "rshield.wav", "lhull.wav", "rghull.wav",
+                        "fhull.wav", "rhull.wav", "plow.wav", "blow.wav", "tdestroy.wav", "tselect.wav",
+                        "repair.wav", "rdone.wav", "deplete.wav"}) {
+    names.push_back(n);
+  }
+  for (const std::string& name : names) {
+    int size = 0;
+    void* image = QPKAPI::FLOAD(name.c_str(), &size);
+    ASSERT_NE(image, nullptr) << name;
+    platform::sound::WavData wav;
+    EXPECT_TRUE(platform::sound::ReadWav(image, static_cast<size_t>(size), &wav)) << name;
+    EXPECT_GT(wav.LengthMs(), 50u) << name;
+    std::free(image);
+  }
+  QPKAPI::UnlogAllLibs();
 }
 
 }  // namespace
