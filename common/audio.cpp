@@ -8,9 +8,9 @@
 #include "qpkapilib/qpkapi.h"
 
 #if defined(COMMON_FRONT_END)
-std::map<std::string, SoundEntry*>* sound_map = nullptr;
+SoundMap* sound_map = nullptr;
 #else
-std::map<std::string, SoundEntry*> sound_map;
+SoundMap sound_map;
 #endif
 std::list<SoundHandle> PlayingHandles;
 SoundHandle SecondHandles[kSecondHandleSlots];
@@ -87,7 +87,7 @@ SoundHandle LoadSecondHandle(const void* image, int size) {
   return 0;
 }
 
-std::map<std::string, SoundEntry*>& SoundMap() {
+SoundMap& TheSoundMap() {
 #if defined(COMMON_FRONT_END)
   return *sound_map;
 #else
@@ -126,13 +126,12 @@ bool AudioStartup(bool enable, bool digitalMode, bool midiMode) {
   g_digitalMode = digitalMode;
   g_midiMode = midiMode;
 #if defined(COMMON_FRONT_END)
-  if (!sound_map) sound_map = new std::map<std::string, SoundEntry*>;
+  if (!sound_map) sound_map = new SoundMap;
 #else
   // The mission program keeps its cache across a shutdown, but a sound system started again
   // knows none of the old handles: a second start-up begins with an empty cache, or every
   // cached sound would answer a handle that plays nothing.
   if (enable && g_startedBefore) {
-    for (auto& [entryName, entry] : sound_map) delete entry;
     sound_map.clear();
     PlayingHandles.clear();
     for (SoundHandle& slot : SecondHandles) slot = 0;
@@ -162,7 +161,6 @@ void AudioShutdown() {
   }
   PlayingHandles.clear();
   AIL_quick_shutdown();
-  for (auto& [entryName, entry] : *sound_map) delete entry;
   delete sound_map;
   sound_map = nullptr;
 #else
@@ -182,16 +180,12 @@ SoundEntry* FindOrLoadSound(const char* name) {
   if (!sound_map) return nullptr;
 #endif
   if (!name) return nullptr;
-  auto& map = SoundMap();
+  SoundMap& map = TheSoundMap();
   auto it = map.find(name);
-  if (it != map.end()) return it->second;
-  auto* entry = new SoundEntry(name);
-  if (!entry->image) {
-    delete entry;
-    return nullptr;
-  }
-  map.emplace(name, entry);
-  return entry;
+  if (it != map.end()) return it->second.get();
+  auto entry = std::make_unique<SoundEntry>(name);
+  if (!entry->image) return nullptr;  // not cached: a later call tries again
+  return map.emplace(name, std::move(entry)).first->second.get();
 }
 
 SoundHandle PlaySound(const char* name, int volume, int pan, int loops, int msPosition) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 // A sound handle: the sound system's handle of a loaded sample, 0 meaning none.
@@ -36,11 +37,12 @@ class SoundEntry {
 
 constexpr int kSecondHandleSlots = 64;
 
-// The module's process-wide state, visible for the tests.
+// The module's process-wide state, visible for the tests. The cache owns its entries.
+using SoundMap = std::map<std::string, std::unique_ptr<SoundEntry>>;
 #if defined(COMMON_FRONT_END)
-extern std::map<std::string, SoundEntry*>* sound_map;
+extern SoundMap* sound_map;
 #else
-extern std::map<std::string, SoundEntry*> sound_map;
+extern SoundMap sound_map;
 #endif
 extern std::list<SoundHandle> PlayingHandles;
 extern SoundHandle SecondHandles[kSecondHandleSlots];
