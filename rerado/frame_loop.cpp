@@ -5,7 +5,7 @@
 
 #include "game/ai/ai_seam.h"
 #include "game/config/preferences.h"
-#include "game/events/timed_events_seam.h"
+#include "game/events/timed_events.h"
 #include "game/hud/hud_console_seam.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"

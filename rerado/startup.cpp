@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "common/sound_seam.h"
+#include "common/audio.h"
 #include "game/ai/ai_seam.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/console/console.h"
-#include "game/events/timed_events_seam.h"
+#include "game/events/timed_events.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"
 #include "game/inventory/inventory_load_seam.h"

@@ -36,11 +36,14 @@ int32_t IdArg(intptr_t value) {
   return static_cast<int32_t>(value);
 }
 
+// The AI's memories run on the clock of the AI's world.
+int32_t AiWorldTick() { return TheAiWorld().GameTick(); }
+
 }  // namespace
 
 Awareness::Awareness(ObjectHandle notifyHandle, uint32_t searchFlags, int32_t capacity,
                      AiObject* owner, int32_t threatA, int32_t threatB)
-    : owner_(owner), notifyHandle_(notifyHandle), searchFlags_(searchFlags) {
+    : owner_(owner), notifyHandle_(notifyHandle), searchFlags_(searchFlags), ignore_(&AiWorldTick) {
   if (MessageHandlerFor(MSG_AWARE) != &AwarenessHandler) {
     RegisterMessageHandler(MSG_AWARE, &AwarenessHandler);
   }
@@ -163,15 +166,14 @@ void Awareness::Scan() {
   SendToObject(notifyHandle_, MSG_AWARENESS);
 }
 
-Contact* Awareness::NearestHostile(uint32_t mask, const std::set<int32_t>* ignore,
-                                   int32_t range) const {
+Contact* Awareness::NearestHostile(uint32_t mask, IdMemory* ignore, int32_t range) const {
   int64_t quarter = range / 4;
   int64_t limit = quarter * quarter;
   Contact* best = nullptr;
   for (Contact* c = head_; c; c = c->next) {
     if (c->state != kContactSeen || !c->object || c->distance >= limit) continue;
     if (!MatchesSearchFlags(*c->object, mask)) continue;
-    if (ignore && ignore->count(c->objectId)) continue;
+    if (ignore && ignore->IsRemembered(c->objectId)) continue;
     if (!best || c->distance < best->distance) best = c;
   }
   return best;
@@ -194,7 +196,7 @@ int32_t Awareness::NearestByAim(uint32_t mask) {
   int32_t threshold = 0;
   for (Contact* c = head_; c; c = c->next) {
     if (!c->object) continue;
-    bool ignored = ignore_.count(c->objectId) != 0;
+    bool ignored = ignore_.IsRemembered(c->objectId);
     if (forcedTarget_ != -1 && c->objectId == forcedTarget_ && !ignored) return c->objectId;
     if (ignored || !MatchesSearchFlags(*c->object, mask)) continue;
     int32_t pitch = 0;

@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "game/containers/id_memory.h"
 #include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 
@@ -70,7 +70,7 @@ class Awareness {
   Contact* FindContact(int32_t objectId) const;
   // The seen contact nearest (distance below (range / 4)^2) that matches the mask and is not
   // in the ignore set.
-  Contact* NearestHostile(uint32_t mask, const std::set<int32_t>* ignore, int32_t range) const;
+  Contact* NearestHostile(uint32_t mask, IdMemory* ignore, int32_t range) const;
   // The forced target, with an expiry in ticks from now (0: none).
   void SetForcedTarget(int32_t id, int32_t ticks);
   int32_t Query(int32_t subCode, int32_t id);
@@ -81,8 +81,8 @@ class Awareness {
   // The report text (also written to the log).
   std::string Report() const;
 
-  // Ids the unit must not choose.
-  std::set<int32_t>& ignoreSet() { return ignore_; }
+  // Ids the unit must not choose, each for a while.
+  IdMemory& ignoreSet() { return ignore_; }
   void SetSpare(Contact* contact) { spare_ = contact; }
 
   AiObject* owner() const { return owner_; }
@@ -126,7 +126,7 @@ class Awareness {
   Contact* head_ = nullptr;
   Contact* tail_ = nullptr;
   int32_t count_ = 0;
-  std::set<int32_t> ignore_;
+  IdMemory ignore_;
   std::vector<int32_t> listIds_;
   std::vector<int32_t> listKeys_;
   int32_t listCount_ = 0;

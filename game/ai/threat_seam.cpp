@@ -1,7 +1,7 @@
 #include "game/ai/threat_seam.h"
 
 Threat::Threat(AiObject* owner, int32_t rangeParameter, int32_t secondParameter,
-               uint32_t searchFlags, const std::set<int32_t>* ignore)
+               uint32_t searchFlags, IdMemory* ignore)
     : owner_(owner),
       rangeParameter_(rangeParameter),
       secondParameter_(secondParameter),

@@ -1,15 +1,15 @@
 // The line-of-sight and range watcher that feeds an awareness its contacts.
 #pragma once
 #include <cstdint>
-#include <set>
 
 class AiObject;
+class IdMemory;
 
 // Not built yet: the watcher keeps its settings and reports nothing.
 class Threat {
  public:
   Threat(AiObject* owner, int32_t rangeParameter, int32_t secondParameter, uint32_t searchFlags,
-         const std::set<int32_t>* ignore);
+         IdMemory* ignore);
 
   void SetActive(bool on) { active_ = on; }
   bool IsActive() const { return active_; }
@@ -25,6 +25,6 @@ class Threat {
   int32_t rangeParameter_;
   int32_t secondParameter_;
   [[maybe_unused]] uint32_t searchFlags_;
-  [[maybe_unused]] const std::set<int32_t>* ignore_;
+  [[maybe_unused]] IdMemory* ignore_;
   bool active_ = true;
 };

@@ -2,8 +2,9 @@
 
 #include <limits>
 
-#include "game/events/timed_events_seam.h"
+#include "game/events/timed_events.h"
 #include "game/pods/pods_seam.h"
+#include "game/sound/sound_effects.h"
 #include "game/startup/game_clock.h"
 #include "game/world/entity_manager.h"
 
@@ -19,6 +20,8 @@ int32_t GameAiWorld::AddTimedEvent(int32_t delay, ObjectHandle handle, intptr_t 
 }
 
 bool GameAiWorld::CancelTimedEvent(int32_t eventId) { return ::CancelTimedEvent(eventId); }
+
+void GameAiWorld::PlayRandomMultimediaSound(int32_t group) { ::PlayRandomMultimediaSound(group); }
 
 void GameAiWorld::SetModel(int32_t walkerId, int32_t modelKind) {
   // Only the local walker's model can be changed so far; other walkers keep theirs.

@@ -1,7 +1,7 @@
 // The game's own answers to the unit AI's calls into the game core: the game clock, timed
-// events, the local walker's model and the area query over the pooled world objects. What the
-// game does not keep yet (the walker list, tower bookkeeping, deliveries, the player's target,
-// the multimedia sounds) answers as the default world does.
+// events, the narration groups, the local walker's model and the area query over the pooled
+// world objects. What the game does not keep yet (the walker list, tower bookkeeping,
+// deliveries, the player's target) answers as the default world does.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,7 @@ class GameAiWorld : public AiWorld {
   int32_t AddTimedEvent(int32_t delay, ObjectHandle handle, intptr_t first,
                         intptr_t second) override;
   bool CancelTimedEvent(int32_t eventId) override;
+  void PlayRandomMultimediaSound(int32_t group) override;
   void SetModel(int32_t walkerId, int32_t modelKind) override;
   void QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
                                  int32_t squaredRange16, uint32_t flags,

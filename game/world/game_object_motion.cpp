@@ -10,7 +10,7 @@
 #include "game/messages/game_messages_seam.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
-#include "game/sound/sound_effects_seam.h"
+#include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 #include "game/world/collision_grid.h"
@@ -196,7 +196,7 @@ void GameObject::WallStep(int32_t ignoredId) {
     if (isLocalPlayer && (hitWallHeadOn || (careened && v > 0)) &&
         WorldTick - lastWallSoundTick >= kWallSoundInterval) {
       lastWallSoundTick = WorldTick;
-      PlaySoundAt(kWallSound, position.x, position.y, position.z);
+      PlayPositionalSound(kWallSound, position.x, position.y, position.z, false);
     }
     if (isLocalPlayer && CareenDebug) {
       LogPrint("Wall Heading: %d ratio: %f  nch: %d\n", wallHeading * 360 / 4096,

@@ -291,12 +291,16 @@ TEST_F(AiAwareness, NearestByAimAndNearestHostile) {
   teamOnly->ReportContact(kReportSeen, &close, 900, 0);
   teamOnly->ReportContact(kReportSeen, &mate, 10, 0);
   EXPECT_EQ(teamOnly->HandleMessage(MSG_NEARESTAWARE), 71);
-  a->ignoreSet().insert(71);
+  a->ignoreSet().Remember(71, 4);
   EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 70);
   a->SetForcedTarget(73, 0);
   EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 73);  // forced: at once
-  a->ignoreSet().insert(73);
+  a->ignoreSet().RememberForever(73, 0);
   EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 70);
+  // An ignore memory runs out on the AI world's clock.
+  world.tick += 4;
+  EXPECT_EQ(a->HandleMessage(MSG_NEARESTENEMY), 71);
+  a->ignoreSet().Remember(71, 4);
 
   uint32_t enemies = EnemyTeamMask(0) | S_QUARNPOD;
   // Seen only, below (range / 4)^2, matching, not ignored.
