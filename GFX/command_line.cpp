@@ -88,9 +88,17 @@ int GFX_getopt(int count, char** vector, const char* letters, char** argument) {
     if (word[1] == '-') return -3;
     g_optPos = word + 1;
   }
-  const char letter = *g_optPos++;
+  // A word used up (a lone dash) is not read past: the position stays on its end.
+  const char letter = *g_optPos;
+  if (letter) ++g_optPos;
   const char* spec = letter && letter != ':' && letters ? std::strchr(letters, letter) : nullptr;
-  if (!spec) return -3;
+  if (!spec) {
+    if (!*g_optPos) {
+      g_optPos = nullptr;
+      ++g_optIndex;
+    }
+    return -3;
+  }
   if (spec[1] != ':') {
     if (!*g_optPos) {
       g_optPos = nullptr;

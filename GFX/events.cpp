@@ -378,8 +378,8 @@ void GFX_setMouseRange(int, int) {}
 void GFX_mouseInit(GFX_DC* dc) {
   g_dc = dc;
   g_level = -1;
-  if (!dc) return;
   FreeSaveBuffers();
+  if (!dc) return;
   if (!Hardware()) {
     GFX_DC* d = Dc();
     const uint32_t size = d->r.dev.saveRectSize(d, 0, 0, 32, 32);
