@@ -19,10 +19,36 @@ const CompiledDriver kCompiled[] = {
     {"PACK32.DRV", &PACK32_driver},
 };
 
+// Records added at run time, looked up before the built-in ones.
+struct AddedDriver {
+  char fileName[13];
+  const GFX_driverRecord* record;
+};
+AddedDriver g_added[8];
+
 }  // namespace
+
+void GFX_setCompiledDriver(const char* fileName, const GFX_driverRecord* record) {
+  if (!fileName) return;
+  for (AddedDriver& d : g_added) {
+    if (d.record && std::strcmp(d.fileName, fileName) == 0) {
+      d.record = record;
+      return;
+    }
+  }
+  for (AddedDriver& d : g_added) {
+    if (!d.record) {
+      std::strncpy(d.fileName, fileName, sizeof d.fileName - 1);
+      d.record = record;
+      return;
+    }
+  }
+}
 
 const GFX_driverRecord* GFX_compiledDriver(const char* fileName) {
   if (!fileName) return nullptr;
+  for (const AddedDriver& d : g_added)
+    if (d.record && std::strcmp(d.fileName, fileName) == 0) return d.record;
   for (const CompiledDriver& d : kCompiled)
     if (d.record && std::strcmp(d.fileName, fileName) == 0) return d.record;
   return nullptr;

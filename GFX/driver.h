@@ -93,6 +93,9 @@ int GFX_registerAllDisplayDrivers(int linear, int reradoDraw, int fullScreen);
 
 // The compiled-in record of a driver file name, or null when the program has none.
 const GFX_driverRecord* GFX_compiledDriver(const char* fileName);
+// Adds a record under a driver file name to those the registration finds (null takes it away
+// again): for drivers a program or a test brings beyond the built-in ones.
+void GFX_setCompiledDriver(const char* fileName, const GFX_driverRecord* record);
 
 void GFX_detectDrivers(int* driverId, int* mode);
 

@@ -62,4 +62,52 @@ struct DesktopFormat {
 };
 DesktopFormat& Desktop();
 
+// GDI on device contexts. A window's device context draws into a 32-bit frame (0x00RRGGBB) of
+// the window's client size, and every blit into it presents the frame in the window. Memory
+// device contexts are read through the DIB section selected into them: 1-, 4- and 8-bit
+// pixels through its colour table, 16- and 32-bit ones through its bit-field masks (5:5:5 and
+// 8:8:8 without), 24-bit ones as blue, green, red bytes.
+constexpr uint32_t SRCCOPY = 0xCC0020;
+constexpr int COLORONCOLOR = 3;
+int SetStretchBltMode(void* dc, int mode);  // returns the previous mode
+// Copies a w x h rectangle from a memory DC into a window or memory DC; false for unknown
+// DCs or an operation other than SRCCOPY. Parts outside either surface are skipped.
+bool BitBlt(void* dst, int x, int y, int w, int h, void* src, int srcX, int srcY, uint32_t rop);
+// The same with the source rectangle scaled to the destination one (nearest pixel).
+bool StretchBlt(void* dst, int x, int y, int w, int h, void* src, int srcX, int srcY, int srcW, int srcH,
+                uint32_t rop);
+// The DIB section whose pixel memory holds the address, and the address's byte offset in it.
+void* DIBSectionAt(const void* address, uint32_t* offset);
+// The pixels last drawn into a window (null when nothing was); width and height of the frame.
+const uint32_t* WindowFrame(void* window, int* width, int* height);
+
+// Device facts of the screen (GetDeviceCaps indexes).
+constexpr int BITSPIXEL = 12, PLANES = 14, ASPECTY = 42, RASTERCAPS = 38, SIZEPALETTE = 104,
+              NUMRESERVED = 106;
+constexpr int RC_PALETTE = 0x100;
+int GetDeviceCaps(void* dc, int index);
+// The red, green and blue masks of the screen's pixels (what a 1 x 1 bitmap compatible with
+// the screen reports); false on a palette screen.
+bool GetScreenMasks(void* dc, uint32_t masks[3]);
+
+// Palettes. A logical palette is selected into a device context and realized into the
+// system palette of a palette screen (8 bits per pixel or less); with static system colours
+// only entries 10-245 can change.
+struct PaletteEntry {
+  uint8_t red = 0, green = 0, blue = 0, flags = 0;
+};
+constexpr uint8_t PC_RESERVED = 0x01, PC_NOCOLLAPSE = 0x04;
+constexpr unsigned SYSPAL_STATIC = 1, SYSPAL_NOSTATIC = 2;
+void* CreatePalette(const PaletteEntry* entries, int count);
+bool DeletePalette(void* palette);
+void* SelectPalette(void* dc, void* palette, bool background);  // returns the previous one
+// Entries of the system palette it changed; 0 on a screen without palette.
+unsigned RealizePalette(void* dc);
+bool AnimatePalette(void* palette, unsigned start, unsigned count, const PaletteEntry* entries);
+unsigned GetSystemPaletteEntries(void* dc, unsigned start, unsigned count, PaletteEntry* entries);
+unsigned SetSystemPaletteUse(void* dc, unsigned use);  // returns the previous use
+unsigned GetSystemPaletteUse(void* dc);
+// Puts the system palette and its use back to the start (tests).
+void ResetSystemPalette();
+
 }  // namespace pcvideo

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <set>
+#include <vector>
+
+#include "platform/win32/clock.h"
 
 namespace {
 
@@ -12,6 +17,30 @@ bool quitPending = false;
 int quitCode = 0;
 long emptyTurns = 0;
 bool closeSent = false;
+
+struct Timer {
+  HWND window;
+  uintptr_t id;
+  uint32_t interval;
+  uint64_t due;
+};
+std::vector<Timer> timers;
+std::set<HWND> paintNeeded;
+bool keyDown[256] = {};
+
+// The last button press, for double clicks.
+struct Press {
+  HWND window = nullptr;
+  UINT message = 0;
+  uint64_t time = 0;
+  int x = 0, y = 0;
+};
+Press lastPress;
+
+constexpr UINT kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 2;
+
+DWORD Now() { return static_cast<DWORD>(platform::GetClock().NowMs()); }
 
 // The number of empty queue turns after which every window is closed; 0 = never.
 long MaxEmptyTurns() {
@@ -22,15 +51,18 @@ long MaxEmptyTurns() {
   return (end && *end == '\0' && n > 0) ? n : 0;
 }
 
-void Post(HWND window, UINT message, WPARAM w, LPARAM l) {
+MSG Make(HWND window, UINT message, WPARAM w, LPARAM l) {
   MSG m;
   m.hwnd = window;
   m.message = message;
   m.wParam = w;
   m.lParam = l;
-  m.time = SDL_WasInit(SDL_INIT_TIMER) ? SDL_GetTicks() : 0;
-  queue.push_back(m);
+  m.time = Now();
+  GetCursorPos(&m.pt);
+  return m;
 }
+
+void Post(HWND window, UINT message, WPARAM w, LPARAM l) { queue.push_back(Make(window, message, w, l)); }
 
 void PostToAll(UINT message, WPARAM w, LPARAM l) {
   HWND all[64];
@@ -49,7 +81,7 @@ WPARAM VirtualKey(SDL_Keycode key) {
   switch (key) {
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_SPACE: return VK_SPACE;
     case SDLK_PAGEUP: return VK_PRIOR;
@@ -62,11 +94,145 @@ WPARAM VirtualKey(SDL_Keycode key) {
     case SDLK_DOWN: return VK_DOWN;
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
     case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
     default: return 0;
   }
+}
+
+// The character a key types on a US keyboard, unshifted and shifted (0: none).
+struct KeyChar {
+  WPARAM vk;
+  char plain, shifted;
+};
+constexpr KeyChar kKeyChars[] = {
+    {VK_BACK, 8, 8},        {VK_TAB, 9, 9},          {VK_RETURN, 13, 13},     {VK_ESCAPE, 27, 27},
+    {VK_SPACE, ' ', ' '},   {'0', '0', ')'},         {'1', '1', '!'},         {'2', '2', '@'},
+    {'3', '3', '#'},        {'4', '4', '$'},         {'5', '5', '%'},         {'6', '6', '^'},
+    {'7', '7', '&'},        {'8', '8', '*'},         {'9', '9', '('},         {VK_OEM_1, ';', ':'},
+    {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
+    {VK_OEM_2, '/', '?'},   {VK_OEM_3, '`', '~'},    {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},   {VK_OEM_7, '\'', '"'},
+};
+
+int CharOf(WPARAM vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z') return shift ? int(vk) : int(vk) + ('a' - 'A');
+  for (const KeyChar& k : kKeyChars)
+    if (k.vk == vk) return shift ? k.shifted : k.plain;
+  return 0;
+}
+
+// PC keyboard (set 1) scan codes by SDL scan code.
+struct ScanCode {
+  SDL_Scancode sdl;
+  uint8_t pc;
+  bool extended;
+};
+constexpr ScanCode kScanCodes[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, false},   {SDL_SCANCODE_1, 0x02, false},      {SDL_SCANCODE_2, 0x03, false},
+    {SDL_SCANCODE_3, 0x04, false},        {SDL_SCANCODE_4, 0x05, false},      {SDL_SCANCODE_5, 0x06, false},
+    {SDL_SCANCODE_6, 0x07, false},        {SDL_SCANCODE_7, 0x08, false},      {SDL_SCANCODE_8, 0x09, false},
+    {SDL_SCANCODE_9, 0x0A, false},        {SDL_SCANCODE_0, 0x0B, false},      {SDL_SCANCODE_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, 0x0D, false},   {SDL_SCANCODE_BACKSPACE, 0x0E, false}, {SDL_SCANCODE_TAB, 0x0F, false},
+    {SDL_SCANCODE_Q, 0x10, false},        {SDL_SCANCODE_W, 0x11, false},      {SDL_SCANCODE_E, 0x12, false},
+    {SDL_SCANCODE_R, 0x13, false},        {SDL_SCANCODE_T, 0x14, false},      {SDL_SCANCODE_Y, 0x15, false},
+    {SDL_SCANCODE_U, 0x16, false},        {SDL_SCANCODE_I, 0x17, false},      {SDL_SCANCODE_O, 0x18, false},
+    {SDL_SCANCODE_P, 0x19, false},        {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false}, {SDL_SCANCODE_RETURN, 0x1C, false},
+    {SDL_SCANCODE_LCTRL, 0x1D, false},    {SDL_SCANCODE_A, 0x1E, false},      {SDL_SCANCODE_S, 0x1F, false},
+    {SDL_SCANCODE_D, 0x20, false},        {SDL_SCANCODE_F, 0x21, false},      {SDL_SCANCODE_G, 0x22, false},
+    {SDL_SCANCODE_H, 0x23, false},        {SDL_SCANCODE_J, 0x24, false},      {SDL_SCANCODE_K, 0x25, false},
+    {SDL_SCANCODE_L, 0x26, false},        {SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, false}, {SDL_SCANCODE_GRAVE, 0x29, false},
+    {SDL_SCANCODE_LSHIFT, 0x2A, false},   {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_Z, 0x2C, false},        {SDL_SCANCODE_X, 0x2D, false},      {SDL_SCANCODE_C, 0x2E, false},
+    {SDL_SCANCODE_V, 0x2F, false},        {SDL_SCANCODE_B, 0x30, false},      {SDL_SCANCODE_N, 0x31, false},
+    {SDL_SCANCODE_M, 0x32, false},        {SDL_SCANCODE_COMMA, 0x33, false},  {SDL_SCANCODE_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, 0x35, false},    {SDL_SCANCODE_RSHIFT, 0x36, false}, {SDL_SCANCODE_LALT, 0x38, false},
+    {SDL_SCANCODE_SPACE, 0x39, false},    {SDL_SCANCODE_CAPSLOCK, 0x3A, false}, {SDL_SCANCODE_F1, 0x3B, false},
+    {SDL_SCANCODE_F2, 0x3C, false},       {SDL_SCANCODE_F3, 0x3D, false},     {SDL_SCANCODE_F4, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x3F, false},       {SDL_SCANCODE_F6, 0x40, false},     {SDL_SCANCODE_F7, 0x41, false},
+    {SDL_SCANCODE_F8, 0x42, false},       {SDL_SCANCODE_F9, 0x43, false},     {SDL_SCANCODE_F10, 0x44, false},
+    {SDL_SCANCODE_F11, 0x57, false},      {SDL_SCANCODE_F12, 0x58, false},    {SDL_SCANCODE_KP_ENTER, 0x1C, true},
+    {SDL_SCANCODE_RCTRL, 0x1D, true},     {SDL_SCANCODE_RALT, 0x38, true},    {SDL_SCANCODE_HOME, 0x47, true},
+    {SDL_SCANCODE_UP, 0x48, true},        {SDL_SCANCODE_PAGEUP, 0x49, true},  {SDL_SCANCODE_LEFT, 0x4B, true},
+    {SDL_SCANCODE_RIGHT, 0x4D, true},     {SDL_SCANCODE_END, 0x4F, true},     {SDL_SCANCODE_DOWN, 0x50, true},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, true},  {SDL_SCANCODE_INSERT, 0x52, true},  {SDL_SCANCODE_DELETE, 0x53, true},
+};
+
+void PostKey(const SDL_KeyboardEvent& e) {
+  HWND w = platform::WindowFromPresentationId(e.windowID);
+  WPARAM vk = VirtualKey(e.keysym.sym);
+  if (!w || !vk) return;
+  const bool down = e.type == SDL_KEYDOWN;
+  const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+  const bool sys = alt || vk == VK_F10;
+  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  bool extended = false;
+  uint32_t bits = 1u | (static_cast<uint32_t>(platform::PcScanCode(e.keysym.scancode, &extended)) << 16);
+  if (extended) bits |= KF_EXTENDED_BIT;
+  if (alt) bits |= KF_ALTDOWN_BIT;
+  if (!down || e.repeat) bits |= KF_REPEAT_BIT;
+  if (!down) bits |= KF_UP_BIT;
+  Post(w, msg, vk, static_cast<LPARAM>(bits));
+}
+
+WPARAM MouseKeys(uint32_t buttons, SDL_Keymod mod) {
+  WPARAM keys = 0;
+  if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+  if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+  if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
+  if (mod & KMOD_SHIFT) keys |= MK_SHIFT;
+  if (mod & KMOD_CTRL) keys |= MK_CONTROL;
+  return keys;
+}
+
+// The pointer's screen position from a position inside a window.
+void TrackPointer(HWND w, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(w, &p);
+  platform::SetPointerPosition(p.x, p.y);
+}
+
+void PostButton(const SDL_MouseButtonEvent& e) {
+  HWND w = platform::WindowFromPresentationId(e.windowID);
+  if (!w) return;
+  TrackPointer(w, e.x, e.y);
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  UINT msg = 0;
+  if (e.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  if (e.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (e.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  if (!msg) return;
+  // wParam: the buttons held after this event, like the system reports them.
+  uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+  const uint32_t mask = SDL_BUTTON(e.button);
+  buttons = down ? (buttons | mask) : (buttons & ~mask);
+  const WPARAM keys = MouseKeys(buttons, SDL_GetModState());
+  if (down && (platform::WindowClassStyle(w) & CS_DBLCLKS)) {
+    const uint64_t now = platform::GetClock().NowMs();
+    if (lastPress.window == w && lastPress.message == msg && now - lastPress.time <= kDoubleClickMs &&
+        std::abs(e.x - lastPress.x) <= kDoubleClickSlop && std::abs(e.y - lastPress.y) <= kDoubleClickSlop) {
+      lastPress = Press();  // a third press starts over
+      Post(w, msg + 2, keys, PackXY(e.x, e.y));  // the double-click message stands for the press
+      return;
+    }
+    lastPress = Press{w, msg, now, e.x, e.y};
+  }
+  Post(w, msg, keys, PackXY(e.x, e.y));
 }
 
 void Translate(const SDL_Event& e) {
@@ -80,13 +246,15 @@ void Translate(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Post(w, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: Post(w, WM_SIZE, 0, PackXY(e.window.data1, e.window.data2)); break;
-        case SDL_WINDOWEVENT_EXPOSED: Post(w, WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED: platform::RequestPaint(w, true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           Post(w, WM_ACTIVATEAPP, 1, 0);
+          Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
           Post(w, WM_SETFOCUS, 0, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           Post(w, WM_ACTIVATEAPP, 0, 0);
+          Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
           Post(w, WM_KILLFOCUS, 0, 0);
           break;
         default: break;
@@ -94,42 +262,20 @@ void Translate(const SDL_Event& e) {
       break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      HWND w = platform::WindowFromPresentationId(e.key.windowID);
-      WPARAM vk = VirtualKey(e.key.keysym.sym);
-      if (!w || !vk) break;
-      const bool down = e.type == SDL_KEYDOWN;
-      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-      UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-      uint32_t bits = 1u | (static_cast<uint32_t>(e.key.keysym.scancode & 0xFF) << 16);
-      if (!down) bits |= 0xC0000000u;
-      Post(w, msg, vk, static_cast<LPARAM>(bits));
+    case SDL_KEYUP:
+      PostKey(e.key);
       break;
-    }
-    case SDL_TEXTINPUT: {
-      HWND w = platform::WindowFromPresentationId(e.text.windowID);
-      if (!w) break;
-      for (const char* c = e.text.text; *c; ++c)
-        if (static_cast<unsigned char>(*c) < 0x80) Post(w, WM_CHAR, static_cast<WPARAM>(*c), 1);
-      break;
-    }
     case SDL_MOUSEMOTION: {
       HWND w = platform::WindowFromPresentationId(e.motion.windowID);
-      if (w) Post(w, WM_MOUSEMOVE, 0, PackXY(e.motion.x, e.motion.y));
+      if (!w) break;
+      TrackPointer(w, e.motion.x, e.motion.y);
+      Post(w, WM_MOUSEMOVE, MouseKeys(e.motion.state, SDL_GetModState()), PackXY(e.motion.x, e.motion.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      HWND w = platform::WindowFromPresentationId(e.button.windowID);
-      if (!w) break;
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      UINT msg = 0;
-      if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-      if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-      if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-      if (msg) Post(w, msg, 0, PackXY(e.button.x, e.button.y));
+    case SDL_MOUSEBUTTONUP:
+      PostButton(e.button);
       break;
-    }
     default:
       break;
   }
@@ -141,31 +287,72 @@ void PumpHostEvents() {
   while (SDL_PollEvent(&e)) Translate(e);
 }
 
+bool InRange(UINT message, UINT lo, UINT hi) {
+  if (lo == 0 && hi == 0) return true;
+  return message >= lo && message <= hi;
+}
+
 bool Matches(const MSG& m, HWND window, UINT lo, UINT hi) {
   if (window && m.hwnd != window) return false;
-  if (lo == 0 && hi == 0) return true;
-  return m.message >= lo && m.message <= hi;
+  return InRange(m.message, lo, hi);
+}
+
+// The key state follows the key messages as the program takes them.
+void NoteKey(const MSG& m) {
+  if (m.message < WM_KEYDOWN || m.message > WM_SYSKEYUP || m.message == WM_CHAR || m.message == WM_SYSCHAR)
+    return;
+  const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+  keyDown[m.wParam & 0xFF] = down;
+}
+
+// A paint request for a matching window, generated when nothing else is queued for it.
+bool TakePaint(MSG* msg, HWND window, UINT lo, UINT hi) {
+  if (!InRange(WM_PAINT, lo, hi)) return false;
+  for (HWND w : paintNeeded) {
+    if (window && w != window) continue;
+    if (msg) *msg = Make(w, WM_PAINT, 0, 0);
+    return true;  // stays requested until the window validates itself
+  }
+  return false;
+}
+
+bool TakeTimer(MSG* msg, HWND window, UINT lo, UINT hi, bool remove) {
+  if (!InRange(WM_TIMER, lo, hi)) return false;
+  const uint64_t now = platform::GetClock().NowMs();
+  for (Timer& t : timers) {
+    if ((window && t.window != window) || now < t.due) continue;
+    if (msg) *msg = Make(t.window, WM_TIMER, t.id, 0);
+    if (remove) t.due = now + t.interval;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
   PumpHostEvents();
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!Matches(*it, window, filterMin, filterMax)) continue;
     if (msg) *msg = *it;
-    if (removeFlags & PM_REMOVE) queue.erase(it);
+    if (remove) {
+      NoteKey(*it);
+      queue.erase(it);
+    }
     return TRUE;
   }
-  if (quitPending && (filterMin == 0 && filterMax == 0 ? true : (WM_QUIT >= filterMin && WM_QUIT <= filterMax))) {
+  if (quitPending && InRange(WM_QUIT, filterMin, filterMax)) {
     if (msg) {
       *msg = MSG();
       msg->message = WM_QUIT;
       msg->wParam = static_cast<WPARAM>(quitCode);
     }
-    if (removeFlags & PM_REMOVE) quitPending = false;
+    if (remove) quitPending = false;
     return TRUE;
   }
+  if (TakePaint(msg, window, filterMin, filterMax)) return TRUE;
+  if (TakeTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
   // Headless runs end after a set number of idle turns, as if the user had closed the windows.
   const long limit = MaxEmptyTurns();
   if (limit > 0 && !closeSent && ++emptyTurns >= limit) {
@@ -176,8 +363,18 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg) return FALSE;
-  return (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) ? TRUE : FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  const bool shift = GetKeyState(int(VK_SHIFT)) < 0;
+  const bool control = GetKeyState(int(VK_CONTROL)) < 0;
+  int c = CharOf(msg->wParam, shift);
+  if (c && control && msg->wParam >= 'A' && msg->wParam <= 'Z') c = int(msg->wParam) - 'A' + 1;
+  if (c) {
+    MSG ch = *msg;
+    ch.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    ch.wParam = static_cast<WPARAM>(c);
+    queue.push_front(ch);
+  }
+  return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
@@ -200,14 +397,75 @@ void PostQuitMessage(int exitCode) {
   quitCode = exitCode;
 }
 
+uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC) {
+  if (!IsWindow(window)) return 0;
+  const uint32_t interval = std::max<UINT>(elapseMs, 10);
+  const uint64_t due = platform::GetClock().NowMs() + interval;
+  for (Timer& t : timers) {
+    if (t.window == window && t.id == id) {
+      t.interval = interval;
+      t.due = due;
+      return id;
+    }
+  }
+  timers.push_back(Timer{window, id, interval, due});
+  return id;
+}
+
+BOOL KillTimer(HWND window, uintptr_t id) {
+  auto it = std::find_if(timers.begin(), timers.end(),
+                         [&](const Timer& t) { return t.window == window && t.id == id; });
+  if (it == timers.end()) return FALSE;
+  timers.erase(it);
+  return TRUE;
+}
+
+int16_t GetKeyState(int virtualKey) {
+  if (virtualKey < 0 || virtualKey > 255) return 0;
+  return keyDown[virtualKey] ? int16_t(-128) : int16_t(0);
+}
+
+UINT GetDoubleClickTime() { return kDoubleClickMs; }
+
 namespace platform {
 
 void ResetMessageQueue() {
   queue.clear();
+  timers.clear();
+  paintNeeded.clear();
+  std::fill(std::begin(keyDown), std::end(keyDown), false);
+  lastPress = Press();
   quitPending = false;
   quitCode = 0;
   emptyTurns = 0;
   closeSent = false;
+}
+
+void DropWindowMessages(HWND window) {
+  queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == window; }),
+              queue.end());
+  timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
+               timers.end());
+  paintNeeded.erase(window);
+  if (lastPress.window == window) lastPress = Press();
+}
+
+void RequestPaint(HWND window, bool needed) {
+  if (needed)
+    paintNeeded.insert(window);
+  else
+    paintNeeded.erase(window);
+}
+
+int PcScanCode(int sdlScancode, bool* extended) {
+  for (const ScanCode& s : kScanCodes) {
+    if (s.sdl == sdlScancode) {
+      if (extended) *extended = s.extended;
+      return s.pc;
+    }
+  }
+  if (extended) *extended = false;
+  return 0;
 }
 
 }  // namespace platform

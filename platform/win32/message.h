@@ -2,11 +2,6 @@
 #pragma once
 #include "platform/win32/window.h"
 
-struct POINT {
-  LONG x = 0;
-  LONG y = 0;
-};
-
 struct MSG {
   HWND hwnd = nullptr;
   UINT message = 0;
@@ -34,17 +29,36 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_PALETTECHANGED = 0x0311;
+
+// WM_ACTIVATE states (low word of wParam).
+constexpr WPARAM WA_INACTIVE = 0, WA_ACTIVE = 1;
+// WM_SYSCOMMAND commands.
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+// Mouse message wParam bits.
+constexpr WPARAM MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,
+                 MK_MBUTTON = 0x10;
+// Key message lParam bits above the repeat count (bits 0-15) and scan code (bits 16-23).
+constexpr uint32_t KF_EXTENDED_BIT = 1u << 24, KF_ALTDOWN_BIT = 1u << 29,
+                   KF_REPEAT_BIT = 1u << 30, KF_UP_BIT = 1u << 31;
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -55,7 +69,12 @@ constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x1
                  VK_CONTROL = 0x11, VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
                  VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
                  VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D,
-                 VK_DELETE = 0x2E, VK_F1 = 0x70;
+                 VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F10 = 0x79, VK_CAPITAL = 0x14,
+                 VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD,
+                 VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB,
+                 VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+
+using TIMERPROC = void (*)(HWND, UINT, uintptr_t, DWORD);
 
 // Takes the next message without waiting: first SDL events are turned into messages, then the
 // oldest queued message for the window (or any window when null) is returned. WM_QUIT is
@@ -64,7 +83,8 @@ constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x1
 // call that finds the queue empty posts WM_CLOSE to every live window, so the program ends as
 // if the user had closed it.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
-// Characters come from the text events already; this only reports key messages.
+// For a key-down message of a key that types a character, queues WM_CHAR (WM_SYSCHAR for
+// WM_SYSKEYDOWN) right behind it, carrying the key's lParam; TRUE for every key-down message.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of the message's window; WM_QUIT and window-less messages go nowhere.
 LRESULT DispatchMessageA(const MSG* msg);
@@ -72,7 +92,29 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+// Timers: each elapsed timer gives one WM_TIMER (wParam the timer id) when no other message is
+// waiting; missed periods do not pile up. Time comes from the platform clock (injectable).
+// A window's timer id is replaced by a new SetTimer of the same id. Intervals below 10 ms are
+// raised to 10 ms. SetTimer returns the id, 0 for an unknown window.
+uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC procedure);
+BOOL KillTimer(HWND window, uintptr_t id);
+
+// The state of a virtual key as of the last key message taken from the queue: negative while
+// the key is down.
+int16_t GetKeyState(int virtualKey);
+// Two presses of one button within this time (and 2 pixels) on a window of a CS_DBLCLKS class
+// make the second a double click.
+UINT GetDoubleClickTime();
+
 namespace platform {
-// Drops every queued message and resets the empty-turn count (tests).
+// Drops every queued message, timer, paint request and key state and resets the empty-turn
+// count (tests).
 void ResetMessageQueue();
+// Forgets whatever is queued for a window (a destroyed window gets nothing more).
+void DropWindowMessages(HWND window);
+// Marks a window as needing WM_PAINT (or not); the paint comes when its queue is empty.
+void RequestPaint(HWND window, bool needed);
+// The PC keyboard scan code of an SDL scan code (0 when the key has none); extended keys set
+// *extended.
+int PcScanCode(int sdlScancode, bool* extended);
 }  // namespace platform

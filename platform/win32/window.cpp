@@ -6,20 +6,21 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/win32/message.h"
 
-struct HWND__ {
+namespace {
+
+struct Window {
   WNDPROC proc = nullptr;
+  UINT classStyle = 0;
   std::string title;
   SDL_Window* sdl = nullptr;
   int x = 0, y = 0, width = 640, height = 480;
   bool visible = false;
+  bool minimised = false;
   bool destroying = false;
 };
-
-namespace {
 
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const {
@@ -28,12 +29,17 @@ struct NoCase {
 };
 
 std::map<std::string, WNDCLASSA, NoCase> classes;
-std::vector<std::unique_ptr<HWND__>> windows;
+// Handles are numbers handed out once: a new window never gets the handle of a destroyed one,
+// so a stale handle can only ever find nothing.
+std::map<HWND, std::unique_ptr<Window>> windows;
+uintptr_t nextHandle = 0x10000;
+HWND activeWindow = nullptr;
+HWND focusWindow = nullptr;
+POINT pointer;
 
-HWND__* Find(HWND w) {
-  for (auto& p : windows)
-    if (p.get() == w) return p.get();
-  return nullptr;
+Window* Find(HWND w) {
+  auto it = windows.find(w);
+  return it == windows.end() ? nullptr : it->second.get();
 }
 
 bool VideoReady() {
@@ -66,8 +72,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   if (cls == classes.end()) return nullptr;
   if (!VideoReady()) return nullptr;
 
-  auto w = std::make_unique<HWND__>();
+  auto w = std::make_unique<Window>();
   w->proc = cls->second.lpfnWndProc;
+  w->classStyle = cls->second.style;
   w->title = windowName ? windowName : "";
   w->width = (width == CW_USEDEFAULT || width <= 0) ? 640 : width;
   w->height = (height == CW_USEDEFAULT || height <= 0) ? 480 : height;
@@ -79,8 +86,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   w->sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->width, w->height, flags);
   if (!w->sdl) return nullptr;
 
-  HWND handle = w.get();
-  windows.push_back(std::move(w));
+  HWND handle = reinterpret_cast<HWND>(nextHandle);
+  nextHandle += 0x10;
+  windows[handle] = std::move(w);
   if (platform::CallWindowProcedure(handle, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(handle);
     return nullptr;
@@ -90,28 +98,28 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
 }
 
 BOOL DestroyWindow(HWND window) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w) return FALSE;
   if (w->destroying) return TRUE;  // WM_DESTROY handlers may destroy the window again
   w->destroying = true;
   platform::CallWindowProcedure(window, WM_DESTROY, 0, 0);
-  for (auto it = windows.begin(); it != windows.end(); ++it) {
-    if (it->get() == window) {
-      if ((*it)->sdl) SDL_DestroyWindow((*it)->sdl);
-      windows.erase(it);
-      break;
-    }
-  }
+  if (w->sdl) SDL_DestroyWindow(w->sdl);
+  windows.erase(window);
+  if (activeWindow == window) activeWindow = nullptr;
+  if (focusWindow == window) focusWindow = nullptr;
+  // Whatever was still queued for the window has no one to go to.
+  platform::DropWindowMessages(window);
   return TRUE;
 }
 
 BOOL IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w) return FALSE;
   const BOOL wasVisible = w->visible;
   w->visible = command != SW_HIDE;
+  w->minimised = command == SW_MINIMIZE;
   if (w->visible)
     SDL_ShowWindow(w->sdl);
   else
@@ -126,7 +134,7 @@ BOOL UpdateWindow(HWND window) {
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w) return FALSE;
   w->title = text ? text : "";
   SDL_SetWindowTitle(w->sdl, w->title.c_str());
@@ -134,12 +142,12 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 }
 
 const char* GetWindowTitle(HWND window) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   return w ? w->title.c_str() : "";
 }
 
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w) return FALSE;
   if (!(flags & SWP_NOMOVE)) {
     w->x = x;
@@ -155,11 +163,111 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
 }
 
 BOOL GetWindowSize(HWND window, int* width, int* height) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w) return FALSE;
   if (width) *width = w->width;
   if (height) *height = w->height;
   return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  Window* w = Find(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  Window* w = Find(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+  Window* w = Find(window);
+  if (!w || !point) return FALSE;
+  point->x -= w->x;
+  point->y -= w->y;
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+  Window* w = Find(window);
+  if (!w || !point) return FALSE;
+  point->x += w->x;
+  point->y += w->y;
+  return TRUE;
+}
+
+HWND SetFocus(HWND window) {
+  HWND old = focusWindow;
+  if (window && !Find(window)) return nullptr;
+  focusWindow = window;
+  return old;
+}
+
+HWND GetFocus() { return focusWindow; }
+
+HWND SetActiveWindow(HWND window) {
+  HWND old = activeWindow;
+  if (window && !Find(window)) return nullptr;
+  if (old == window) return old;
+  activeWindow = window;
+  // Activation is told at once, the minimised state in the high word.
+  if (old) platform::CallWindowProcedure(old, WM_ACTIVATE, WA_INACTIVE | (IsIconic(old) ? 0x10000 : 0), LPARAM(window));
+  if (window) platform::CallWindowProcedure(window, WM_ACTIVATE, WA_ACTIVE | (IsIconic(window) ? 0x10000 : 0), LPARAM(old));
+  return old;
+}
+
+HWND GetActiveWindow() { return activeWindow; }
+
+BOOL SetForegroundWindow(HWND window) {
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  if (w->sdl && w->visible) SDL_RaiseWindow(w->sdl);
+  SetActiveWindow(window);
+  focusWindow = window;
+  return TRUE;
+}
+
+BOOL IsIconic(HWND window) {
+  Window* w = Find(window);
+  return w && w->minimised ? TRUE : FALSE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+  if (!Find(window)) return FALSE;
+  platform::RequestPaint(window, true);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND window, const RECT*) {
+  if (!Find(window)) return FALSE;
+  platform::RequestPaint(window, false);
+  return TRUE;
+}
+
+intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value) {
+  Window* w = Find(window);
+  if (!w || index != GWLP_WNDPROC || !value) return 0;
+  const WNDPROC old = w->proc;
+  w->proc = reinterpret_cast<WNDPROC>(value);
+  return reinterpret_cast<intptr_t>(old);
+}
+
+intptr_t GetWindowLongPtrA(HWND window, int index) {
+  Window* w = Find(window);
+  if (!w || index != GWLP_WNDPROC) return 0;
+  return reinterpret_cast<intptr_t>(w->proc);
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
 int GetSystemMetrics(int index) {
@@ -172,11 +280,13 @@ int GetSystemMetrics(int index) {
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) DestroyWindow(window);
+  if (message == WM_PAINT) ValidateRect(window, nullptr);
   return 0;
 }
 
-void* BeginPaint(HWND, PAINTSTRUCT* paint) {
+void* BeginPaint(HWND window, PAINTSTRUCT* paint) {
   if (paint) *paint = PAINTSTRUCT();
+  ValidateRect(window, nullptr);
   return nullptr;
 }
 
@@ -202,28 +312,47 @@ int ShowCursor(BOOL show) {
   return cursorCount;
 }
 
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  *point = pointer;
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  pointer = POINT{x, y};
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetMouseFocus()) SDL_WarpMouseGlobal(x, y);
+  return TRUE;
+}
+
 namespace platform {
 
 int LiveWindows(HWND* out, int capacity) {
   int n = 0;
   for (auto& w : windows)
-    if (n < capacity) out[n++] = w.get();
+    if (n < capacity) out[n++] = w.first;
   return n;
 }
 
 HWND WindowFromPresentationId(uint32_t id) {
   for (auto& w : windows)
-    if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w.get();
+    if (w.second->sdl && SDL_GetWindowID(w.second->sdl) == id) return w.first;
   return nullptr;
 }
 
+UINT WindowClassStyle(HWND window) {
+  Window* w = Find(window);
+  return w ? w->classStyle : 0;
+}
+
+void SetPointerPosition(int x, int y) { pointer = POINT{x, y}; }
+
 void* PresentationWindow(HWND window) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   return w ? w->sdl : nullptr;
 }
 
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND__* w = Find(window);
+  Window* w = Find(window);
   if (!w || !w->proc) return 0;
   return w->proc(window, message, wParam, lParam);
 }

@@ -32,6 +32,18 @@ struct PAINTSTRUCT {
   BOOL fErase = FALSE;
 };
 
+struct POINT {
+  LONG x = 0;
+  LONG y = 0;
+};
+
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -47,12 +59,15 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
 // Cursors and icons: only the system's own are known.
 inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(uintptr_t(32512));
 inline LPCSTR const IDI_APPLICATION = reinterpret_cast<LPCSTR>(uintptr_t(32512));
@@ -62,6 +77,8 @@ constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+// SetWindowLongPtrA index of the window procedure.
+constexpr int GWLP_WNDPROC = -4;
 
 // Fails (0) for a null class, a missing name or procedure, or a name already registered
 // (names compare without regard to case).
@@ -84,6 +101,28 @@ const char* GetWindowTitle(HWND window);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // Outer size of a window in pixels (false for an unknown handle).
 BOOL GetWindowSize(HWND window, int* width, int* height);
+// Windows here have no frame: the client area is the whole window, at the window's position.
+BOOL GetWindowRect(HWND window, RECT* rect);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL ScreenToClient(HWND window, POINT* point);
+BOOL ClientToScreen(HWND window, POINT* point);
+// Activation and focus: one window is active and has the focus at a time.
+HWND SetFocus(HWND window);
+HWND GetFocus();
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND window);
+BOOL IsIconic(HWND window);
+// Paint requests: a window with an invalid area gets WM_PAINT when its queue is empty.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+// Only GWLP_WNDPROC is kept: replaces the window's procedure and returns the old one (0 for
+// an unknown handle or index).
+intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value);
+intptr_t GetWindowLongPtrA(HWND window, int index);
+// Calls a procedure saved from SetWindowLongPtrA (subclassing).
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int GetSystemMetrics(int index);
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -96,6 +135,9 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 // Raises or lowers the show count; the pointer shows while the count is 0 or more.
 int ShowCursor(BOOL show);
+// The pointer's screen position. SetCursorPos moves the pointer of a real display as well.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
 
 namespace platform {
 // Every live top-level window (for the message queue).
@@ -104,6 +146,10 @@ int LiveWindows(HWND* out, int capacity);
 HWND WindowFromPresentationId(uint32_t id);
 // The window's SDL presentation (an SDL_Window*), or null for an unknown handle.
 void* PresentationWindow(HWND window);
+// The class style of the window's class (0 for an unknown handle).
+UINT WindowClassStyle(HWND window);
+// Records where the pointer is on the screen (the message queue does this for mouse input).
+void SetPointerPosition(int x, int y);
 // Calls the window's procedure; 0 for an unknown handle.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform

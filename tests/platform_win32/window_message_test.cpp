@@ -86,12 +86,17 @@ TEST_F(WindowTest, QueueOrderFiltersAndQuitComesLast) {
   EXPECT_EQ(m.message, WM_KEYDOWN);
   EXPECT_EQ(m.hwnd, a);
   EXPECT_TRUE(TranslateMessage(&m));
-  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // the character comes right behind its key
   EXPECT_EQ(m.message, WM_CHAR);
+  EXPECT_EQ(m.hwnd, a);
+  EXPECT_EQ(m.wParam, WPARAM('q'));
   EXPECT_FALSE(TranslateMessage(&m));
   seen.clear();
   DispatchMessageA(&m);
   EXPECT_EQ(seen, std::vector<UINT>{WM_CHAR});
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_CHAR);
+  EXPECT_EQ(m.hwnd, b);
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, WM_QUIT);
   EXPECT_EQ(m.wParam, 3u);

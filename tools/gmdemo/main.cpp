@@ -1,0 +1,66 @@
+// Opens the game framework in a 640 x 480 window with an 8-bit back buffer, draws colour bars,
+// boxes and lines each frame and quits on Escape or when the window is closed.
+#include <cstdio>
+
+#include "GFX/gm.h"
+#include "GFX/palette.h"
+#include "GFX/state.h"
+#include "GFX/win_main.h"
+
+namespace {
+
+int g_frame = 0;
+
+void Draw() {
+  GFX_makeCurrentDC(gm.dc);
+  GFX_setColor(0);
+  GFX_clearDevice();
+  // Sixteen bars of the default palette's text colours across the top.
+  for (int i = 0; i < 16; ++i) {
+    GFX_setColor(uint32_t(i));
+    GFX_fillRectClipped(i * 40, 0, i * 40 + 40, 120);
+  }
+  // A ramp through the 6 x 6 x 6 colour cube.
+  for (int i = 0; i < 216; ++i) {
+    GFX_setColor(uint32_t(20 + i));
+    GFX_fillRectClipped(32 + (i % 36) * 16, 140 + (i / 36) * 16, 32 + (i % 36) * 16 + 16, 156 + (i / 36) * 16);
+  }
+  // A box that moves a little every frame, and a fan of lines.
+  const int x = 40 + (g_frame * 7) % 400;
+  GFX_setColor(14);
+  GFX_fillRectClipped(x, 260, x + 120, 340);
+  GFX_setColor(15);
+  for (int i = 0; i <= 16; ++i) GFX_lineCoord(320, 470, i * 40, 360);
+  ++g_frame;
+  GM_copyBackBuffer(0);
+}
+
+void KeyDown(GFX_event* e) {
+  if ((e->message & 0xFF) == 27) GM_exitMainLoop();
+}
+
+}  // namespace
+
+int ProgramMain(int, char**) {
+  GM_driverOptions options = *GM_getDriverOptions();
+  options.word[10] = GM_allow8 | GM_addWindowed;
+  GM_setDriverOptions(&options);
+  GM_init("gmdemo");
+  GM_setDrawFunc(Draw);
+  GM_setKeyDownFunc(KeyDown);
+  GM_modeEntry entry;
+  if (!GM_findMode(&entry, 640, 480, -1)) {
+    std::fprintf(stderr, "Unable to find %dx%dx%d graphics mode\n", 640, 480, 8);
+    return 1;
+  }
+  if (!GM_setMode(&entry, 1, 1, 1)) {
+    std::fprintf(stderr, "Unable to open a 640x480 window\n");
+    return 1;
+  }
+  GM_setPalette(GFX_defaultPalette8, 256, 0);
+  GM_realizePalette(256, 0, 0);
+  GM_mainLoop();
+  return 0;
+}
+
+int main(int argc, char** argv) { return GFX_processEntry(argc, argv); }
