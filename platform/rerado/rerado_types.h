@@ -119,13 +119,6 @@ struct DDSURFACEDESC {
   DDSCAPS ddsCaps;
 };
 
-struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
-};
-
 // Blits, flips, cooperative levels.
 constexpr DWORD DDBLT_COLORFILL = 0x00000400;
 constexpr DWORD DDBLT_DEPTHFILL = 0x02000000;

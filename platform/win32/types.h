@@ -37,3 +37,16 @@ using HKEY = HKEY__*;
 using FARPROC = void (*)();
 using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;
+
+// Points and rectangles shared by the window, drawing and display calls.
+struct POINT {
+  LONG x = 0;
+  LONG y = 0;
+};
+
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};

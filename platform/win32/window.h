@@ -32,18 +32,6 @@ struct PAINTSTRUCT {
   BOOL fErase = FALSE;
 };
 
-struct POINT {
-  LONG x = 0;
-  LONG y = 0;
-};
-
-struct RECT {
-  LONG left = 0;
-  LONG top = 0;
-  LONG right = 0;
-  LONG bottom = 0;
-};
-
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
