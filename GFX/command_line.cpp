@@ -91,15 +91,15 @@ int GFX_getopt(int count, char** vector, const char* letters, char** argument) {
   // A word used up (a lone dash) is not read past: the position stays on its end.
   const char letter = *g_optPos;
   if (letter) ++g_optPos;
-  const char* spec = letter && letter != ':' && letters ? std::strchr(letters, letter) : nullptr;
-  if (!spec) {
+  const char* known = letter && letter != ':' && letters ? std::strchr(letters, letter) : nullptr;
+  if (!known) {
     if (!*g_optPos) {
       g_optPos = nullptr;
       ++g_optIndex;
     }
     return -3;
   }
-  if (spec[1] != ':') {
+  if (known[1] != ':') {
     if (!*g_optPos) {
       g_optPos = nullptr;
       ++g_optIndex;
