@@ -5,7 +5,7 @@
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
-#include "GFX/drivers/packed/shared_seams.h"
+#include "GFX/drivers/packed/pack_blit.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
 #include "GFX/translate.h"
@@ -112,17 +112,6 @@ void PutDstTransparent(GFX_DC* dc, int y, int x1, int x2, const void* src, uint3
     if (PACK_load<B>(p) == key) PACK_store<B>(p, PACK_load<B>(s));
 }
 
-// Combines n bytes of src into dst by op: 0 copy, 3 XOR, 2 OR, anything else AND. Byte by
-// byte gives the same result as per pixel for these operations.
-void CombineBytes(uint8_t* dst, const uint8_t* src, size_t n, int op) {
-  switch (op) {
-    case 0: std::memcpy(dst, src, n); break;
-    case 3: for (size_t i = 0; i < n; ++i) dst[i] ^= src[i]; break;
-    case 2: for (size_t i = 0; i < n; ++i) dst[i] |= src[i]; break;
-    default: for (size_t i = 0; i < n; ++i) dst[i] &= src[i]; break;
-  }
-}
-
 template <int B>
 void GetImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op, void* dst,
               int dstPitch) {
@@ -130,7 +119,7 @@ void GetImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, in
   if (right <= left) return;
   const size_t n = size_t(right - left) * B;
   uint8_t* out = static_cast<uint8_t*>(dst) + intptr_t(dstY) * dstPitch + intptr_t(dstX) * B;
-  for (int y = top; y < bottom; ++y, out += dstPitch) CombineBytes(out, PACK_pixelAt<B>(d, left, y), n, op);
+  for (int y = top; y < bottom; ++y, out += dstPitch) PACK_combineBytes(out, PACK_pixelAt<B>(d, left, y), n, op);
 }
 
 template <int B>
@@ -168,13 +157,6 @@ void WriteRow(const GFX_DC& d, int x, int y, const uint8_t* s, int count, const 
   }
 }
 
-// A row copy of the surface's own layout: the destination-aligned library copy into a virtual
-// linear frame buffer, else a plain copy.
-void CopyRow(const GFX_DC& d, uint8_t* dst, const uint8_t* src, size_t n) {
-  if (d.flags & GFX_flagVirtualLinear) GFX_memcpy(dst, src, n);
-  else std::memcpy(dst, src, n);
-}
-
 bool IsRGB24(const GFX_DC* src) { return src->bitsPerPixel == 24 && src->pixelFormat.redPos != 0; }
 
 template <int B>
@@ -203,8 +185,8 @@ void StretchBitmap1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int
     const size_t n = size_t(right - left) * B;
     for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
       const uint8_t* s = src->surface + intptr_t(sy) * src->bytesPerLine + intptr_t(left) * B;
-      CopyRow(d, PACK_pixelAt<B>(d, dstX, y), s, n);
-      CopyRow(d, PACK_pixelAt<B>(d, dstX, y + 1), s, n);
+      PACK_copyIntoSurface(d, PACK_pixelAt<B>(d, dstX, y), s, n);
+      PACK_copyIntoSurface(d, PACK_pixelAt<B>(d, dstX, y + 1), s, n);
     }
   } else if (SameDepth<B>(d, src)) {
     // The same depth in another layout (ABGR onto ARGB, BGR onto RGB): converted per pixel.
@@ -316,6 +298,12 @@ PACK_DEPTH_C_DEFINITIONS(PACK8, 1)
 
 void PACK32_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<4>(y, x1, x2); }
 void PACK24_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<3>(y, x1, x2); }
+
+void PACK_copyIntoSurface(const GFX_DC& dc, uint8_t* dst, const void* src, size_t n) {
+  if (n == 0) return;
+  if (dc.flags & GFX_flagVirtualLinear) GFX_memcpy(dst, src, n);
+  else std::memcpy(dst, src, n);
+}
 void PACK16_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<2>(y, x1, x2); }
 // 8-bit contexts draw the low byte of each pixmap entry, as the other depths draw their part.
 void PACK8_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<1>(y, x1, x2); }
