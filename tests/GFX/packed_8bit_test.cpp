@@ -275,10 +275,10 @@ TEST_F(Packed8, SavedRectanglesRestoreExactly) {
     EXPECT_EQ(buffer[2] | buffer[3] << 8, c.bottom - c.top);
     Paint([](int, int) { return 0xFF; });
     Cur().r.dev.restoreRect(dc, buffer.data());
-    const int x0 = c.left & ~3;
+    // Only the requested columns come back, not the widening around them.
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 40; ++x) {
-        const bool saved = y >= c.top && y < c.bottom && x >= x0 && x < x0 + c.width;
+        const bool saved = y >= c.top && y < c.bottom && x >= c.left && x < c.right;
         ASSERT_EQ(At(x, y), saved ? original[size_t(y) * 40 + x] : 0xFFu) << x << "," << y;
       }
   }
@@ -294,8 +294,8 @@ TEST_F(Packed8, SaveWideningStopsAtTheRowEndOfCallerPixels) {
   EXPECT_EQ(buffer[0], 6);  // columns 4..9
   std::fill(pixels.begin(), pixels.end(), 0);
   PACK8_restoreRect(own, buffer.data());
-  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 24, pixels.end()), std::vector<uint8_t>(6, 0x44));
-  EXPECT_EQ(pixels[23], 0);
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 22, pixels.end()),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0x44, 0x44, 0x44, 0x44}));  // columns 6..9 only
 }
 
 TEST_F(Packed8, RowScansStopAtTheWidth) {

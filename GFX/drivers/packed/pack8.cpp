@@ -154,47 +154,11 @@ void PACK8_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int ds
     CopyIntoSurface(d, PACK_pixelAt<1>(d, dstX, y), from, right - left);
 }
 
-namespace {
-
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-uint16_t Get16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-uint32_t Get32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-constexpr int kSaveHeader = 8;
-
-}  // namespace
-
 void PACK8_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
-  const GFX_DC& d = PACK_fresh(dc);
-  const int x0 = left & ~3;
-  // Widened to whole words, but never past the end of a row of the surface.
-  const int x1 = std::min((right + 3) & ~3, d.bytesPerLine);
-  const int width = std::max(0, x1 - x0), height = std::max(0, bottom - top);
-  uint8_t* out = static_cast<uint8_t*>(buffer);
-  Put16(out, uint16_t(width));
-  Put16(out + 2, uint16_t(height));
-  Put32(out + 4, uint32_t(intptr_t(top) * d.bytesPerLine + x0));
-  out += kSaveHeader;
-  for (int y = top; y < bottom; ++y, out += width) std::memcpy(out, PACK_pixelAt<1>(d, x0, y), size_t(width));
+  PACK_saveRectOf<1>(dc, left, top, right, bottom, buffer);
 }
 
-void PACK8_restoreRect(GFX_DC* dc, const void* buffer) {
-  const GFX_DC& d = PACK_fresh(dc);
-  const uint8_t* in = static_cast<const uint8_t*>(buffer);
-  const int width = Get16(in), height = Get16(in + 2);
-  uint8_t* to = d.surface + Get32(in + 4);
-  in += kSaveHeader;
-  for (int r = 0; r < height; ++r, in += width, to += d.bytesPerLine) CopyIntoSurface(d, to, in, width);
-}
+void PACK8_restoreRect(GFX_DC* dc, const void* buffer) { PACK_restoreRectOf<1>(dc, buffer); }
 
 uint8_t* PACK8_replicatePixels(uint8_t* dst, const uint8_t* src, int count, const uint32_t* counts) {
   for (int i = 0; i < count; ++i) {

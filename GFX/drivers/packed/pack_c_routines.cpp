@@ -6,6 +6,7 @@
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
 #include "GFX/drivers/packed/pack_blit.h"
+#include "GFX/drivers/packed/pack_direct.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
 #include "GFX/translate.h"
@@ -315,41 +316,37 @@ void PACK24_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int rig
     PACK_stretchBlt2x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
     return;
   }
-  const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
-  WriteRows<3, 3>(d, src, left, top, right, bottom, dstX, dstY, convert, nullptr, 2, 2);
+  const bool reverse = (src->pixelFormat.redPos == 0) != (d.pixelFormat.redPos == 0);
+  for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
+    const uint8_t* from = PACK_pixelAt<3>(*src, left, sy);
+    for (int k = 0; k < 2; ++k) {
+      if (reverse) PACK24_doubleRowRev(PACK_pixelAt<3>(d, dstX, y + k), from, right - left);
+      else PACK24_doubleRow(PACK_pixelAt<3>(d, dstX, y + k), from, right - left);
+    }
+  }
 }
 
 namespace {
 
-// Copies each source row of the rectangle to the destination, row by row, where keep(source
-// pixel, destination pixel) allows.
-template <class Keep>
+// Each source row of the rectangle through a row helper (destination, source, count, key).
 void TransBlt24(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
-                Keep keep) {
+                uint32_t transparent, void (*row)(uint8_t*, const uint8_t*, int, uint32_t)) {
   const GFX_DC& d = PACK_fresh(dst);
   const GFX_DC& s = PACK_fresh(src);
-  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
-    const uint8_t* from = PACK_pixelAt<3>(s, left, sy);
-    uint8_t* to = PACK_pixelAt<3>(d, dstX, y);
-    for (int x = left; x < right; ++x, from += 3, to += 3) {
-      const uint32_t v = PACK_load<3>(from);
-      if (keep(v, PACK_load<3>(to))) PACK_store<3>(to, v);
-    }
-  }
+  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y)
+    row(PACK_pixelAt<3>(d, dstX, y), PACK_pixelAt<3>(s, left, sy), right - left, transparent);
 }
 
 }  // namespace
 
 void PACK24_srcTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
                         int dstY, int, uint32_t transparent) {
-  const uint32_t key = transparent & 0xFFFFFF;
-  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, [key](uint32_t s, uint32_t) { return s != key; });
+  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, transparent, PACK24_srcTransRow);
 }
 
 void PACK24_dstTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
                         int dstY, int, uint32_t transparent) {
-  const uint32_t key = transparent & 0xFFFFFF;
-  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, [key](uint32_t, uint32_t d) { return d == key; });
+  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, transparent, PACK24_dstTransRow);
 }
 
 void PACK24_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
@@ -364,15 +361,8 @@ void PACK24_translateImage(GFX_DC* dc, int left, int top, int right, int bottom,
   for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(src) + intptr_t(sy) * srcPitch + intptr_t(left) * 3;
     uint8_t* to = PACK_pixelAt<3>(d, dstX, y);
-    if (!swap) {
-      std::memcpy(to, from, size_t(right - left) * 3);
-      continue;
-    }
-    for (int x = left; x < right; ++x, from += 3, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
+    if (swap) PACK24_copyRowRev(to, from, right - left);
+    else std::memcpy(to, from, size_t(right - left) * 3);
   }
 }
 

@@ -163,19 +163,17 @@ void PutImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, in
     PACK_copyIntoSurface(d, PACK_pixelAt<B>(d, dstX, y), from, size_t(right - left) * B);
 }
 
-// Saved rectangle: u16 bytes per row, u16 rows, u32 byte offset of the first saved pixel from
-// `surface`, the rows, then u16 bytes from a saved row's start to the requested columns and u16
-// bytes of requested columns (the 24-bit rows are widened to whole words; a restore writes back
-// only what was asked for).
 constexpr int kSaveHeader = 8;
 
 void Put16(uint8_t* p, uint32_t v) { PACK_store<2>(p, v); }
 
+}  // namespace
+
 template <int B>
-void SaveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
+void PACK_saveRectOf(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
   const GFX_DC& d = PACK_fresh(dc);
   int x0 = left, x1 = right;
-  if constexpr (B == 3) {
+  if constexpr (B != 4) {
     x0 = left & ~3;
     x1 = std::min((right + 3) & ~3, d.maxX + 1);
   }
@@ -191,7 +189,7 @@ void SaveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer
 }
 
 template <int B>
-void RestoreRect(GFX_DC* dc, const void* buffer) {
+void PACK_restoreRectOf(GFX_DC* dc, const void* buffer) {
   const GFX_DC& d = PACK_fresh(dc);
   const uint8_t* in = static_cast<const uint8_t*>(buffer);
   const int rowBytes = int(PACK_load<2>(in)), rows = int(PACK_load<2>(in + 2));
@@ -206,6 +204,10 @@ void RestoreRect(GFX_DC* dc, const void* buffer) {
   in += kSaveHeader + skip;
   for (int r = 0; r < rows; ++r, in += rowBytes, to += d.bytesPerLine) PACK_copyIntoSurface(d, to, in, size_t(wanted));
 }
+template void PACK_saveRectOf<1>(GFX_DC*, int, int, int, int, void*);
+template void PACK_restoreRectOf<1>(GFX_DC*, const void*);
+
+namespace {
 
 // The per-pixel step of a value along a line of major length M (16.16): (delta x 65536) / M,
 // 0 for a line of one pixel.
@@ -337,9 +339,9 @@ template void PACK_monoImage<1>(GFX_DC*, int, int, int, int, const uint8_t*);
     PutImage<B>(dc, left, top, right, bottom, dstX, dstY, op, src, srcPitch);                           \
   }                                                                                                     \
   void D##_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {               \
-    SaveRect<B>(dc, left, top, right, bottom, buffer);                                                  \
+    PACK_saveRectOf<B>(dc, left, top, right, bottom, buffer);                                                  \
   }                                                                                                     \
-  void D##_restoreRect(GFX_DC* dc, const void* buffer) { RestoreRect<B>(dc, buffer); }                  \
+  void D##_restoreRect(GFX_DC* dc, const void* buffer) { PACK_restoreRectOf<B>(dc, buffer); }                  \
   void D##_cLine(int32_t x1, int32_t y1, int32_t c1, int32_t x2, int32_t y2, int32_t c2) {              \
     ShadedLine<B, 0, true>(x1, y1, 0, c1, x2, y2, 0, c2);                                               \
   }                                                                                                     \

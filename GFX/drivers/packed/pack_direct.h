@@ -46,6 +46,16 @@ PACK_DIRECT_ROUTINES(PACK24)
 template <int B>
 void PACK_monoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits);
 
+// Saved rectangles of a depth of B bytes: u16 bytes per row, u16 rows, u32 byte offset of the
+// first saved pixel from `surface`, the rows, then u16 bytes from a saved row's start to the
+// requested columns and u16 bytes of requested columns. 8- and 24-bit rows are widened to
+// whole 32-bit words (never past the row's last pixel); a restore checks the record against the
+// context and writes back only the requested columns.
+template <int B>
+void PACK_saveRectOf(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer);
+template <int B>
+void PACK_restoreRectOf(GFX_DC* dc, const void* buffer);
+
 // z-buffer clears of every packed depth: [left, right) x [top, bottom) of the current context's
 // z-buffer; 16-bit entries take z shifted down by 15.
 void PACK_zClear16(int left, int top, int right, int bottom, uint32_t z);
