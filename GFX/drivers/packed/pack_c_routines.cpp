@@ -182,7 +182,10 @@ void StretchBitmap1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int
                       const uint32_t* palette, int identical) {
   const GFX_DC& d = PACK_fresh(dc);
   const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
-  if (SameDepth<B>(d, src) && convert.from == convert.to) {
+  if (B == 1 && src->bitsPerPixel == 8 && !identical) {
+    // Another palette: the indices need the nearest-colour translation.
+    PACK_stretchBlt1x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
+  } else if (SameDepth<B>(d, src) && convert.from == convert.to) {
     const size_t n = size_t(right - left) * B;
     for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
       const uint8_t* s = src->surface + intptr_t(sy) * src->bytesPerLine + intptr_t(left) * B;
