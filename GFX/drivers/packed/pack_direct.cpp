@@ -38,7 +38,9 @@ template <int B>
 void Fill(uint8_t* p, int n, uint32_t v) {
   if (n <= 0) return;
   if constexpr (B == 4) {
-    for (int i = 0; i < n; ++i) std::memcpy(p + 4 * i, &v, 4);
+    // Heap pixel memory: storing whole words makes them words.
+    if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) == 0) std::fill_n(reinterpret_cast<uint32_t*>(p), n, v);
+    else for (int i = 0; i < n; ++i) std::memcpy(p + 4 * i, &v, 4);
   } else {
     uint8_t block[12];
     for (int k = 0; k < 4; ++k) PACK_store<3>(block + 3 * k, v);
