@@ -198,8 +198,9 @@ TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
   } sizes[] = {{"same size", 2, 2}, {"double height", 2, 4}, {"double size", 4, 4}, {"general", 3, 5}};
   for (auto [bits, format] : {std::pair{15, k555}, {16, k565}, {24, kRGB}, {32, kARGB}}) {
     GFX_DC* indexed = Section(2, 2, 8, -1, {9, 10, 11, 12});
-    const uint32_t colours[4] = {GFX_palEntry(200, 10, 10), GFX_palEntry(10, 200, 10), GFX_palEntry(10, 10, 200),
-                                 GFX_palEntry(90, 90, 90)};
+    uint32_t colours[256] = {};  // indexed by entry number
+    colours[9] = GFX_palEntry(200, 10, 10), colours[10] = GFX_palEntry(10, 200, 10);
+    colours[11] = GFX_palEntry(10, 10, 200), colours[12] = GFX_palEntry(90, 90, 90);
     GFX_setPalette(indexed, colours, 4, 9);
     GFX_DC* same = Section(2, 2, bits, format, std::vector<uint8_t>(16, 0x5A));
     for (GFX_DC* src : {indexed, same}) {

@@ -94,7 +94,8 @@ void PACK32_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int rig
       PACK_store<4>(p, v);
       PACK_store<4>(p + 4, v);
     }
-    std::memcpy(PACK_pixelAt<4>(d, dstX, y + 1), PACK_pixelAt<4>(d, dstX, y), size_t(std::max(0, right - left)) * 8);
+    PACK_copyIntoSurface(d, PACK_pixelAt<4>(d, dstX, y + 1), PACK_pixelAt<4>(d, dstX, y),
+                         size_t(std::max(0, right - left)) * 8);
   }
 }
 
