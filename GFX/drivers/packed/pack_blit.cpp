@@ -74,57 +74,68 @@ void EnsureTable(const GFX_DC& d, const GFX_DC& s, const uint32_t* palette) {
   t.valid = true;
 }
 
-// One source pixel of a direct-colour context, read with its own width.
-uint32_t LoadPixel(const uint8_t* p, int bytes) {
-  switch (bytes) {
-    case 2: return PACK_load<2>(p);
-    case 3: return PACK_load<3>(p);
-    default: return PACK_load<4>(p);
-  }
-}
-
-void StorePixel(uint8_t* p, int bytes, uint32_t v) {
-  switch (bytes) {
-    case 1: PACK_store<1>(p, v); break;
-    case 2: PACK_store<2>(p, v); break;
-    case 3: PACK_store<3>(p, v); break;
-    default: PACK_store<4>(p, v); break;
-  }
-}
-
 uint32_t Channel(uint32_t p, uint32_t pos, uint32_t mask, uint32_t adjust) { return ((p >> pos) & mask) << adjust; }
+
+// Converts count source pixels of SB bytes into destination pixels of DB bytes at out, pixel i
+// repeats[i] times: 8-bit sources through the translation table, direct-colour ones by their
+// channels, packed with the destination's format or dithered to the 8-bit colour cube (the
+// column phase following the destination x). Returns the end of the converted pixels.
+template <int SB, int DB>
+uint8_t* ConvertPixels(const GFX_DC& d, const GFX_pixelFormat& sf, int y, int column, int count, const uint8_t* src,
+                       const uint32_t* repeats, uint8_t* out) {
+  for (int i = 0; i < count; ++i, src += SB) {
+    const uint32_t n = repeats[i];
+    if (n == 0) continue;
+    uint32_t v;
+    if constexpr (SB == 1) {
+      v = g_table.entry[*src];
+    } else {
+      const uint32_t p = PACK_load<SB>(src);  // each pixel read with its own width
+      const uint32_t r = Channel(p, sf.redPos, sf.redMask, sf.redAdjust) & 255;
+      const uint32_t g = Channel(p, sf.greenPos, sf.greenMask, sf.greenAdjust) & 255;
+      const uint32_t b = Channel(p, sf.bluePos, sf.blueMask, sf.blueAdjust) & 255;
+      if constexpr (DB == 1) {
+        for (uint32_t k = 0; k < n; ++k, ++out, ++column) *out = PACK8_ditherIndex(r, g, b, uintptr_t(column), y);
+        continue;
+      }
+      v = GFX_packColor(&d.pixelFormat, int(r), int(g), int(b));
+    }
+    for (uint32_t k = 0; k < n; ++k, out += DB) PACK_store<DB>(out, v);
+    column += int(n);
+  }
+  return out;
+}
+
+using ConvertProc = uint8_t* (*)(const GFX_DC&, const GFX_pixelFormat&, int, int, int, const uint8_t*,
+                                 const uint32_t*, uint8_t*);
+
+template <int SB>
+ConvertProc ForDestination(int db) {
+  switch (db) {
+    case 1: return ConvertPixels<SB, 1>;
+    case 2: return ConvertPixels<SB, 2>;
+    case 3: return ConvertPixels<SB, 3>;
+    default: return ConvertPixels<SB, 4>;
+  }
+}
+
+ConvertProc Converter(int sb, int db) {
+  switch (sb) {
+    case 1: return ForDestination<1>(db);
+    case 2: return ForDestination<2>(db);
+    case 3: return ForDestination<3>(db);
+    default: return ForDestination<4>(db);
+  }
+}
 
 // Writes the converted row into line and hands it to the destination's putScanLine slot.
 void ConvertRow(GFX_DC* dc, const GFX_DC& s, int y, int x, int count, const uint8_t* srcRow, const uint32_t* repeats,
                 uint8_t* line) {
   GFX_DC& d = PACK_fresh(dc);
-  const int sb = BytesOf(s.bitsPerPixel), db = BytesOf(d.bitsPerPixel);
-  const GFX_pixelFormat& sf = s.pixelFormat;
-  uint8_t* out = line;
-  int column = x;
-  for (int i = 0; i < count; ++i, srcRow += sb) {
-    const uint32_t n = repeats[i];
-    if (n == 0) continue;
-    if (s.bitsPerPixel == 8) {
-      const uint32_t v = g_table.entry[*srcRow];
-      for (uint32_t k = 0; k < n; ++k, out += db) StorePixel(out, db, v);
-      column += int(n);
-      continue;
-    }
-    const uint32_t p = LoadPixel(srcRow, sb);
-    const uint32_t r = Channel(p, sf.redPos, sf.redMask, sf.redAdjust) & 255;
-    const uint32_t g = Channel(p, sf.greenPos, sf.greenMask, sf.greenAdjust) & 255;
-    const uint32_t b = Channel(p, sf.bluePos, sf.blueMask, sf.blueAdjust) & 255;
-    if (d.bitsPerPixel == 8) {
-      // Ordered dither to the colour cube, the column phase following the destination x.
-      for (uint32_t k = 0; k < n; ++k, ++out, ++column) *out = PACK8_ditherIndex(r, g, b, uintptr_t(column), y);
-      continue;
-    }
-    const uint32_t v = GFX_packColor(&d.pixelFormat, int(r), int(g), int(b));
-    for (uint32_t k = 0; k < n; ++k, out += db) StorePixel(out, db, v);
-    column += int(n);
-  }
-  const int total = int((out - line) / db);
+  const int db = BytesOf(d.bitsPerPixel);
+  const uint8_t* end =
+      Converter(BytesOf(s.bitsPerPixel), db)(d, s.pixelFormat, y, x, count, srcRow, repeats, line);
+  const int total = int((end - line) / db);
   if (total > 0) d.r.dev.putScanLine(dc, y, x, x + total, line, 0, 0);
 }
 

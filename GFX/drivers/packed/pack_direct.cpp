@@ -37,17 +37,13 @@ inline void Combine(uint8_t* p, uint32_t v, uint32_t mode) {
 template <int B>
 void Fill(uint8_t* p, int n, uint32_t v) {
   if (n <= 0) return;
-  if constexpr (B == 4) {
-    // Heap pixel memory: storing whole words makes them words.
-    if (reinterpret_cast<uintptr_t>(p) % alignof(uint32_t) == 0) std::fill_n(reinterpret_cast<uint32_t*>(p), n, v);
-    else for (int i = 0; i < n; ++i) std::memcpy(p + 4 * i, &v, 4);
-  } else {
-    uint8_t block[12];
-    for (int k = 0; k < 4; ++k) PACK_store<3>(block + 3 * k, v);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) std::memcpy(p + 3 * i, block, 12);
-    for (; i < n; ++i) PACK_store<3>(p + 3 * i, v);
-  }
+  // Blocks of 16 pixels, a whole number of words at either depth.
+  constexpr int kBlock = 16;
+  uint8_t block[kBlock * B];
+  for (int k = 0; k < kBlock; ++k) PACK_store<B>(block + B * k, v);
+  int i = 0;
+  for (; i + kBlock <= n; i += kBlock) std::memcpy(p + B * i, block, sizeof block);
+  for (; i < n; ++i) PACK_store<B>(p + B * i, v);
 }
 
 // n pixels under a write mode; each mode has its own loop.
