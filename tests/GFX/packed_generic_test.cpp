@@ -147,6 +147,49 @@ TEST_F(Generic, VectorGlyphLines) {
   }
 }
 
+// Vector text through the library onto a real context: the core turns the strokes, this
+// driver draws them.
+TEST_F(Generic, VectorTextOnARealContext) {
+  FontPtr font = LoadSheet(R"(name Vector L
+type vector
+height 8
+ascent 6
+leading 0
+default L
+glyph L 5
+move 0 6
+draw 0 0
+draw 4 0
+)");
+  ASSERT_NE(font, nullptr);
+  GFX_DC* dc = Make(60, 60, 32, kARGB);
+  GFX_useFont(font.get());
+  GFX_setTextJustify(0, 3);  // left, baseline
+  GFX_setColor(0x00FFFFFF);
+  auto span = [](int x1, int y1, int x2, int y2) {
+    Pixels p;
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) p.insert({x, y});
+    return p;
+  };
+  struct Case {
+    uint32_t direction;
+    Pixels want;
+  } cases[] = {{2, span(20, 24, 20, 30)}, {1, span(14, 30, 20, 30)}, {0, span(20, 30, 20, 36)}, {3, span(20, 30, 26, 30)}};
+  cases[0].want.merge(span(20, 30, 24, 30));  // rightward: up the stem, then right
+  cases[1].want.merge(span(20, 26, 20, 30));  // upward: the stem to the left, the foot up
+  cases[2].want.merge(span(16, 30, 20, 30));  // leftward: upside down
+  cases[3].want.merge(span(20, 30, 20, 34));  // downward
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    Clear(dc);
+    GFX_setTextDirection(c.direction);
+    GFX_drawStrXY(20, 30, "L");
+    EXPECT_EQ(Drawn(dc), c.want);
+  }
+  GFX_useFont(nullptr);
+}
+
 // The glyph rows of the test font's sheet, by character.
 std::map<char, std::vector<std::string>> SheetGlyphs() {
   std::map<char, std::vector<std::string>> glyphs;
@@ -219,6 +262,30 @@ TEST_F(Generic, BitmapTextInFourDirections) {
     GFX_setClipRect(0, 0, 120, 120);
     GFX_useFont(nullptr);
   }
+}
+
+TEST_F(Generic, SingleBitmapGlyphsAndTheirMeasures) {
+  FontPtr font = LoadSheet(kSmallBitmapFont);
+  ASSERT_NE(font, nullptr);
+  const auto glyphs = SheetGlyphs();
+  GFX_DC* dc = Make(60, 40);
+  GFX_useFont(font.get());
+  GFX_setViewport(10, 5, 60, 40);
+  GFX_setColor(4);
+  for (char c : {'A', 'W', 'x'}) {  // 'x' has no glyph: the default one
+    SCOPED_TRACE(c);
+    const auto& rows = glyphs.at(c == 'x' ? '?' : c);
+    EXPECT_EQ(PACK_charWidth(font.get(), c), int(rows[0].size()));
+    EXPECT_EQ(PACK_fontHeight(font.get()), 7);
+    Clear(dc);
+    PACK_drawCharBitmap(3, 4, c);
+    Pixels want;
+    for (int gy = 0; gy < 7; ++gy)
+      for (int gx = 0; gx < int(rows[size_t(gy)].size()); ++gx)
+        if (rows[size_t(gy)][size_t(gx)] == '#') want.insert({13 + gx, 9 + gy});
+    EXPECT_EQ(Drawn(dc), want);
+  }
+  GFX_useFont(nullptr);
 }
 
 // The cursor: cleared where the AND mask is set, then the XOR mask in the cursor colour, over the
