@@ -505,6 +505,17 @@ TEST_F(Direct, ThirtyTwoBitConversionsAndTransparentCopies) {
     EXPECT_EQ(out[2], c.second);
     EXPECT_EQ(out[3], 0u);
   }
+  // A 32-bit source of another layout is converted, not copied word for word.
+  {
+    GFX_DC* argb = Make(4, 2, 32, kARGB);
+    GFX_DC* abgr = Make(1, 1, 32, kABGR);
+    PACK_store<4>(abgr->surface, 0x00332211);  // red 0x11, blue 0x33
+    GFX_makeCurrentDC(argb);
+    Cur().r.dev.stretchBitmap2x2(argb, abgr, 0, 0, 1, 1, 1, 0, nullptr, 1);
+    for (int y : {0, 1})
+      for (int x : {1, 2}) EXPECT_EQ(At<4>(x, y), 0x00112233u);
+    EXPECT_EQ(At<4>(0, 0), 0u);
+  }
   // Transparent copies compare whole words.
   GFX_DC* dc = Make(4, 1, 32, kARGB);
   GFX_DC* src = Make(4, 1, 32, kARGB);

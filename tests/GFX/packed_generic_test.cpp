@@ -145,6 +145,11 @@ TEST_F(Generic, VectorGlyphLines) {
     want.merge(seg(px(9), py(-4), px(9), py(3)));
     EXPECT_EQ(Drawn(dc), want) << xn << "/" << xd;
   }
+  // A glyph that starts with a line draws it from the glyph's origin.
+  Clear(dc);
+  const uint16_t drawFirst[] = {0x0203, 0};
+  PACK_drawCharVector(x0, y0, drawFirst, 1, 1, 1, 1);
+  EXPECT_EQ(Drawn(dc), ReferenceLine(x0 << 16, y0 << 16, (x0 + 1) << 16, (y0 - 1) << 16, false));
 }
 
 // Vector text through the library onto a real context: the core turns the strokes, this
