@@ -137,15 +137,12 @@ TEST_F(Blits, SourceThatIsNoMemoryDC) {
   screen->kind = other->kind = GFX_dcMemory;
 }
 
-TEST_F(Blits, OverlappingCopyInsideOneDC) {
+// The copy inside one context with real pixels: see packed_blit_test.cpp. Here the order and
+// direction flags handed to the slot.
+TEST_F(Blits, CopyInsideOneDCPassesItsDirection) {
   GFX_DC* dc = Make(16, 16, 8);
-  std::vector<uint8_t> before(dc->surface, dc->surface + 16 * dc->bytesPerLine);
-  for (size_t i = 0; i < before.size(); ++i) dc->surface[i] = before[i] = uint8_t(i * 7);
   GFX_bitBlt(dc, dc, 2, 2, 10, 10, 3, 3, 0);
   EXPECT_EQ(g_log.front(), "bitBltDC 2 2 10 10 3 3 0 0");  // right and down: copied backwards
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      ASSERT_EQ(dc->surface[(3 + y) * dc->bytesPerLine + 3 + x], before[(2 + y) * dc->bytesPerLine + 2 + x]);
   g_log.clear();
   GFX_bitBlt(dc, dc, 3, 3, 10, 10, 2, 2, 0);
   EXPECT_EQ(g_log.front(), "bitBltDC 3 3 10 10 2 2 1 1");

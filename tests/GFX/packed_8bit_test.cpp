@@ -1,5 +1,6 @@
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
+#include "GFX/palette.h"
 #include "GFX/render_defaults.h"
 #include "GFX/state.h"
 #include "packed_line_reference.h"
@@ -274,10 +275,10 @@ TEST_F(Packed8, SavedRectanglesRestoreExactly) {
     EXPECT_EQ(buffer[2] | buffer[3] << 8, c.bottom - c.top);
     Paint([](int, int) { return 0xFF; });
     Cur().r.dev.restoreRect(dc, buffer.data());
-    const int x0 = c.left & ~3;
+    // Only the requested columns come back, not the widening around them.
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 40; ++x) {
-        const bool saved = y >= c.top && y < c.bottom && x >= x0 && x < x0 + c.width;
+        const bool saved = y >= c.top && y < c.bottom && x >= c.left && x < c.right;
         ASSERT_EQ(At(x, y), saved ? original[size_t(y) * 40 + x] : 0xFFu) << x << "," << y;
       }
   }
@@ -293,8 +294,8 @@ TEST_F(Packed8, SaveWideningStopsAtTheRowEndOfCallerPixels) {
   EXPECT_EQ(buffer[0], 6);  // columns 4..9
   std::fill(pixels.begin(), pixels.end(), 0);
   PACK8_restoreRect(own, buffer.data());
-  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 24, pixels.end()), std::vector<uint8_t>(6, 0x44));
-  EXPECT_EQ(pixels[23], 0);
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 22, pixels.end()),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0x44, 0x44, 0x44, 0x44}));  // columns 6..9 only
 }
 
 TEST_F(Packed8, RowScansStopAtTheWidth) {
@@ -425,11 +426,21 @@ TEST_F(Packed8, DoublingCopies) {
   for (int y = 0; y < 4; ++y)
     EXPECT_EQ(Row(1 + y, 1, 7), (std::vector<uint8_t>{pixels[y / 2][0], pixels[y / 2][0], pixels[y / 2][1],
                                                        pixels[y / 2][1], pixels[y / 2][2], pixels[y / 2][2]}));
-  // Another palette needs translation, which this copy does not do.
+  // Another palette goes through the nearest-colour table: source index i holds the colour of
+  // destination index 100 + i.
+  uint32_t mine[256], theirs[256];
+  for (int i = 0; i < 256; ++i) mine[i] = GFX_palEntry(i, 255 - i, i / 2);
+  for (int i = 0; i < 256; ++i) theirs[i] = mine[(i + 100) & 255];
+  GFX_setPalette(dc, mine, 256, 0);
+  GFX_setPalette(src, theirs, 256, 0);
   Clear();
-  Cur().r.dev.stretchBitmap2x2(dc, src, 0, 0, 3, 2, 1, 1, nullptr, 0);
-  EXPECT_TRUE(Drawn().empty());
-  EXPECT_EQ(GFX_result(), grInvalidDevice);
+  GFX_resultCode = grOK;
+  Cur().r.dev.stretchBitmap2x2(dc, src, 0, 0, 3, 2, 1, 1, src->palette, 0);
+  EXPECT_EQ(GFX_result(), grOK);
+  for (int y = 0; y < 4; ++y)
+    EXPECT_EQ(Row(1 + y, 1, 7), (std::vector<uint8_t>{uint8_t(100 + pixels[y / 2][0]), uint8_t(100 + pixels[y / 2][0]),
+                                                       uint8_t(100 + pixels[y / 2][1]), uint8_t(100 + pixels[y / 2][1]),
+                                                       uint8_t(100 + pixels[y / 2][2]), uint8_t(100 + pixels[y / 2][2])}));
   // A 24-bit section is dithered to the colour cube: white everywhere is 235, black 20.
   GFX_pixelFormat rgb = Format(kRGB);
   GFX_DC* src24 = GFX_createMemoryDC(2, 1, 24, &rgb);

@@ -5,6 +5,7 @@
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/init.h"
+#include "GFX/palette.h"
 #include "packed_test_support.h"
 
 using namespace packedtest;
@@ -163,25 +164,33 @@ TEST_F(PackedC, StretchColumnAndRowCounts) {
         }
     }
   }
-  // A 24-bit section is dithered; it too is taken only with identical palettes.
+  // A 24-bit section is dithered, by this routine or (palettes said to differ) by the
+  // translating stretch.
   GFX_DC* white = Section(2, 1, 24, kRGB, std::vector<uint8_t>(6, 0xFF));
   GFX_makeCurrentDC(dc);
   for (int identical : {1, 0}) {
     Paint([](int, int) { return 0; });
+    GFX_resultCode = grOK;
     Cur().r.dev.stretchBitmap(dc, white, 0, 0, 2, 1, 0, 0, 0x18000, 0x18000, nullptr, identical);
-    EXPECT_EQ(Row(0, 0, 4), identical ? (std::vector<uint8_t>{235, 235, 235, 0}) : std::vector<uint8_t>(4, 0));
-    EXPECT_EQ(GFX_result(), identical ? grOK : grInvalidDevice);  // no translating stretch yet
+    EXPECT_EQ(Row(0, 0, 4), (std::vector<uint8_t>{235, 235, 235, 0}));
+    EXPECT_EQ(GFX_result(), grOK);
   }
-  // An 8-bit section whose palette differs is left to the translating copy.
+  // An 8-bit section said to differ goes through the nearest-colour table: with equal palettes
+  // of distinct colours every index stays.
+  uint32_t distinct[256];
+  for (int i = 0; i < 256; ++i) distinct[i] = GFX_palEntry(i, 255 - i, 7 * i);
+  GFX_setPalette(dc, distinct, 256, 0);
+  GFX_setPalette(src, distinct, 256, 0);
   Paint([](int, int) { return 0; });
   Cur().r.dev.stretchBitmap(dc, src, 0, 0, 3, 2, 0, 0, 0x20000, 0x20000, nullptr, 0);
-  EXPECT_EQ(At(0, 0), 0u);
-  EXPECT_EQ(GFX_result(), grInvalidDevice);
+  EXPECT_EQ(Row(0, 0, 6), (std::vector<uint8_t>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(GFX_result(), grOK);
 }
 
-// Copies into 15- to 32-bit contexts that have no routine yet draw nothing and say so: all
-// from an 8-bit context (translated), and from one of the same format the plain copy and the
-// 15/16- and 32-bit doubling. The same-format doubled rows and general stretch draw.
+// Copies into 15/16-bit contexts that have no routine yet draw nothing and say so: all from an
+// 8-bit context (translated), and from one of the same format the plain copy and the doubling.
+// The same-format doubled rows and general stretch draw, and so does every copy into 24 and 32
+// bits.
 TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
   struct Size {
     const char* what;
@@ -189,6 +198,10 @@ TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
   } sizes[] = {{"same size", 2, 2}, {"double height", 2, 4}, {"double size", 4, 4}, {"general", 3, 5}};
   for (auto [bits, format] : {std::pair{15, k555}, {16, k565}, {24, kRGB}, {32, kARGB}}) {
     GFX_DC* indexed = Section(2, 2, 8, -1, {9, 10, 11, 12});
+    uint32_t colours[256] = {};  // indexed by entry number
+    colours[9] = GFX_palEntry(200, 10, 10), colours[10] = GFX_palEntry(10, 200, 10);
+    colours[11] = GFX_palEntry(10, 10, 200), colours[12] = GFX_palEntry(90, 90, 90);
+    GFX_setPalette(indexed, colours, 4, 9);
     GFX_DC* same = Section(2, 2, bits, format, std::vector<uint8_t>(16, 0x5A));
     for (GFX_DC* src : {indexed, same}) {
       for (const Size& z : sizes) {
@@ -197,8 +210,8 @@ TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
         GFX_resultCode = grOK;
         const std::vector<uint8_t> before = Snapshot();
         GFX_stretchBlt(dst, src, 0, 0, 2, 2, 1, 1, 1 + z.width, 1 + z.height);
-        const bool missing = src == indexed || (z.width == 2 && z.height == 2) ||
-                             (z.width == 4 && z.height == 4 && bits != 24);
+        const bool missing =
+            bits <= 16 && (src == indexed || (z.width == 2 && z.height == 2) || (z.width == 4 && z.height == 4));
         EXPECT_EQ(GFX_result(), missing ? grInvalidDevice : grOK);
         EXPECT_EQ(Snapshot() == before, missing);
         GFX_destroyDC(dst);
@@ -228,8 +241,10 @@ TEST_F(PackedC, DoubledRowsConvertBetweenLayouts) {
       {"RGB onto 5:6:5", 16, k565, 24, kRGB, {0xF8, 0xFC, 0x08}, (0x08 >> 3) << 11 | (0xFC >> 2) << 5 | 0xF8 >> 3},
       {"RGB onto 5:5:5", 15, k555, 24, kRGB, {0xF8, 0xFC, 0x08}, (0x08 >> 3) << 10 | (0xFC >> 3) << 5 | 0xF8 >> 3},
       {"RGB white onto 8", 8, -1, 24, kRGB, {0xFF, 0xFF, 0xFF}, 235},
-      {"BGR onto ARGB: shared", 32, kARGB, 24, kBGR, {0x33, 0x22, 0x11}, 0},
-      {"5:6:5 onto ARGB: shared", 32, kARGB, 16, k565, {0x34, 0x12}, 0},
+      // Through the shared translating copy: red 0x33 in the low byte; 5:6:5 0x1234 is red 2,
+      // green 17, blue 20, widened to 16, 68, 160.
+      {"BGR onto ARGB: shared", 32, kARGB, 24, kBGR, {0x33, 0x22, 0x11}, 0x00332211},
+      {"5:6:5 onto ARGB: shared", 32, kARGB, 16, k565, {0x34, 0x12}, 0x001044A0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,8 +255,7 @@ TEST_F(PackedC, DoubledRowsConvertBetweenLayouts) {
     GFX_makeCurrentDC(dc);
     GFX_resultCode = grOK;
     Cur().r.dev.stretchBitmap1x2(dc, src, 0, 0, 2, 1, 1, 1, nullptr, 1);
-    // The pairs left to the shared copy, which is not built yet, report that nothing was drawn.
-    EXPECT_EQ(GFX_result(), c.expected ? grOK : grInvalidDevice);
+    EXPECT_EQ(GFX_result(), grOK);
     const int b = (c.bits + 7) / 8;
     auto at = [&](int x, int y) {
       return b == 4 ? At<4>(x, y) : b == 3 ? At<3>(x, y) : b == 2 ? At<2>(x, y) : At<1>(x, y);

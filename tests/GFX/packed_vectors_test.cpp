@@ -1,4 +1,5 @@
 #include "GFX/drivers/packed/pack8.h"
+#include "GFX/drivers/packed/pack_generic.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/render_defaults.h"
 #include "packed_test_support.h"
@@ -16,7 +17,7 @@ TEST_F(PackedVectors, StyleRowsFollowTheDrawingState) {
   Cur().r.dev.setWriteMode(3);
   EXPECT_EQ(a.scanLine, &PACK8_scanLineOp);
   EXPECT_EQ(a.line, &PACK8_line);
-  EXPECT_TRUE(GFX_isNoOp(a.fillRect));  // the shared span-by-span rectangle is not linked in
+  EXPECT_EQ(a.fillRect, &PACK_fillRect);  // span by span through the active span routine
   Cur().r.dev.setWriteMode(0);
   Cur().r.dev.setPenStyle(2);
   EXPECT_EQ(a.scanLine, &PACK8_scanLinePattern);
@@ -25,7 +26,7 @@ TEST_F(PackedVectors, StyleRowsFollowTheDrawingState) {
   Cur().penWidthM1 = 2;
   Cur().r.dev.setPenStyle(0);
   EXPECT_EQ(a.scanLine, &PACK8_scanLine);  // wide pens span with the same routine
-  EXPECT_TRUE(GFX_isNoOp(a.fillRect));
+  EXPECT_EQ(a.fillRect, &PACK_fillRect);
   Cur().colorMode = 1;
   GFX_selectStyleVecs();
   EXPECT_TRUE(GFX_isNoOp(a.line));  // the dithered line is not linked in: no palette-index line

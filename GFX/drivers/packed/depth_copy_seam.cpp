@@ -2,26 +2,14 @@
 
 #include "GFX/result.h"
 
-// Not built yet: the 15/16-, 24- and 32-bit image copies. Weak, so the real routines replace
-// them; until then a copy into such a context reports that it drew nothing.
+// Not built yet: the 15/16-bit image copies. Weak, so the real routines replace them; until
+// then a copy into such a context reports that it drew nothing.
 namespace {
 void Unsupported() { GFX_resultCode = grInvalidDevice; }
 }  // namespace
 
-__attribute__((weak)) void PACK32_putScanLine(GFX_DC*, int, int, int, const void*, int, int) { Unsupported(); }
-__attribute__((weak)) void PACK24_putScanLine(GFX_DC*, int, int, int, const void*, int, int) { Unsupported(); }
 __attribute__((weak)) void PACK16_putScanLine(GFX_DC*, int, int, int, const void*, int, int) { Unsupported(); }
-__attribute__((weak)) void PACK32_putImage(GFX_DC*, int, int, int, int, int, int, int, const void*, int) {
-  Unsupported();
-}
-__attribute__((weak)) void PACK24_putImage(GFX_DC*, int, int, int, int, int, int, int, const void*, int) {
-  Unsupported();
-}
 __attribute__((weak)) void PACK16_putImage(GFX_DC*, int, int, int, int, int, int, int, const void*, int) {
-  Unsupported();
-}
-__attribute__((weak)) void PACK32_stretchBitmap2x2(GFX_DC*, GFX_DC*, int, int, int, int, int, int, const uint32_t*,
-                                                   int) {
   Unsupported();
 }
 __attribute__((weak)) void PACK16_stretchBitmap2x2(GFX_DC*, GFX_DC*, int, int, int, int, int, int, const uint32_t*,

@@ -7,7 +7,8 @@
 #include "GFX/drivers/packed/pack8_dither.h"
 #include "GFX/drivers/packed/line_walk.h"
 #include "GFX/drivers/packed/pixel_access.h"
-#include "GFX/drivers/packed/shared_seams.h"
+#include "GFX/drivers/packed/pack_blit.h"
+#include "GFX/drivers/packed/pack_direct.h"
 #include "GFX/memory.h"
 #include "GFX/render_defaults.h"
 
@@ -39,20 +40,11 @@ void FillSpan(uint8_t* p, int n, uint8_t value, uint32_t mode) {
 }
 
 void CombineRow(uint8_t* dst, const uint8_t* src, int n, int op) {
-  if (n <= 0) return;
-  switch (op) {
-    case 0: std::memcpy(dst, src, size_t(n)); break;
-    case 3: for (int i = 0; i < n; ++i) dst[i] ^= src[i]; break;
-    case 2: for (int i = 0; i < n; ++i) dst[i] |= src[i]; break;
-    default: for (int i = 0; i < n; ++i) dst[i] &= src[i]; break;
-  }
+  if (n > 0) PACK_combineBytes(dst, src, size_t(n), op);
 }
 
-// A copy into the surface: destination-aligned library copy into a virtual linear frame buffer.
 void CopyIntoSurface(const GFX_DC& d, uint8_t* dst, const void* src, int n) {
-  if (n <= 0) return;
-  if (d.flags & GFX_flagVirtualLinear) GFX_memcpy(dst, src, size_t(n));
-  else std::memcpy(dst, src, size_t(n));
+  if (n > 0) PACK_copyIntoSurface(d, dst, src, size_t(n));
 }
 
 uint8_t Low(uint32_t v) { return uint8_t(v & 0xFF); }
@@ -147,30 +139,7 @@ void PACK8_drawEdgeSpans() {
 }
 
 void PACK8_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits) {
-  const GFX_DC& d = PACK_fresh(dc);
-  if (bytesPerRow <= 0 || rows <= 0) return;
-  const GFX_box& clip = d.clipRectDev;
-  // Rows and pixel columns of the image that lie inside the clip rectangle.
-  const int firstRow = std::max(0, clip.top - y), endRow = std::min(rows, clip.bottom - y);
-  const int firstPixel = std::max(0, clip.left - x);
-  const int endPixel = int(std::min<int64_t>(int64_t(bytesPerRow) * 8, int64_t(clip.right) - x));
-  if (firstRow >= endRow || firstPixel >= endPixel) return;
-  const uint8_t color = Low(d.colorValue);
-  const uint32_t mode = ModeOf(d.writeMode);
-  const int firstByte = firstPixel >> 3, lastByte = (endPixel - 1) >> 3;
-  const uint8_t leftMask = uint8_t(0xFF >> (firstPixel & 7));
-  const uint8_t rightMask = uint8_t(0xFF << (7 - ((endPixel - 1) & 7)));
-  for (int r = firstRow; r < endRow; ++r) {
-    const uint8_t* src = bits + intptr_t(r) * bytesPerRow;
-    uint8_t* row = PACK_pixelAt<1>(d, 0, y + r);  // pixels are addressed only inside the clip
-    for (int j = firstByte; j <= lastByte; ++j) {
-      uint8_t b = src[j];
-      if (j == firstByte) b &= leftMask;
-      if (j == lastByte) b &= rightMask;
-      for (int k = 0; b; ++k, b = uint8_t(b << 1))
-        if (b & 0x80) Combine(row + (x + j * 8 + k), color, mode);
-    }
-  }
+  PACK_monoImage<1>(dc, x, y, bytesPerRow, rows, bits);
 }
 
 void PACK8_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
@@ -185,47 +154,11 @@ void PACK8_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int ds
     CopyIntoSurface(d, PACK_pixelAt<1>(d, dstX, y), from, right - left);
 }
 
-namespace {
-
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-uint16_t Get16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-uint32_t Get32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-constexpr int kSaveHeader = 8;
-
-}  // namespace
-
 void PACK8_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
-  const GFX_DC& d = PACK_fresh(dc);
-  const int x0 = left & ~3;
-  // Widened to whole words, but never past the end of a row of the surface.
-  const int x1 = std::min((right + 3) & ~3, d.bytesPerLine);
-  const int width = std::max(0, x1 - x0), height = std::max(0, bottom - top);
-  uint8_t* out = static_cast<uint8_t*>(buffer);
-  Put16(out, uint16_t(width));
-  Put16(out + 2, uint16_t(height));
-  Put32(out + 4, uint32_t(intptr_t(top) * d.bytesPerLine + x0));
-  out += kSaveHeader;
-  for (int y = top; y < bottom; ++y, out += width) std::memcpy(out, PACK_pixelAt<1>(d, x0, y), size_t(width));
+  PACK_saveRectOf<1>(dc, left, top, right, bottom, buffer);
 }
 
-void PACK8_restoreRect(GFX_DC* dc, const void* buffer) {
-  const GFX_DC& d = PACK_fresh(dc);
-  const uint8_t* in = static_cast<const uint8_t*>(buffer);
-  const int width = Get16(in), height = Get16(in + 2);
-  uint8_t* to = d.surface + Get32(in + 4);
-  in += kSaveHeader;
-  for (int r = 0; r < height; ++r, in += width, to += d.bytesPerLine) CopyIntoSurface(d, to, in, width);
-}
+void PACK8_restoreRect(GFX_DC* dc, const void* buffer) { PACK_restoreRectOf<1>(dc, buffer); }
 
 uint8_t* PACK8_replicatePixels(uint8_t* dst, const uint8_t* src, int count, const uint32_t* counts) {
   for (int i = 0; i < count; ++i) {

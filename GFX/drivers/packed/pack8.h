@@ -35,8 +35,8 @@ void PACK8_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, con
 void PACK8_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                     const void* src, int srcPitch);
 
-// Saved rectangle: u16 width in bytes, u16 height, u32 byte offset of the saved top-left pixel
-// from the surface start, then the rows. Columns are widened to whole 32-bit words.
+// Saved rectangle: columns widened to whole 32-bit words; restored only where asked for (the
+// record is laid out in pack_direct.h).
 void PACK8_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer);
 void PACK8_restoreRect(GFX_DC* dc, const void* buffer);
 

@@ -5,7 +5,8 @@
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
-#include "GFX/drivers/packed/shared_seams.h"
+#include "GFX/drivers/packed/pack_blit.h"
+#include "GFX/drivers/packed/pack_direct.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
 #include "GFX/translate.h"
@@ -112,17 +113,6 @@ void PutDstTransparent(GFX_DC* dc, int y, int x1, int x2, const void* src, uint3
     if (PACK_load<B>(p) == key) PACK_store<B>(p, PACK_load<B>(s));
 }
 
-// Combines n bytes of src into dst by op: 0 copy, 3 XOR, 2 OR, anything else AND. Byte by
-// byte gives the same result as per pixel for these operations.
-void CombineBytes(uint8_t* dst, const uint8_t* src, size_t n, int op) {
-  switch (op) {
-    case 0: std::memcpy(dst, src, n); break;
-    case 3: for (size_t i = 0; i < n; ++i) dst[i] ^= src[i]; break;
-    case 2: for (size_t i = 0; i < n; ++i) dst[i] |= src[i]; break;
-    default: for (size_t i = 0; i < n; ++i) dst[i] &= src[i]; break;
-  }
-}
-
 template <int B>
 void GetImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op, void* dst,
               int dstPitch) {
@@ -130,7 +120,7 @@ void GetImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, in
   if (right <= left) return;
   const size_t n = size_t(right - left) * B;
   uint8_t* out = static_cast<uint8_t*>(dst) + intptr_t(dstY) * dstPitch + intptr_t(dstX) * B;
-  for (int y = top; y < bottom; ++y, out += dstPitch) CombineBytes(out, PACK_pixelAt<B>(d, left, y), n, op);
+  for (int y = top; y < bottom; ++y, out += dstPitch) PACK_combineBytes(out, PACK_pixelAt<B>(d, left, y), n, op);
 }
 
 template <int B>
@@ -168,13 +158,6 @@ void WriteRow(const GFX_DC& d, int x, int y, const uint8_t* s, int count, const 
   }
 }
 
-// A row copy of the surface's own layout: the destination-aligned library copy into a virtual
-// linear frame buffer, else a plain copy.
-void CopyRow(const GFX_DC& d, uint8_t* dst, const uint8_t* src, size_t n) {
-  if (d.flags & GFX_flagVirtualLinear) GFX_memcpy(dst, src, n);
-  else std::memcpy(dst, src, n);
-}
-
 bool IsRGB24(const GFX_DC* src) { return src->bitsPerPixel == 24 && src->pixelFormat.redPos != 0; }
 
 template <int B>
@@ -199,12 +182,15 @@ void StretchBitmap1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int
                       const uint32_t* palette, int identical) {
   const GFX_DC& d = PACK_fresh(dc);
   const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
-  if (SameDepth<B>(d, src) && convert.from == convert.to) {
+  if (B == 1 && src->bitsPerPixel == 8 && !identical) {
+    // Another palette: the indices need the nearest-colour translation.
+    PACK_stretchBlt1x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
+  } else if (SameDepth<B>(d, src) && convert.from == convert.to) {
     const size_t n = size_t(right - left) * B;
     for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
       const uint8_t* s = src->surface + intptr_t(sy) * src->bytesPerLine + intptr_t(left) * B;
-      CopyRow(d, PACK_pixelAt<B>(d, dstX, y), s, n);
-      CopyRow(d, PACK_pixelAt<B>(d, dstX, y + 1), s, n);
+      PACK_copyIntoSurface(d, PACK_pixelAt<B>(d, dstX, y), s, n);
+      PACK_copyIntoSurface(d, PACK_pixelAt<B>(d, dstX, y + 1), s, n);
     }
   } else if (SameDepth<B>(d, src)) {
     // The same depth in another layout (ABGR onto ARGB, BGR onto RGB): converted per pixel.
@@ -316,6 +302,12 @@ PACK_DEPTH_C_DEFINITIONS(PACK8, 1)
 
 void PACK32_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<4>(y, x1, x2); }
 void PACK24_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<3>(y, x1, x2); }
+
+void PACK_copyIntoSurface(const GFX_DC& dc, uint8_t* dst, const void* src, size_t n) {
+  if (n == 0) return;
+  if (dc.flags & GFX_flagVirtualLinear) GFX_memcpy(dst, src, n);
+  else std::memcpy(dst, src, n);
+}
 void PACK16_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<2>(y, x1, x2); }
 // 8-bit contexts draw the low byte of each pixmap entry, as the other depths draw their part.
 void PACK8_scanLinePixmap(int y, int x1, int x2) { ScanLinePixmap<1>(y, x1, x2); }
@@ -327,41 +319,37 @@ void PACK24_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int rig
     PACK_stretchBlt2x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
     return;
   }
-  const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
-  WriteRows<3, 3>(d, src, left, top, right, bottom, dstX, dstY, convert, nullptr, 2, 2);
+  const bool reverse = (src->pixelFormat.redPos == 0) != (d.pixelFormat.redPos == 0);
+  for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
+    const uint8_t* from = PACK_pixelAt<3>(*src, left, sy);
+    for (int k = 0; k < 2; ++k) {
+      if (reverse) PACK24_doubleRowRev(PACK_pixelAt<3>(d, dstX, y + k), from, right - left);
+      else PACK24_doubleRow(PACK_pixelAt<3>(d, dstX, y + k), from, right - left);
+    }
+  }
 }
 
 namespace {
 
-// Copies each source row of the rectangle to the destination, row by row, where keep(source
-// pixel, destination pixel) allows.
-template <class Keep>
+// Each source row of the rectangle through a row helper (destination, source, count, key).
 void TransBlt24(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
-                Keep keep) {
+                uint32_t transparent, void (*row)(uint8_t*, const uint8_t*, int, uint32_t)) {
   const GFX_DC& d = PACK_fresh(dst);
   const GFX_DC& s = PACK_fresh(src);
-  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
-    const uint8_t* from = PACK_pixelAt<3>(s, left, sy);
-    uint8_t* to = PACK_pixelAt<3>(d, dstX, y);
-    for (int x = left; x < right; ++x, from += 3, to += 3) {
-      const uint32_t v = PACK_load<3>(from);
-      if (keep(v, PACK_load<3>(to))) PACK_store<3>(to, v);
-    }
-  }
+  for (int sy = top, y = dstY; sy < bottom; ++sy, ++y)
+    row(PACK_pixelAt<3>(d, dstX, y), PACK_pixelAt<3>(s, left, sy), right - left, transparent);
 }
 
 }  // namespace
 
 void PACK24_srcTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
                         int dstY, int, uint32_t transparent) {
-  const uint32_t key = transparent & 0xFFFFFF;
-  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, [key](uint32_t s, uint32_t) { return s != key; });
+  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, transparent, PACK24_srcTransRow);
 }
 
 void PACK24_dstTransBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,
                         int dstY, int, uint32_t transparent) {
-  const uint32_t key = transparent & 0xFFFFFF;
-  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, [key](uint32_t, uint32_t d) { return d == key; });
+  TransBlt24(dst, src, left, top, right, bottom, dstX, dstY, transparent, PACK24_dstTransRow);
 }
 
 void PACK24_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
@@ -376,15 +364,8 @@ void PACK24_translateImage(GFX_DC* dc, int left, int top, int right, int bottom,
   for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(src) + intptr_t(sy) * srcPitch + intptr_t(left) * 3;
     uint8_t* to = PACK_pixelAt<3>(d, dstX, y);
-    if (!swap) {
-      std::memcpy(to, from, size_t(right - left) * 3);
-      continue;
-    }
-    for (int x = left; x < right; ++x, from += 3, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
+    if (swap) PACK24_copyRowRev(to, from, right - left);
+    else std::memcpy(to, from, size_t(right - left) * 3);
   }
 }
 

@@ -24,21 +24,8 @@ inline void PutRGB(uint8_t* p, int y, int32_t r, int32_t g, int32_t b) {
   else PACK_store<kBytes<L>>(p, PACK_packRGB(L, rb, gb, bb));
 }
 
-// A z-buffer entry of pixel (x, y) and the depth test: written when the new depth is strictly
-// greater (unsigned).
 template <int ZBits>
-struct ZBuffer {
-  using Entry = std::conditional_t<ZBits == 16, uint16_t, uint32_t>;
-  static Entry* At(const GFX_DC& d, int x, int y) {
-    return static_cast<Entry*>(d.zBuffer) + intptr_t(y - d.bounds.top) * d.zWidth + (x - d.bounds.left);
-  }
-  static bool Test(Entry* e, uint32_t depth) {
-    const Entry z = Entry(depth);
-    if (z <= *e) return false;
-    *e = z;
-    return true;
-  }
-};
+using ZBuffer = PACK_zBuffer<ZBits>;
 
 // A channel or depth interpolated along a line: start, and the per-pixel step once the line
 // has more than one pixel (a single-pixel line takes the start value).

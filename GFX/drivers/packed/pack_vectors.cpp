@@ -1,12 +1,15 @@
 // The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
-// (the hand-written routines of the 16-, 24- and 32-bit depths, the 8-bit dithered, colour-index
-// and flat z-buffered routines, and the rasterisers shared by all depths) are left holding the
-// core's do-nothing routine, except the copies into 15- to 32-bit contexts, whose stand-ins
-// report failure; image translation falls back on the core's own.
+// (the hand-written routines of the 16-bit depth, the 8-bit dithered, colour-index and flat
+// z-buffered routines, and the rasterisers shared by all depths) are left holding the core's
+// do-nothing routine, except the copies into 15/16-bit contexts, whose stand-ins report failure;
+// image translation falls back on the core's own.
 #include <initializer_list>
 
 #include "GFX/drivers/packed/depth_copy_seam.h"
 #include "GFX/drivers/packed/pack8.h"
+#include "GFX/drivers/packed/pack_blit.h"
+#include "GFX/drivers/packed/pack_direct.h"
+#include "GFX/drivers/packed/pack_generic.h"
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
@@ -22,6 +25,16 @@ struct StyleRoutines {
   decltype(GFX_styleVecs::fillRect) fillRect;
   decltype(GFX_styleVecs::drawScanList) drawScanList;
   decltype(GFX_styleVecs::drawEdgeSpans) drawEdgeSpans;
+};
+
+// The colour-index shaded and z-buffered lines and span runs of a depth.
+struct IndexRoutines {
+  decltype(GFX_furtherVecs::cLine) cLine;
+  decltype(GFX_furtherVecs::cScanLines) cScanLines;
+  decltype(GFX_zVecs::zLine) zLine16, zLine32;
+  decltype(GFX_zVecs::czLine) czLine16, czLine32;
+  decltype(GFX_zVecs::zScanLines) zScanLines16, zScanLines32;
+  decltype(GFX_zVecs::czScanLines) czScanLines16, czScanLines32;
 };
 
 // The routines of the device and further groups that differ by depth; null where none is
@@ -49,6 +62,7 @@ struct DepthRoutines {
   decltype(GFX_furtherVecs::scanRightForColor) scanRightForColor, scanLeftForColor, scanRightWhileColor,
       scanLeftWhileColor;
   StyleRoutines style;
+  IndexRoutines index;
 };
 
 // The six layout-dependent shaded routines.
@@ -68,27 +82,36 @@ const ShadedRoutines kShaded[] = {PACK_SHADED_LAYOUTS(PACK_SHADED_ENTRY)};
 #undef PACK_SHADED_ENTRY
 
 const DepthRoutines kPack32 = {
-    PACK32_setColor, PACK32_setBackColor, nullptr, nullptr, nullptr, PACK32_putScanLine, PACK32_stretchScanLine2x,
-    PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine, PACK32_putDstTransparentScanLine, nullptr,
-    PACK32_getImage, PACK32_putImage, PACK32_saveRectSize, nullptr, nullptr, PACK32_stretchBitmap1x2, PACK32_stretchBitmap2x2,
-    PACK32_stretchBitmap, PACK32_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK32_scanLinePixmap, nullptr, nullptr, nullptr}};
+    PACK32_setColor, PACK32_setBackColor, PACK32_getPixel, PACK32_putPixel, PACK32_getScanLine, PACK32_putScanLine,
+    PACK32_stretchScanLine2x, PACK32_stretchScanLine, PACK32_putSrcTransparentScanLine,
+    PACK32_putDstTransparentScanLine, PACK32_putMonoImage, PACK32_getImage, PACK32_putImage, PACK32_saveRectSize,
+    PACK32_saveRect, PACK32_restoreRect, PACK32_stretchBitmap1x2, PACK32_stretchBitmap2x2, PACK32_stretchBitmap,
+    PACK32_stippleLine, PACK32_translateImage, PACK32_srcTransBlt, PACK32_dstTransBlt, PACK32_scanRightForColor,
+    PACK32_scanLeftForColor, PACK32_scanRightWhileColor, PACK32_scanLeftWhileColor,
+    {PACK32_line, PACK32_line, PACK32_scanLine, PACK32_scanLineOp, PACK32_scanLinePattern, PACK32_scanLinePixmap,
+     PACK32_fillRect, PACK32_drawScanList, PACK32_drawEdgeSpans},
+    {PACK32_cLine, PACK32_cScanLines, PACK32_zLine16, PACK32_zLine32, PACK32_czLine16, PACK32_czLine32,
+     PACK32_zScanLines16, PACK32_zScanLines32, PACK32_czScanLines16, PACK32_czScanLines32}};
 
 const DepthRoutines kPack24 = {
-    PACK24_setColor, PACK24_setBackColor, nullptr, nullptr, nullptr, PACK24_putScanLine, PACK24_stretchScanLine2x,
-    PACK24_stretchScanLine, PACK24_putSrcTransparentScanLine, PACK24_putDstTransparentScanLine, nullptr,
-    PACK24_getImage, PACK24_putImage, PACK24_saveRectSize, nullptr, nullptr, PACK24_stretchBitmap1x2,
-    PACK24_stretchBitmap2x2, PACK24_stretchBitmap, PACK24_stippleLine, PACK24_translateImage,
-    PACK24_srcTransBlt, PACK24_dstTransBlt, PACK24_scanRightForColor, PACK24_scanLeftForColor,
-    PACK24_scanRightWhileColor, PACK24_scanLeftWhileColor,
-    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK24_scanLinePixmap, nullptr, nullptr, nullptr}};
+    PACK24_setColor, PACK24_setBackColor, PACK24_getPixel, PACK24_putPixel, PACK24_getScanLine, PACK24_putScanLine,
+    PACK24_stretchScanLine2x, PACK24_stretchScanLine, PACK24_putSrcTransparentScanLine,
+    PACK24_putDstTransparentScanLine, PACK24_putMonoImage, PACK24_getImage, PACK24_putImage, PACK24_saveRectSize,
+    PACK24_saveRect, PACK24_restoreRect, PACK24_stretchBitmap1x2, PACK24_stretchBitmap2x2, PACK24_stretchBitmap,
+    PACK24_stippleLine, PACK24_translateImage, PACK24_srcTransBlt, PACK24_dstTransBlt, PACK24_scanRightForColor,
+    PACK24_scanLeftForColor, PACK24_scanRightWhileColor, PACK24_scanLeftWhileColor,
+    {PACK24_line, PACK24_line, PACK24_scanLine, PACK24_scanLineOp, PACK24_scanLinePattern, PACK24_scanLinePixmap,
+     PACK24_fillRect, PACK24_drawScanList, PACK24_drawEdgeSpans},
+    {PACK24_cLine, PACK24_cScanLines, PACK24_zLine16, PACK24_zLine32, PACK24_czLine16, PACK24_czLine32,
+     PACK24_zScanLines16, PACK24_zScanLines32, PACK24_czScanLines16, PACK24_czScanLines32}};
 
 const DepthRoutines kPack16 = {
     PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, PACK16_putScanLine, PACK16_stretchScanLine2x,
     PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
     PACK16_getImage, PACK16_putImage, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, PACK16_stretchBitmap2x2,
     PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr}};
+    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr},
+    {}};
 
 const DepthRoutines kPack8 = {
     PACK8_setColor, PACK8_setBackColor, PACK8_getPixel, PACK8_putPixel, PACK8_getScanLine, PACK8_putScanLine,
@@ -98,7 +121,8 @@ const DepthRoutines kPack8 = {
     PACK8_stippleLine, GFX_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
     PACK8_scanLeftForColor, PACK8_scanRightWhileColor, PACK8_scanLeftWhileColor,
     {PACK8_line, nullptr, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
-     PACK8_drawScanList, PACK8_drawEdgeSpans}};
+     PACK8_drawScanList, PACK8_drawEdgeSpans},
+    {}};
 
 template <class F>
 void Put(F& slot, F routine) {
@@ -106,9 +130,11 @@ void Put(F& slot, F routine) {
 }
 
 void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
-  // Rows whose entries differ from the shared routines of every row. The shared routines of
-  // all rows (lines with patterns or wide pens, rectangles, span lists and trapezoids by write
-  // mode, regions, ellipses and arcs) are not linked in yet.
+  // Rectangles span by span and regions in every row, then the rows whose entries differ. The
+  // other shared routines of all rows (lines with patterns or wide pens, span lists and
+  // trapezoids by write mode, ellipses and arcs) are not linked in yet.
+  GFX_setStyleVec2(dc, PACK_fillRect);
+  GFX_setStyleVec5(dc, PACK_drawRegion);
   GFX_styleVecs* row = dc->r.style;
   for (int r : {GFX_rowSolid, GFX_rowSolidOp}) Put(row[r].line, s.line);
   for (int r : {GFX_rowSolid, GFX_rowWideSolid}) Put(row[r].scanLine, s.scanLine);
@@ -148,6 +174,7 @@ void Setup(GFX_DC* dc, const DepthRoutines& d, const ShadedRoutines& shaded) {
   Put(dev.stretchBitmap1x2, d.stretchBitmap1x2);
   Put(dev.stretchBitmap2x2, d.stretchBitmap2x2);
   Put(dev.stretchBitmap, d.stretchBitmap);
+  dev.putCursor = PACK_putCursor;
 
   FillStyleTable(dc, d.style);
 
@@ -160,6 +187,23 @@ void Setup(GFX_DC* dc, const DepthRoutines& d, const ShadedRoutines& shaded) {
   Put(more.scanLeftForColor, d.scanLeftForColor);
   Put(more.scanRightWhileColor, d.scanRightWhileColor);
   Put(more.scanLeftWhileColor, d.scanLeftWhileColor);
+  more.drawStrBitmap = PACK_drawStrBitmapDir;
+  more.drawCharVector = PACK_drawCharVector;
+  more.bitBltDC = PACK_bitBltDC;
+  dc->r.z16.zClear = PACK_zClear16;
+  dc->r.z32.zClear = PACK_zClear32;
+
+  const IndexRoutines& ix = d.index;
+  Put(more.cLine, ix.cLine);
+  Put(more.cScanLines, ix.cScanLines);
+  Put(dc->r.z16.zLine, ix.zLine16);
+  Put(dc->r.z32.zLine, ix.zLine32);
+  Put(dc->r.z16.czLine, ix.czLine16);
+  Put(dc->r.z32.czLine, ix.czLine32);
+  Put(dc->r.z16.zScanLines, ix.zScanLines16);
+  Put(dc->r.z32.zScanLines, ix.zScanLines32);
+  Put(dc->r.z16.czScanLines, ix.czScanLines16);
+  Put(dc->r.z32.czScanLines, ix.czScanLines32);
 
   more.rgbLine = shaded.rgbLine;
   more.rgbScanLines = shaded.rgbScanLines;

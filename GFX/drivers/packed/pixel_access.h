@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "GFX/dc.h"
 
@@ -95,3 +96,34 @@ inline uint8_t* PACK_pixelAt(const GFX_DC& dc, int x, int y) {
 inline GFX_DC& PACK_fresh(GFX_DC* dc) {
   return dc == &GFX_currentDC || GFX_isCurrentDC(dc) ? GFX_currentDC : *dc;
 }
+
+// Combines n bytes of src into dst by op: 0 copy, 3 XOR, 2 OR, anything else AND. Byte by
+// byte gives the same result as per pixel for these operations.
+inline void PACK_combineBytes(uint8_t* dst, const uint8_t* src, size_t n, int op) {
+  switch (op) {
+    case 0: std::memcpy(dst, src, n); break;
+    case 3: for (size_t i = 0; i < n; ++i) dst[i] ^= src[i]; break;
+    case 2: for (size_t i = 0; i < n; ++i) dst[i] |= src[i]; break;
+    default: for (size_t i = 0; i < n; ++i) dst[i] &= src[i]; break;
+  }
+}
+
+// A copy into a context's surface: destination-aligned word stores into a virtual linear frame
+// buffer, else a plain copy.
+void PACK_copyIntoSurface(const GFX_DC& dc, uint8_t* dst, const void* src, size_t n);
+
+// The z-buffer entry of pixel (x, y), 16 or 32 bits, addressed from the top-left of `bounds`.
+template <int ZBits>
+struct PACK_zBuffer {
+  using Entry = std::conditional_t<ZBits == 16, uint16_t, uint32_t>;
+  static Entry* At(const GFX_DC& d, int x, int y) {
+    return static_cast<Entry*>(d.zBuffer) + intptr_t(y - d.bounds.top) * d.zWidth + (x - d.bounds.left);
+  }
+  // Depths compare unsigned: the entry is replaced when the new depth is strictly greater.
+  static bool Test(Entry* e, uint32_t depth) {
+    const Entry z = Entry(depth);
+    if (z <= *e) return false;
+    *e = z;
+    return true;
+  }
+};

@@ -1,0 +1,247 @@
+#include "GFX/drivers/packed/pack_blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "GFX/blit.h"
+#include "GFX/drivers/packed/pack8_dither.h"
+#include "GFX/drivers/packed/pixel_access.h"
+#include "GFX/memory.h"
+#include "GFX/palette.h"
+#include "GFX/result.h"
+#include "GFX/row_buffer.h"
+
+namespace {
+
+int BytesOf(uint32_t bits) { return bits == 15 ? 2 : int(bits + 7) / 8; }
+
+// Entries of an 8-bit context's palette that count: maxColor + 1, or all of them when the
+// record gives none (a bitmap's shell).
+int PaletteEntries(const GFX_DC& dc) { return dc.maxColor > 0 && dc.maxColor < 256 ? int(dc.maxColor) + 1 : 256; }
+
+const uint32_t* SourcePalette(const GFX_DC& src, const uint32_t* palette) { return palette ? palette : src.palette; }
+
+// The two contexts hold the same kind of pixels: same depth and, with palette checks on, the
+// same palette entries, or above 8 bits the same channel positions.
+bool SameFormat(const GFX_DC& d, const GFX_DC& s, const uint32_t* palette, int identical) {
+  if (!identical || d.bitsPerPixel != s.bitsPerPixel) return false;
+  if (s.bitsPerPixel <= 8) {
+    const uint32_t* sp = SourcePalette(s, palette);
+    if (!GFX_checkPalettes || !sp || !d.palette) return true;
+    const int n = std::min(PaletteEntries(s), PaletteEntries(d));
+    return std::memcmp(sp, d.palette, size_t(n) * 4) == 0;
+  }
+  const GFX_pixelFormat &a = d.pixelFormat, &b = s.pixelFormat;
+  return a.redPos == b.redPos && a.greenPos == b.greenPos && a.bluePos == b.bluePos;
+}
+
+// What an 8-bit source's indices become in the destination: the nearest destination palette
+// index, or the colour packed with the destination's pixel format. Rebuilt whenever a palette,
+// the destination depth or its format differs from the ones it was built for.
+struct Translation {
+  bool valid = false;
+  uint32_t srcPalette[256], dstPalette[256];
+  int dstEntries = 0;
+  uint32_t dstBits = 0;
+  GFX_pixelFormat format{};
+  uint32_t entry[256];
+};
+Translation g_table;
+
+bool SameFormatRecord(const GFX_pixelFormat& a, const GFX_pixelFormat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void EnsureTable(const GFX_DC& d, const GFX_DC& s, const uint32_t* palette) {
+  const uint32_t* sp = SourcePalette(s, palette);
+  if (!sp) sp = GFX_defaultPalette8;
+  const bool indexed = d.bitsPerPixel == 8;
+  const uint32_t* dp = indexed ? (d.palette ? d.palette : GFX_defaultPalette8) : nullptr;
+  const int dn = indexed ? PaletteEntries(d) : 0;
+  Translation& t = g_table;
+  if (t.valid && t.dstBits == d.bitsPerPixel && std::memcmp(t.srcPalette, sp, sizeof t.srcPalette) == 0 &&
+      (indexed ? t.dstEntries == dn && std::memcmp(t.dstPalette, dp, size_t(dn) * 4) == 0
+               : SameFormatRecord(t.format, d.pixelFormat)))
+    return;
+  std::memcpy(t.srcPalette, sp, sizeof t.srcPalette);
+  if (indexed) std::memcpy(t.dstPalette, dp, size_t(dn) * 4);
+  t.dstEntries = dn;
+  t.dstBits = d.bitsPerPixel;
+  t.format = d.pixelFormat;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t e = sp[i];
+    t.entry[i] = indexed ? uint32_t(GFX_nearestEntry(e, dp, dn))
+                         : GFX_packColor(&d.pixelFormat, GFX_palRed(e), GFX_palGreen(e), GFX_palBlue(e));
+  }
+  t.valid = true;
+}
+
+uint32_t Channel(uint32_t p, uint32_t pos, uint32_t mask, uint32_t adjust) { return ((p >> pos) & mask) << adjust; }
+
+// Converts count source pixels of SB bytes into destination pixels of DB bytes at out, pixel i
+// repeats[i] times: 8-bit sources through the translation table, direct-colour ones by their
+// channels, packed with the destination's format or dithered to the 8-bit colour cube (the
+// column phase following the destination x). Returns the end of the converted pixels.
+template <int SB, int DB>
+uint8_t* ConvertPixels(const GFX_DC& d, const GFX_pixelFormat& sf, int y, int column, int count, const uint8_t* src,
+                       const uint32_t* repeats, uint8_t* out) {
+  for (int i = 0; i < count; ++i, src += SB) {
+    const uint32_t n = repeats[i];
+    if (n == 0) continue;
+    uint32_t v;
+    if constexpr (SB == 1) {
+      v = g_table.entry[*src];
+    } else {
+      const uint32_t p = PACK_load<SB>(src);  // each pixel read with its own width
+      const uint32_t r = Channel(p, sf.redPos, sf.redMask, sf.redAdjust) & 255;
+      const uint32_t g = Channel(p, sf.greenPos, sf.greenMask, sf.greenAdjust) & 255;
+      const uint32_t b = Channel(p, sf.bluePos, sf.blueMask, sf.blueAdjust) & 255;
+      if constexpr (DB == 1) {
+        for (uint32_t k = 0; k < n; ++k, ++out, ++column) *out = PACK8_ditherIndex(r, g, b, uintptr_t(column), y);
+        continue;
+      }
+      v = GFX_packColor(&d.pixelFormat, int(r), int(g), int(b));
+    }
+    for (uint32_t k = 0; k < n; ++k, out += DB) PACK_store<DB>(out, v);
+    column += int(n);
+  }
+  return out;
+}
+
+using ConvertProc = uint8_t* (*)(const GFX_DC&, const GFX_pixelFormat&, int, int, int, const uint8_t*,
+                                 const uint32_t*, uint8_t*);
+
+template <int SB>
+ConvertProc ForDestination(int db) {
+  switch (db) {
+    case 1: return ConvertPixels<SB, 1>;
+    case 2: return ConvertPixels<SB, 2>;
+    case 3: return ConvertPixels<SB, 3>;
+    default: return ConvertPixels<SB, 4>;
+  }
+}
+
+ConvertProc Converter(int sb, int db) {
+  switch (sb) {
+    case 1: return ForDestination<1>(db);
+    case 2: return ForDestination<2>(db);
+    case 3: return ForDestination<3>(db);
+    default: return ForDestination<4>(db);
+  }
+}
+
+// Writes the converted row into line and hands it to the destination's putScanLine slot.
+void ConvertRow(GFX_DC* dc, const GFX_DC& s, int y, int x, int count, const uint8_t* srcRow, const uint32_t* repeats,
+                uint8_t* line) {
+  GFX_DC& d = PACK_fresh(dc);
+  const int db = BytesOf(d.bitsPerPixel);
+  const uint8_t* end =
+      Converter(BytesOf(s.bitsPerPixel), db)(d, s.pixelFormat, y, x, count, srcRow, repeats, line);
+  const int total = int((end - line) / db);
+  if (total > 0) d.r.dev.putScanLine(dc, y, x, x + total, line, 0, 0);
+}
+
+template <bool Double>
+void Doubling(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
+              const uint32_t* palette, int identical) {
+  GFX_DC& d = PACK_fresh(dc);
+  const GFX_DC& s = PACK_fresh(src);
+  if (!SameFormat(d, s, palette, identical) || s.bitsPerPixel < 8) {
+    PACK_stretchBlt(dc, src, left, top, right, bottom, dstX, dstY, Double ? 0x20000 : 0x10000, 0x20000, palette,
+                    identical);
+    return;
+  }
+  if (right <= left) return;
+  const int bytes = BytesOf(s.bitsPerPixel);
+  d.r.dev.beginPixel();
+  for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
+    const uint8_t* row = s.surface + intptr_t(sy) * s.bytesPerLine + intptr_t(left) * bytes;
+    for (int k = 0; k < 2; ++k) {
+      if (Double) d.r.dev.stretchScanLine2x(dc, y + k, dstX, right - left, row);
+      else d.r.dev.putScanLine(dc, y + k, dstX, dstX + (right - left), row, left, 0);
+    }
+  }
+  d.r.dev.endPixel();
+}
+
+}  // namespace
+
+void PACK_bitBltDC(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op, int,
+                   int topDown) {
+  GFX_DC& d = PACK_fresh(dc);
+  if (right <= left || bottom <= top) return;
+  // A whole row is read before any of it is written, so columns may overlap too.
+  GFX_rowBuffer row(size_t(GFX_spanBytes(&d, left, right)) + 4);
+  if (!row.data()) return;
+  const int height = bottom - top;
+  d.r.dev.beginPixel();
+  for (int i = 0; i < height; ++i) {
+    const int k = topDown ? i : height - 1 - i;
+    d.r.dev.getScanLine(dc, top + k, left, right, row.data(), left, 0);
+    d.r.dev.putScanLine(dc, dstY + k, dstX, dstX + (right - left), row.data(), left, op);
+  }
+  d.r.dev.endPixel();
+}
+
+void PACK_stretchBlt1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
+                        const uint32_t* palette, int identical) {
+  Doubling<false>(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
+}
+
+void PACK_stretchBlt2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
+                        const uint32_t* palette, int identical) {
+  Doubling<true>(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
+}
+
+void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
+                     int32_t xScale, int32_t yScale, const uint32_t* palette, int identical) {
+  GFX_DC& d = PACK_fresh(dc);
+  const GFX_DC& s = PACK_fresh(src);
+  if (d.bitsPerPixel < 8 || s.bitsPerPixel < 8) {
+    GFX_resultCode = grInvalidDevice;  // their drivers convert for themselves
+    return;
+  }
+  const int columns = right - left;
+  if (columns <= 0 || bottom <= top || xScale <= 0 || yScale <= 0) return;
+  const bool translate = !SameFormat(d, s, palette, identical);
+  // The repeat list, then the converted line, in the scratch buffer when they fit there.
+  const int64_t total = (int64_t(xScale) * columns + 0x8000) >> 16;  // the repeats' sum
+  const size_t lineBytes = translate ? size_t(total) * size_t(BytesOf(d.bitsPerPixel)) : 0;
+  GFX_rowBuffer buffer(size_t(columns) * 4 + lineBytes);
+  if (!buffer.data()) return;
+  auto* repeats = reinterpret_cast<uint32_t*>(buffer.data());
+  int64_t a = int64_t(xScale) + 0x8000, previous = 0;
+  for (int i = 0; i < columns; ++i, a += xScale) {
+    repeats[i] = uint32_t((a >> 16) - previous);
+    previous = a >> 16;
+  }
+  if (translate && s.bitsPerPixel == 8) EnsureTable(d, s, palette);
+  uint8_t* line = buffer.data() + size_t(columns) * 4;
+  const int sb = BytesOf(s.bitsPerPixel);
+  d.r.dev.beginPixel();
+  int64_t b = int64_t(yScale) + 0x8000;
+  previous = 0;
+  int y = dstY;
+  for (int sy = top; sy < bottom; ++sy, b += yScale) {
+    const int64_t n = (b >> 16) - previous;
+    previous = b >> 16;
+    const uint8_t* row = s.surface + intptr_t(sy) * s.bytesPerLine + intptr_t(left) * sb;
+    for (int64_t k = 0; k < n; ++k, ++y) {
+      if (translate) ConvertRow(dc, s, y, dstX, columns, row, repeats, line);
+      else d.r.dev.stretchScanLine(dc, y, dstX, columns, row, repeats);
+    }
+  }
+  d.r.dev.endPixel();
+}
+
+void PACK_convertScanLine(GFX_DC* dc, GFX_DC* src, int y, int x, int count, const uint8_t* srcRow,
+                          const uint32_t* repeats) {
+  const GFX_DC& d = PACK_fresh(dc);
+  const GFX_DC& s = PACK_fresh(src);
+  if (d.bitsPerPixel < 8 || s.bitsPerPixel < 8 || count <= 0) return;
+  uint64_t total = 0;
+  for (int i = 0; i < count; ++i) total += repeats[i];
+  // A line buffer of its own: the scratch buffer may hold the caller's repeat list.
+  auto* line = static_cast<uint8_t*>(GFX_malloc(size_t(total) * size_t(BytesOf(d.bitsPerPixel)) + 4));
+  if (!line) return;
+  ConvertRow(dc, s, y, x, count, srcRow, repeats, line);
+  GFX_free(line);
+}
