@@ -257,7 +257,11 @@ void CompiledMesh::ParseAse(const char* fileName) {
 
 bool CompiledMesh::IsConcave(const PolygonRecord& p) const {
   const int n = p.vertex[3] < 0 ? 3 : 4;
-  const Vec3 normal = ToVec(normals[size_t(p.normal)]);
+  // The plane's normal comes out of Plane::FromPoints opposite to the turn (b - a) x (c - b)
+  // that TriangleFacesAway measures, so the test asks against the reversed normal; asked with
+  // the normal itself, every convex face would count as concave and be removed.
+  const Float3& n3 = normals[size_t(p.normal)];
+  const Vec3 normal{-n3.x, -n3.y, -n3.z};
   for (int i = 0; i < n; ++i) {
     const Vec3 a = ToVec(vertices[size_t(p.vertex[i])]);
     const Vec3 b = ToVec(vertices[size_t(p.vertex[(i + 1) % n])]);
