@@ -164,3 +164,36 @@ TEST_F(AseTest, CompiledSceneRoundTripsThroughTheFile) {
   EXPECT_EQ(model->polygonCount, Kept());
   EXPECT_EQ(model->cornerCount, mesh.cornerCount);
 }
+
+TEST(MeshCompiler, FlatSheetWeldsSharedCornersAndMergesEveryCell) {
+  // n x n cells of two triangles each, every cell's corners listed again by each face (as
+  // separate objects do): welding leaves (n + 1)^2 vertices, and every cell becomes a quad.
+  for (int n : {1, 3, 12}) {
+    CompiledMesh m;
+    m.Init(1.0f);
+    AseObject& o = m.objects.emplace_back();
+    for (int z = 0; z < n; ++z) {
+      for (int x = 0; x < n; ++x) {
+        const float x0 = float(x) * 10, z0 = float(z) * 10;
+        const int base = int(o.vertices.size());
+        o.vertices.push_back({x0, 0, z0});
+        o.vertices.push_back({x0 + 10, 0, z0});
+        o.vertices.push_back({x0 + 10, 0, z0 + 10});
+        o.vertices.push_back({x0, 0, z0 + 10});
+        PolygonRecord a, b;
+        a.vertex[0] = base, a.vertex[1] = base + 1, a.vertex[2] = base + 2, a.vertex[3] = -1;
+        b.vertex[0] = base, b.vertex[1] = base + 2, b.vertex[2] = base + 3, b.vertex[3] = -1;
+        o.faces.push_back(a);
+        o.faces.push_back(b);
+      }
+    }
+    testing::internal::CaptureStdout();
+    m.Compile(false, 100, 1, "sheet");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(int(m.vertices.size()), (n + 1) * (n + 1)) << n;
+    EXPECT_EQ(m.removedCount, n * n) << n;
+    EXPECT_EQ(m.cornerCount, 4 * n * n) << n;
+    EXPECT_EQ(m.normals.size(), 1u) << n;
+    for (size_t i = 0; i < m.polygons.size(); i += 2) EXPECT_GE(m.polygons[i].vertex[3], 0) << n << " cell " << i / 2;
+  }
+}
