@@ -201,3 +201,23 @@ TEST_F(ModelDirTest, LoadScaleMultipliesEveryCoordinate) {
   EXPECT_EQ(model->box[3], 135);
   EXPECT_FALSE(LoadCompiledModel("absent", 1.0f));
 }
+
+TEST_F(ModelDirTest, MaterialTableFindsNamesWithoutCaseAndStopsWhenFull) {
+  testsupport::WriteFile("wall.GIF", "x");
+  Relog();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(AddMaterial("Brick", "wall", 4), 0);
+  EXPECT_EQ(AddMaterial("glass", nullptr, 0), 1);
+  EXPECT_EQ(AddMaterial("BRICK", "other", 9), 0);  // an existing name keeps its entry
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Unable to find material name 'basphlt.GIF'\n");
+  EXPECT_EQ(MaterialAt(1).texture, "basphlt");
+  EXPECT_EQ(MaterialAt(0).value, 4);
+  EXPECT_EQ(FindMaterial("gLaSs"), 2);
+  EXPECT_EXIT(FindMaterial("tin"), ::testing::ExitedWithCode(1), "Unable to find material");
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < kMaxMaterials; ++i) AddMaterial(("m" + std::to_string(i)).c_str(), "wall", 0);
+      },
+      ::testing::ExitedWithCode(1), "SHUTDOWN: Overflowed maximum materials allowed");
+}
