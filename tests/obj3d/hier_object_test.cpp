@@ -2,9 +2,18 @@
 // polygon utilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <set>
 
 #include "demo_archives.h"
+#include "game/kinds/kind_names.h"
+#include "game/math/angles.h"
+#include "game/math/random.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+#include "game/world/collision_grid.h"
+#include "game/world/entity_manager.h"
 #include "game/math/vec3.h"
 #include "model_fixture.h"
 #include "obj3d/collision_poly.h"
@@ -256,4 +265,44 @@ TEST_F(HierTest, PolygonUtilities) {
   g.Finish();
   EXPECT_FLOAT_EQ(g.sum[2], 12.0f / 32);
   EXPECT_EQ(g.values.size(), 32u);
+}
+
+TEST(WalkerModel, BreakUpMakesTheHeadAndSevenMoreFragments) {
+  ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
+  InitSinCosTables();
+  CreateHandleTable();
+  CreateIdMap();
+  CreateCollisionGrid();
+  CreateEntityPools();
+  HierObject pod;
+  ASSERT_EQ(pod.Load("pod", 1, false), 22);
+  Transform at;
+  at.Reset();
+  at.SetPosition(0, -2000, 0);
+  at.world = at.copy;
+  pod.UpdateTransforms(at);
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    quarn::srand(seed);
+    const int32_t before = Entities()->fragments.count;
+    PodModel::Explode(pod, 77);
+    std::vector<int32_t> kinds;
+    std::set<const Mesh*> meshes;
+    int32_t n = 0;
+    for (Fragment* f = Entities()->fragments.head; f; f = ObjectList<Fragment>::Next(f)) {
+      if (n++ < before) continue;
+      kinds.push_back(f->kind);
+      meshes.insert(f->mesh);
+    }
+    ASSERT_GE(kinds.size(), 8u) << seed;
+    EXPECT_EQ(kinds[0], E_HEADFRAGMENT) << seed;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), E_FRAGMENT), 7) << seed;
+    EXPECT_EQ(meshes.count(pod.parts[8].mesh.get()), 0u) << seed;   // never the cockpit glass
+    EXPECT_EQ(meshes.count(pod.parts[17].mesh.get()), 0u) << seed;  // nor the shield
+    ClearEntities();
+  }
+  FreeEntityPools();
+  FreeCollisionGrid();
+  FreeIdMap();
+  FreeHandleTable();
+  QPKAPI::UnlogAllLibs();
 }
