@@ -2,6 +2,7 @@
 // merging, materials, scaling and glow lights.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "model_fixture.h"
@@ -196,4 +197,23 @@ TEST(MeshCompiler, FlatSheetWeldsSharedCornersAndMergesEveryCell) {
     EXPECT_EQ(m.normals.size(), 1u) << n;
     for (size_t i = 0; i < m.polygons.size(); i += 2) EXPECT_GE(m.polygons[i].vertex[3], 0) << n << " cell " << i / 2;
   }
+}
+
+TEST_F(AseTest, MeshgenCubeCompilesToSixQuads) {
+  // The model maker's scene text for a cube of side 40: twelve triangles, two per side.
+  const char* bin = std::getenv("QUARN_TEST_BIN");
+  ASSERT_NE(bin, nullptr);
+  testsupport::WriteFile("cube.txt", "ase cube 40\n");
+  const std::string make = std::string("'") + bin + "/tools/meshgen/meshgen' cube.txt .";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  Relog();
+  mesh.Init(1.0f);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(mesh.ImportAse("cube", 0, 1, false, nullptr), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(mesh.vertices.size(), 8u);
+  EXPECT_EQ(Kept(), 6);
+  EXPECT_EQ(mesh.cornerCount, 24);
+  EXPECT_EQ(mesh.normals.size(), 6u);
+  EXPECT_FLOAT_EQ(mesh.box[1] - mesh.box[0], 40 * 34.0f);  // size 0: a unit becomes 34
 }
