@@ -9,9 +9,6 @@ void SetFarDistance(int) {}
 void SetDetailFromFrameRate(int) {}
 void SetRenderOption(int) {}
 void ResetTextureDatabase() {}
-bool LoadWorldMeshes(const char*) { return false; }
-MeshModel* WorldModel() { return nullptr; }
-void BuildWorldOctrees() {}
 void DrawSkyDome(int) {}
 void DrawWorldMesh(int) {}
 void LoadGlowFile(const char*) {}

@@ -2,8 +2,6 @@
 // textures, lights, stars, sun, glows, particles, arcs and line objects.
 #pragma once
 
-struct MeshModel;
-
 void InitRenderLists();
 void FreeRenderLists();
 void BeginRenderLists();
@@ -12,10 +10,6 @@ void SetFarDistance(int distance);
 void SetDetailFromFrameRate(int framesPerSecond);
 void SetRenderOption(int dynamicLighting);
 void ResetTextureDatabase();
-// The world mesh of the map (level-of-detail mode 2) and the sky dome (mode 1).
-bool LoadWorldMeshes(const char* mapBase);
-MeshModel* WorldModel();
-void BuildWorldOctrees();
 void DrawSkyDome(int skyMode);
 void DrawWorldMesh(int wireFrame);
 void LoadGlowFile(const char* name);

@@ -23,6 +23,7 @@
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "obj3d/obj3d_seam.h"
+#include "obj3d/world_meshes.h"
 #include "platform/timer/mmtimer.h"
 #include "rerado/startup.h"
 

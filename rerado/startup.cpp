@@ -34,6 +34,7 @@
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "obj3d/obj3d_seam.h"
+#include "obj3d/world_meshes.h"
 #include "qpkapilib/qpkapi.h"
 #include "rerado/command_line.h"
 #include "rerado/d3d_main.h"

@@ -13,7 +13,9 @@
 #include "game/startup/fatal_stop.h"
 #include "game/world/collision_grid.h"
 #include "obj3d/console_render_seam.h"
-#include "obj3d/mesh_seam.h"
+#include "obj3d/compiled_mesh.h"
+#include "obj3d/shared_meshes.h"
+#include "obj3d/sprite_seam.h"
 
 int32_t EntitiesDrawn = 0;
 

@@ -14,6 +14,7 @@
 #include "game/object/message_dispatch.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "demo_archives.h"
 
 struct Probe {
   std::vector<ObjectMessage> got;
@@ -36,12 +37,14 @@ class WorldTest : public ::testing::Test {
     CreateHandleTable();
     CreateIdMap();
     CreateCollisionGrid();
+    ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
     CreateEntityPools();
     RegisterMessageHandler(MSG_SCRIPT, &Probe::Handle, &savedScriptHandler_);
     probeHandle_ = AllocHandle(MSG_SCRIPT, &probe_);
   }
   void TearDown() override {
     FreeEntityPools();
+    QPKAPI::UnlogAllLibs();
     FreeCollisionGrid();
     RegisterMessageHandler(MSG_SCRIPT, savedScriptHandler_);
     FreeIdMap();

@@ -5,6 +5,7 @@
 
 #include "game/ai/ai_world.h"
 #include "platform/timer/mmtimer.h"
+#include "demo_archives.h"
 
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
@@ -111,6 +112,7 @@ TEST_F(FrameLoopTest, BeforeTheMissionIsLoadedTheClockStands) {
 TEST_F(FrameLoopTest, FrameStateShowsLogoThenFinishesLoadThenRuns) {
   MissionLoaded = 0;
   TimerEnabled = 0;
+  ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
   Appstart("city7");
   EXPECT_EQ(FrameState, 2);
   EXPECT_STREQ(PendingMapName, "city7");
@@ -133,6 +135,7 @@ TEST_F(FrameLoopTest, FrameStateShowsLogoThenFinishesLoadThenRuns) {
   EXPECT_EQ(RunFrame(), 0);
   EXPECT_EQ(FrameState, 0);
   EXPECT_EQ(FrameCounter, 2);
+  QPKAPI::UnlogAllLibs();
 }
 
 TEST_F(FrameLoopTest, GameOverDeadlineEndsTheFrames) {

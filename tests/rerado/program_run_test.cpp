@@ -106,7 +106,8 @@ TEST_F(ProgramRun, ScriptLibraryWithoutGoodScriptStops) {
 
 TEST_F(ProgramRun, NamedMissionRunsAndEndsWell) {
   ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
-  EXPECT_EQ(Run("script WALK city 3 team 2", 50), 0) << errors_;
+  // The demo set holds map 7 only; a map without its world mesh is a fatal stop.
+  EXPECT_EQ(Run("script WALK city 7 team 2", 50), 0) << errors_;
   EXPECT_EQ(errors_, "");
 }
 
@@ -116,4 +117,18 @@ TEST_F(ProgramRun, FailedPreferenceSaveIsReported) {
   EXPECT_EQ(Run("script default", 20), 0);
   EXPECT_EQ(errors_, "Could not write VK.CFG.\n");
   EXPECT_EQ(testsupport::ReadFile((dir_.path() / "VK.CFG").string()), "Fog 0\r\n");
+}
+
+TEST_F(ProgramRun, MeshMissingFromTheArtArchiveStopsNamingIt) {
+  // ART.QPK packed again from the generated models, without "bomb".
+  const std::string bin = std::getenv("QUARN_TEST_BIN");
+  const fs::path models = fs::path(bin) / "content" / "art_models";
+  std::string command = "'" + bin + "/tools/qpkpack/qpkpack' '" + (dir_.path() / "ART.QPK").string() + "'";
+  for (const fs::directory_entry& e : fs::directory_iterator(models)) {
+    const std::string name = e.path().filename().string();
+    if (name != "bomb.3DB" && name != "stamp") command += " '" + e.path().string() + "'";
+  }
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(Run("script default", 20), 0);
+  EXPECT_EQ(errors_, "SHUTDOWN: Failed to load 3d mesh 'bomb'\n");
 }

@@ -1,13 +1,9 @@
-// Meshes, textures and sprites: not built yet (nothing is loaded, every draw is dropped).
-#include "obj3d/mesh_seam.h"
+// Texture databases and sprites: not built yet (nothing is loaded, every draw is dropped).
+#include "obj3d/sprite_seam.h"
 
-Mesh* LoadSharedMesh(const char*) { return nullptr; }
-void SetMeshLoadAlpha(int32_t) {}
 bool LoadTextureDatabase(const char*) { return false; }
 SpriteMaterial* CreateSpriteMaterial(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   return nullptr;
 }
-void FreeSharedMeshes() {}
-void DrawMeshAt(const Mesh*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {}
 void DrawSpriteAt(const SpriteMaterial*, int32_t, int32_t, int32_t, float, uint32_t) {}
 void DrawWireBox(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t) {}

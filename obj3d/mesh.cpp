@@ -1,0 +1,228 @@
+#include "obj3d/mesh.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "game/math/mesh_extents.h"
+#include "game/math/vec3.h"
+#include "game/startup/fatal_stop.h"
+#include "game/startup/mission_state.h"
+#include "obj3d/compiled_mesh.h"
+#include "obj3d/octree.h"
+#include "obj3d/render_view_seam.h"
+#include "obj3d/texture_table_seam.h"
+
+namespace {
+constexpr int kNoClipMap = 21;  // its world mesh has no detail pass
+
+// Whole numbers added to the coordinates so that their minimum lies in the first unit.
+float UnitShift(float minimum) {
+  if (minimum < 0) return std::trunc(1 - minimum);
+  if (minimum >= 1) return -std::trunc(minimum);
+  return 0;
+}
+}  // namespace
+
+void PolygonCentroid(const MeshPolygon& p, float out[3]) {
+  const int n = (p.flags & kPolyThree) ? 3 : 4;
+  out[0] = out[1] = out[2] = 0;
+  for (int k = 0; k < n; ++k) {
+    out[0] += p.corners[k]->x, out[1] += p.corners[k]->y, out[2] += p.corners[k]->z;
+  }
+  for (int i = 0; i < 3; ++i) out[i] /= float(n);
+}
+
+Mesh::Mesh() {
+  for (int i = 0; i < 4; ++i) colourTable[i] = &colours[i];
+}
+
+Mesh::~Mesh() = default;
+
+bool Mesh::Load(const char* meshName, int32_t mode, bool withExtents) {
+  std::snprintf(name, sizeof name, "%s", meshName);
+  LogPrint("Loading %s", meshName);
+  owned_[0] = LoadCompiledModel(meshName, MeshLoadScale());
+  if (!owned_[0]) {
+    char text[300];
+    std::snprintf(text, sizeof text, "Failed to load 3d mesh '%s'\n", meshName);
+    FatalShutdown(text);
+    return false;
+  }
+  for (MeshModel*& lod : lods) lod = owned_[0].get();
+  octree.reset();
+  loadMode = mode;
+  loaded = 1;
+
+  // Reference points from marker tags 150..179, packed without gaps.
+  pointCount = 0;
+  for (int i = 0; i < kMaxPoints; ++i) {
+    for (const MeshPolygon& p : lods[0]->polygons) {
+      if (p.tag != 150 + i) continue;
+      PolygonCentroid(p, points[pointCount++]);
+      break;
+    }
+  }
+
+  if (mode != 2) {
+    for (int i = 1; i < kLevels; ++i) {
+      char levelName[64];
+      std::snprintf(levelName, sizeof levelName, "%s%d", meshName, i);
+      owned_[i] = LoadCompiledModel(levelName, MeshLoadScale());
+      if (!owned_[i]) break;
+      for (int j = i; j < kLevels; ++j) lods[j] = owned_[i].get();
+    }
+    for (int i = 0; i < kLevels; ++i) {
+      if (i == 0 || lods[i] != lods[i - 1]) BindTextures(*lods[i], false);
+    }
+    if (mode == 0) BuildVertexColors();
+  } else {
+    BindTextures(*lods[0], true);
+    if (MapType != kNoClipMap) {
+      for (MeshPolygon& p : lods[0]->polygons) p.flags |= kPolyDetail;
+    }
+  }
+  if (withExtents) {
+    const MeshModel& m = *lods[0];
+    std::vector<ExtentPolygon> polys(m.polygons.size());
+    std::vector<Vec3> corners(m.polygons.size() * 8);
+    for (size_t i = 0; i < m.polygons.size(); ++i) {
+      const MeshPolygon& p = m.polygons[i];
+      polys[i].flags = uint32_t(p.flags);
+      polys[i].normalY = p.plane ? p.plane->ny : 0;
+      for (int k = 0; k < PolygonCornerCount(p.flags) && k < 4; ++k) {
+        Vec3& c = corners[i * 8 + size_t(k)];
+        c = Vec3{p.corners[k]->x, p.corners[k]->y, p.corners[k]->z};
+        polys[i].corners[k] = &c;
+      }
+    }
+    polygonExtents = BuildPolygonExtents(polys.data(), int32_t(polys.size()));
+  }
+  return true;
+}
+
+void Mesh::BindTextures(MeshModel& model, bool preload) {
+  const bool named = !model.textureNames.empty();
+  for (MeshPolygon& p : model.polygons) {
+    if (p.texture == 0) continue;
+    int32_t id = 0;
+    if (named) {
+      if (size_t(p.texture) <= model.textureNames.size()) {
+        id = TextureIdByName(model.textureNames[size_t(p.texture) - 1].c_str());
+      }
+      if (preload) PreloadTexture(id);
+    } else {
+      id = p.texture + LastDatabaseFirstId() - 1;
+    }
+    const int n = PolygonCornerCount(p.flags) > 4 ? 4 : PolygonCornerCount(p.flags);
+    float minU = p.uv[0], minV = p.uv[1];
+    for (int k = 1; k < n; ++k) {
+      minU = std::fmin(minU, p.uv[k * 2]);
+      minV = std::fmin(minV, p.uv[k * 2 + 1]);
+    }
+    const float du = UnitShift(minU), dv = UnitShift(minV);
+    for (int k = 0; k < n; ++k) {
+      p.uv[k * 2] += du;
+      p.uv[k * 2 + 1] += dv;
+    }
+    p.texture = id;
+  }
+}
+
+void Mesh::BuildVertexColors() {
+  MeshModel* level0 = lods[0];
+  if (!level0 || level0->cornerColours.empty()) return;
+  vertexColours = std::make_unique<ColorRGBA[]>(size_t(level0->cornerCount));
+  for (int i = 0; i < kLevels; ++i) {
+    if (i > 0 && lods[i] == lods[i - 1]) continue;
+    MeshModel& m = *lods[i];
+    for (size_t k = 0; k < m.cornerColours.size() && k < size_t(level0->cornerCount); ++k) {
+      ColorRGBA& c = vertexColours[k];
+      c.a = 0, c.r = c.g = c.b = 255;
+      c.Repack();
+      m.cornerColours[k] = &c;
+    }
+  }
+}
+
+MeshModel* Mesh::LevelForDepth(int32_t depth) const {
+  static constexpr int kLevelOfBand[] = {0, 1, 3};  // band 2 draws level 3
+  const int32_t band = depth < 0 ? 0 : depth / 16384;
+  return lods[band < 3 ? kLevelOfBand[band] : 4];
+}
+
+bool Mesh::DrawAt(const Matrix4& objectToView) {
+  if (!lods[0]) return false;
+  SetObjectMatrix(objectToView);
+  const float* b = lods[0]->boxf;
+  uint32_t all = 0x3F, any = 0;
+  float nearest = 1e9f;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner{b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};
+    Vec3 view;
+    const uint32_t code = ViewOutcode(corner, &view);
+    all &= code, any |= code;
+    nearest = std::fmin(nearest, view.z);
+  }
+  if (all) return false;
+  MeshModel* model = LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+  for (MeshPolygon& p : model->polygons) {
+    if (p.flags & (kPolyHidden | kPolySkipDrawAt)) continue;
+    SubmitPolygon(&p, 0, any != 0);
+  }
+  return true;
+}
+
+int32_t Mesh::DrawOctreeFlat(const Matrix4& objectToView) {
+  if (!lods[0] || !octree) return 0;
+  SetObjectMatrix(objectToView);
+  int32_t count = 0, accepted = 0;
+  MeshPolygon** list = octree->Collect(&count);
+  for (int32_t i = 0; i < count; ++i) accepted += SubmitPolygon(list[i], 3, true) ? 1 : 0;
+  return accepted;
+}
+
+int32_t Mesh::GetModelTag() const { return lods[0] ? lods[0]->modelTag : 0; }
+int32_t Mesh::PolygonCount() const { return lods[0] ? lods[0]->polygonCount : 0; }
+const int32_t* Mesh::GetBox() const { return lods[0] ? lods[0]->box : nullptr; }
+
+MeshModel* Mesh::GetLod(int i) const {
+  if (i < 0 || i >= kLevels) return nullptr;
+  if (i > 0 && lods[i] == lods[i - 1]) return nullptr;
+  return lods[i];
+}
+
+int32_t Mesh::BuildOctree(const char* octreeName) {
+  if (!lods[0]) return 0;
+  octree = std::make_unique<Octree>();
+  return octree->Build(lods[0], octreeName);
+}
+
+void Mesh::FreeAuxTable(int32_t mask) {
+  if (!lods[0] || lods[0]->planes.empty()) return;
+  for (MeshPolygon& p : lods[0]->polygons) {
+    if (mask == 0 || (p.flags & mask)) p.plane = nullptr;
+  }
+  if (mask == 0) {
+    lods[0]->planes.clear();
+    lods[0]->planes.shrink_to_fit();
+  }
+}
+
+void Mesh::SetAnimTexture(AnimTexture* a) {
+  for (AnimTexture*& slot : animSlots) slot = a;
+}
+
+int32_t Mesh::SetPolygonColor(int32_t setFlags, uint32_t colour, int32_t mask) {
+  for (ColorRGBA& c : colours) c.SetPacked(colour);
+  for (int i = 0; i < kLevels; ++i) {
+    if (!lods[i] || (i > 0 && lods[i] == lods[i - 1])) continue;
+    for (MeshPolygon& p : lods[i]->polygons) {
+      if (mask != 0 && !(p.flags & mask)) continue;
+      const int n = PolygonCornerCount(p.flags);
+      for (int k = 0; k < n && k < 4; ++k) p.colours[k] = colourTable[k];
+      p.flags |= setFlags;
+    }
+  }
+  return lods[0] && !lods[0]->polygons.empty() ? lods[0]->polygons[0].texture : 0;
+}

@@ -1,0 +1,70 @@
+// A renderable 3D object: up to five levels of detail loaded from compiled model files, the
+// reference points its marker polygons give, colour records and animated-texture slots, and
+// for the world mesh an octree and a visibility mask.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "game/math/matrix4.h"
+#include "obj3d/color_rgba.h"
+#include "obj3d/mesh_model.h"
+
+class Octree;
+struct AnimTexture;
+
+struct Mesh {
+
+  static constexpr int kLevels = 5;
+  static constexpr int kMaxPoints = 30;
+
+  Mesh();
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  // Mode 0: all levels with vertex colours; 1: all levels; 2: level 0 only (the world mesh).
+  // A missing level-0 file is a fatal stop. Returns true.
+  bool Load(const char* name, int32_t mode, bool withExtents);
+
+  // Draws with an object-to-view matrix; flags 0x01 and 0x02 are skipped; draw mode 0.
+  bool DrawAt(const Matrix4& objectToView);
+  // Draws the octree's polygons for the current view with draw mode 3; returns how many the
+  // pipeline accepted.
+  int32_t DrawOctreeFlat(const Matrix4& objectToView);
+
+  int32_t GetModelTag() const;
+  int32_t PolygonCount() const;
+  const int32_t* GetBox() const;
+  MeshModel* GetLod(int i) const;
+  // The level a view depth draws: band depth / 16384; band 2 draws level 3.
+  MeshModel* LevelForDepth(int32_t depth) const;
+  int32_t BuildOctree(const char* name);
+  Octree* GetOctree() const { return octree.get(); }
+  void SetAuxData(uint8_t* mask) { visibilityMask = mask; }
+  void FreeAuxTable(int32_t mask);
+  void SetAnimTexture(AnimTexture* a);
+  int32_t SetPolygonColor(int32_t setFlags, uint32_t colour, int32_t mask);
+  void BuildVertexColors();
+
+  // Fields.
+  int32_t pointCount = 0;
+  float points[kMaxPoints][3] = {};
+  std::unique_ptr<Octree> octree;
+  MeshModel* lods[kLevels] = {};
+  uint8_t* visibilityMask = nullptr;
+  uint8_t loaded = 0;
+  AnimTexture* animSlots[4] = {};
+  int32_t loadMode = 0;
+  char name[32] = {};
+  ColorRGBA colours[4];
+  ColorRGBA* colourTable[4] = {};
+  std::unique_ptr<ColorRGBA[]> vertexColours;
+  std::unique_ptr<int32_t[]> polygonExtents;
+
+ private:
+  void BindTextures(MeshModel& model, bool preload);
+  std::unique_ptr<MeshModel> owned_[kLevels];
+};
+
+// The centroid of a polygon: its 3 corners when flag 0x80 is set, else its first 4.
+void PolygonCentroid(const MeshPolygon& p, float out[3]);

@@ -1,0 +1,15 @@
+// The map's world mesh and the sky dome with their octrees.
+#pragma once
+
+struct Mesh;
+struct MeshModel;
+
+// The world mesh of the map (load mode 2) and "skydome" (mode 1); a missing file is a fatal
+// stop. Returns true.
+bool LoadWorldMeshes(const char* mapBase);
+MeshModel* WorldModel();
+Mesh* WorldMesh();
+Mesh* SkyDomeMesh();
+// The octrees of the world mesh (named after the map) and of "skydome".
+void BuildWorldOctrees();
+void FreeWorldMeshes();

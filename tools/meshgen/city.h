@@ -1,0 +1,11 @@
+// Map 7's city: a street grid of blocks, each with two buildings or a tower.
+#pragma once
+
+#include "tools/meshgen/model_builder.h"
+
+namespace meshgen {
+
+// blocks x blocks cells of the given size, centred on the origin, standing on y = 0.
+void BuildCity(ModelBuilder& b, int blocks, float size);
+
+}  // namespace meshgen

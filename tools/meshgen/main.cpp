@@ -1,0 +1,156 @@
+// meshgen DESCRIPTION OUTDIR : makes the demo models a description file names.
+//
+// Each line of the description is one command (blank lines and '#' comments are skipped):
+//   box NAME W H D RRGGBB               a box centred in x and z, standing on y = 0
+//   prism NAME RADIUS HEIGHT SIDES RRGGBB
+//   dome NAME RADIUS RINGS SEGMENTS RRGGBB
+//   city NAME BLOCKS BLOCKSIZE          streets, blocks of buildings and a few towers
+//   walker NAME SIZE RRGGBB             NAME.LST and its 22 part models with their markers
+//   tracks PREFIX FRAMES                the eight walk frame tracks (PREFIX may be "-" for none)
+//   octree NAME SCALE                   NAME.OCT for NAME.3DB loaded with SCALE
+//   ase NAME SIZE                       a cube as scene-export text (compiler input)
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "obj3d/compiled_mesh.h"
+#include "obj3d/mesh_model.h"
+#include "obj3d/octree.h"
+#include "tools/meshgen/city.h"
+#include "tools/meshgen/model_builder.h"
+#include "tools/meshgen/walker_parts.h"
+
+namespace {
+
+using meshgen::ModelBuilder;
+using meshgen::Point;
+
+std::string g_out;
+
+std::string Path(const std::string& file) { return g_out + "/" + file; }
+
+bool WriteText(const std::string& file, const std::string& text) {
+  std::ofstream out(Path(file), std::ios::binary);
+  out << text;
+  return bool(out);
+}
+
+bool Fail(const std::string& what) {
+  std::fprintf(stderr, "meshgen: %s\n", what.c_str());
+  return false;
+}
+
+uint32_t Rgb(const std::string& hex) { return uint32_t(std::strtoul(hex.c_str(), nullptr, 16)); }
+
+bool MakeCity(const std::string& name, int blocks, float size) {
+  ModelBuilder b;
+  meshgen::BuildCity(b, blocks, size);
+  return b.Write(Path(name)) || Fail("cannot write " + name);
+}
+
+bool MakeOctree(const std::string& name, float scale) {
+  std::ifstream in(Path(name + ".3DB"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CompiledMesh mesh;
+  mesh.Init(scale);
+  if (!mesh.Read3dbBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+    return Fail("cannot read " + name + ".3DB");
+  }
+  auto model = BuildMeshModel(mesh);
+  Octree tree;
+  const int leaves = tree.BuildFromPolygons(model.get());
+  std::printf("%s.OCT: %d leaves over %d polygons\n", name.c_str(), leaves, model->polygonCount);
+  std::ofstream out(Path(name + ".OCT"), std::ios::binary);
+  out << tree.Bytes();
+  return bool(out) || Fail("cannot write " + name + ".OCT");
+}
+
+bool MakeAse(const std::string& name, float size) {
+  const float h = size / 2;
+  std::ostringstream t;
+  t << "*3DSMAX_ASCIIEXPORT 200\n*MATERIAL_LIST {\n\t*NUMSUBMTLS 1\n"
+    << "\t*MATERIAL_NAME \"crate\"\n}\n*GEOMOBJECT {\n\t*NODE_NAME \"" << name << "\"\n"
+    << "\t*MESH {\n\t\t*MESH_NUMVERTEX 8\n\t\t*MESH_NUMFACES 12\n";
+  for (int i = 0; i < 8; ++i) {
+    t << "\t\t*MESH_VERTEX " << i << "\t" << ((i & 1) ? h : -h) << "\t" << ((i & 2) ? h : -h)
+      << "\t" << ((i & 4) ? h : -h) << "\n";
+  }
+  static constexpr int kFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
+                                        {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
+                                        {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+  for (int f = 0; f < 12; ++f) {
+    t << "\t\t*MESH_FACE " << f << ":\tA:\t" << kFaces[f][0] << " B:\t" << kFaces[f][1]
+      << " C:\t" << kFaces[f][2] << " AB:\t1 BC:\t1 CA:\t0\t *MESH_SMOOTHING 1\t*MESH_MTLID 0\n";
+  }
+  t << "\t}\n}\n";
+  return WriteText(name + ".ASE", t.str()) || Fail("cannot write " + name + ".ASE");
+}
+
+bool Run(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n) { return w.size() >= n || Fail("too few values for " + cmd); };
+  auto f = [&](size_t i) { return float(std::atof(w[i].c_str())); };
+  if (cmd == "box") {
+    if (!need(6)) return false;
+    ModelBuilder b;
+    b.Box({-f(2) / 2, -f(3), -f(4) / 2}, {f(2) / 2, 0, f(4) / 2}, Rgb(w[5]));
+    return b.Write(Path(w[1])) || Fail("cannot write " + w[1]);
+  }
+  if (cmd == "prism") {
+    if (!need(6)) return false;
+    ModelBuilder b;
+    b.Prism({0, 0, 0}, f(2), f(3), std::atoi(w[4].c_str()), Rgb(w[5]));
+    return b.Write(Path(w[1])) || Fail("cannot write " + w[1]);
+  }
+  if (cmd == "dome") {
+    if (!need(6)) return false;
+    ModelBuilder b;
+    b.Dome(f(2), std::atoi(w[3].c_str()), std::atoi(w[4].c_str()), Rgb(w[5]));
+    return b.Write(Path(w[1])) || Fail("cannot write " + w[1]);
+  }
+  if (cmd == "city") return need(4) && MakeCity(w[1], std::atoi(w[2].c_str()), f(3));
+  if (cmd == "walker") {
+    return need(4) && (meshgen::MakeWalker(g_out, w[1], f(2), Rgb(w[3])) || Fail("cannot write walker " + w[1]));
+  }
+  if (cmd == "tracks") {
+    return need(3) && (meshgen::MakeWalkTracks(g_out, w[1] == "-" ? "" : w[1], std::atoi(w[2].c_str())) ||
+                       Fail("cannot write tracks"));
+  }
+  if (cmd == "octree") return need(3) && MakeOctree(w[1], f(2));
+  if (cmd == "ase") return need(3) && MakeAse(w[1], f(2));
+  return Fail("unknown command " + cmd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: meshgen DESCRIPTION OUTDIR\n", stderr);
+    return 2;
+  }
+  g_out = argv[2];
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "meshgen: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    if (!Run(w)) {
+      std::fprintf(stderr, "meshgen: %s line %d failed\n", argv[1], number);
+      return 1;
+    }
+  }
+  return 0;
+}
