@@ -248,6 +248,10 @@ LRESULT GFX_fullScreenWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (g_suspended && active && wParam != SIZE_MINIMIZED) PostMessageA(window, WM_USER, 1, 0);
       if (!g_suspended && GFX_fullScreen && !active && wParam == SIZE_MINIMIZED) PostMessageA(window, WM_USER, 0, 0);
       break;
+    case WM_ACTIVATE:
+      // Coming back may be told by the activation alone (the restore came first): resume then.
+      if (g_suspended && (wParam & 0xFFFF) != WA_INACTIVE && !IsIconic(window)) PostMessageA(window, WM_USER, 1, 0);
+      break;
     case WM_USER:
       if (wParam == 0) GFX_deactivate();
       if (wParam == 1) GFX_reactivate();

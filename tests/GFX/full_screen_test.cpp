@@ -496,3 +496,19 @@ TEST_F(FullScreen, MissingEntryPointIsFatal) {
   EXPECT_EXIT(GFX_bindEntry(user, "ChangeDisplaySettingsW"), ::testing::ExitedWithCode(1),
               "GetProcAddress\\(\"ChangeDisplaySettingsW\"\\) failed!");
 }
+
+TEST_F(FullScreen, ActivationAloneResumes) {
+  ASSERT_NE(FullScreenDC(19), nullptr);
+  GFX_setSuspendAppCallback(Suspend);
+  g_suspendAnswer = 2;
+  SendMessageA(window, WM_USER, 0, 0);
+  ASSERT_EQ(GFX_isSuspended(), 1);
+  SetActiveWindow(nullptr);
+  SendMessageA(window, WM_SIZE, SIZE_RESTORED, 0);  // restored while another window is active
+  GFX_dispatchPendingMessages();
+  EXPECT_EQ(GFX_isSuspended(), 1);
+  SetActiveWindow(window);  // WM_ACTIVATE
+  GFX_dispatchPendingMessages();
+  EXPECT_EQ(GFX_isSuspended(), 0);
+  EXPECT_EQ(g_suspendEvents, std::vector<int>({1, 2}));
+}
