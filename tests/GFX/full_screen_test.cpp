@@ -512,3 +512,43 @@ TEST_F(FullScreen, ActivationAloneResumes) {
   EXPECT_EQ(GFX_isSuspended(), 0);
   EXPECT_EQ(g_suspendEvents, std::vector<int>({1, 2}));
 }
+
+TEST_F(FullScreen, KeyFilterAsksBeforeATaskSwitch) {
+  GFX_setSuspendAppCallback(Suspend);
+  GFX_subclassWindow(window);
+  GFX_subclassWindow(window);  // the first replaced procedure is the one remembered
+  struct Case {
+    UINT message;
+    WPARAM key;
+    LPARAM bits;
+    int answer;
+    bool reachesApp;
+  };
+  const Case cases[] = {
+      {WM_SYSKEYUP, VK_TAB, kAlt, 0, false},  // Alt+Tab refused
+      {WM_SYSKEYUP, VK_TAB, kAlt, 1, true},
+      {WM_SYSKEYUP, VK_ESCAPE, kAlt, 0, false},
+      {WM_SYSKEYDOWN, VK_TAB, kAlt, 0, true},  // only key releases are asked about
+      {WM_KEYUP, 'A', 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    g_appSaw.clear();
+    g_suspendAnswer = c.answer;
+    SendMessageA(window, c.message, c.key, c.bits);
+    EXPECT_EQ(AppSaw(c.message, c.key), c.reachesApp) << c.message << " " << c.key << " " << c.answer;
+  }
+  GFX_unsubclassWindow(window);
+  EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&AppProc));
+}
+
+TEST_F(FullScreen, LostSurfaceSuspendsAndResumesAtOnce) {
+  GFX_writeAutoRunValue(0x95);
+  ASSERT_NE(FullScreenDC(19), nullptr);
+  GFX_setSuspendAppCallback(Suspend);
+  g_suspendAnswer = 0;  // the answer is not used
+  GFX_surfaceLost();
+  EXPECT_EQ(g_suspendEvents, std::vector<int>({1, 2}));
+  EXPECT_EQ(GFX_isSuspended(), 0);
+  EXPECT_EQ(GFX_readAutoRunValue(), 0xB5u);
+  EXPECT_EQ(GFX_mouseLevel(), -1);
+}
