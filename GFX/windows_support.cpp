@@ -159,10 +159,8 @@ int GFX_loadWinG() { return 0; }
 
 // ---- entering and leaving full screen ----
 
-void GFX_startFullScreen(int, int) {
-  // Through WinRerado only, whose full-screen entries are never bound here.
-  if (g_suspended || !GFX_winReradoAvailable) return;
-}
+// Full screen through WinRerado, whose full-screen entries are never bound here: nothing to do.
+void GFX_startFullScreen(int, int) {}
 
 void GFX_endFullScreen() {
   if (g_suspended) return;
