@@ -130,7 +130,7 @@ bool IsStaticIndex(int i) { return i < 10 || i >= 246; }
 
 // ---- display settings ----
 
-GFX_gdiMode g_modes[64];
+GFX_gdiMode g_modes[256];  // more than a display offers at four depths
 int g_modeCount = 0;
 bool g_modesListed = false;
 bool g_gdiActive = false;
