@@ -19,6 +19,7 @@ Depth g_depths[4] = {{19, 25, nullptr}, {34, 55, nullptr}, {64, 70, nullptr}, {7
 
 int Detect(Depth& depth, int slot, int wantedId, int* driverId, int* suggestedMode, GFX_modeEntry* table) {
   if (wantedId != 255 && wantedId < FDIB_driverId) return 0;
+  GFX_initFullScreenSupport();
   if (!GFX_loadGDIEntries() || !GFX_gdiEnumModes()) return 0;
   int count = 0;
   const GFX_gdiMode* modes = GFX_gdiModes(&count);
