@@ -1,12 +1,13 @@
 #include <cstring>
 
 #include "GFX/driver.h"
+#include "GFX/drivers/fdib/fdib_driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
 
 namespace {
 
 // The driver records compiled into the program, by file name. The 1- and 4-bit packed, VGA,
-// VBE, accelerated, full-screen DIB, ReradoDraw and OpenGL drivers are not built yet.
+// VBE, accelerated, ReradoDraw and OpenGL drivers are not built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -17,6 +18,10 @@ const CompiledDriver kCompiled[] = {
     {"PACK16.DRV", &PACK16_driver},
     {"PACK24.DRV", &PACK24_driver},
     {"PACK32.DRV", &PACK32_driver},
+    {"FDIB8.DRV", &FDIB8_driver},
+    {"FDIB16.DRV", &FDIB16_driver},
+    {"FDIB24.DRV", &FDIB24_driver},
+    {"FDIB32.DRV", &FDIB32_driver},
 };
 
 // Records added at run time, looked up before the built-in ones.

@@ -136,6 +136,8 @@ GFX_DC* CreateOffscreen(bool linear) {
 
 GFX_DC* GFX_getCurrentDC() { return g_current; }
 
+GFX_DC* GFX_getDisplayDC() { return static_cast<GFX_DC*>(GFX_listFirst(g_displayList)); }
+
 GFX_DC* GFX_recordOf(GFX_DC* dc) { return dc && dc == g_current ? &GFX_currentDC : dc; }
 
 int GFX_isCurrentDC(const GFX_DC* dc) { return dc && dc == g_current ? 1 : 0; }

@@ -197,6 +197,8 @@ int GFX_destroyDC(GFX_DC* dc);
 GFX_DC* GFX_makeCurrentDC(GFX_DC* dc);
 int GFX_isCurrentDC(const GFX_DC* dc);
 GFX_DC* GFX_getCurrentDC();
+// The first display DC (the screen's), or null.
+GFX_DC* GFX_getDisplayDC();
 // The record operations on dc work on: the current state while dc is current, else dc.
 GFX_DC* GFX_recordOf(GFX_DC* dc);
 // Refreshes the current state from dc when it is current (after a driver changed the record).

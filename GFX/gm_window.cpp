@@ -196,7 +196,7 @@ int SetUpFullScreen(int mode, int pages, int stretch, int backBuffer) {
     default: return 0;
   }
   s.stretch = stretch;
-  GFX_setSuspendCallback(FrameworkSuspend);
+  GFX_setSuspendAppCallback(FrameworkSuspend);
   if (stretch == 0 && !backBuffer) {
     gm.dc = gm.displayDC;
     if (gm.displayDC->maxPage >= 1) StartPageFlipping();

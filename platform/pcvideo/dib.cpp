@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/display.h"
+#include "platform/win32/module.h"
 #include "platform/win32/present.h"
 #include "platform/win32/window.h"
 
@@ -222,7 +224,20 @@ bool Copy(void* dst, int x, int y, int w, int h, void* src, int sx, int sy, int 
   return true;
 }
 
-bool PaletteScreen() { return Desktop().bitsPerPixel <= 8; }
+bool PaletteScreen() { return Screen().bitsPerPixel <= 8; }
+
+// The system's GDI and window modules, bound by name by the graphics library.
+template <class F>
+FARPROC Entry(F f) {
+  return reinterpret_cast<FARPROC>(f);
+}
+const bool g_modulesListed = [] {
+  platform::AddInProcessModule("gdi32.dll", {{"CreateDIBSection", Entry(&CreateDIBSection)},
+                                             {"SetDIBColorTable", Entry(&SetDIBColorTable)}});
+  platform::AddInProcessModule("user32.dll", {{"ChangeDisplaySettingsA", Entry(&ChangeDisplaySettingsA)},
+                                              {"EnumDisplaySettingsA", Entry(&EnumDisplaySettingsA)}});
+  return true;
+}();
 
 }  // namespace
 
@@ -287,6 +302,8 @@ void SetClientSize(void* window, int width, int height) {
   ClientSizes()[window] = {width, height};
 }
 
+void ClearClientSize(void* window) { ClientSizes().erase(window); }
+
 bool GetClientSize(void* window, int* width, int* height) {
   auto it = ClientSizes().find(window);
   if (it == ClientSizes().end()) {
@@ -349,8 +366,10 @@ const uint32_t* WindowFrame(void* window, int* width, int* height) {
 }
 
 int GetDeviceCaps(void*, int index) {
-  const DesktopFormat& d = Desktop();
+  const DesktopFormat d = Screen();
   switch (index) {
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return d.bitsPerPixel == 15 ? 16 : d.bitsPerPixel;
     case PLANES: return 1;
     case ASPECTY: return d.aspectY;
@@ -362,7 +381,7 @@ int GetDeviceCaps(void*, int index) {
 }
 
 bool GetScreenMasks(void*, uint32_t masks[3]) {
-  const DesktopFormat& d = Desktop();
+  const DesktopFormat d = Screen();
   if (PaletteScreen()) return false;
   for (int c = 0; c < 3; ++c) {
     const uint32_t size = d.channelSizes[2 * c], position = d.channelSizes[2 * c + 1];
@@ -447,6 +466,22 @@ void ResetSystemPalette() { System() = SystemPalette(); }
 DesktopFormat& Desktop() {
   static DesktopFormat format;
   return format;
+}
+
+DesktopFormat Screen() {
+  platform::DisplaySetting mode;
+  if (!platform::CurrentDisplayMode(&mode)) return Desktop();
+  const DesktopFormat& desktop = Desktop();
+  const auto depthClass = [](int bits) { return bits == 15 ? 16 : bits; };
+  if (depthClass(mode.bitsPerPixel) == depthClass(desktop.bitsPerPixel)) return desktop;
+  DesktopFormat f;
+  f.aspectY = desktop.aspectY;
+  f.bitsPerPixel = mode.bitsPerPixel;
+  const uint32_t rgb565[8] = {5, 11, 6, 5, 5, 0, 0, 0};
+  const uint32_t rgb888[8] = {8, 16, 8, 8, 8, 0, 0, 0};
+  const uint32_t* sizes = mode.bitsPerPixel == 16 ? rgb565 : rgb888;
+  for (int i = 0; i < 8; ++i) f.channelSizes[i] = mode.bitsPerPixel <= 8 ? 0 : sizes[i];
+  return f;
 }
 
 }  // namespace pcvideo

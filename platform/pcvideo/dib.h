@@ -49,6 +49,8 @@ void FailDIBSections(bool fail);
 // Window facts. Client sizes are fed by the window layer or by tests; an unknown window has
 // no client area.
 void SetClientSize(void* window, int width, int height);
+// Forgets a size set above: the window layer's own size counts again.
+void ClearClientSize(void* window);
 bool GetClientSize(void* window, int* width, int* height);
 void* GetWindowDC(void* window);
 void ReleaseWindowDC(void* window, void* dc);
@@ -61,6 +63,10 @@ struct DesktopFormat {
   int aspectY = 10;
 };
 DesktopFormat& Desktop();
+// The screen's format now: the desktop's, or that of the display mode the display settings
+// recorded (a mode of the desktop's depth keeps its layout; 16 bits are otherwise 5:6:5 and
+// 24 and 32 bits have red at 16).
+DesktopFormat Screen();
 
 // GDI on device contexts. A window's device context draws into a 32-bit frame (0x00RRGGBB) of
 // the window's client size, and every blit into it presents the frame in the window. Memory
@@ -82,7 +88,9 @@ void* DIBSectionAt(const void* address, uint32_t* offset);
 const uint32_t* WindowFrame(void* window, int* width, int* height);
 
 // Device facts of the screen (GetDeviceCaps indexes).
-constexpr int BITSPIXEL = 12, PLANES = 14, ASPECTY = 42, RASTERCAPS = 38, SIZEPALETTE = 104,
+// HORZRES and VERTRES give the desktop's size: no real mode change is ever made, a full-screen
+// frame is scaled to the desktop.
+constexpr int HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14, ASPECTY = 42, RASTERCAPS = 38, SIZEPALETTE = 104,
               NUMRESERVED = 106;
 constexpr int RC_PALETTE = 0x100;
 int GetDeviceCaps(void* dc, int index);

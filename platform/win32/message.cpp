@@ -246,13 +246,17 @@ void Translate(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Post(w, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED: Post(w, WM_SIZE, 0, PackXY(e.window.data1, e.window.data2)); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Post(w, WM_SIZE, SIZE_MINIMIZED, 0); break;
+        case SDL_WINDOWEVENT_RESTORED: Post(w, WM_SIZE, SIZE_RESTORED, 0); break;
         case SDL_WINDOWEVENT_EXPOSED: platform::RequestPaint(w, true); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          platform::NoteHostFocus(w, true);
           Post(w, WM_ACTIVATEAPP, 1, 0);
           Post(w, WM_ACTIVATE, WA_ACTIVE, 0);
           Post(w, WM_SETFOCUS, 0, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          platform::NoteHostFocus(w, false);
           Post(w, WM_ACTIVATEAPP, 0, 0);
           Post(w, WM_ACTIVATE, WA_INACTIVE, 0);
           Post(w, WM_KILLFOCUS, 0, 0);

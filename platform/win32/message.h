@@ -47,12 +47,15 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_ENTERMENULOOP = 0x0211;
 constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 // WM_ACTIVATE states (low word of wParam).
 constexpr WPARAM WA_INACTIVE = 0, WA_ACTIVE = 1;
 // WM_SYSCOMMAND commands.
-constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_MAXIMIZE = 0xF030, SC_SCREENSAVE = 0xF140, SC_MONITORPOWER = 0xF170;
+// WM_SIZE kinds (wParam).
+constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1;
 // Mouse message wParam bits.
 constexpr WPARAM MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,
                  MK_MBUTTON = 0x10;

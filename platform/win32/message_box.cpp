@@ -65,3 +65,8 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 namespace platform {
 void SetMessageBoxAnswer(int answer) { injectedAnswer = answer; }
 }  // namespace platform
+
+BOOL MessageBeep(UINT) {
+  std::fputc('\a', stderr);
+  return TRUE;
+}

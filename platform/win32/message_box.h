@@ -24,3 +24,6 @@ namespace platform {
 // again (tests).
 void SetMessageBoxAnswer(int answer);
 }  // namespace platform
+
+// Sounds the system's default beep (a bell character on stderr here).
+BOOL MessageBeep(UINT type);

@@ -15,6 +15,18 @@
 namespace {
 
 std::mutex g_mutex;
+// Modules that are part of the program, by lower-case file name; their handles are the
+// addresses of their entry tables.
+std::map<std::string, std::map<std::string, FARPROC>>& InProcess() {
+  static std::map<std::string, std::map<std::string, FARPROC>> modules;
+  return modules;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // Every module handed out, with how often it was loaded, so that a bad handle is refused.
 std::map<void*, int> g_modules;
 
@@ -73,6 +85,11 @@ HMODULE LoadLibraryA(LPCSTR name) {
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   // A "name" below 0x10000 is an export ordinal: our libraries export by name only.
   if (!module || reinterpret_cast<uintptr_t>(name) < 0x10000) return nullptr;
+  for (auto& [file, entries] : InProcess()) {
+    if (static_cast<void*>(&entries) != static_cast<void*>(module)) continue;
+    auto it = entries.find(name);
+    return it == entries.end() ? nullptr : it->second;
+  }
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_modules.count(module)) return nullptr;
@@ -92,3 +109,17 @@ BOOL FreeLibrary(HMODULE module) {
   if (--it->second == 0) g_modules.erase(it);
   return ::dlclose(module) == 0 ? TRUE : FALSE;
 }
+
+HMODULE GetModuleHandleA(LPCSTR name) {
+  if (!name) return nullptr;
+  auto it = InProcess().find(Lower(name));
+  return it == InProcess().end() ? nullptr : reinterpret_cast<HMODULE>(&it->second);
+}
+
+namespace platform {
+
+void AddInProcessModule(const std::string& name, const std::map<std::string, FARPROC>& entries) {
+  InProcess()[Lower(name)] = entries;
+}
+
+}  // namespace platform

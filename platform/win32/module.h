@@ -1,5 +1,8 @@
 // Run-time loaded libraries over dlopen.
 #pragma once
+#include <map>
+#include <string>
+
 #include "platform/win32/types.h"
 
 // Loads a shared library by file name. A name with a directory part goes through the path
@@ -13,3 +16,13 @@ HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 
 BOOL FreeLibrary(HMODULE module);
+
+// The system's own modules ("gdi32.dll", "user32.dll") live inside the program: the platform
+// lists their entries by name, GetModuleHandleA finds them (case not minding) and
+// GetProcAddress looks names up in them. Null for a module that no one listed.
+HMODULE GetModuleHandleA(LPCSTR name);
+
+namespace platform {
+// Lists a module that is part of the program under a file name, with its entries by name.
+void AddInProcessModule(const std::string& name, const std::map<std::string, FARPROC>& entries);
+}  // namespace platform

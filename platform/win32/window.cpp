@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/win32/message.h"
 
@@ -20,6 +21,8 @@ struct Window {
   bool visible = false;
   bool minimised = false;
   bool destroying = false;
+  bool disabled = false;
+  DWORD style = 0, exStyle = 0;
 };
 
 struct NoCase {
@@ -65,7 +68,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
   return className && classes.erase(className) ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
   if (!className) return nullptr;
   auto cls = classes.find(className);
@@ -76,6 +79,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   w->proc = cls->second.lpfnWndProc;
   w->classStyle = cls->second.style;
   w->title = windowName ? windowName : "";
+  w->style = style;
+  w->exStyle = exStyle;
   w->width = (width == CW_USEDEFAULT || width <= 0) ? 640 : width;
   w->height = (height == CW_USEDEFAULT || height <= 0) ? 480 : height;
   w->x = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
@@ -118,12 +123,22 @@ BOOL ShowWindow(HWND window, int command) {
   Window* w = Find(window);
   if (!w) return FALSE;
   const BOOL wasVisible = w->visible;
+  const bool wasMinimised = w->minimised;
   w->visible = command != SW_HIDE;
   w->minimised = command == SW_MINIMIZE;
   if (w->visible)
     SDL_ShowWindow(w->sdl);
   else
     SDL_HideWindow(w->sdl);
+  if (w->minimised && !wasMinimised) {
+    SDL_MinimizeWindow(w->sdl);
+    if (activeWindow == window) SetActiveWindow(nullptr);
+    platform::CallWindowProcedure(window, WM_SIZE, SIZE_MINIMIZED, 0);
+  } else if (wasMinimised && w->visible && !w->minimised) {
+    SDL_RestoreWindow(w->sdl);
+    SetActiveWindow(window);
+    platform::CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED, 0);
+  }
   return wasVisible;
 }
 
@@ -146,7 +161,7 @@ const char* GetWindowTitle(HWND window) {
   return w ? w->title.c_str() : "";
 }
 
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   Window* w = Find(window);
   if (!w) return FALSE;
   if (!(flags & SWP_NOMOVE)) {
@@ -154,12 +169,25 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
     w->y = y;
     SDL_SetWindowPosition(w->sdl, x, y);
   }
+  if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
+    SDL_SetWindowAlwaysOnTop(w->sdl, insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
   if (!(flags & SWP_NOSIZE) && width > 0 && height > 0) {
     w->width = width;
     w->height = height;
     SDL_SetWindowSize(w->sdl, width, height);
   }
   return TRUE;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable) {
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  return std::exchange(w->disabled, !enable) ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+  Window* w = Find(window);
+  return w && !w->disabled ? TRUE : FALSE;
 }
 
 BOOL GetWindowSize(HWND window, int* width, int* height) {
@@ -254,6 +282,12 @@ BOOL ValidateRect(HWND window, const RECT*) {
 
 intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value) {
   Window* w = Find(window);
+  if (w && index == GWL_STYLE) {
+    const DWORD old = std::exchange(w->style, DWORD(value));
+    SDL_SetWindowBordered(w->sdl, (w->style & WS_POPUP) && !(w->style & WS_CAPTION) ? SDL_FALSE : SDL_TRUE);
+    return intptr_t(old);
+  }
+  if (w && index == GWL_EXSTYLE) return intptr_t(std::exchange(w->exStyle, DWORD(value)));
   if (!w || index != GWLP_WNDPROC || !value) return 0;
   const WNDPROC old = w->proc;
   w->proc = reinterpret_cast<WNDPROC>(value);
@@ -262,6 +296,8 @@ intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value) {
 
 intptr_t GetWindowLongPtrA(HWND window, int index) {
   Window* w = Find(window);
+  if (w && index == GWL_STYLE) return intptr_t(w->style);
+  if (w && index == GWL_EXSTYLE) return intptr_t(w->exStyle);
   if (!w || index != GWLP_WNDPROC) return 0;
   return reinterpret_cast<intptr_t>(w->proc);
 }
@@ -345,6 +381,16 @@ UINT WindowClassStyle(HWND window) {
 }
 
 void SetPointerPosition(int x, int y) { pointer = POINT{x, y}; }
+
+void NoteHostFocus(HWND window, bool gained) {
+  if (!Find(window)) return;
+  if (gained) {
+    activeWindow = focusWindow = window;
+    return;
+  }
+  if (activeWindow == window) activeWindow = nullptr;
+  if (focusWindow == window) focusWindow = nullptr;
+}
 
 void* PresentationWindow(HWND window) {
   Window* w = Find(window);

@@ -56,6 +56,7 @@ constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 // Cursors and icons: only the system's own are known.
 inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(uintptr_t(32512));
 inline LPCSTR const IDI_APPLICATION = reinterpret_cast<LPCSTR>(uintptr_t(32512));
@@ -65,8 +66,13 @@ constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
-// SetWindowLongPtrA index of the window procedure.
+// SetWindowLongPtrA indexes: the window procedure, the style and the extended style.
 constexpr int GWLP_WNDPROC = -4;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+// SetWindowPos places in the z order.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
+inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
 
 // Fails (0) for a null class, a missing name or procedure, or a name already registered
 // (names compare without regard to case).
@@ -80,13 +86,19 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 // Sends WM_DESTROY, closes the presentation and forgets the window; false for an unknown handle.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
+// SW_MINIMIZE deactivates the window and sends it WM_SIZE with SIZE_MINIMIZED; showing a
+// minimised window again activates it and sends WM_SIZE with SIZE_RESTORED.
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT.
 BOOL UpdateWindow(HWND window);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 // The window's title, or "" for an unknown handle (for callers and tests).
 const char* GetWindowTitle(HWND window);
+// HWND_TOPMOST and HWND_NOTOPMOST keep the window above all others or stop doing so.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// Whether the window takes input; returns whether it was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 // Outer size of a window in pixels (false for an unknown handle).
 BOOL GetWindowSize(HWND window, int* width, int* height);
 // Windows here have no frame: the client area is the whole window, at the window's position.
@@ -105,8 +117,9 @@ BOOL IsIconic(HWND window);
 // Paint requests: a window with an invalid area gets WM_PAINT when its queue is empty.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
-// Only GWLP_WNDPROC is kept: replaces the window's procedure and returns the old one (0 for
-// an unknown handle or index).
+// GWLP_WNDPROC replaces the window's procedure; GWL_STYLE and GWL_EXSTYLE replace the styles
+// (a pop-up style without caption shows the window without border). Returns the old value (0
+// for an unknown handle or index).
 intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value);
 intptr_t GetWindowLongPtrA(HWND window, int index);
 // Calls a procedure saved from SetWindowLongPtrA (subclassing).
@@ -138,6 +151,9 @@ void* PresentationWindow(HWND window);
 UINT WindowClassStyle(HWND window);
 // Records where the pointer is on the screen (the message queue does this for mouse input).
 void SetPointerPosition(int x, int y);
+// The host's focus moved to (gained) or away from the window: the active and focus window
+// follow without sending anything (the queue posts the activation messages).
+void NoteHostFocus(HWND window, bool gained);
 // Calls the window's procedure; 0 for an unknown handle.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }  // namespace platform

@@ -67,12 +67,13 @@ TEST_F(DriverTable, RegisteringTwiceAndReset) {
   EXPECT_EQ(GFX_driverTable[GFX_slotPack24].record, nullptr);
 }
 
-TEST_F(DriverTable, OnlyThePackedMemoryDriversAreCompiledIn) {
+TEST_F(DriverTable, OnlyThePackedMemoryAndFullScreenDIBDriversAreCompiledIn) {
   EXPECT_EQ(GFX_registerPackedDrivers(), grOK);  // the last one, PACK32, is compiled in
   EXPECT_EQ(GFX_registerAllDisplayDrivers(1, 1, 1), grFileNotFound);
   for (const GFX_driverSlot& s : GFX_driverTable) {
     const bool packed = &s >= &GFX_driverTable[GFX_slotPack8] && &s <= &GFX_driverTable[GFX_slotPack32];
-    EXPECT_EQ(s.registered, packed ? 1u : 0u) << s.name;
+    const bool dib = std::strncmp(s.name, "FDIB", 4) == 0;
+    EXPECT_EQ(s.registered, packed || dib ? 1u : 0u) << s.name;
   }
 }
 

@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "GFX/gdi_entries.h"
 #include "GFX/memory.h"
 #include "GFX/palette.h"
 #include "GFX/state.h"
+#include "platform/win32/display.h"
 #include "platform/pcvideo/dib.h"
 
 namespace gfxtest {
@@ -195,6 +197,10 @@ void ResetLibrary() {
   GFX_setScratchSize(32768);
   Rec() = Record{};
   Display() = DisplayModes{};
+  // The full-screen DIB drivers find no display setting they could use unless a test lists some.
+  platform::ResetDisplaySettings();
+  platform::SetDisplaySettings({{320, 200, 8}});
+  GFX_gdiForgetModes();
 }
 
 }  // namespace gfxtest

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "GFX/gdi_entries.h"
 #include "GFX/gm.h"
 #include "GFX/palette.h"
 #include "GFX/regions.h"
@@ -11,6 +12,7 @@
 #include "GFX/windows_support.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/dib.h"
+#include "platform/win32/display.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
 
@@ -362,4 +364,55 @@ TEST_F(Framework, StretchedWindowShowsEachBackPixelTwiceEachWay) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) wrong += frame[y * w + x] != pal[BackAt(x / 2, y / 2)];
   EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Framework, FullScreenThroughTheDisplaySettingsAndBackToAWindow) {
+  platform::SetDisplaySettings({{640, 480, 8}});
+  GFX_gdiForgetModes();
+  GM_driverOptions o = Options(GM_allow8 | GM_addWindowed);
+  o.word[0] = 0;  // a changed block: the drivers are registered and detected again
+  GM_setDriverOptions(&o);
+  GM_init("test");
+  GM_modeEntry e;
+  ASSERT_TRUE(GM_findMode(&e, 640, 480, 8));
+  EXPECT_EQ(e.modeId, 19);
+  EXPECT_STREQ(e.name, "FDIB8.DRV");
+  ASSERT_EQ(GM_setMode(&e, 0, 1, 1), 1);
+  ASSERT_NE(gm.displayDC, nullptr);
+  EXPECT_EQ(gm.displayDC->kind, uint32_t(GFX_dcDisplayDIB));
+  HWND w = static_cast<HWND>(GFX_mainWindow());
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));  // the window covers the desktop
+  const std::vector<uint32_t> pal = TestPalette();
+  GM_setPalette(pal.data(), 256, 0);
+  GM_realizePalette(256, 0, 0);
+  FillBack();
+  GM_copyBackBuffer(0);
+  int fw = 0, fh = 0;
+  const uint32_t* frame = pcvideo::WindowFrame(w, &fw, &fh);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(fw, 640);  // the mode's frame, scaled to the window when shown
+  ASSERT_EQ(fh, 480);
+  int wrong = 0;
+  for (int y = 0; y < fh; ++y)
+    for (int x = 0; x < fw; ++x) wrong += frame[y * fw + x] != pal[BackAt(x, y)];
+  EXPECT_EQ(wrong, 0);
+
+  // Alt+Enter goes through the full-screen procedure to the framework: a window again.
+  GM_setModeSwitchFunc(CountSwitch);
+  g_switches = 0;
+  SendMessageA(w, WM_SYSKEYDOWN, VK_RETURN, LPARAM(KF_ALTDOWN_BIT | 0x1C0001));
+  GM_processMessages();
+  EXPECT_EQ(g_switches, 1);
+  EXPECT_EQ(gm.displayDC->kind, uint32_t(GFX_dcWindowed));
+  EXPECT_FALSE(platform::CurrentDisplayMode(nullptr));
+  EXPECT_EQ(GetWindowLongPtrA(w, GWLP_WNDPROC), reinterpret_cast<intptr_t>(&GM_windowProc));
+  EXPECT_NE(GetWindowLongPtrA(w, GWL_STYLE) & intptr_t(WS_CAPTION), 0);
+  // And full screen once more.
+  SendMessageA(w, WM_SYSKEYDOWN, VK_RETURN, LPARAM(KF_ALTDOWN_BIT | 0x1C0001));
+  GM_processMessages();
+  EXPECT_EQ(g_switches, 2);
+  EXPECT_EQ(gm.displayDC->kind, uint32_t(GFX_dcDisplayDIB));
+  EXPECT_TRUE(platform::CurrentDisplayMode(nullptr));
 }

@@ -75,3 +75,22 @@ TEST_F(WinRerado, MissingEntryIsFatal) {
   pcvideo::InstallWinRerado("WDIR32.DLL", &module);
   EXPECT_EXIT(VF_available(), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"_PM_int86\"\\) failed!");
 }
+
+TEST_F(WinRerado, FullScreenSupportLoadsItUnlessTheEnvironmentSaysNo) {
+  pcvideo::WinReradoModule module = FullModule();
+  pcvideo::InstallWinRerado("WDIR32.DLL", &module);
+  struct Case {
+    const char* value;  // null: unset
+    unsigned available;
+  };
+  for (const Case& c : {Case{"1", 0u}, Case{"7", 0u}, Case{"0", 1u}, Case{nullptr, 1u}}) {
+    GFX_unloadWinRerado();
+    if (c.value)
+      setenv("GFX_NO_WINRERADO", c.value, 1);
+    else
+      unsetenv("GFX_NO_WINRERADO");
+    GFX_initFullScreenSupport();
+    EXPECT_EQ(GFX_winReradoAvailable, c.available) << (c.value ? c.value : "unset");
+    EXPECT_EQ(GFX_loadGDIEntries(), 1);  // the display-settings back end is there either way
+  }
+}

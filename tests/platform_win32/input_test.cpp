@@ -324,3 +324,57 @@ TEST_F(Input, QuestionBoxesAnswerAsToldOrYesWithoutDisplay) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("answered Yes"), std::string::npos);
   EXPECT_EQ(MessageBoxA(nullptr, "Note", "Info", MB_OK), IDOK);
 }
+
+TEST_F(Input, HostFocusAndMinimisingReachTheWindow) {
+  HWND a = Make(), b = Make();
+  auto push = [](HWND w, Uint8 event) {
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::PresentationWindow(w)));
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  };
+  push(b, SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(b, SDL_WINDOWEVENT_MINIMIZED);
+  std::vector<MSG> got = Drain();
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), b);
+  std::vector<UINT> messages;
+  for (const MSG& m : got) messages.push_back(m.message);
+  EXPECT_EQ(messages, std::vector<UINT>({WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS, WM_SIZE}));
+  EXPECT_EQ(got.back().wParam, SIZE_MINIMIZED);
+  push(b, SDL_WINDOWEVENT_FOCUS_LOST);
+  Drain();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+
+  // Minimising by call deactivates and tells the window; showing it again activates it.
+  SetActiveWindow(a);
+  delivered.clear();
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(a));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_FALSE(delivered.empty());
+  EXPECT_EQ(delivered.back().message, WM_SIZE);
+  EXPECT_EQ(delivered.back().wParam, SIZE_MINIMIZED);
+  ShowWindow(a, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(delivered.back().message, WM_SIZE);
+  EXPECT_EQ(delivered.back().wParam, SIZE_RESTORED);
+}
+
+TEST_F(Input, StylesEnablingAndTopMost) {
+  HWND w = Make();
+  EXPECT_EQ(SetWindowLongPtrA(w, GWL_STYLE, intptr_t(WS_POPUP | WS_SYSMENU)), intptr_t(WS_OVERLAPPED));
+  EXPECT_EQ(GetWindowLongPtrA(w, GWL_STYLE), intptr_t(WS_POPUP | WS_SYSMENU));
+  EXPECT_EQ(SetWindowLongPtrA(w, GWL_EXSTYLE, intptr_t(WS_EX_APPWINDOW)), 0);
+  EXPECT_EQ(GetWindowLongPtrA(w, GWL_EXSTYLE), intptr_t(WS_EX_APPWINDOW));
+  EXPECT_TRUE(IsWindowEnabled(w));
+  EXPECT_FALSE(EnableWindow(w, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(w));
+  EXPECT_TRUE(EnableWindow(w, TRUE));
+  EXPECT_TRUE(SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  RECT r;
+  GetWindowRect(w, &r);
+  EXPECT_EQ(r.right - r.left, 200);  // neither moved nor sized
+}

@@ -1,6 +1,9 @@
-// Opens the game framework in a 640 x 480 window with an 8-bit back buffer, draws colour bars,
-// boxes and lines each frame and quits on Escape or when the window is closed.
+// Opens the game framework in a 640 x 480 window (or full screen with /F) with an 8-bit back
+// buffer, draws colour bars, boxes and lines each frame and quits on Escape, when the window is
+// closed, or after /N=count frames.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "GFX/gm.h"
 #include "GFX/palette.h"
@@ -10,6 +13,7 @@
 namespace {
 
 int g_frame = 0;
+int g_frameLimit = 0;  // 0: no limit
 
 void Draw() {
   GFX_makeCurrentDC(gm.dc);
@@ -33,6 +37,7 @@ void Draw() {
   for (int i = 0; i <= 16; ++i) GFX_lineCoord(320, 470, i * 40, 360);
   ++g_frame;
   GM_copyBackBuffer(0);
+  if (g_frameLimit && g_frame >= g_frameLimit) GM_exitMainLoop();
 }
 
 void KeyDown(GFX_event* e) {
@@ -41,7 +46,32 @@ void KeyDown(GFX_event* e) {
 
 }  // namespace
 
-int ProgramMain(int, char**) {
+// "/F" and "/N=count" (either case); false with a message for anything else.
+bool ReadOptions(int argc, char** argv, bool* fullScreen) {
+  for (int i = 1; i < argc; ++i) {
+    const char* word = argv[i];
+    if ((word[0] == '/' || word[0] == '-') && (word[1] == 'F' || word[1] == 'f') && !word[2]) {
+      *fullScreen = true;
+      continue;
+    }
+    if ((word[0] == '/' || word[0] == '-') && (word[1] == 'N' || word[1] == 'n') && word[2] == '=') {
+      char* end = nullptr;
+      const long n = std::strtol(word + 3, &end, 10);
+      if (end != word + 3 && !*end && n > 0 && n <= 1000000) {
+        g_frameLimit = int(n);
+        continue;
+      }
+    }
+    std::fprintf(stderr, "gmdemo: unknown option \"%s\" (use /F for full screen, /N=count to stop after count frames)\n",
+                 word);
+    return false;
+  }
+  return true;
+}
+
+int ProgramMain(int argc, char** argv) {
+  bool fullScreen = false;
+  if (!ReadOptions(argc, argv, &fullScreen)) return 2;
   GM_driverOptions options = *GM_getDriverOptions();
   options.word[10] = GM_allow8 | GM_addWindowed;
   GM_setDriverOptions(&options);
@@ -49,12 +79,12 @@ int ProgramMain(int, char**) {
   GM_setDrawFunc(Draw);
   GM_setKeyDownFunc(KeyDown);
   GM_modeEntry entry;
-  if (!GM_findMode(&entry, 640, 480, -1)) {
+  if (!GM_findMode(&entry, 640, 480, fullScreen ? 8 : -1) || (fullScreen && entry.modeId == -1)) {
     std::fprintf(stderr, "Unable to find %dx%dx%d graphics mode\n", 640, 480, 8);
     return 1;
   }
-  if (!GM_setMode(&entry, 1, 1, 1)) {
-    std::fprintf(stderr, "Unable to open a 640x480 window\n");
+  if (!GM_setMode(&entry, fullScreen ? 0 : 1, 1, 1)) {
+    std::fprintf(stderr, fullScreen ? "Unable to start 640x480 full screen\n" : "Unable to open a 640x480 window\n");
     return 1;
   }
   GM_setPalette(GFX_defaultPalette8, 256, 0);
