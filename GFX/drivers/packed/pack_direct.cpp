@@ -43,7 +43,11 @@ void Fill(uint8_t* p, int n, uint32_t v) {
       PACK_store<2>(p, v);
       p += 2, --n;
     }
+    // Pairs in words, 32 pixels a block.
     const uint32_t pair = (v & 0xFFFF) * 0x10001u;
+    uint32_t block[16];
+    std::fill(block, block + 16, pair);
+    for (; n >= 32; n -= 32, p += sizeof block) std::memcpy(p, block, sizeof block);
     for (; n >= 2; n -= 2, p += 4) PACK_store<4>(p, pair);
     if (n) PACK_store<2>(p, v);
     return;
