@@ -7,36 +7,21 @@
 #include <vector>
 
 #include "GFX/dc.h"
-#include "GFX/driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
-#include "GFX/init.h"
 #include "GFX/polygon.h"
 #include "GFX/state.h"
 #include "bench_ratio.h"
+#include "packed_context.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-// A 640 x 480 context of the depth (8, 16 or 32), made current.
+// A 640 x 480 context of the depth (8, 16 or 32), made current, drawing colour 0x5A.
 GFX_DC* Context(int bits) {
-  static bool started = [] {
-    if (!GFX_getCurrentDC()) {
-      GFX_registerPackedDrivers();
-      int id = -1, mode = -1;
-      GFX_init(&id, &mode, "");
-    }
-    return true;
-  }();
-  (void)started;
-  static GFX_DC* dcs[33] = {};
-  if (!dcs[bits]) {
-    const GFX_pixelFormat* format = bits == 32 ? &PACK_pixelFormats[4] : bits == 16 ? &PACK_pixelFormats[1] : nullptr;
-    dcs[bits] = GFX_createMemoryDC(kWidth, kHeight, bits, format);
-  }
-  GFX_makeCurrentDC(dcs[bits]);
+  GFX_DC* dc = gfxbench::PackedContext(bits);
   GFX_setColor(0x5A);
-  return dcs[bits];
+  return dc;
 }
 
 struct V {

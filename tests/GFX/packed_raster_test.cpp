@@ -107,6 +107,28 @@ bool EvenOddInside(const std::vector<P>& outline, int x, int y) {
   return count & 1;
 }
 
+// An outline as integer (x, y) pairs for the polygon entry and as 16.16 points for the
+// references.
+struct Outline {
+  std::vector<int32_t> ints;
+  std::vector<P> points;
+  void Add(int x, int y) {
+    ints.push_back(x), ints.push_back(y);
+    points.push_back({x << 16, y << 16});
+  }
+  int Count() const { return int(points.size()); }
+};
+
+// n points on a circle, cut to whole pixels.
+Outline Circle(int n, double cx, double cy, double radius, double phase = 0) {
+  Outline o;
+  for (int i = 0; i < n; ++i) {
+    const double a = 6.2831853 * i / n + phase;
+    o.Add(int(cx + radius * std::cos(a)), int(cy + radius * std::sin(a)));
+  }
+  return o;
+}
+
 class PackedRaster : public Packed {
  protected:
   // Whether pixel (x, y) of the current context differs from 0.
@@ -168,19 +190,10 @@ TEST_F(PackedRaster, RandomTrianglesAndConvexPolygonsMatchTheReference) {
     // Convex outlines through the core's polygon entry (integer vertices).
     for (int t = 0; t < 50; ++t) {
       Clear();
-      const int n = 3 + t % 6;
-      const double cx = 20, cy = 20, radius = 6 + t % 13;
-      std::vector<int32_t> ints;
-      std::vector<P> outline;
-      for (int i = 0; i < n; ++i) {
-        const double a = 6.2831853 * i / n + t * 0.37;
-        const int x = int(cx + radius * std::cos(a)), y = int(cy + radius * std::sin(a));
-        ints.push_back(x), ints.push_back(y);
-        outline.push_back({x << 16, y << 16});
-      }
+      const Outline o = Circle(3 + t % 6, 20, 20, 6 + t % 13, t * 0.37);
       GFX_setPolygonType(0);
-      ASSERT_EQ(GFX_fillPolygon(n, ints.data(), 0, 0), 0);
-      const ChainReference ref(outline);
+      ASSERT_EQ(GFX_fillPolygon(o.Count(), o.ints.data(), 0, 0), 0);
+      const ChainReference ref(o.points);
       std::string where;
       ASSERT_EQ(Mismatches([&](int x, int y) { return ChainInside(ref, x, y); }, &where), 0)
           << "polygon " << t << " first at " << where;
@@ -398,17 +411,11 @@ TEST_F(PackedRaster, EvenOddFillMatchesTheCrossingCount) {
     GFX_setPolygonType(1);
     for (int t = 0; t < 60; ++t) {
       Clear();
-      const int n = 3 + t % 9;
-      std::vector<int32_t> ints;
-      std::vector<P> outline;
-      for (int i = 0; i < n; ++i) {
-        const int x = coord(rng), y = coord(rng);
-        ints.push_back(x), ints.push_back(y);
-        outline.push_back({x << 16, y << 16});
-      }
-      ASSERT_EQ(GFX_fillPolygon(n, ints.data(), 0, 0), 0);
+      Outline o;
+      for (int i = 0; i < 3 + t % 9; ++i) o.Add(coord(rng), coord(rng));
+      ASSERT_EQ(GFX_fillPolygon(o.Count(), o.ints.data(), 0, 0), 0);
       std::string where;
-      ASSERT_EQ(Mismatches([&](int x, int y) { return EvenOddInside(outline, x, y); }, &where), 0)
+      ASSERT_EQ(Mismatches([&](int x, int y) { return EvenOddInside(o.points, x, y); }, &where), 0)
           << "outline " << t << " first at " << where;
     }
   }
@@ -453,19 +460,12 @@ TEST_F(PackedRaster, LongOutlinesDrawThroughTheirOwnMemory) {
     for (int type : {0, 1}) {
       Clear();
       GFX_setPolygonType(uint32_t(type));
-      std::vector<int32_t> ints;
-      std::vector<P> outline;
-      for (int i = 0; i < n; ++i) {
-        const double a = 6.2831853 * i / n;
-        const int x = int(100 + 90 * std::cos(a)), y = int(100 + 90 * std::sin(a));
-        ints.push_back(x), ints.push_back(y);
-        outline.push_back({x << 16, y << 16});
-      }
-      ASSERT_EQ(GFX_fillPolygon(n, ints.data(), 0, 0), 0);
+      const Outline o = Circle(n, 100, 100, 90);
+      ASSERT_EQ(GFX_fillPolygon(n, o.ints.data(), 0, 0), 0);
       if (type == 1) {
-        EXPECT_EQ(Mismatches([&](int x, int y) { return EvenOddInside(outline, x, y); }), 0);
+        EXPECT_EQ(Mismatches([&](int x, int y) { return EvenOddInside(o.points, x, y); }), 0);
       } else {
-        const ChainReference ref(outline);
+        const ChainReference ref(o.points);
         EXPECT_EQ(Mismatches([&](int x, int y) { return ChainInside(ref, x, y); }), 0);
       }
     }

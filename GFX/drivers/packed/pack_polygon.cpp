@@ -11,15 +11,9 @@
 
 namespace {
 
-struct Vertex {
-  GFX_fixed x, y;
-};
+using Vertex = GFX_polygonVertex;
 
-Vertex VertexAt(const GFX_fixed* vertices, int stride, int i) {
-  Vertex v;
-  std::memcpy(&v, reinterpret_cast<const uint8_t*>(vertices) + intptr_t(i) * stride, sizeof v);
-  return v;
-}
+Vertex VertexAt(const GFX_fixed* vertices, int stride, int i) { return GFX_polygonVertexAt(vertices, stride, i); }
 
 // An edge of the general filler: nine 32-bit words, linked by index (-1 ends a list).
 struct Edge {
