@@ -21,6 +21,9 @@ struct Edge {
 };
 static_assert(sizeof(Edge) == 36);
 
+// round(v + offset) without overflow.
+int Moved(int32_t v, int32_t offset) { return int((int64_t(v) + offset + 0x8000) >> 16); }
+
 // Spans go to the scanLine slot, or clipped when the outline crosses the clip rectangle.
 bool ClipSpans() { return GFX_currentDC.clipSpans || GFX_polygonClip; }
 
@@ -28,8 +31,10 @@ bool ClipSpans() { return GFX_currentDC.clipSpans || GFX_polygonClip; }
 
 void PACK_fillPolygon(int count, const GFX_fixed* vertices, int stride, GFX_fixed xo, GFX_fixed yo) {
   if (count < 3) return;
-  // An outline too long for the scratch buffer works in a block of its own.
-  PACK_workspace space(size_t(count) * sizeof(Edge), vertices);
+  // An outline too long for the scratch buffer works in a block of its own. The vertices may lie
+  // at the buffer's end: record i never reaches a vertex after i when all records fit, and each
+  // vertex is read before its record is written.
+  PACK_workspace space(size_t(count) * sizeof(Edge), nullptr);
   auto* edges = static_cast<Edge*>(space.get());
   if (!edges) return;
   GFX_DC& d = GFX_currentDC;
@@ -40,8 +45,8 @@ void PACK_fillPolygon(int count, const GFX_fixed* vertices, int stride, GFX_fixe
   for (int i = 0; i < count; ++i) {
     // Both ends are read before the record is written: the vertices may share the buffer.
     const Vertex current = VertexAt(vertices, stride, i);
-    int xUp = GFX_fixRound(current.x + xo), yUp = GFX_fixRound(current.y + yo);
-    int xLow = GFX_fixRound(previous.x + xo), yLow = GFX_fixRound(previous.y + yo);
+    int xUp = Moved(current.x, xo), yUp = Moved(current.y, yo);
+    int xLow = Moved(previous.x, xo), yLow = Moved(previous.y, yo);
     previous = current;
     if (yLow < yUp) std::swap(xUp, xLow), std::swap(yUp, yLow);
     const int dy = yLow - yUp;

@@ -29,6 +29,11 @@ PACK_workspace::~PACK_workspace() { GFX_free(own_); }
 
 namespace {
 
+// Sums of 16.16 values wrap like the 32-bit registers they stand for, instead of overflowing.
+int32_t Wrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+// The pixel of a position moved by an offset: round(v + offset) without wrapping.
+int Moved(int32_t v, int32_t offset) { return int((int64_t(v) + offset + 0x8000) >> 16); }
+
 // A vertex family: words per record, index of x (y follows, then z), colour channels.
 template <int Words, int X, int Channels, bool Depth>
 struct Family {
@@ -108,7 +113,7 @@ void (*SpanRoutine(const GFX_DC& d, bool clip))() {
 // Starts an edge at its upper vertex: x plus the offset, the colour values of the vertex.
 template <class F>
 void StartEdge(const EdgeFields& e, const int32_t* upper, GFX_fixed xo) {
-  *e.x = upper[F::kX] + xo;
+  *e.x = Wrap(upper[F::kX], xo);
   for (int k = 0; k < F::kChannels; ++k) *e.c[k] = upper[k];
 }
 
@@ -151,14 +156,14 @@ int Walk(int n, const int32_t* chainA, const int32_t* chainB, GFX_fixed xo, GFX_
       xmin = std::min(xmin, rec(chainA, i)[F::kX]);
       xmax = std::max(xmax, rec(chainA, i)[F::kX]);
     }
-    const int x0 = GFX_fixRound(a0[F::kX] + xo), xs = GFX_fixRound(xmin + xo), xe = GFX_fixRound(xmax + xo);
+    const int x0 = Moved(a0[F::kX], xo), xs = Moved(xmin, xo), xe = Moved(xmax, xo);
     if (d.zBits == 16) PACK_zStepRow16(x0, xs, xe);
     else PACK_zStepRow32(x0, xs, xe);
   }
 
   StartEdge<F>(ea, rec(chainA, ia), xo);
   StartEdge<F>(eb, rec(chainB, ib), xo);
-  d.rasterY = GFX_fixRound(rec(chainA, ia)[F::kY] + yo);
+  d.rasterY = Moved(rec(chainA, ia)[F::kY], yo);
   int32_t yCur = rec(chainA, ia)[F::kY];
   for (;;) {
     const int32_t lowA = rec(chainA, ia + 1)[F::kY], lowB = rec(chainB, ib + 1)[F::kY];
@@ -304,9 +309,9 @@ void ClipSpans() {
         }
       }
     }
-    *ea.x += *ea.dx;
-    *eb.x += *eb.dx;
-    for (int k = 0; k < Channels; ++k) *ea.c[k] += *ea.dc[k], *eb.c[k] += *eb.dc[k];
+    *ea.x = Wrap(*ea.x, *ea.dx);
+    *eb.x = Wrap(*eb.x, *eb.dx);
+    for (int k = 0; k < Channels; ++k) *ea.c[k] = Wrap(*ea.c[k], *ea.dc[k]), *eb.c[k] = Wrap(*eb.c[k], *eb.dc[k]);
     if constexpr (ZBits != 0) d.rasterZ = int32_t(uint32_t(d.rasterZ) + uint32_t(d.rasterDzDy));
   }
   d.colorValue = colour;
