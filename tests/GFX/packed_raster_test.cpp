@@ -338,6 +338,29 @@ TEST_F(PackedRaster, ShadedTrianglesFollowTheirEdges) {
   EXPECT_EQ(At<4>(4, 16) & 0xFFFFFF, 0x00FF00u);
 }
 
+TEST_F(PackedRaster, ClippingSpansStayInsideAndKeepTheCurrentColour) {
+  // Shaded and depth-buffered primitives in XOR go pixel by pixel through the put-pixel slot,
+  // clipped; the colour they set per pixel does not outlive them.
+  struct RgbZ {
+    int32_t r, g, b, x, y, z;
+  };
+  for (const Depth& depth : kDepths) {
+    SCOPED_TRACE(depth.bits);
+    GFX_DC* dc = Make(32, 32, depth.bits, depth.format);
+    ASSERT_EQ(Cur().r.more.zBegin(dc, 32), 1);
+    GFX_setColor(0x21);
+    const uint32_t before = Cur().colorValue;
+    GFX_setClipRect(4, 5, 20, 22);
+    GFX_setWriteMode(3);
+    const RgbZ a{Fx(255), 0, 0, Fx(-6), Fx(-3), 0x100000}, b{0, Fx(255), 0, Fx(40), Fx(2), 0x100000},
+        c{0, 0, Fx(255), Fx(10), Fx(40), 0x100000};
+    Cur().r.z.rgbzTriangle(&a, &b, &c, 0, 0, 0);
+    GFX_setWriteMode(0);
+    EXPECT_EQ(Cur().colorValue, before);
+    EXPECT_EQ(Mismatches([](int x, int y) { return x >= 4 && x < 20 && y >= 5 && y < 22; }), 0);
+  }
+}
+
 TEST_F(PackedRaster, DepthBuffers) {
   for (const Depth& depth : kDepths) {
     SCOPED_TRACE(depth.bits);
