@@ -12,15 +12,9 @@ int32_t GFX_polygonClip = 0;
 
 namespace {
 
-struct Vertex {
-  GFX_fixed x, y;
-};
+using Vertex = GFX_polygonVertex;
 
-Vertex VertexAt(const GFX_fixed* vertices, int stride, int i) {
-  Vertex v;
-  std::memcpy(&v, reinterpret_cast<const uint8_t*>(vertices) + intptr_t(i) * stride, sizeof v);
-  return v;
-}
+Vertex VertexAt(const GFX_fixed* vertices, int stride, int i) { return GFX_polygonVertexAt(vertices, stride, i); }
 
 // Clip decision: false when the moved bounding box lies wholly outside the clip rectangle.
 bool Visible(int count, const GFX_fixed* vertices, int stride, GFX_fixed xOffset, GFX_fixed yOffset) {
@@ -104,6 +98,12 @@ int GFX_fillPolygon(int count, const int32_t* vertices, int xOffset, int yOffset
 
 int GFX_fillPolygonFast(int count, const int32_t* vertices, int xOffset, int yOffset) {
   return FillIntegers(true, count, vertices, xOffset, yOffset);
+}
+
+GFX_polygonVertex GFX_polygonVertexAt(const GFX_fixed* vertices, int stride, int i) {
+  GFX_polygonVertex v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(vertices) + intptr_t(i) * stride, sizeof v);
+  return v;
 }
 
 int GFX_isConvexPolygon(int count, const GFX_fixed* vertices, int stride) {

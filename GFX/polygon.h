@@ -18,5 +18,11 @@ int GFX_fillPolygonFastFX(int count, const GFX_fixed* vertices, int stride, GFX_
 int GFX_fillPolygon(int count, const int32_t* vertices, int xOffset, int yOffset);
 int GFX_fillPolygonFast(int count, const int32_t* vertices, int xOffset, int yOffset);
 
+// Vertex i of a list of (x, y) 16.16 records `stride` bytes apart.
+struct GFX_polygonVertex {
+  GFX_fixed x, y;
+};
+GFX_polygonVertex GFX_polygonVertexAt(const GFX_fixed* vertices, int stride, int i);
+
 // 1 when the polygon's y direction changes at most twice (one span per scanline), else 0.
 int GFX_isConvexPolygon(int count, const GFX_fixed* vertices, int stride);

@@ -17,36 +17,15 @@
 #include "GFX/state.h"
 #include "GFX/text.h"
 #include "bench_ratio.h"
+#include "packed_context.h"
 #include "tools/fontmake/font_writer.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-void StartLibrary() {
-  static bool started = [] {
-    // The 8-bit benchmarks of this program may have started the library already.
-    if (!GFX_getCurrentDC()) {
-      GFX_registerPackedDrivers();
-      int id = -1, mode = -1;
-      GFX_init(&id, &mode, "");
-    }
-    return true;
-  }();
-  (void)started;
-}
-
 // A 640 x 480 context of the depth (8, 24 or 32), made current.
-GFX_DC* Context(int bits) {
-  StartLibrary();
-  static GFX_DC* dcs[33] = {};
-  if (!dcs[bits]) {
-    const GFX_pixelFormat* format = bits == 32 ? &PACK_pixelFormats[4] : bits == 24 ? &PACK_pixelFormats[2] : nullptr;
-    dcs[bits] = GFX_createMemoryDC(kWidth, kHeight, bits, format);
-  }
-  GFX_makeCurrentDC(dcs[bits]);
-  return dcs[bits];
-}
+GFX_DC* Context(int bits) { return gfxbench::PackedContext(bits); }
 
 size_t Bytes(const GFX_DC* dc) { return size_t(dc->bytesPerLine) * kHeight; }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -191,7 +193,7 @@ TEST_F(PackedC, StretchColumnAndRowCounts) {
 // 8-bit context (translated), and from one of the same format the plain copy and the doubling.
 // The same-format doubled rows and general stretch draw, and so does every copy into 24 and 32
 // bits.
-TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
+TEST_F(PackedC, StretchedCopiesIntoEveryDepthShowTheSourceColours) {
   struct Size {
     const char* what;
     int width, height;
@@ -203,17 +205,38 @@ TEST_F(PackedC, CopiesWithoutARoutineReportFailure) {
     colours[11] = GFX_palEntry(10, 10, 200), colours[12] = GFX_palEntry(90, 90, 90);
     GFX_setPalette(indexed, colours, 4, 9);
     GFX_DC* same = Section(2, 2, bits, format, std::vector<uint8_t>(16, 0x5A));
+    // The source's colours as red, green, blue.
+    std::vector<uint32_t> wanted;
+    for (int i = 9; i <= 12; ++i) wanted.push_back(colours[i] & 0xFFFFFF);
+    int r, g, b;
+    GFX_unpackColor(&same->pixelFormat, bits > 16 ? 0x5A5A5A5Au : 0x5A5Au, &r, &g, &b);
+    const uint32_t plain = GFX_palEntry(r, g, b);
     for (GFX_DC* src : {indexed, same}) {
       for (const Size& z : sizes) {
         SCOPED_TRACE(std::to_string(bits) + " bits from " + std::to_string(src->bitsPerPixel) + ", " + z.what);
         GFX_DC* dst = Make(8, 8, bits, format);
         GFX_resultCode = grOK;
-        const std::vector<uint8_t> before = Snapshot();
         GFX_stretchBlt(dst, src, 0, 0, 2, 2, 1, 1, 1 + z.width, 1 + z.height);
-        const bool missing =
-            bits <= 16 && (src == indexed || (z.width == 2 && z.height == 2) || (z.width == 4 && z.height == 4));
-        EXPECT_EQ(GFX_result(), missing ? grInvalidDevice : grOK);
-        EXPECT_EQ(Snapshot() == before, missing);
+        EXPECT_EQ(GFX_result(), grOK);
+        const int bytes = (bits + 7) / 8;
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x) {
+            const uint8_t* p = dst->surface + y * dst->bytesPerLine + x * bytes;
+            const uint32_t v = bytes == 2 ? PACK_load<2>(p) : bytes == 3 ? PACK_load<3>(p) : PACK_load<4>(p);
+            const bool inside = x >= 1 && x < 1 + z.width && y >= 1 && y < 1 + z.height;
+            if (!inside) {
+              EXPECT_EQ(v, 0u) << x << "," << y;
+              continue;
+            }
+            GFX_unpackColor(&dst->pixelFormat, v, &r, &g, &b);
+            // Up to the destination's precision: 5-bit channels keep their top bits.
+            auto near = [&](uint32_t c) {
+              return std::abs(r - int(GFX_palRed(c))) < 8 && std::abs(g - int(GFX_palGreen(c))) < 8 &&
+                     std::abs(b - int(GFX_palBlue(c))) < 8;
+            };
+            const bool ok = src == same ? near(plain) : std::any_of(wanted.begin(), wanted.end(), near);
+            EXPECT_TRUE(ok) << x << "," << y << " " << r << " " << g << " " << b;
+          }
         GFX_destroyDC(dst);
       }
     }

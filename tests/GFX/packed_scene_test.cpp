@@ -2,12 +2,14 @@
 // layout: spans, lines, pen patterns, mono images, text, the cursor, transparent blits, saved
 // rectangles and XOR drawing undone. Read back as red, green and blue, every context shows the
 // same picture, saved enlarged as "packed_scene.png" in the test's working directory.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "GFX/blit.h"
 #include "GFX/palette.h"
+#include "GFX/polygon.h"
 #include "GFX/state.h"
 #include "GFX/text.h"
 #include "packed_font_support.h"
@@ -31,8 +33,21 @@ struct Target {
   const char* name;
   int bits, format;
 };
-const Target kTargets[] = {{"8-bit", 8, -1},   {"RGB", 24, kRGB},   {"BGR", 24, kBGR},   {"ARGB", 32, kARGB},
-                           {"ABGR", 32, kABGR}, {"RGBA", 32, kRGBA}, {"BGRA", 32, kBGRA}};
+const Target kTargets[] = {{"8-bit", 8, -1},      {"RGB", 24, kRGB},     {"BGR", 24, kBGR},
+                           {"ARGB", 32, kARGB},   {"ABGR", 32, kABGR},   {"RGBA", 32, kRGBA},
+                           {"BGRA", 32, kBGRA},   {"5:5:5", 15, k555},   {"5:6:5", 16, k565}};
+
+// Two pictures agree up to the precision of the second one's format: 15- and 16-bit pixels keep
+// the top five (green of 5:6:5: six) bits of each channel. Returns the differing pixels and the
+// first of them.
+int Differing(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& picture, int bits, int& first) {
+  const uint32_t keep = bits == 15 || bits == 16 ? 0xF8F8F8u : 0xFFFFFFu;
+  int differing = 0;
+  first = -1;
+  for (size_t i = 0; i < reference.size(); ++i)
+    if ((picture[i] & keep) != (reference[i] & keep) && differing++ == 0) first = int(i);
+  return differing;
+}
 
 class Scene : public Packed {
  protected:
@@ -58,7 +73,7 @@ class Scene : public Packed {
   // The picture as 0x00RRGGBB.
   static std::vector<uint32_t> Rgb(GFX_DC* dc) {
     std::vector<uint32_t> out;
-    const int bytes = int(dc->bitsPerPixel) / 8;
+    const int bytes = int(dc->bitsPerPixel + 7) / 8;
     for (int y = 0; y <= dc->maxY; ++y)
       for (int x = 0; x <= dc->maxX; ++x) {
         const uint8_t* p = dc->surface + y * dc->bytesPerLine + x * bytes;
@@ -67,7 +82,8 @@ class Scene : public Packed {
           continue;
         }
         int r, g, b;
-        GFX_unpackColor(&dc->pixelFormat, bytes == 3 ? PACK_load<3>(p) : PACK_load<4>(p), &r, &g, &b);
+        const uint32_t v = bytes == 2 ? PACK_load<2>(p) : bytes == 3 ? PACK_load<3>(p) : PACK_load<4>(p);
+        GFX_unpackColor(&dc->pixelFormat, v, &r, &g, &b);
         out.push_back(GFX_palEntry(r, g, b));
       }
     return out;
@@ -157,6 +173,76 @@ class Scene : public Packed {
     pictures_.push_back(Rgb(dc));
   }
 
+  // Triangles, quads, polygons, colour-index shading, wide pens and depth-buffered quads.
+  void DrawRaster(const Target& t) {
+    GFX_DC* dc = NewDC(t, kW, kH);
+    ASSERT_NE(dc, nullptr);
+    auto colour = [&](int i) { GFX_setColor(Value(dc, i)); };
+    // Colour indices pick the scene's colours on every depth: 8-bit contexts write the index,
+    // deeper ones look it up here.
+    uint32_t shade[16];
+    for (int i = 0; i < 16; ++i) shade[i] = Value(dc, i);
+    Cur().shadeTable = shade;
+    colour(13);
+    GFX_fillRectClipped(0, 0, kW, kH);
+    struct V {
+      int32_t x, y;
+    };
+    auto fx = [](double v) { return int32_t(v * 65536); };
+    // A fan of triangles with fractional corners.
+    const V centre{fx(30.3), fx(30.6)};
+    for (int i = 0; i < 8; ++i) {
+      const double a0 = 0.785398 * i, a1 = 0.785398 * (i + 1);
+      const V p0{fx(30.3 + 24 * std::cos(a0)), fx(30.6 + 24 * std::sin(a0))};
+      const V p1{fx(30.3 + 24 * std::cos(a1)), fx(30.6 + 24 * std::sin(a1))};
+      colour(2 + i);
+      Cur().r.more.triangle(&centre, &p0, &p1, 0, 0);
+    }
+    // A convex hexagon and an even-odd star through the polygon entry, one crossing the clip
+    // rectangle's edge.
+    colour(4);
+    GFX_setPolygonType(0);
+    const int32_t hexagon[] = {70, 8, 92, 14, 96, 34, 80, 46, 62, 38, 60, 18};
+    GFX_fillPolygon(6, hexagon, 0, 0);
+    colour(14);
+    GFX_setPolygonType(1);
+    const int32_t star[] = {130, 2, 148, 56, 102, 22, 158, 22, 112, 56};
+    GFX_fillPolygon(5, star, 10, 0);
+    GFX_setPolygonType(0);
+    // A flat quad and a colour-index shaded one (indices 1 to 15 across).
+    colour(6);
+    const V q0{fx(8), fx(64)}, q1{fx(40), fx(60.5)}, q2{fx(44), fx(90)}, q3{fx(4), fx(84.7)};
+    Cur().r.more.quad(&q0, &q1, &q2, &q3, 0, 0);
+    struct C {
+      int32_t c, x, y;
+    };
+    const C c0{fx(1), fx(50), fx(62)}, c1{fx(15.9), fx(110), fx(62)}, c2{fx(15.9), fx(110), fx(80)},
+        c3{fx(1), fx(50), fx(80)};
+    Cur().r.more.cQuad(&c0, &c1, &c2, &c3, 0, 0);
+    // Wide pens, down and up.
+    colour(5);
+    GFX_setPenSize(3, 4);
+    GFX_lineCoord(4, 96, 60, 116);
+    GFX_lineCoord(4, 116, 40, 98);
+    GFX_setPenSize(1, 1);
+    // Two quads sloped in depth crossing each other, and one behind both.
+    ASSERT_EQ(Cur().r.more.zBegin(dc, 16), 1);
+    struct Z {
+      int32_t x, y, z;
+    };
+    auto zquad = [&](int c, int x0, int y0, int x1, int y1, uint32_t zl, uint32_t zr) {
+      colour(c);
+      const Z a{fx(x0), fx(y0), int32_t(zl)}, b{fx(x1), fx(y0), int32_t(zr)}, d{fx(x1), fx(y1), int32_t(zr)},
+          e{fx(x0), fx(y1), int32_t(zl)};
+      Cur().r.z.zQuad(&a, &b, &d, &e, 0, 0, 0);
+    };
+    zquad(8, 70, 86, 150, 116, 0x10000000, 0x60000000);
+    zquad(9, 80, 90, 156, 112, 0x60000000, 0x10000000);
+    zquad(15, 64, 84, 158, 118, 0x08000000, 0x08000000);
+    GFX_makeCurrentDC(nullptr);
+    pictures_.push_back(Rgb(dc));
+  }
+
   FontPtr font_;
   std::vector<std::vector<uint32_t>> pictures_;
 };
@@ -177,16 +263,39 @@ TEST_F(Scene, EveryDepthAndLayoutShowsTheSamePicture) {
   EXPECT_EQ(std::find(reference.begin(), reference.end(), kColours[9] & 0xFFFFFF), reference.end());
   for (size_t k = 1; k < pictures_.size(); ++k) {
     SCOPED_TRACE(kTargets[k].name);
-    int differing = 0, first = -1;
-    for (size_t i = 0; i < reference.size(); ++i)
-      if (pictures_[k][i] != reference[i] && differing++ == 0) first = int(i);
-    EXPECT_EQ(differing, 0) << "first at " << first % kW << "," << first / kW;
+    int first = -1;
+    EXPECT_EQ(Differing(reference, pictures_[k], kTargets[k].bits, first), 0) << "first at " << first % kW << ","
+                                                                              << first / kW;
   }
   // Saved four times enlarged, to be looked at.
   std::vector<uint32_t> large(size_t(kW) * kH * 16);
   for (int y = 0; y < 4 * kH; ++y)
     for (int x = 0; x < 4 * kW; ++x) large[size_t(y) * 4 * kW + x] = reference[size_t(y / 4) * kW + x / 4];
   EXPECT_TRUE(platform::WritePng("packed_scene.png", large.data(), 4 * kW, 4 * kH, 16 * kW));
+}
+
+TEST_F(Scene, TrianglesPolygonsAndDepthShowTheSamePictureOnEveryDepth) {
+  const Target targets[] = {{"8-bit", 8, -1}, {"5:5:5", 15, k555}, {"5:6:5", 16, k565}, {"ARGB", 32, kARGB}};
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.name);
+    DrawRaster(t);
+  }
+  ASSERT_EQ(pictures_.size(), std::size(targets));
+  const std::vector<uint32_t>& reference = pictures_[3];
+  for (int i : {2, 3, 4, 5, 6, 8, 9, 14, 15}) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(std::find(reference.begin(), reference.end(), kColours[i] & 0xFFFFFF), reference.end());
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(targets[k].name);
+    int first = -1;
+    EXPECT_EQ(Differing(reference, pictures_[k], targets[k].bits, first), 0) << "first at " << first % kW << ","
+                                                                           << first / kW;
+  }
+  std::vector<uint32_t> large(size_t(kW) * kH * 16);
+  for (int y = 0; y < 4 * kH; ++y)
+    for (int x = 0; x < 4 * kW; ++x) large[size_t(y) * 4 * kW + x] = pictures_[1][size_t(y / 4) * kW + x / 4];
+  EXPECT_TRUE(platform::WritePng("packed_raster_scene.png", large.data(), 4 * kW, 4 * kH, 16 * kW));
 }
 
 }  // namespace

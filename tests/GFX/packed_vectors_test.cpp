@@ -1,4 +1,5 @@
 #include "GFX/drivers/packed/pack8.h"
+#include "GFX/drivers/packed/pack_polygon.h"
 #include "GFX/drivers/packed/pack_generic.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/render_defaults.h"
@@ -27,10 +28,13 @@ TEST_F(PackedVectors, StyleRowsFollowTheDrawingState) {
   Cur().r.dev.setPenStyle(0);
   EXPECT_EQ(a.scanLine, &PACK8_scanLine);  // wide pens span with the same routine
   EXPECT_EQ(a.fillRect, &PACK_fillRect);
+  EXPECT_EQ(a.line, &PACK_line);  // as span lists
+  EXPECT_EQ(a.drawScanList, &PACK_drawScanList);
   Cur().colorMode = 1;
   GFX_selectStyleVecs();
-  EXPECT_TRUE(GFX_isNoOp(a.line));  // the dithered line is not linked in: no palette-index line
-  EXPECT_TRUE(GFX_isNoOp(a.scanLine));
+  EXPECT_EQ(a.line, &PACK8_lineDither);
+  EXPECT_EQ(a.scanLine, &PACK8_scanLineDither);
+  EXPECT_EQ(a.drawEdgeSpans, &PACK8_drawEdgeSpansDither);
 }
 
 TEST_F(PackedVectors, OtherDepthsInstallTheirOwnCRoutines) {

@@ -56,3 +56,13 @@ int PACK8_scanRightForColor(int x, int y, uint32_t color);
 int PACK8_scanLeftForColor(int x, int y, uint32_t color);
 int PACK8_scanRightWhileColor(int x, int y, uint32_t color);
 int PACK8_scanLeftWhileColor(int x, int y, uint32_t color);
+
+// The dithered colour mode: colorValue is an RGB colour spread over the colour cube.
+void PACK8_ditherPutPixel(int x, int y);
+void PACK8_lineDither(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void PACK8_scanLineDither(int y, int x1, int x2);
+void PACK8_drawEdgeSpansDither();
+// 24-bit images with red high are dithered onto the surface; others go to GFX_translateImage.
+void PACK8_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
+                          const void* src, int srcPitch, int srcBits, const uint32_t* palette,
+                          const GFX_pixelFormat* format);

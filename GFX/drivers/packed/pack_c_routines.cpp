@@ -42,10 +42,12 @@ uint32_t Replicated(uint32_t color) {
   else return color;
 }
 
+// In the dithered colour mode an 8-bit context keeps the RGB colour itself: its routines
+// spread it over the colour cube pixel by pixel.
 template <int B>
 uint32_t SetColor(uint32_t color) {
   GFX_currentDC.color = color;
-  GFX_currentDC.colorValue = Replicated<B>(color);
+  GFX_currentDC.colorValue = B == 1 && GFX_currentDC.colorMode == 1 ? color : Replicated<B>(color);
   return color;
 }
 

@@ -33,10 +33,25 @@ inline void Combine(uint8_t* p, uint32_t v, uint32_t mode) {
   }
 }
 
-// n pixels of v from p in replace mode: words for 32 bits, four 24-bit pixels as three words.
+// n pixels of v from p in replace mode: words for 32 bits, four 24-bit pixels as three words,
+// 16-bit pixels in pairs after one store that reaches a 4-byte boundary.
 template <int B>
 void Fill(uint8_t* p, int n, uint32_t v) {
   if (n <= 0) return;
+  if constexpr (B == 2) {
+    if (reinterpret_cast<uintptr_t>(p) & 2) {
+      PACK_store<2>(p, v);
+      p += 2, --n;
+    }
+    // Pairs in words, 32 pixels a block.
+    const uint32_t pair = (v & 0xFFFF) * 0x10001u;
+    uint32_t block[16];
+    std::fill(block, block + 16, pair);
+    for (; n >= 32; n -= 32, p += sizeof block) std::memcpy(p, block, sizeof block);
+    for (; n >= 2; n -= 2, p += 4) PACK_store<4>(p, pair);
+    if (n) PACK_store<2>(p, v);
+    return;
+  }
   // Blocks of 16 pixels, a whole number of words at either depth.
   constexpr int kBlock = 16;
   uint8_t block[kBlock * B];
@@ -170,10 +185,12 @@ void Put16(uint8_t* p, uint32_t v) { PACK_store<2>(p, v); }
 template <int B>
 void PACK_saveRectOf(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
   const GFX_DC& d = PACK_fresh(dc);
+  // Whole 32-bit words: 8- and 24-bit rows in fours of pixels, 16-bit rows in pairs.
   int x0 = left, x1 = right;
   if constexpr (B != 4) {
-    x0 = left & ~3;
-    x1 = std::min((right + 3) & ~3, d.maxX + 1);
+    constexpr int kAlign = B == 2 ? 2 : 4;
+    x0 = left & ~(kAlign - 1);
+    x1 = std::min((right + kAlign - 1) & ~(kAlign - 1), d.maxX + 1);
   }
   const int rowBytes = std::max(0, x1 - x0) * B, rows = std::max(0, bottom - top);
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -208,8 +225,25 @@ template void PACK_restoreRectOf<1>(GFX_DC*, const void*);
 namespace {
 
 // The per-pixel step of a value along a line of major length M (16.16): (delta x 65536) / M,
-// 0 for a line of one pixel.
+// 0 for a line of one pixel (a line whose ends coincide draws one pixel in the first end's
+// colour and depth).
 int64_t LineStep(int64_t delta, int32_t major) { return major > 0 ? delta * 65536 / major : 0; }
+
+// The pixel of colour index c (16.16): on 8-bit contexts the index itself, deeper contexts look
+// it up in the shade table.
+template <int B>
+inline uint32_t ShadePixel(const uint32_t* shade, uint32_t c) {
+  if constexpr (B == 1) return c >> 16;
+  else return shade[c >> 16];
+}
+
+// The colour step along a row: (delta << 16) / width, kept within what 32 bits hold (a row
+// narrower than a pixel with a large colour difference would overflow it).
+uint32_t RowStep(int64_t delta, int64_t width) {
+  if (width <= 0) return 0;
+  const int64_t step = delta * 65536 / width;
+  return uint32_t(int32_t(std::clamp<int64_t>(step, INT32_MIN, INT32_MAX)));
+}
 
 // Colour-index shaded line, optionally z-buffered (ZBits 16 or 32) and optionally flat (the
 // pixel takes colorValue).
@@ -230,7 +264,7 @@ void ShadedLine(int32_t x1, int32_t y1, uint32_t z1, int32_t c1, int32_t x2, int
       using Z = PACK_zBuffer<ZBits>;
       if (!Z::Test(Z::At(d, w.x, w.y), ZBits == 16 ? z & 0xFFFF : z)) continue;
     }
-    PACK_store<B>(At<B>(w.x, w.y), Shaded ? shade[c >> 16] : d.colorValue);
+    PACK_store<B>(At<B>(w.x, w.y), Shaded ? ShadePixel<B>(shade, c) : d.colorValue);
   }
 }
 
@@ -252,18 +286,17 @@ void SpanRun() {
       width = -width;
     }
     if (l < r) {
-      // A span narrower than a pixel takes one colour.
-      const uint32_t dc = width >= 65536 ? uint32_t((int64_t(cr) - cl) * 65536 / width) : 0;
+      const uint32_t dc = RowStep(int64_t(cr) - cl, width);
       uint32_t c = uint32_t(cl);
       uint8_t* p = At<B>(l, y);
       for (int x = l; x < r; ++x, p += B, c += dc) {
         if constexpr (ZBits != 0) {
           using Z = PACK_zBuffer<ZBits>;
-          const auto offset = static_cast<const typename Z::Entry*>(d.zXTable)[x];
+          const auto offset = PACK_zStepEntry<ZBits>(d, x);
           const uint32_t depth = ZBits == 16 ? (uint32_t(d.rasterZ) >> 15) + offset : uint32_t(d.rasterZ) + offset;
           if (!Z::Test(Z::At(d, x, y), depth)) continue;
         }
-        PACK_store<B>(p, Shaded ? shade[c >> 16] : d.colorValue);
+        PACK_store<B>(p, Shaded ? ShadePixel<B>(shade, c) : d.colorValue);
       }
     }
     d.rasterXA += d.rasterDxA;
@@ -310,6 +343,30 @@ void PACK_monoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const u
 }
 template void PACK_monoImage<1>(GFX_DC*, int, int, int, int, const uint8_t*);
 
+#define PACK_INDEX_DEFINITIONS(D, B)                                                                    \
+  void D##_cLine(int32_t x1, int32_t y1, int32_t c1, int32_t x2, int32_t y2, int32_t c2) {              \
+    ShadedLine<B, 0, true>(x1, y1, 0, c1, x2, y2, 0, c2);                                               \
+  }                                                                                                     \
+  void D##_zLine16(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {            \
+    ShadedLine<B, 16, false>(x1, y1, uint32_t(z1), 0, x2, y2, uint32_t(z2), 0);                         \
+  }                                                                                                     \
+  void D##_zLine32(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {            \
+    ShadedLine<B, 32, false>(x1, y1, uint32_t(z1), 0, x2, y2, uint32_t(z2), 0);                         \
+  }                                                                                                     \
+  void D##_czLine16(int32_t x1, int32_t y1, int32_t z1, int32_t c1, int32_t x2, int32_t y2, int32_t z2, \
+                    int32_t c2) {                                                                       \
+    ShadedLine<B, 16, true>(x1, y1, uint32_t(z1), c1, x2, y2, uint32_t(z2), c2);                        \
+  }                                                                                                     \
+  void D##_czLine32(int32_t x1, int32_t y1, int32_t z1, int32_t c1, int32_t x2, int32_t y2, int32_t z2, \
+                    int32_t c2) {                                                                       \
+    ShadedLine<B, 32, true>(x1, y1, uint32_t(z1), c1, x2, y2, uint32_t(z2), c2);                        \
+  }                                                                                                     \
+  void D##_cScanLines() { SpanRun<B, 0, true>(); }                                                      \
+  void D##_zScanLines16() { SpanRun<B, 16, false>(); }                                                  \
+  void D##_zScanLines32() { SpanRun<B, 32, false>(); }                                                  \
+  void D##_czScanLines16() { SpanRun<B, 16, true>(); }                                                  \
+  void D##_czScanLines32() { SpanRun<B, 32, true>(); }
+
 #define PACK_DIRECT_DEFINITIONS(D, B)                                                                   \
   uint8_t* D##_pixelAddressDC(const GFX_DC* dc, int x, int y) { return PACK_pixelAt<B>(*dc, x, y); }    \
   uint8_t* D##_pixelAddress(int x, int y) { return At<B>(x, y); }                                       \
@@ -340,33 +397,16 @@ template void PACK_monoImage<1>(GFX_DC*, int, int, int, int, const uint8_t*);
     PACK_saveRectOf<B>(dc, left, top, right, bottom, buffer);                                                  \
   }                                                                                                     \
   void D##_restoreRect(GFX_DC* dc, const void* buffer) { PACK_restoreRectOf<B>(dc, buffer); }                  \
-  void D##_cLine(int32_t x1, int32_t y1, int32_t c1, int32_t x2, int32_t y2, int32_t c2) {              \
-    ShadedLine<B, 0, true>(x1, y1, 0, c1, x2, y2, 0, c2);                                               \
-  }                                                                                                     \
-  void D##_zLine16(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {            \
-    ShadedLine<B, 16, false>(x1, y1, uint32_t(z1), 0, x2, y2, uint32_t(z2), 0);                         \
-  }                                                                                                     \
-  void D##_zLine32(int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2) {            \
-    ShadedLine<B, 32, false>(x1, y1, uint32_t(z1), 0, x2, y2, uint32_t(z2), 0);                         \
-  }                                                                                                     \
-  void D##_czLine16(int32_t x1, int32_t y1, int32_t z1, int32_t c1, int32_t x2, int32_t y2, int32_t z2, \
-                    int32_t c2) {                                                                       \
-    ShadedLine<B, 16, true>(x1, y1, uint32_t(z1), c1, x2, y2, uint32_t(z2), c2);                        \
-  }                                                                                                     \
-  void D##_czLine32(int32_t x1, int32_t y1, int32_t z1, int32_t c1, int32_t x2, int32_t y2, int32_t z2, \
-                    int32_t c2) {                                                                       \
-    ShadedLine<B, 32, true>(x1, y1, uint32_t(z1), c1, x2, y2, uint32_t(z2), c2);                        \
-  }                                                                                                     \
-  void D##_cScanLines() { SpanRun<B, 0, true>(); }                                                      \
-  void D##_zScanLines16() { SpanRun<B, 16, false>(); }                                                  \
-  void D##_zScanLines32() { SpanRun<B, 32, false>(); }                                                  \
-  void D##_czScanLines16() { SpanRun<B, 16, true>(); }                                                  \
-  void D##_czScanLines32() { SpanRun<B, 32, true>(); }
+  PACK_INDEX_DEFINITIONS(D, B)
 PACK_DIRECT_DEFINITIONS(PACK32, 4)
 PACK_DIRECT_DEFINITIONS(PACK24, 3)
+PACK_DIRECT_DEFINITIONS(PACK16, 2)
+PACK_INDEX_DEFINITIONS(PACK8, 1)
 #undef PACK_DIRECT_DEFINITIONS
+#undef PACK_INDEX_DEFINITIONS
 
 void PACK32_drawScanList(int y, int count, const uint16_t* list) { DrawScanList<4>(y, count, list); }
+void PACK16_drawScanList(int y, int count, const uint16_t* list) { DrawScanList<2>(y, count, list); }
 
 // In another write mode or pen the list goes span by span through the active span routine.
 void PACK24_drawScanList(int y, int count, const uint16_t* list) {

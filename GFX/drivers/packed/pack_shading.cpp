@@ -99,8 +99,8 @@ void ScanLines() {
       for (int i = 0; i < w; ++i, p += kBytes<L>, r += dr, g += dg, b += db) {
         if constexpr (ZBits != 0) {
           using Entry = typename ZBuffer<ZBits>::Entry;
-          const Entry offset = static_cast<const Entry*>(d.zXTable)[x + i];
-          const uint32_t depth = ZBits == 16 ? uint32_t((d.rasterZ >> 15) + offset) : uint32_t(d.rasterZ) + offset;
+          const Entry offset = PACK_zStepEntry<ZBits>(d, x + i);
+          const uint32_t depth = ZBits == 16 ? (uint32_t(d.rasterZ) >> 15) + offset : uint32_t(d.rasterZ) + offset;
           if (!ZBuffer<ZBits>::Test(ZBuffer<ZBits>::At(d, x + i, d.rasterY), depth)) continue;
         }
         PutRGB<L>(p, d.rasterY, int32_t(r), int32_t(g), int32_t(b));

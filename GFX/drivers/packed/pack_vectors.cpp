@@ -1,16 +1,14 @@
 // The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
-// (the hand-written routines of the 16-bit depth, the 8-bit dithered, colour-index and flat
-// z-buffered routines, and the rasterisers shared by all depths) are left holding the core's
-// do-nothing routine, except the copies into 15/16-bit contexts, whose stand-ins report failure;
-// image translation falls back on the core's own.
+// (ellipses and arcs) are left holding the core's do-nothing routine.
 #include <initializer_list>
 
-#include "GFX/drivers/packed/depth_copy_seam.h"
 #include "GFX/drivers/packed/pack8.h"
 #include "GFX/drivers/packed/pack_blit.h"
 #include "GFX/drivers/packed/pack_direct.h"
 #include "GFX/drivers/packed/pack_generic.h"
 #include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/packed/pack_polygon.h"
+#include "GFX/drivers/packed/pack_raster.h"
 #include "GFX/drivers/packed/pack_routines.h"
 #include "GFX/drivers/packed/pixel_access.h"
 #include "GFX/render_defaults.h"
@@ -106,23 +104,28 @@ const DepthRoutines kPack24 = {
      PACK24_zScanLines16, PACK24_zScanLines32, PACK24_czScanLines16, PACK24_czScanLines32}};
 
 const DepthRoutines kPack16 = {
-    PACK16_setColor, PACK16_setBackColor, nullptr, nullptr, nullptr, PACK16_putScanLine, PACK16_stretchScanLine2x,
-    PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine, PACK16_putDstTransparentScanLine, nullptr,
-    PACK16_getImage, PACK16_putImage, PACK16_saveRectSize, nullptr, nullptr, PACK16_stretchBitmap1x2, PACK16_stretchBitmap2x2,
-    PACK16_stretchBitmap, PACK16_stippleLine, GFX_translateImage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    {nullptr, nullptr, nullptr, nullptr, nullptr, PACK16_scanLinePixmap, nullptr, nullptr, nullptr},
-    {}};
+    PACK16_setColor, PACK16_setBackColor, PACK16_getPixel, PACK16_putPixel, PACK16_getScanLine, PACK16_putScanLine,
+    PACK16_stretchScanLine2x, PACK16_stretchScanLine, PACK16_putSrcTransparentScanLine,
+    PACK16_putDstTransparentScanLine, PACK16_putMonoImage, PACK16_getImage, PACK16_putImage, PACK16_saveRectSize,
+    PACK16_saveRect, PACK16_restoreRect, PACK16_stretchBitmap1x2, PACK16_stretchBitmap2x2, PACK16_stretchBitmap,
+    PACK16_stippleLine, PACK16_translateImage, PACK16_srcTransBlt, PACK16_dstTransBlt, PACK16_scanRightForColor,
+    PACK16_scanLeftForColor, PACK16_scanRightWhileColor, PACK16_scanLeftWhileColor,
+    {PACK16_line, PACK16_line, PACK16_scanLine, PACK16_scanLineOp, PACK16_scanLinePattern, PACK16_scanLinePixmap,
+     PACK16_fillRect, PACK16_drawScanList, PACK16_drawEdgeSpans},
+    {PACK16_cLine, PACK16_cScanLines, PACK16_zLine16, PACK16_zLine32, PACK16_czLine16, PACK16_czLine32,
+     PACK16_zScanLines16, PACK16_zScanLines32, PACK16_czScanLines16, PACK16_czScanLines32}};
 
 const DepthRoutines kPack8 = {
     PACK8_setColor, PACK8_setBackColor, PACK8_getPixel, PACK8_putPixel, PACK8_getScanLine, PACK8_putScanLine,
     PACK8_stretchScanLine2x, PACK8_stretchScanLine, PACK8_putSrcTransparentScanLine,
     PACK8_putDstTransparentScanLine, PACK8_putMonoImage, PACK8_getImage, PACK8_putImage, PACK8_saveRectSize,
     PACK8_saveRect, PACK8_restoreRect, PACK8_stretchBitmap1x2, PACK8_stretchBitmap2x2, PACK8_stretchBitmap,
-    PACK8_stippleLine, GFX_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
+    PACK8_stippleLine, PACK8_translateImage, PACK8_srcTransBlt, PACK8_dstTransBlt, PACK8_scanRightForColor,
     PACK8_scanLeftForColor, PACK8_scanRightWhileColor, PACK8_scanLeftWhileColor,
-    {PACK8_line, nullptr, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap, PACK8_fillRect,
-     PACK8_drawScanList, PACK8_drawEdgeSpans},
-    {}};
+    {PACK8_line, PACK8_lineDither, PACK8_scanLine, PACK8_scanLineOp, PACK8_scanLinePattern, PACK8_scanLinePixmap,
+     PACK8_fillRect, PACK8_drawScanList, PACK8_drawEdgeSpans},
+    {PACK8_cLine, PACK8_cScanLines, PACK8_zLine16, PACK8_zLine32, PACK8_czLine16, PACK8_czLine32,
+     PACK8_zScanLines16, PACK8_zScanLines32, PACK8_czScanLines16, PACK8_czScanLines32}};
 
 template <class F>
 void Put(F& slot, F routine) {
@@ -130,12 +133,17 @@ void Put(F& slot, F routine) {
 }
 
 void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
-  // Rectangles span by span and regions in every row, then the rows whose entries differ. The
-  // other shared routines of all rows (lines with patterns or wide pens, span lists and
-  // trapezoids by write mode, ellipses and arcs) are not linked in yet.
+  // Rectangles, span lists and trapezoids span by span and regions in every row, then the rows
+  // whose entries differ (ellipses and arcs are not linked in yet).
   GFX_setStyleVec2(dc, PACK_fillRect);
+  GFX_setStyleVec3(dc, PACK_drawScanList);
+  GFX_setStyleVec4(dc, PACK_drawEdgeSpans);
   GFX_setStyleVec5(dc, PACK_drawRegion);
   GFX_styleVecs* row = dc->r.style;
+  // Patterns, pixmaps and pens larger than a pixel draw lines as span lists.
+  for (int r : {GFX_rowPattern, GFX_rowPixmap, GFX_rowWideSolid, GFX_rowWideSolidOp, GFX_rowWidePattern,
+                GFX_rowWidePixmap})
+    row[r].line = PACK_line;
   for (int r : {GFX_rowSolid, GFX_rowSolidOp}) Put(row[r].line, s.line);
   for (int r : {GFX_rowSolid, GFX_rowWideSolid}) Put(row[r].scanLine, s.scanLine);
   for (int r : {GFX_rowSolidOp, GFX_rowWideSolidOp}) Put(row[r].scanLine, s.scanLineOp);
@@ -144,8 +152,7 @@ void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
   Put(row[GFX_rowSolid].fillRect, s.fillRect);
   Put(row[GFX_rowSolid].drawScanList, s.drawScanList);
   Put(row[GFX_rowSolid].drawEdgeSpans, s.drawEdgeSpans);
-  // Row dither: the depth's line, or on 8-bit contexts its dithered line; the 8-bit dithered
-  // line, span and trapezoid routines are not linked in yet.
+  // Row dither: the depth's line, or on 8-bit contexts its dithered line.
   Put(row[GFX_rowDither].line, s.ditherLine);
 }
 
@@ -190,6 +197,24 @@ void Setup(GFX_DC* dc, const DepthRoutines& d, const ShadedRoutines& shaded) {
   more.drawStrBitmap = PACK_drawStrBitmapDir;
   more.drawCharVector = PACK_drawCharVector;
   more.bitBltDC = PACK_bitBltDC;
+  more.fillPolygon = PACK_fillPolygon;
+  more.fillConvexPolygon = PACK_fillConvexPolygon;
+  more.ditherFillConvexPolygon = PACK_fillConvexPolygon;
+  more.triangle = PACK_triangleSlot;
+  more.cTriangle = PACK_cTriangleSlot;
+  more.rgbTriangle = PACK_rgbTriangleSlot;
+  more.quad = PACK_quadSlot;
+  more.cQuad = PACK_cQuadSlot;
+  more.rgbQuad = PACK_rgbQuadSlot;
+  more.zBegin = PACK_zBegin;
+  for (GFX_zVecs* z : {&dc->r.z16, &dc->r.z32}) {
+    z->zTriangle = PACK_zTriangleSlot;
+    z->czTriangle = PACK_czTriangleSlot;
+    z->rgbzTriangle = PACK_rgbzTriangleSlot;
+    z->zQuad = PACK_zQuadSlot;
+    z->czQuad = PACK_czQuadSlot;
+    z->rgbzQuad = PACK_rgbzQuadSlot;
+  }
   dc->r.z16.zClear = PACK_zClear16;
   dc->r.z32.zClear = PACK_zClear32;
 
@@ -224,6 +249,16 @@ void PACK16_setupVectors(GFX_DC* dc) {
 
 void PACK8_setupVectors(GFX_DC* dc) {
   Setup(dc, kPack8, kShaded[int(PACK_layout::Cube8)]);
+  // The dithered colour mode: its pixel, span and trapezoid, and the shared triangles and quads.
+  dc->r.dev.ditherPutPixel = PACK8_ditherPutPixel;
+  dc->r.style[GFX_rowDither].scanLine = PACK8_scanLineDither;
+  dc->r.style[GFX_rowDither].drawEdgeSpans = PACK8_drawEdgeSpansDither;
+  dc->r.more.ditherTriangle = PACK_triangleSlot;
+  dc->r.more.ditherQuad = PACK_quadSlot;
+  for (GFX_zVecs* z : {&dc->r.z16, &dc->r.z32}) {
+    z->zDitherTriangle = PACK_zTriangleSlot;
+    z->zDitherQuad = PACK_zQuadSlot;
+  }
   dc->r.z16.zDitherLine = PACK8_zDitherLine16;
   dc->r.z16.zDitherScanLines = PACK8_zDitherScanLines16;
   dc->r.z32.zDitherLine = PACK8_zDitherLine32;

@@ -127,3 +127,10 @@ struct PACK_zBuffer {
     return true;
   }
 };
+
+// The depth step row's entry for device column x (the row is indexed from the bounds' left
+// edge and holds only the columns the primitive covers).
+template <int ZBits>
+inline typename PACK_zBuffer<ZBits>::Entry PACK_zStepEntry(const GFX_DC& d, int x) {
+  return static_cast<const typename PACK_zBuffer<ZBits>::Entry*>(d.zXTable)[x - d.bounds.left];
+}
