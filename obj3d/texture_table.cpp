@@ -98,6 +98,7 @@ void PreallocTextureSurfaces() {
 
 bool LoadTextureDatabase(const char* name, int flip, int creationFlags) {
   if (!surfacesReady) PreallocTextureSurfaces();
+  LogPrint("Loading texture %s\n", name ? name : "");
   char fileName[300];
   char upper[256];
   UpperCopy(upper, sizeof upper, name ? name : "");
@@ -191,7 +192,10 @@ int32_t TextureIdByName(const char* name, int* frames, int* width, int* height) 
     std::memcpy(cachedKey, key, sizeof key);
     cacheValid = true;
     cachedIndex = index < 0 ? 0 : index;
-    if (index < 0) return 0;
+    if (index < 0) {
+      LogPrint("Failed to locate texture '%s'\n", key);
+      return 0;
+    }
   }
   // A cached miss comes back as entry 0 with its size.
   if (width) *width = TextureTable[index].width;
