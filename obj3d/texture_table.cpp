@@ -53,16 +53,27 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 // One blank texture of the surface cache; false when the back end has no room for it.
 bool AllocateBlank(int width, int height) {
-  if (UseGlide) {
-    std::vector<uint8_t> zeros(size_t(width) * size_t(height), 0);
-    uint8_t grey[768];
-    for (int i = 0; i < 256; ++i) grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = uint8_t(i);
-    return GlideDownloadTexture(zeros.data(), width, height, grey) != -1;
-  }
-  std::vector<uint8_t> zeros(size_t(width) * size_t(height), 0);
+  const std::vector<uint8_t> zeros(size_t(width) * size_t(height), 0);
   uint8_t grey[768];
   for (int i = 0; i < 256; ++i) grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = uint8_t(i);
+  if (UseGlide) return GlideDownloadTexture(zeros.data(), width, height, grey) != -1;
   return D3DCreateTexture(zeros.data(), width, height, grey, 1, 1, 0, __FILE__, __LINE__) != -1;
+}
+
+// The closest palette entry in first..last by summed squared channel differences; the first of
+// equally close entries wins.
+int Nearest(const uint8_t* palette, int r, int g, int b, int first, int last) {
+  int best = first;
+  long bestDistance = -1;
+  for (int i = first; i <= last; ++i) {
+    const long dr = palette[i * 3] - r, dg = palette[i * 3 + 1] - g, db = palette[i * 3 + 2] - b;
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      best = i;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -299,35 +310,11 @@ void WriteTextureReport() {
   std::fclose(f);
 }
 
-int NearestPaletteIndex(const uint8_t* palette, int r, int g, int b) {
-  int best = 0;
-  long bestDistance = -1;
-  for (int i = 0; i < 256; ++i) {
-    const long dr = palette[i * 3] - r, dg = palette[i * 3 + 1] - g, db = palette[i * 3 + 2] - b;
-    const long d = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || d < bestDistance) {
-      best = i;
-      bestDistance = d;
-    }
-  }
-  return best;
-}
+int NearestPaletteIndex(const uint8_t* palette, int r, int g, int b) { return Nearest(palette, r, g, b, 0, 255); }
 
 void RemapTexturePalette(uint8_t* pixels, int width, int height, uint8_t* palette) {
-  // The closest of entries 1..253 to a colour.
-  auto closest = [palette](int index) {
-    const int r = palette[index * 3], g = palette[index * 3 + 1], b = palette[index * 3 + 2];
-    int best = 1;
-    long bestDistance = -1;
-    for (int i = 1; i <= 253; ++i) {
-      const long dr = palette[i * 3] - r, dg = palette[i * 3 + 1] - g, db = palette[i * 3 + 2] - b;
-      const long d = dr * dr + dg * dg + db * db;
-      if (bestDistance < 0 || d < bestDistance) {
-        best = i;
-        bestDistance = d;
-      }
-    }
-    return uint8_t(best);
+  auto closest = [palette](int i) {
+    return uint8_t(Nearest(palette, palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2], 1, 253));
   };
   uint8_t map[256];
   for (int i = 0; i <= 253; ++i) {

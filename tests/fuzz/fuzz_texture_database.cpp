@@ -14,9 +14,15 @@
 #include "qpkapilib/qpkapi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The archive library finds the database in a scratch directory, removed at exit.
+  static char dir[] = "/tmp/fuzz_tx3.XXXXXX";
   static const bool entered = [] {
-    char templ[] = "/tmp/fuzz_tx3.XXXXXX";
-    return mkdtemp(templ) && chdir(templ) == 0;
+    if (!mkdtemp(dir) || chdir(dir) != 0) return false;
+    std::atexit([] {
+      std::remove((std::string(dir) + "/FUZZA.TX3").c_str());
+      rmdir(dir);
+    });
+    return true;
   }();
   if (!entered) return 0;
   std::FILE* f = std::fopen("FUZZA.TX3", "wb");
