@@ -2,6 +2,7 @@
 // the GIF row and palette rules, name probing, and cut or broken files failing cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,38 @@ TEST(ImageFile, SmallGifCodeSizes) {
     ASSERT_TRUE(ReadRecord(ImageFile::kGif, WriteGif(p, bits == 4, bits), &image));
     ExpectSame(p, image);
   }
+}
+
+TEST(ImageFile, GifKeepsDecodingOnceTheCodeTableIsFull) {
+  // A stream of root codes only and no clear code: the reader adds one code for each, reaches
+  // 4096 codes after 3838 of them and must go on reading 12-bit codes without adding more.
+  // The code widths come from a slow model of the reader written here.
+  Picture p = Make("noise", 64, 128);
+  std::string bits;
+  int width = 9, next = 258;
+  auto put = [&](int code) {
+    for (int b = 0; b < width; ++b) bits.push_back(char('0' + ((code >> b) & 1)));
+  };
+  put(256);
+  for (size_t i = 0; i < p.pixels.size(); ++i) {
+    put(p.pixels[i]);
+    if (i > 0 && next < 4096 && ++next == (1 << width) && width < 12) ++width;
+  }
+  put(257);
+  std::string packed((bits.size() + 7) / 8, '\0');
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') packed[i / 8] = char(packed[i / 8] | (1 << (i % 8)));
+  std::string gif = WriteGif(p, false);
+  gif.resize(13 + 768 + 10 + 1);  // up to the minimum code size
+  for (size_t i = 0; i < packed.size(); i += 255) {
+    const size_t n = std::min<size_t>(255, packed.size() - i);
+    gif.push_back(char(n));
+    gif += packed.substr(i, n);
+  }
+  gif += std::string("\0;", 2);
+  ImageFile image;
+  ASSERT_TRUE(ReadRecord(ImageFile::kGif, gif, &image));
+  ExpectSame(p, image);
 }
 
 TEST(ImageFile, InterlacedGifFillsRowsInPassOrder) {
