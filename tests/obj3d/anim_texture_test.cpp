@@ -119,3 +119,15 @@ TEST(ColourRecords, AmbientAndSharedRecords) {
   EXPECT_EQ(r1->packed, 0xffff0000u);
   EXPECT_FLOAT_EQ(b1->b, 255.0f);
 }
+
+TEST(ColourRecords, FullSharedTableIsAFatalStop) {
+  EXPECT_DEATH(
+      {
+        for (uint32_t i = 0; i <= uint32_t(kColorRecordTableSize); ++i) {
+          ColorRGBA c;
+          c.SetPacked(0x01000000u + i);
+          InternColorRecord(c);
+        }
+      },
+      "Colour record table full");
+}
