@@ -9,5 +9,4 @@ int RainOn = 0;
 int GlowEditMode = 0;
 int TimeOfDay = 0;
 
-void D3DReloadTextures() {}
 void ForEachWorldPolygonFlags(const std::function<void(uint32_t&)>&) {}

@@ -1,5 +1,6 @@
 // Renderer switches, settings and reports that console words drive.
 #pragma once
+#include "obj3d/texture_table.h"  // D3DReloadTextures
 #include <cstdint>
 #include <functional>
 
@@ -11,8 +12,6 @@ extern int RainOn;
 extern int GlowEditMode;
 extern int TimeOfDay;          // seconds since midnight
 
-// Reloads every texture (after a texture-resolution change).
-void D3DReloadTextures();
 // Prints the Rerado3D texture cache report.
 void D3DTextureCacheReport();
 // Calls visit with the flags word of every polygon of the world mesh's first model.

@@ -11,3 +11,5 @@ void GlideFrameHook() {}
 void GlideFilter(int) {}
 void GlideZmode(int) {}
 unsigned int GlideClearColour() { return 0; }
+int GlideDownloadTexture(const unsigned char*, int, int, const unsigned char*) { return -1; }
+void GlideSetTexture(int) {}

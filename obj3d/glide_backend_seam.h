@@ -13,3 +13,6 @@ void GlideFilter(int on);
 void GlideZmode(int mode);
 // The clear colour of the Glide screen (the fog colour once fog is set).
 unsigned int GlideClearColour();
+// Texture download and selection: the download reports failure (-1) until the back end exists.
+int GlideDownloadTexture(const unsigned char* pixels, int width, int height, const unsigned char* palette768);
+void GlideSetTexture(int handle);

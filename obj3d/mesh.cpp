@@ -11,7 +11,7 @@
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/octree.h"
 #include "obj3d/render_view_seam.h"
-#include "obj3d/texture_table_seam.h"
+#include "obj3d/texture_table.h"
 
 namespace {
 constexpr int kNoClipMap = 21;  // its world mesh has no detail pass

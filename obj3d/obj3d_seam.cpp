@@ -8,7 +8,6 @@ void FlushRenderLists() {}
 void SetFarDistance(int) {}
 void SetDetailFromFrameRate(int) {}
 void SetRenderOption(int) {}
-void ResetTextureDatabase() {}
 void DrawSkyDome(int) {}
 void DrawWorldMesh(int) {}
 void LoadGlowFile(const char*) {}

@@ -2,6 +2,8 @@
 // textures, lights, stars, sun, glows, particles, arcs and line objects.
 #pragma once
 
+#include "obj3d/texture_table.h"
+
 void InitRenderLists();
 void FreeRenderLists();
 void BeginRenderLists();
@@ -9,7 +11,6 @@ void FlushRenderLists();
 void SetFarDistance(int distance);
 void SetDetailFromFrameRate(int framesPerSecond);
 void SetRenderOption(int dynamicLighting);
-void ResetTextureDatabase();
 void DrawSkyDome(int skyMode);
 void DrawWorldMesh(int wireFrame);
 void LoadGlowFile(const char* name);

@@ -1,7 +1,6 @@
-// Texture databases and sprites: not built yet (nothing is loaded, every draw is dropped).
+// Sprites: not built yet (nothing is loaded, every draw is dropped).
 #include "obj3d/sprite_seam.h"
 
-bool LoadTextureDatabase(const char*) { return false; }
 SpriteMaterial* CreateSpriteMaterial(const char*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   return nullptr;
 }

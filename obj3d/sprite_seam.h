@@ -1,10 +1,11 @@
-// Texture databases, sprite materials and debug boxes that the world objects draw with.
+// Sprite materials and debug boxes that the world objects draw with.
 #pragma once
 #include <cstdint>
 
+#include "obj3d/texture_table.h"
+
 struct SpriteMaterial;
 
-bool LoadTextureDatabase(const char* name);
 // A sprite material from a texture: the texture's size, one frame's size and the frame count.
 SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t height,
                                      int32_t frameWidth, int32_t frameHeight, int32_t frames);

@@ -22,6 +22,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
+#include "gfont/logo_image.h"
 #include "obj3d/obj3d_seam.h"
 #include "obj3d/world_meshes.h"
 #include "platform/timer/mmtimer.h"
@@ -83,8 +84,8 @@ int RunFrame() {
   if (FrameState == 2) {
     BeginFrame(true);
     // The logo stays on screen while the second frame runs the long load.
-    DrawLogoImage(0, 0, ScreenWidth, ScreenHeight);
-    DrawLogoImage(0, 0, ScreenWidth, ScreenHeight);
+    Logo.Draw(0, 0, float(ScreenWidth), float(ScreenHeight), 0);
+    Logo.Draw(0, 0, float(ScreenWidth), float(ScreenHeight), 0);
     EndFrame();
     FrameState = 1;
     return 0;

@@ -33,6 +33,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
+#include "gfont/logo_image.h"
 #include "obj3d/obj3d_seam.h"
 #include "obj3d/world_meshes.h"
 #include "qpkapilib/qpkapi.h"
@@ -186,7 +187,7 @@ void StopSubsystems() {
 int Appstart(const char* mapName) {
   LogPrint("Appstart called\n");
   ResetTextureDatabase();
-  LoadLogoImage();
+  Logo.Load("logo");
   FrameState = 2;
   CopyText(PendingMapName, mapName, sizeof PendingMapName);
   return 1;

@@ -1,5 +1,6 @@
-// Logs the demo archives of the built game directory that hold the models, so that code under
-// test which loads meshes (mission load, the object pools) finds them.
+// Logs the demo archives of the built game directory that hold the models and the lo-res
+// texture databases, so that code under test which loads meshes and textures (mission load,
+// the object pools) finds them.
 #pragma once
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,8 @@ inline bool LogDemoModelArchives() {
   QPKAPI::Init(4, 1);
   const std::string base = std::string(dir) + "/";
   return QPKAPI::LogLib((base + "ART.QPK").c_str()) >= 0 &&
-         QPKAPI::LogLib((base + "CITY7.QPK").c_str()) >= 0;
+         QPKAPI::LogLib((base + "CITY7.QPK").c_str()) >= 0 &&
+         QPKAPI::LogLib((base + "LORES.QPK").c_str()) >= 0;
 }
 
 }  // namespace testsupport

@@ -3,8 +3,6 @@
 
 void LoadHudFonts() {}
 void ReleaseHudFonts() {}
-void LoadLogoImage() {}
-void DrawLogoImage(int, int, int, int) {}
 void RadarHudInit(int) {}
 void StatusHudInit(int) {}
 void ModsHudInit(int) {}

@@ -4,9 +4,6 @@
 // Fonts.
 void LoadHudFonts();
 void ReleaseHudFonts();
-// The logo picture "logo", drawn as one screen quad.
-void LoadLogoImage();
-void DrawLogoImage(int x, int y, int width, int height);
 // HUD components with their refresh periods in ticks (the power maps also take an index 0..4).
 void RadarHudInit(int period);
 void StatusHudInit(int period);

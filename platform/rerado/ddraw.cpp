@@ -148,8 +148,9 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
       uint8_t* row = memory_.data() + y * pitch_;
       for (LONG x = dest.left; x < dest.right; ++x) platform::rerado::WriteRaw(row + x * (bits / 8), bits, value);
     }
+    // A fill of the primary surface (the start-up clear) is not a picture of its own: the
+    // window shows it with the next presented frame, so frame 1 is the first drawn picture.
     Touch();
-    if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(dest);
     return DD_OK;
   }
   if (!source) return DDERR_INVALIDPARAMS;

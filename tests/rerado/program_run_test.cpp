@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "named_mission.h"
+#include "platform/win32/present.h"
 #include "test_support.h"
+#include "tools/imagegen/pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -131,4 +135,35 @@ TEST_F(ProgramRun, MeshMissingFromTheArtArchiveStopsNamingIt) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_NE(Run("script default", 20), 0);
   EXPECT_EQ(errors_, "SHUTDOWN: Failed to load 3d mesh 'bomb'\n");
+}
+
+TEST_F(ProgramRun, FirstFrameShowsTheLogoPicture) {
+  ASSERT_EQ(setenv("QUARN_SAVE_FRAME", "1:logo.png", 1), 0);
+  const int code = Run("script default", 5);
+  unsetenv("QUARN_SAVE_FRAME");
+  ASSERT_EQ(code, 0) << errors_;
+  std::vector<uint32_t> frame;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng((dir_.path() / "logo.png").string(), &frame, &w, &h));
+  // The reference: the demo logo picture as imagegen draws it (256 x 256), stretched over the frame.
+  Picture logo;
+  ASSERT_TRUE(MakePicture("logo", 0, 256, 256, &logo));
+  int close = 0, lit = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t got = frame[size_t(y) * size_t(w) + size_t(x)];
+      const int index = logo.pixels[size_t(y * 256 / h) * 256 + size_t(x * 256 / w)];
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int expected = logo.palette[index * 3 + c];
+        const int actual = int(got >> (16 - 8 * c)) & 0xFF;
+        worst = std::max(worst, std::abs(expected - actual));
+      }
+      if (worst <= 24) ++close;
+      if (got != 0) ++lit;
+    }
+  const int total = w * h;
+  EXPECT_GT(lit, total * 99 / 100) << "the logo frame is blank";
+  // Edges of the letters may fall one texel apart and the frame-rate text sits on top.
+  EXPECT_GT(close, total * 95 / 100) << close << " of " << total << " pixels match the logo";
 }

@@ -1,0 +1,132 @@
+#include "tools/imagegen/pictures.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+uint8_t Q(double v) {  // a channel value, a multiple of 4 in 0..252
+  const int i = int(v < 0 ? 0 : v > 252 ? 252 : v);
+  return uint8_t(i & ~3);
+}
+
+// A palette blending through colour stops over indices 1..253; 0 black, 254 and 255 white.
+void Ramp(Picture* p, const uint8_t (*stops)[3], int count) {
+  for (int i = 1; i <= 253; ++i) {
+    const double t = double(i - 1) / 252.0 * (count - 1);
+    const int a = int(t) < count - 1 ? int(t) : count - 2;
+    const double f = t - a;
+    for (int c = 0; c < 3; ++c) p->palette[i * 3 + c] = Q(stops[a][c] * (1 - f) + stops[a + 1][c] * f);
+  }
+  for (int i = 254; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) p->palette[i * 3 + c] = 252;
+}
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+uint8_t Index(double t) {  // 0..1 to a ramp index 1..253
+  const int i = 1 + int((t < 0 ? 0 : t > 1 ? 1 : t) * 252.0);
+  return uint8_t(i);
+}
+
+// A blocky letter shape for the logo: the word is drawn from 5 x 7 cells.
+bool LogoCell(int letter, int cx, int cy) {
+  static const char* kLetters[5][7] = {
+      {"01110", "10001", "10001", "10001", "10101", "10010", "01101"},  // Q
+      {"10001", "10001", "10001", "10001", "10001", "10001", "01110"},  // U
+      {"01110", "10001", "10001", "11111", "10001", "10001", "10001"},  // A
+      {"11110", "10001", "10001", "11110", "10100", "10010", "10001"},  // R
+      {"10001", "11001", "10101", "10011", "10001", "10001", "10001"},  // N
+  };
+  return kLetters[letter][cy][cx] == '1';
+}
+
+}  // namespace
+
+bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p) {
+  if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  p->width = w;
+  p->height = h;
+  p->pixels.assign(size_t(w) * size_t(h), 0);
+  for (uint8_t& v : p->palette) v = 0;
+  static const uint8_t kGrey[][3] = {{8, 8, 8}, {252, 252, 252}};
+  static const uint8_t kFire[][3] = {{40, 0, 0}, {200, 40, 0}, {252, 160, 0}, {252, 252, 160}};
+  static const uint8_t kSky[][3] = {{20, 40, 120}, {100, 140, 220}, {220, 228, 252}};
+  static const uint8_t kShield[][3] = {{0, 40, 80}, {40, 160, 220}, {200, 252, 252}};
+  static const uint8_t kLogo[][3] = {{12, 16, 48}, {60, 80, 160}, {252, 200, 40}, {252, 252, 220}};
+  static const uint8_t kPanel[][3] = {{20, 28, 20}, {60, 120, 60}, {160, 240, 160}};
+  const double phase = frame * 0.7;
+  auto at = [&](int x, int y) -> uint8_t& { return p->pixels[size_t(y) * size_t(w) + size_t(x)]; };
+  if (pattern == "gradient") {
+    Ramp(p, kGrey, 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(x, y) = Index(double(x + y) / double(w + h - 1));
+  } else if (pattern == "checker") {
+    Ramp(p, kPanel, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(x, y) = ((x / 8 + y / 8 + frame) & 1) ? 200 : 60;
+  } else if (pattern == "noise") {
+    for (int i = 0; i < 768; ++i) p->palette[i] = uint8_t(Hash(uint32_t(i) * 7 + 1) & 0xFC);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(x, y) = uint8_t(Hash(uint32_t(y * w + x) + uint32_t(frame) * 977));
+  } else if (pattern == "rings") {
+    Ramp(p, kShield, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double r = std::hypot(x - w / 2.0, y - h / 2.0) / (w / 2.0);
+        at(x, y) = r > 1 ? 0 : Index(0.5 + 0.5 * std::sin(r * 12 - phase));
+      }
+  } else if (pattern == "fire") {
+    Ramp(p, kFire, 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double u = double(x) / w - 0.5, v = double(y) / h;
+        const double flame = v - std::fabs(u) * 1.6 + 0.15 * std::sin(u * 20 + phase + v * 6);
+        at(x, y) = flame < 0.05 ? 0 : Index(flame);
+      }
+  } else if (pattern == "sky") {
+    Ramp(p, kSky, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double cloud = 0.5 + 0.25 * std::sin(x * 0.09 + phase) * std::sin(y * 0.13 - phase * 0.5);
+        at(x, y) = Index(0.7 * double(y) / h + 0.3 * cloud);
+      }
+  } else if (pattern == "shield") {
+    Ramp(p, kShield, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double hex = std::fabs(std::sin(x * 0.4 + phase)) * std::fabs(std::sin(y * 0.35 - phase));
+        at(x, y) = Index(0.2 + 0.8 * hex);
+      }
+  } else if (pattern == "logo") {
+    Ramp(p, kLogo, 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(x, y) = Index(0.3 * double(y) / h);
+    // The word across the middle, 5 letters of 5 x 7 cells with one cell between them.
+    const int cell = w / 34 > 0 ? w / 34 : 1;
+    const int left = (w - 29 * cell) / 2, top = (h - 7 * cell) / 2;
+    for (int letter = 0; letter < 5; ++letter)
+      for (int cy = 0; cy < 7; ++cy)
+        for (int cx = 0; cx < 5; ++cx) {
+          if (!LogoCell(letter, cx, cy)) continue;
+          for (int y = top + cy * cell; y < top + (cy + 1) * cell && y < h; ++y)
+            for (int x = left + (letter * 6 + cx) * cell; x < left + (letter * 6 + cx + 1) * cell && x < w; ++x)
+              if (x >= 0 && y >= 0) at(x, y) = Index(0.7 + 0.3 * double(y - top) / (7.0 * cell));
+        }
+  } else if (pattern == "panel") {
+    Ramp(p, kPanel, 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 240 : Index(0.2 + 0.1 * ((x ^ y) & 1));
+  } else {
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,10 @@
+// Procedural 8-bit pictures with palettes whose values are multiples of 4 (so they survive the
+// 6-bit palette of the files unchanged).
+#pragma once
+#include <string>
+
+#include "tools/imagegen/image_writers.h"
+
+// Patterns: "gradient", "checker", "noise", "rings", "fire", "sky", "shield", "logo", "panel";
+// the frame number varies animated patterns. False for an unknown pattern or size.
+bool MakePicture(const std::string& pattern, int frame, int width, int height, Picture* out);
