@@ -38,6 +38,10 @@ std::map<uint32_t, IReradoDrawSurface*>& Surfaces() {
 
 uint32_t lastSurfaceId = 0;
 int lockFailures = 0;
+int createFailures = 0;
+bool restoreFailures = false;
+CallCounters counters;
+std::vector<RecordedEscape> escapes;
 
 }  // namespace
 
@@ -87,6 +91,8 @@ ReradoConfig DefaultConfig() {
   c.drivers = {mono, colour};
   c.textureFormats = {Format565(), Format1555(), Format4444(), Format8Palettized()};
   c.videoMemoryBytes = 16u << 20;
+  c.caps = DDCAPS_BLT | DDCAPS_BLTCOLORFILL;
+  c.colorKeyCaps = DDCKEYCAPS_SRCBLT | DDCKEYCAPS_DESTBLT;
   return c;
 }
 
@@ -95,6 +101,29 @@ void SetConfig(const ReradoConfig& config) { Current() = config; }
 void ResetConfig() {
   Current() = DefaultConfig();
   lockFailures = 0;
+  createFailures = 0;
+  restoreFailures = false;
+  ResetCounters();
+}
+
+CallCounters& Counters() { return counters; }
+const std::vector<RecordedEscape>& Escapes() { return escapes; }
+void ResetCounters() {
+  counters = CallCounters();
+  escapes.clear();
+}
+void RecordEscape(void* dc, int code, const void* input, int size) {
+  const auto* bytes = static_cast<const uint8_t*>(input);
+  escapes.push_back({dc, code, bytes && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>()});
+}
+
+void FailRestores(bool fail) { restoreFailures = fail; }
+bool RestoreFails() { return restoreFailures; }
+void FailNextCreates(int n) { createFailures = n; }
+bool TakeCreateFailure() {
+  if (createFailures <= 0) return false;
+  --createFailures;
+  return true;
 }
 
 void LoseSurfaces() {

@@ -19,6 +19,18 @@ const IID IID_IRerado3DTexture2 = {0x51A73D7E, 0, 0, {2}};
 namespace {
 
 constexpr int kMaxSurfaceSide = 4096;
+constexpr int kMaxChain = 8;  // front and back buffers of one flipping chain
+
+// The pixel a raster operation leaves from a source value and the destination's.
+uint32_t ApplyRop(DWORD rop, uint32_t source, uint32_t dest, int bits) {
+  const uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+  switch (rop) {
+    case DDROP_SRCINVERT: return (source ^ dest) & mask;
+    case DDROP_SRCPAINT: return (source | dest) & mask;
+    case DDROP_SRCAND: return (source & dest) & mask;
+    default: return source;
+  }
+}
 
 // Clips r to 0..width x 0..height; false when nothing is left.
 bool ClipRect(RECT* r, int width, int height) {
@@ -90,11 +102,12 @@ IReradoDrawSurface::~IReradoDrawSurface() {
   if (videoMemory_) state_->videoUsed -= std::min<uint64_t>(state_->videoUsed, memory_.size());
   if (palette_) palette_->Release();
   if (clipper_) clipper_->Release();
-  if (backBuffer_) backBuffer_->Release();
+  for (IReradoDrawSurface* back : backBuffers_) back->Release();
   if (zBuffer_) zBuffer_->Release();
 }
 
 HRESULT IReradoDrawSurface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
+  ++platform::rerado::Counters().locks;
   if (!desc) return DDERR_INVALIDPARAMS;
   if (lost_) return DDERR_SURFACELOST;
   if (locked_ || platform::rerado::TakeLockFailure()) return DDERR_SURFACEBUSY;
@@ -105,9 +118,12 @@ HRESULT IReradoDrawSurface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
 }
 
 HRESULT IReradoDrawSurface::Unlock(void*) {
+  ++platform::rerado::Counters().unlocks;
   if (!locked_) return DDERR_NOTLOCKED;
   locked_ = false;
   Touch();
+  // What was drawn into the front of the screen shows at once.
+  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(WholeRect(width(), height()));
   return DD_OK;
 }
 
@@ -144,9 +160,13 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
       value = depth > 16 ? fx->dwFillDepth >> (depth - 16) : std::min<DWORD>(fx->dwFillDepth, 0xFFFF);
     }
     if (bits < 8) return DDERR_UNSUPPORTED;
+    const DWORD rop = (flags & DDBLT_ROP) ? fx->dwROP : DDROP_SRCCOPY;
     for (LONG y = dest.top; y < dest.bottom; ++y) {
       uint8_t* row = memory_.data() + y * pitch_;
-      for (LONG x = dest.left; x < dest.right; ++x) platform::rerado::WriteRaw(row + x * (bits / 8), bits, value);
+      for (LONG x = dest.left; x < dest.right; ++x) {
+        uint8_t* at = row + x * (bits / 8);
+        platform::rerado::WriteRaw(at, bits, ApplyRop(rop, value, platform::rerado::ReadRaw(at, bits), bits));
+      }
     }
     Touch();
     if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(dest);
@@ -165,6 +185,8 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   const bool sameFormat = srcBits == bits && std::memcmp(&source->desc_.ddpfPixelFormat, &desc_.ddpfPixelFormat,
                                                          sizeof(DDPIXELFORMAT)) == 0;
   const bool keyed = (flags & DDBLT_KEYSRC) && source->hasColorKey_;
+  const bool destKeyed = (flags & DDBLT_KEYDEST) && hasDestColorKey_;
+  const DWORD rop = (flags & DDBLT_ROP) && fx ? fx->dwROP : DDROP_SRCCOPY;
   RECT clipped = dest;
   if (!ClipRect(&clipped, width(), height())) return DD_OK;
   // Copying within one surface goes through a copy of the source pixels.
@@ -182,8 +204,11 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
       const LONG sx = src.left + (x - dest.left) * srcW / dstW;
       const uint32_t raw = ReadIndex(srow, static_cast<int>(sx), srcBits);
       if (keyed && raw == source->colorKey_) continue;
+      uint8_t* at = drow + x * (bits / 8);
+      const uint32_t old = platform::rerado::ReadRaw(at, bits);
+      if (destKeyed && old != destColorKey_) continue;
       const uint32_t out = sameFormat ? raw : codec_.Encode(source->DecodeRaw(raw));
-      platform::rerado::WriteRaw(drow + x * (bits / 8), bits, out);
+      platform::rerado::WriteRaw(at, bits, ApplyRop(rop, out, old, bits));
     }
   }
   Touch();
@@ -202,21 +227,57 @@ void IReradoDrawSurface::Present(const RECT& area) {
   platform::PresentPixels(window, frame.data(), w, h, w * 4);
 }
 
-HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface*, DWORD) {
-  if (!(desc_.ddsCaps.dwCaps & DDSCAPS_FLIP) || !backBuffer_) return DDERR_NOTFLIPPABLE;
-  if (lost_ || backBuffer_->lost_) return DDERR_SURFACELOST;
-  if (locked_ || backBuffer_->locked_) return DDERR_SURFACEBUSY;
-  std::swap(memory_, backBuffer_->memory_);
+HRESULT IReradoDrawSurface::BltFast(DWORD x, DWORD y, IReradoDrawSurface* source, RECT* sourceRect, DWORD flags) {
+  if (!source) return DDERR_INVALIDPARAMS;
+  RECT src = sourceRect ? *sourceRect : WholeRect(source->width(), source->height());
+  RECT dest;
+  dest.left = LONG(x);
+  dest.top = LONG(y);
+  dest.right = dest.left + (src.right - src.left);
+  dest.bottom = dest.top + (src.bottom - src.top);
+  DWORD bltFlags = 0;
+  if (flags & DDBLTFAST_SRCCOLORKEY) bltFlags |= DDBLT_KEYSRC;
+  if (flags & DDBLTFAST_DESTCOLORKEY) bltFlags |= DDBLT_KEYDEST;
+  return Blt(&dest, source, &src, bltFlags, nullptr);
+}
+
+HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface* target, DWORD) {
+  ++platform::rerado::Counters().flips;
+  if (!(desc_.ddsCaps.dwCaps & DDSCAPS_FLIP) || backBuffers_.empty()) return DDERR_NOTFLIPPABLE;
+  size_t steps = 1;
+  if (target) {
+    auto at = std::find(backBuffers_.begin(), backBuffers_.end(), target);
+    if (at == backBuffers_.end()) return DDERR_INVALIDPARAMS;
+    steps = size_t(at - backBuffers_.begin()) + 1;
+  }
+  if (lost_) return DDERR_SURFACELOST;
+  if (locked_) return DDERR_SURFACEBUSY;
+  for (IReradoDrawSurface* back : backBuffers_) {
+    if (back->lost_) return DDERR_SURFACELOST;
+    if (back->locked_) return DDERR_SURFACEBUSY;
+  }
+  // The chain's memory moves one place towards the front per step; the front's goes to the end.
+  for (size_t step = 0; step < steps; ++step)
+    for (IReradoDrawSurface* back : backBuffers_) std::swap(memory_, back->memory_);
   Touch();
-  backBuffer_->Touch();
+  for (IReradoDrawSurface* back : backBuffers_) back->Touch();
   Present(WholeRect(width(), height()));
+  return DD_OK;
+}
+
+HRESULT IReradoDrawSurface::EnumAttachedSurfaces(void* context, EnumSurfacesCallback callback) {
+  if (!callback) return DDERR_INVALIDPARAMS;
+  for (IReradoDrawSurface* back : backBuffers_) {
+    DDSURFACEDESC desc = back->desc_;
+    if (callback(back, &desc, context) == DDENUMRET_CANCEL) break;
+  }
   return DD_OK;
 }
 
 HRESULT IReradoDrawSurface::GetAttachedSurface(DDSCAPS* caps, IReradoDrawSurface** out) {
   if (!caps || !out) return DDERR_INVALIDPARAMS;
   IReradoDrawSurface* found = nullptr;
-  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && backBuffer_) found = backBuffer_;
+  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && !backBuffers_.empty()) found = backBuffers_.front();
   if ((caps->dwCaps & DDSCAPS_ZBUFFER) && zBuffer_) found = zBuffer_;
   if (!found) return DDERR_NOTFOUND;
   found->AddRef();
@@ -243,8 +304,9 @@ HRESULT IReradoDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) const {
 HRESULT IReradoDrawSurface::IsLost() const { return lost_ ? DDERR_SURFACELOST : DD_OK; }
 
 HRESULT IReradoDrawSurface::Restore() {
+  if (lost_ && platform::rerado::RestoreFails()) return DDERR_SURFACELOST;
   lost_ = false;
-  if (backBuffer_) backBuffer_->lost_ = false;  // a flipping chain comes back as a whole
+  for (IReradoDrawSurface* back : backBuffers_) back->lost_ = false;  // a flipping chain comes back as a whole
   Touch();
   return DD_OK;
 }
@@ -274,6 +336,11 @@ HRESULT IReradoDrawSurface::SetClipper(IReradoDrawClipper* clipper) {
 }
 
 HRESULT IReradoDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (flags & DDCKEY_DESTBLT) {
+    hasDestColorKey_ = key != nullptr;
+    destColorKey_ = key ? key->dwColorSpaceLowValue : 0;
+    return DD_OK;
+  }
   if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
   hasColorKey_ = key != nullptr;
   colorKey_ = key ? key->dwColorSpaceLowValue : 0;
@@ -355,7 +422,9 @@ IReradoDraw::IReradoDraw(bool, bool has3D) : state_(std::make_shared<DrawState>(
 
 HRESULT IReradoDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) const {
   if (driverCaps) {
-    driverCaps->dwCaps = has3D_ ? DDCAPS_3D : 0;
+    const auto& config = platform::rerado::Config();
+    driverCaps->dwCaps = (has3D_ ? DDCAPS_3D : 0) | (config.caps & ~DDCAPS_3D);
+    driverCaps->dwCKeyCaps = config.colorKeyCaps;
     driverCaps->dwVidMemTotal = static_cast<DWORD>(state_->videoTotal);
     driverCaps->dwVidMemFree = static_cast<DWORD>(VideoMemoryFree());
   }
@@ -381,10 +450,13 @@ HRESULT IReradoDraw::EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDD
   if (!callback) return DDERR_INVALIDPARAMS;
   for (const auto& mode : platform::rerado::Config().modes) {
     DDSURFACEDESC desc;
-    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH | DDSD_CAPS;
     desc.dwWidth = static_cast<DWORD>(mode.width);
     desc.dwHeight = static_cast<DWORD>(mode.height);
     desc.ddpfPixelFormat = platform::rerado::DisplayFormat(mode.bits);
+    if (mode.redMask) desc.ddpfPixelFormat.dwRBitMask = mode.redMask;
+    desc.lPitch = mode.ownPitch ? mode.pitch : ((mode.width * mode.bits / 8) + 3) & ~3;
+    if (mode.modeX) desc.ddsCaps.dwCaps |= DDSCAPS_MODEX;
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
   }
   return DD_OK;
@@ -401,7 +473,7 @@ HRESULT IReradoDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
   if (!(state_->cooperation & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
   bool offered = false;
   for (const auto& mode : platform::rerado::Config().modes)
-    offered |= mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits);
+    offered |= !mode.modeX && mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits);
   if (!offered) return DDERR_INVALIDMODE;
   state_->modeWidth = static_cast<int>(width);
   state_->modeHeight = static_cast<int>(height);
@@ -455,7 +527,8 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
   d.dwFlags |= DDSD_PIXELFORMAT;
 
   const int chain = primary && (caps & DDSCAPS_FLIP) && (d.dwFlags & DDSD_BACKBUFFERCOUNT) ? 1 + int(d.dwBackBufferCount) : 1;
-  if (chain > 2) return DDERR_INVALIDPARAMS;
+  if (chain > kMaxChain) return DDERR_INVALIDPARAMS;
+  if (platform::rerado::TakeCreateFailure()) return DDERR_OUTOFVIDEOMEMORY;
   const uint64_t bytes = uint64_t(((d.dwWidth * bits + 7) / 8 + 3) & ~3u) * d.dwHeight * chain;
   const bool fits = bytes <= VideoMemoryFree();
   bool video = false;
@@ -469,10 +542,11 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
   d.ddsCaps.dwCaps = caps & ~DDSCAPS_BACKBUFFER;
   if (primary) d.ddsCaps.dwCaps |= DDSCAPS_FRONTBUFFER;
   auto* surface = new IReradoDrawSurface(state_, d, video);
-  if (chain == 2) {
+  for (int i = 1; i < chain; ++i) {
     DDSURFACEDESC back = d;
-    back.ddsCaps.dwCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
-    surface->backBuffer_ = new IReradoDrawSurface(state_, back, video);
+    back.ddsCaps.dwCaps = caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER);
+    if (i == 1) back.ddsCaps.dwCaps |= DDSCAPS_BACKBUFFER;
+    surface->backBuffers_.push_back(new IReradoDrawSurface(state_, back, video));
   }
   *out = surface;
   return DD_OK;
@@ -495,6 +569,14 @@ HRESULT IReradoDraw::CreateClipper(DWORD, IReradoDrawClipper** out, void*) {
 }
 
 HRESULT IReradoDraw::FlipToGDISurface() { return DD_OK; }
+
+// There is no beam to wait for: the flip presents at once.
+HRESULT IReradoDraw::WaitForVerticalBlank(DWORD, HANDLE) { return DD_OK; }
+
+int Escape(void* dc, int code, int inputSize, const void* input, void*) {
+  platform::rerado::RecordEscape(dc, code, input, inputSize);
+  return 0;
+}
 
 HRESULT IReradoDraw::QueryInterface(const IID& iid, void** out) {
   if (!out) return DDERR_INVALIDPARAMS;

@@ -27,5 +27,8 @@ IReradoDrawSurface* SurfaceById(uint32_t id);
 uint32_t NextSurfaceId();
 // Lock failures still owed to FailNextLocks; true (and one fewer) when this lock must fail.
 bool TakeLockFailure();
+bool TakeCreateFailure();
+bool RestoreFails();
+void RecordEscape(void* dc, int code, const void* input, int size);
 
 }  // namespace platform::rerado
