@@ -72,6 +72,18 @@ DDPIXELFORMAT DisplayFormat(int bits) {
   }
 }
 
+DDPIXELFORMAT ModeFormat(const DisplayModeConfig& mode) {
+  if (!mode.redMask || mode.bits == 8) return DisplayFormat(mode.bits);
+  if (mode.bits == 16) return mode.redMask == 0xF800 ? Format565() : Format555();
+  const DWORD r = mode.redMask;
+  // The other two channels take the remaining bytes, green next to red.
+  DWORD g = 0x00FF00, b = 0xFF0000;
+  if (r == 0xFF0000) b = 0x0000FF;
+  else if (r == 0xFF000000u) g = 0xFF0000, b = 0x00FF00;
+  else if (r == 0x00FF00) g = 0xFF0000, b = 0xFF000000u;
+  return Rgb(DWORD(mode.bits), r, g, b, 0);
+}
+
 ReradoConfig DefaultConfig() {
   ReradoConfig c;
   c.devices = {{"display", "Primary display", false}};

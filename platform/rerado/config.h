@@ -91,6 +91,8 @@ DDPIXELFORMAT Format4444();
 DDPIXELFORMAT Format8888();
 // The format of a display mode of that depth (8 palettized, 16 = 565, 24 / 32 = RGB).
 DDPIXELFORMAT DisplayFormat(int bits);
+// The format of a listed mode: its depth's, or 5:5:5 and red-first layouts for its own red mask.
+DDPIXELFORMAT ModeFormat(const DisplayModeConfig& mode);
 
 // Every surface in video memory is lost (as when another program takes the display).
 void LoseSurfaces();

@@ -257,8 +257,10 @@ HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface* target, DWORD) {
     if (back->locked_) return DDERR_SURFACEBUSY;
   }
   // The chain's memory moves one place towards the front per step; the front's goes to the end.
-  for (size_t step = 0; step < steps; ++step)
-    for (IReradoDrawSurface* back : backBuffers_) std::swap(memory_, back->memory_);
+  for (size_t step = 0; step < steps; ++step) {
+    std::swap(memory_, backBuffers_[0]->memory_);
+    for (size_t i = 1; i < backBuffers_.size(); ++i) std::swap(backBuffers_[i - 1]->memory_, backBuffers_[i]->memory_);
+  }
   Touch();
   for (IReradoDrawSurface* back : backBuffers_) back->Touch();
   Present(WholeRect(width(), height()));
@@ -418,6 +420,7 @@ IReradoDraw::IReradoDraw(bool, bool has3D) : state_(std::make_shared<DrawState>(
   state_->modeWidth = config.desktopWidth;
   state_->modeHeight = config.desktopHeight;
   state_->modeBits = config.desktopBits;
+  state_->modeFormat = platform::rerado::DisplayFormat(config.desktopBits);
 }
 
 HRESULT IReradoDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) const {
@@ -442,7 +445,7 @@ HRESULT IReradoDraw::GetDisplayMode(DDSURFACEDESC* desc) const {
   desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   desc->dwWidth = static_cast<DWORD>(state_->modeWidth);
   desc->dwHeight = static_cast<DWORD>(state_->modeHeight);
-  desc->ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+  desc->ddpfPixelFormat = state_->modeFormat;
   return DD_OK;
 }
 
@@ -453,8 +456,7 @@ HRESULT IReradoDraw::EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDD
     desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH | DDSD_CAPS;
     desc.dwWidth = static_cast<DWORD>(mode.width);
     desc.dwHeight = static_cast<DWORD>(mode.height);
-    desc.ddpfPixelFormat = platform::rerado::DisplayFormat(mode.bits);
-    if (mode.redMask) desc.ddpfPixelFormat.dwRBitMask = mode.redMask;
+    desc.ddpfPixelFormat = platform::rerado::ModeFormat(mode);
     desc.lPitch = mode.ownPitch ? mode.pitch : ((mode.width * mode.bits / 8) + 3) & ~3;
     if (mode.modeX) desc.ddsCaps.dwCaps |= DDSCAPS_MODEX;
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
@@ -471,10 +473,12 @@ HRESULT IReradoDraw::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT IReradoDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
   if (!(state_->cooperation & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
-  bool offered = false;
+  const platform::rerado::DisplayModeConfig* offered = nullptr;
   for (const auto& mode : platform::rerado::Config().modes)
-    offered |= !mode.modeX && mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits);
+    if (!offered && !mode.modeX && mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits))
+      offered = &mode;
   if (!offered) return DDERR_INVALIDMODE;
+  state_->modeFormat = platform::rerado::ModeFormat(*offered);
   state_->modeWidth = static_cast<int>(width);
   state_->modeHeight = static_cast<int>(height);
   state_->modeBits = static_cast<int>(bits);
@@ -490,6 +494,7 @@ HRESULT IReradoDraw::RestoreDisplayMode() {
   state_->modeWidth = config.desktopWidth;
   state_->modeHeight = config.desktopHeight;
   state_->modeBits = config.desktopBits;
+  state_->modeFormat = platform::rerado::DisplayFormat(config.desktopBits);
   if (state_->modeChanged)
     if (auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(state_->window)))
       SDL_SetWindowFullscreen(sdl, 0);
@@ -508,7 +513,7 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
     if ((caps & DDSCAPS_FLIP) && !(state_->cooperation & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
     d.dwWidth = static_cast<DWORD>(state_->modeWidth);
     d.dwHeight = static_cast<DWORD>(state_->modeHeight);
-    d.ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+    d.ddpfPixelFormat = state_->modeFormat;
   } else {
     if (!(d.dwFlags & DDSD_WIDTH) || !(d.dwFlags & DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     if (caps & DDSCAPS_ZBUFFER) {
@@ -517,7 +522,7 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
       d.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
       d.ddpfPixelFormat.dwRGBBitCount = d.dwZBufferBitDepth;
     } else if (!(d.dwFlags & DDSD_PIXELFORMAT)) {
-      d.ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+      d.ddpfPixelFormat = state_->modeFormat;
     }
   }
   if (d.dwWidth == 0 || d.dwHeight == 0 || d.dwWidth > kMaxSurfaceSide || d.dwHeight > kMaxSurfaceSide)

@@ -17,6 +17,7 @@ struct DrawState {
   int modeWidth = 0;
   int modeHeight = 0;
   int modeBits = 0;
+  DDPIXELFORMAT modeFormat;  // of the mode set last (the desktop's before)
   bool modeChanged = false;
 };
 
