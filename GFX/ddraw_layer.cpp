@@ -166,8 +166,12 @@ bool GFX_ddRestoreLost(IReradoDrawSurface* surface) {
 
 void GFX_ddCreateWindow() {
   const int width = GFX_dd.screenWidth, height = GFX_dd.screenHeight;
+  // A window that is gone, or another than the application now gives, is not used again.
+  HWND given = static_cast<HWND>(GFX_mainWindow());
+  if (GFX_dd.window && (!IsWindow(GFX_dd.window) || (given && !GFX_dd.libraryWindow && given != GFX_dd.window)))
+    GFX_dd.window = nullptr;
   if (!GFX_dd.window) {
-    if (HWND given = static_cast<HWND>(GFX_mainWindow())) {
+    if (given) {
       GFX_dd.window = given;
       GFX_dd.libraryWindow = false;
     } else {

@@ -221,6 +221,8 @@ void GFX_restoreDesktop() {
       GFX_ddObject->SetCooperativeLevel(g_fullScreenWindow, DDSCL_NORMAL);
       GFX_ddObject->RestoreDisplayMode();
       GFX_dd.active = false;
+      GFX_dd.window = nullptr;  // put back or destroyed below
+      GFX_dd.libraryWindow = false;
     }
     pcvideo::ClearClientSize(g_fullScreenWindow);
     if (g_libraryWindow)

@@ -222,8 +222,18 @@ void IReradoDrawSurface::Present(const RECT& area) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
   std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(area.left + x, area.top + y) & 0x00FFFFFFu;
+  if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
+    // 8-bit screens through a table of the palette's colours.
+    uint32_t colors[256];
+    for (uint32_t i = 0; i < 256; ++i) colors[i] = DecodeRaw(i) & 0x00FFFFFFu;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = memory_.data() + (area.top + y) * pitch_ + area.left;
+      for (int x = 0; x < w; ++x) frame[size_t(y) * size_t(w) + size_t(x)] = colors[row[x]];
+    }
+  } else {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(area.left + x, area.top + y) & 0x00FFFFFFu;
+  }
   platform::PresentPixels(window, frame.data(), w, h, w * 4);
 }
 

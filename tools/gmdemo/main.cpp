@@ -82,7 +82,10 @@ int ProgramMain(int argc, char** argv) {
   // The front end's defaults: ReradoDraw displays only, every depth.
   static const GM_driverOptions kFrontEnd = {{0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 15}};
   GM_driverOptions options = frontEndDrivers ? kFrontEnd : *GM_getDriverOptions();
-  if (!frontEndDrivers) options.word[10] = GM_allow8 | GM_addWindowed;
+  if (!frontEndDrivers) {
+    options.word[1] = 0;  // full screen through the display settings, not ReradoDraw
+    options.word[10] = GM_allow8 | GM_addWindowed;
+  }
   GM_setDriverOptions(&options);
   GM_init("gmdemo");
   GM_setDrawFunc(Draw);
