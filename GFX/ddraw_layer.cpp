@@ -207,6 +207,7 @@ int GFX_ddSetMode(GFX_DC* dc, int virtualX, int virtualY, int buffers, int stere
     GFX_dd.owner = owner;
   }
   if (GFX_dd.active) GFX_ddRestoreMode();
+  if (GFX_dd.primary) DDRAW_releaseSurfaces(dc);
   if (GFX_gdiFullScreenActive()) GFX_gdiRestoreMode();
   GFX_dd.windowOnly = buffers == -1;
 

@@ -646,6 +646,37 @@ TEST_F(ReradoDraw, HardwareEntriesMatchTheSoftwareOnes) {
   EXPECT_EQ(shown[size_t(25) * 640 + 175], uint8_t((0xF0 | 0x3C) ^ 0x3C));  // OR, then XOR
 }
 
+TEST_F(ReradoDraw, ColourKeyedCopiesFromTheOffscreenSurface) {
+  GFX_DC* dc = Display(640, 480, 8, 2);
+  ASSERT_NE(dc, nullptr);
+  GFX_DC* off = GFX_createOffscreenDC();
+  ASSERT_NE(off, nullptr);
+  GFX_makeCurrentDC(dc);
+  GFX_setActivePage(dc, 1);
+  // Source: 0, 1, 2, 3 repeating; destination: 0, 5 alternating. The key is 0.
+  auto sourceAt = [](int x) { return uint8_t(x % 4); };
+  auto destAt = [](int x) { return uint8_t(x % 2 ? 5 : 0); };
+  struct Case {
+    int kind;  // 0 source key, 1 destination key
+  };
+  for (const Case c : {Case{0}, Case{1}}) {
+    DDSURFACEDESC d;
+    for (IReradoDrawSurface* s : {GFX_dd.offscreen, GFX_dd.currentPage}) {
+      ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+      for (int x = 0; x < 64; ++x)
+        static_cast<uint8_t*>(d.lpSurface)[x] = s == GFX_dd.offscreen ? sourceAt(x) : destAt(x);
+      s->Unlock(nullptr);
+    }
+    auto blt = c.kind == 0 ? dc->r.more.transBltOffscreen1 : dc->r.more.transBltOffscreen2;
+    blt(dc, off, 0, 0, 64, 1, 0, 0, 0, 0);
+    for (int x = 0; x < 64; ++x) {
+      const uint8_t want = c.kind == 0 ? (sourceAt(x) == 0 ? destAt(x) : sourceAt(x))
+                                       : (destAt(x) == 0 ? sourceAt(x) : destAt(x));
+      EXPECT_EQ(PageByte(GFX_dd.currentPage, x, 0), want) << "kind " << c.kind << " x " << x;
+    }
+  }
+}
+
 TEST_F(ReradoDraw, SceneThroughDDRAW8EqualsTheSceneOnAPackedMemoryDC) {
   GFX_DC* dc = Display(640, 480, 8, 2);
   ASSERT_NE(dc, nullptr);
