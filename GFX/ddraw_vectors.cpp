@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "GFX/ddraw.h"
@@ -244,14 +245,14 @@ int DDRAW_makeOffscreenDC(GFX_DC* dc) {
   const int width = dc->maxX + 1;
   int64_t height = int64_t(GFX_ddVideoMemory / uint32_t(dc->bytesPerLine)) -
                    int64_t(dc->maxY + 1) * int64_t(dc->maxPage + 1);
+  if (height > 4096) height = 4096;  // the tallest surface the display makes
   IReradoDrawSurface* surface = nullptr;
   for (; height >= 1; --height) {
     DDSURFACEDESC desc;
     desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
     desc.dwWidth = DWORD(width);
-    desc.dwHeight = DWORD(height > 4096 ? 4096 : height);
-    if (height > 4096) height = 4096;
+    desc.dwHeight = DWORD(height);
     const HRESULT r = GFX_ddObject->CreateSurface(&desc, &surface, nullptr);
     if (r == DD_OK) break;
     surface = nullptr;
