@@ -215,11 +215,12 @@ int GFX_ddSetMode(GFX_DC* dc, int virtualX, int virtualY, int buffers, int stere
   HRESULT r = GFX_ddObject->SetCooperativeLevel(GFX_dd.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
   if (r != DD_OK) return Failure("SetCooperativeLevel failed (%s)!", r);
   const DWORD bits = dc->bitsPerPixel == 15 ? 16 : dc->bitsPerPixel;
+  // The software display has one refresh rate: the rate asked for changes nothing, so there is
+  // no second try at the default rate either.
+  (void)refreshRate;
   r = GFX_ddObject->SetDisplayMode(DWORD(GFX_dd.screenWidth), DWORD(GFX_dd.screenHeight), bits);
-  if (r != DD_OK) r = GFX_ddObject->SetDisplayMode(DWORD(GFX_dd.screenWidth), DWORD(GFX_dd.screenHeight), bits);
   if (r != DD_OK) return Failure("SetDisplayMode failed (%s)!", r);
   GFX_dd.active = true;
-  (void)refreshRate;  // the software display has one refresh rate
   if (GFX_dd.windowOnly) return Finish();
 
   DDSURFACEDESC desc;

@@ -235,6 +235,25 @@ TEST_F(ReradoDraw, ModeListReadsDepthLayoutAndPitch) {
   EXPECT_EQ(count, 70);
 }
 
+TEST_F(ReradoDraw, VideoMemoryCoversTheLargestModeLessEightKilobytes) {
+  struct Case {
+    std::vector<rd::DisplayModeConfig> modes;
+    uint64_t reported;
+    uint32_t estimate;
+  };
+  const Case cases[] = {
+      {{{640, 480, 8}}, 16u << 20, (16u << 20) - 8192},
+      {{{640, 480, 8}, {1280, 1024, 32}}, 1u << 20, (8u << 20) - 8192},  // 5 MB rounds up to 8
+      {{{600, 500, 16}}, 512u << 10, (1u << 20) - 8192},                  // 600000 bytes: 1 MB
+      {{{640, 400, 8}}, 0, 256000 - 8192},                                // 512 KB or less stays
+  };
+  for (const Case& c : cases) {
+    Use(Config(c.modes, c.reported));
+    ASSERT_EQ(GFX_loadReradoDraw(), 1);
+    EXPECT_EQ(GFX_ddVideoMemory, c.estimate) << c.reported;
+  }
+}
+
 TEST_F(ReradoDraw, ProbeChoosesTheDriverIdFromTheCaps) {
   struct Case {
     bool device, has3D;
