@@ -1,13 +1,14 @@
 #include <cstring>
 
 #include "GFX/driver.h"
+#include "GFX/drivers/ddraw/ddraw_driver.h"
 #include "GFX/drivers/fdib/fdib_driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
 
 namespace {
 
 // The driver records compiled into the program, by file name. The 1- and 4-bit packed, VGA,
-// VBE, accelerated, ReradoDraw and OpenGL drivers are not built yet.
+// VBE, accelerated and OpenGL drivers are not built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -22,6 +23,10 @@ const CompiledDriver kCompiled[] = {
     {"FDIB16.DRV", &FDIB16_driver},
     {"FDIB24.DRV", &FDIB24_driver},
     {"FDIB32.DRV", &FDIB32_driver},
+    {"DDRAW8.DRV", &DDRAW8_driver},
+    {"DDRAW16.DRV", &DDRAW16_driver},
+    {"DDRAW24.DRV", &DDRAW24_driver},
+    {"DDRAW32.DRV", &DDRAW32_driver},
 };
 
 // Records added at run time, looked up before the built-in ones.

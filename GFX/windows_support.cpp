@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GFX/dc.h"
+#include "GFX/ddraw.h"
 #include "GFX/driver.h"
 #include "GFX/events.h"
 #include "GFX/gdi_entries.h"
@@ -133,11 +134,55 @@ HMODULE GFX_loadSystemLibrary(const char* name) {
   return LoadLibraryA(name);
 }
 
+namespace {
+
+// Raises the display video memory to the footprint of a listed mode, rounded up to the sizes
+// boards come in.
+HRESULT CountModeMemory(DDSURFACEDESC* desc, void*) {
+  if (desc->ddsCaps.dwCaps & DDSCAPS_MODEX) return DDENUMRET_OK;
+  const uint32_t bytesPerPixel = (desc->ddpfPixelFormat.dwRGBBitCount + 7) / 8;
+  uint64_t size = uint64_t(desc->dwWidth) * desc->dwHeight * (bytesPerPixel ? bytesPerPixel : 1);
+  if (size > (4u << 20)) size = 8u << 20;
+  else if (size > (2u << 20)) size = 4u << 20;
+  else if (size > (1u << 20)) size = 2u << 20;
+  else if (size > (512u << 10)) size = 1u << 20;
+  if (size > GFX_ddCaps.dwVidMemTotal && size <= UINT32_MAX) GFX_ddCaps.dwVidMemTotal = DWORD(size);
+  return DDENUMRET_OK;
+}
+
+bool g_classRegistered = false;
+
+}  // namespace
+
+IReradoDraw* GFX_ddObject = nullptr;
+DDCAPS GFX_ddCaps;
+uint32_t GFX_ddVideoMemory = 0;
+
+// The draw library is part of this program: it is found whenever the desktop has 8 bits or more.
 int GFX_loadReradoDraw() {
   if (pcvideo::GetDeviceCaps(nullptr, pcvideo::BITSPIXEL) < 8) return 0;
   GFX_detectWindowsVersion();
-  // Its library is not part of this system until its drivers exist: never found.
-  return 0;
+  if (!g_classRegistered) {
+    WNDCLASSA c;
+    c.style = CS_DBLCLKS;
+    c.lpfnWndProc = GFX_fullScreenWndProc;
+    c.hInstance = g_instance;
+    c.hIcon = LoadIconA(g_instance, reinterpret_cast<LPCSTR>(uintptr_t(1)));
+    c.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    c.lpszClassName = "GFXReradoDrawWindow";
+    if (!RegisterClassA(&c)) GFX_fatalError("Unable to register Window Class!");
+    g_classRegistered = true;
+  }
+  if (GFX_ddObject) return 1;
+  IReradoDraw* object = nullptr;
+  if (ReradoDrawCreate(nullptr, &object, nullptr) != DD_OK || !object) return 0;
+  GFX_ddCaps = DDCAPS();
+  object->GetCaps(&GFX_ddCaps, nullptr);
+  GFX_ddObject = object;
+  object->EnumDisplayModes(0, nullptr, nullptr, CountModeMemory);
+  GFX_ddCaps.dwVidMemTotal = GFX_ddCaps.dwVidMemTotal > 8192 ? GFX_ddCaps.dwVidMemTotal - 8192 : 0;
+  GFX_ddVideoMemory = GFX_ddCaps.dwVidMemTotal;
+  return 1;
 }
 
 int GFX_loadGDIEntries() {
@@ -171,6 +216,14 @@ void GFX_restoreDesktop() {
   if (g_fullScreenWindow) {
     if (GFX_fullScreenBackEnd == GFX_backEndDisplaySettings && GFX_gdi.ChangeDisplaySettingsA)
       GFX_gdi.ChangeDisplaySettingsA(nullptr, CDS_FULLSCREEN);
+    if (GFX_fullScreenBackEnd == GFX_backEndReradoDraw && GFX_dd.active) {
+      GFX_unsubclassWindow(g_fullScreenWindow);
+      GFX_ddObject->SetCooperativeLevel(g_fullScreenWindow, DDSCL_NORMAL);
+      GFX_ddObject->RestoreDisplayMode();
+      GFX_dd.active = false;
+      GFX_dd.window = nullptr;  // put back or destroyed below
+      GFX_dd.libraryWindow = false;
+    }
     pcvideo::ClearClientSize(g_fullScreenWindow);
     if (g_libraryWindow)
       DestroyWindow(g_fullScreenWindow);
@@ -318,11 +371,20 @@ void GFX_deactivate() {
 void GFX_reactivate() {
   if (g_reactivating || !g_inactive) return;
   g_reactivating = true;
+  // A display that will not come back is given up after a few tries rather than waited for
+  // without end.
+  int failedRestores = 0;
   for (;;) {
     GFX_dispatchPendingMessages();
     if (!g_fullScreenWindow || GetActiveWindow() == g_fullScreenWindow) {
       if (GFX_fullScreenBackEnd == GFX_backEndDisplaySettings) GFX_gdiReapplyMode();
-      break;  // there is no primary surface to restore
+      if (!GFX_dd.primary) break;
+      if (GFX_dd.primary->Restore() == DD_OK) {
+        if (GFX_dd.offscreen) GFX_dd.offscreen->Restore();
+        break;
+      }
+      if (++failedRestores >= 3) break;
+      continue;
     }
     Sleep(200);
   }
@@ -473,13 +535,20 @@ int GFX_isReradoDrawDC(GFX_DC* dc, int kind) {
   return std::string(name).compare(0, 4, "DDRA") == 0 ? 1 : 0;
 }
 
-// No ReradoDraw object is ever made until its drivers exist.
-void* GFX_getReradoDrawObject(GFX_DC*) { return nullptr; }
-void* GFX_getPrimarySurface(GFX_DC*) { return nullptr; }
-void* GFX_getActivePageSurface(GFX_DC*) { return nullptr; }
-void* GFX_getOffscreenSurface(GFX_DC*) { return nullptr; }
-void* GFX_getReradoDrawPalette(GFX_DC*) { return nullptr; }
-void GFX_releaseReradoDraw() {}
+void* GFX_getReradoDrawObject(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_ddObject : nullptr; }
+void* GFX_getPrimarySurface(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.primary : nullptr; }
+void* GFX_getActivePageSurface(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.currentPage : nullptr; }
+void* GFX_getOffscreenSurface(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.offscreen : nullptr; }
+void* GFX_getReradoDrawPalette(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.palette : nullptr; }
+
+// At library shutdown: the surfaces and the display object go; the mode list stays valid for a
+// later start, which makes a new object.
+void GFX_releaseReradoDraw() {
+  DDRAW_releaseSurfaces(nullptr);
+  if (GFX_dd.active) GFX_ddRestoreMode();
+  if (GFX_ddObject) GFX_ddObject->Release();
+  GFX_ddObject = nullptr;
+}
 
 // ---- small services ----
 

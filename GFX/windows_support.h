@@ -25,8 +25,9 @@ void GFX_initFullScreenSupport();
 int GFX_loadWinRerado();
 // 1 once WinRerado is bound.
 extern unsigned GFX_winReradoAvailable;
-// ReradoDraw: 0 while its library cannot be found (always, until its drivers exist) or the
-// desktop has fewer than 8 bits per pixel; its window class is then not registered.
+// ReradoDraw: 0 when the desktop has fewer than 8 bits per pixel (its window class is then not
+// registered) or its display object cannot be made; else the object, its caps and the display
+// video memory are ready (GFX/ddraw.h).
 int GFX_loadReradoDraw();
 // The display-settings and DIB-section entries of the system's GDI and window modules; 1 once
 // bound, 0 when either module is missing.
@@ -119,7 +120,7 @@ int GFX_systemPaletteIsStatic();
 
 // The Windows device context of a DC, through its vector.
 void* GFX_getWinDC(GFX_DC* dc);
-// ReradoDraw objects: none exist until its drivers are built (0 and null).
+// ReradoDraw objects of a kind-0 ReradoDraw DC (null for any other DC).
 int GFX_isReradoDrawDC(GFX_DC* dc, int kind);
 void* GFX_getReradoDrawObject(GFX_DC* dc);
 void* GFX_getPrimarySurface(GFX_DC* dc);

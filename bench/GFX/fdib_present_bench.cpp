@@ -16,6 +16,8 @@ namespace {
 void BM_PresentFullScreenDIB8(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   GM_driverOptions options = *GM_getDriverOptions();
+  options.word[1] = 0;  // not through ReradoDraw,
+  options.word[7] = 1;  // through the display settings
   options.word[10] = GM_allow8 | GM_addWindowed;
   GM_setDriverOptions(&options);
   const bool started = !gm.displayDC;  // another benchmark may have the framework open

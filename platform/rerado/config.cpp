@@ -38,6 +38,10 @@ std::map<uint32_t, IReradoDrawSurface*>& Surfaces() {
 
 uint32_t lastSurfaceId = 0;
 int lockFailures = 0;
+int createFailures = 0;
+bool restoreFailures = false;
+CallCounters counters;
+std::vector<RecordedEscape> escapes;
 
 }  // namespace
 
@@ -68,6 +72,18 @@ DDPIXELFORMAT DisplayFormat(int bits) {
   }
 }
 
+DDPIXELFORMAT ModeFormat(const DisplayModeConfig& mode) {
+  if (!mode.redMask || mode.bits == 8) return DisplayFormat(mode.bits);
+  if (mode.bits == 16) return mode.redMask == 0xF800 ? Format565() : Format555();
+  const DWORD r = mode.redMask;
+  // The other two channels take the remaining bytes, green next to red.
+  DWORD g = 0x00FF00, b = 0xFF0000;
+  if (r == 0xFF0000) b = 0x0000FF;
+  else if (r == 0xFF000000u) g = 0xFF0000, b = 0x00FF00;
+  else if (r == 0x00FF00) g = 0xFF0000, b = 0xFF000000u;
+  return Rgb(DWORD(mode.bits), r, g, b, 0);
+}
+
 ReradoConfig DefaultConfig() {
   ReradoConfig c;
   c.devices = {{"display", "Primary display", false}};
@@ -87,6 +103,8 @@ ReradoConfig DefaultConfig() {
   c.drivers = {mono, colour};
   c.textureFormats = {Format565(), Format1555(), Format4444(), Format8Palettized()};
   c.videoMemoryBytes = 16u << 20;
+  c.caps = DDCAPS_BLT | DDCAPS_BLTCOLORFILL;
+  c.colorKeyCaps = DDCKEYCAPS_SRCBLT | DDCKEYCAPS_DESTBLT;
   return c;
 }
 
@@ -95,6 +113,29 @@ void SetConfig(const ReradoConfig& config) { Current() = config; }
 void ResetConfig() {
   Current() = DefaultConfig();
   lockFailures = 0;
+  createFailures = 0;
+  restoreFailures = false;
+  ResetCounters();
+}
+
+CallCounters& Counters() { return counters; }
+const std::vector<RecordedEscape>& Escapes() { return escapes; }
+void ResetCounters() {
+  counters = CallCounters();
+  escapes.clear();
+}
+void RecordEscape(void* dc, int code, const void* input, int size) {
+  const auto* bytes = static_cast<const uint8_t*>(input);
+  escapes.push_back({dc, code, bytes && size > 0 ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>()});
+}
+
+void FailRestores(bool fail) { restoreFailures = fail; }
+bool RestoreFails() { return restoreFailures; }
+void FailNextCreates(int n) { createFailures = n; }
+bool TakeCreateFailure() {
+  if (createFailures <= 0) return false;
+  --createFailures;
+  return true;
 }
 
 void LoseSurfaces() {

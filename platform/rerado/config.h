@@ -15,6 +15,12 @@ struct DisplayModeConfig {
   int width = 0;
   int height = 0;
   int bits = 0;  // 8, 16 or 32
+  // What the mode list reports beyond the size (tests): a pitch other than the natural one,
+  // another 16- or 32-bit red mask, a mode X mode (listed, never settable).
+  bool ownPitch = false;
+  int pitch = 0;
+  DWORD redMask = 0;
+  bool modeX = false;
 };
 
 struct DriverConfig {
@@ -44,9 +50,29 @@ struct ReradoConfig {
   std::vector<DriverConfig> drivers;
   std::vector<DDPIXELFORMAT> textureFormats;
   uint64_t videoMemoryBytes = 0;
+  // Display caps: DDCAPS_ and DDCKEYCAPS_ bits (DDCAPS_3D follows the device's 3D flag).
+  DWORD caps = 0;
+  DWORD colorKeyCaps = 0;
 };
 
-// One primary display with 640x400 to 1280x1024 modes at 8, 16 and 32 bits, two software 3D
+// Calls counted since the last ResetCounters (tests): every Lock, Unlock and Flip asked of any
+// surface, whatever its result; Escape calls with their code and input.
+struct CallCounters {
+  int locks = 0;
+  int unlocks = 0;
+  int flips = 0;
+};
+CallCounters& Counters();
+struct RecordedEscape {
+  void* dc;
+  int code;
+  std::vector<uint8_t> input;
+};
+const std::vector<RecordedEscape>& Escapes();
+void ResetCounters();
+
+// One primary display with 640x400 to 1280x1024 modes at 8, 16 and 32 bits, caps for blits,
+// colour fills and source and destination colour keys, two software 3D
 // drivers (the first a monochrome one), the texture formats 565, 1555, 4444 and 8-bit
 // palettized, and 16 MB of video memory.
 ReradoConfig DefaultConfig();
@@ -65,10 +91,16 @@ DDPIXELFORMAT Format4444();
 DDPIXELFORMAT Format8888();
 // The format of a display mode of that depth (8 palettized, 16 = 565, 24 / 32 = RGB).
 DDPIXELFORMAT DisplayFormat(int bits);
+// The format of a listed mode: its depth's, or 5:5:5 and red-first layouts for its own red mask.
+DDPIXELFORMAT ModeFormat(const DisplayModeConfig& mode);
 
 // Every surface in video memory is lost (as when another program takes the display).
 void LoseSurfaces();
 // The next n surface locks fail with DDERR_SURFACEBUSY.
 void FailNextLocks(int n);
+// While set, Restore leaves lost surfaces lost (a display another program keeps).
+void FailRestores(bool fail);
+// The next n surface creations fail with DDERR_OUTOFVIDEOMEMORY whatever the budget.
+void FailNextCreates(int n);
 
 }  // namespace platform::rerado

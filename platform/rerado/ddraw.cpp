@@ -19,6 +19,18 @@ const IID IID_IRerado3DTexture2 = {0x51A73D7E, 0, 0, {2}};
 namespace {
 
 constexpr int kMaxSurfaceSide = 4096;
+constexpr int kMaxChain = 8;  // front and back buffers of one flipping chain
+
+// The pixel a raster operation leaves from a source value and the destination's.
+uint32_t ApplyRop(DWORD rop, uint32_t source, uint32_t dest, int bits) {
+  const uint32_t mask = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+  switch (rop) {
+    case DDROP_SRCINVERT: return (source ^ dest) & mask;
+    case DDROP_SRCPAINT: return (source | dest) & mask;
+    case DDROP_SRCAND: return (source & dest) & mask;
+    default: return source;
+  }
+}
 
 // Clips r to 0..width x 0..height; false when nothing is left.
 bool ClipRect(RECT* r, int width, int height) {
@@ -90,11 +102,12 @@ IReradoDrawSurface::~IReradoDrawSurface() {
   if (videoMemory_) state_->videoUsed -= std::min<uint64_t>(state_->videoUsed, memory_.size());
   if (palette_) palette_->Release();
   if (clipper_) clipper_->Release();
-  if (backBuffer_) backBuffer_->Release();
+  for (IReradoDrawSurface* back : backBuffers_) back->Release();
   if (zBuffer_) zBuffer_->Release();
 }
 
 HRESULT IReradoDrawSurface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
+  ++platform::rerado::Counters().locks;
   if (!desc) return DDERR_INVALIDPARAMS;
   if (lost_) return DDERR_SURFACELOST;
   if (locked_ || platform::rerado::TakeLockFailure()) return DDERR_SURFACEBUSY;
@@ -105,9 +118,12 @@ HRESULT IReradoDrawSurface::Lock(RECT*, DDSURFACEDESC* desc, DWORD, HANDLE) {
 }
 
 HRESULT IReradoDrawSurface::Unlock(void*) {
+  ++platform::rerado::Counters().unlocks;
   if (!locked_) return DDERR_NOTLOCKED;
   locked_ = false;
   Touch();
+  // What was drawn into the front of the screen shows at once.
+  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(WholeRect(width(), height()));
   return DD_OK;
 }
 
@@ -144,9 +160,13 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
       value = depth > 16 ? fx->dwFillDepth >> (depth - 16) : std::min<DWORD>(fx->dwFillDepth, 0xFFFF);
     }
     if (bits < 8) return DDERR_UNSUPPORTED;
+    const DWORD rop = (flags & DDBLT_ROP) ? fx->dwROP : DDROP_SRCCOPY;
     for (LONG y = dest.top; y < dest.bottom; ++y) {
       uint8_t* row = memory_.data() + y * pitch_;
-      for (LONG x = dest.left; x < dest.right; ++x) platform::rerado::WriteRaw(row + x * (bits / 8), bits, value);
+      for (LONG x = dest.left; x < dest.right; ++x) {
+        uint8_t* at = row + x * (bits / 8);
+        platform::rerado::WriteRaw(at, bits, ApplyRop(rop, value, platform::rerado::ReadRaw(at, bits), bits));
+      }
     }
     // A fill of the primary surface (the start-up clear) is not a picture of its own: the
     // window shows it with the next presented frame, so frame 1 is the first drawn picture.
@@ -166,6 +186,8 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   const bool sameFormat = srcBits == bits && std::memcmp(&source->desc_.ddpfPixelFormat, &desc_.ddpfPixelFormat,
                                                          sizeof(DDPIXELFORMAT)) == 0;
   const bool keyed = (flags & DDBLT_KEYSRC) && source->hasColorKey_;
+  const bool destKeyed = (flags & DDBLT_KEYDEST) && hasDestColorKey_;
+  const DWORD rop = (flags & DDBLT_ROP) && fx ? fx->dwROP : DDROP_SRCCOPY;
   RECT clipped = dest;
   if (!ClipRect(&clipped, width(), height())) return DD_OK;
   // Copying within one surface goes through a copy of the source pixels.
@@ -183,8 +205,11 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
       const LONG sx = src.left + (x - dest.left) * srcW / dstW;
       const uint32_t raw = ReadIndex(srow, static_cast<int>(sx), srcBits);
       if (keyed && raw == source->colorKey_) continue;
+      uint8_t* at = drow + x * (bits / 8);
+      const uint32_t old = platform::rerado::ReadRaw(at, bits);
+      if (destKeyed && old != destColorKey_) continue;
       const uint32_t out = sameFormat ? raw : codec_.Encode(source->DecodeRaw(raw));
-      platform::rerado::WriteRaw(drow + x * (bits / 8), bits, out);
+      platform::rerado::WriteRaw(at, bits, ApplyRop(rop, out, old, bits));
     }
   }
   Touch();
@@ -198,26 +223,74 @@ void IReradoDrawSurface::Present(const RECT& area) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
   std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(area.left + x, area.top + y) & 0x00FFFFFFu;
+  if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
+    // 8-bit screens through a table of the palette's colours.
+    uint32_t colors[256];
+    for (uint32_t i = 0; i < 256; ++i) colors[i] = DecodeRaw(i) & 0x00FFFFFFu;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = memory_.data() + (area.top + y) * pitch_ + area.left;
+      for (int x = 0; x < w; ++x) frame[size_t(y) * size_t(w) + size_t(x)] = colors[row[x]];
+    }
+  } else {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(area.left + x, area.top + y) & 0x00FFFFFFu;
+  }
   platform::PresentPixels(window, frame.data(), w, h, w * 4);
 }
 
-HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface*, DWORD) {
-  if (!(desc_.ddsCaps.dwCaps & DDSCAPS_FLIP) || !backBuffer_) return DDERR_NOTFLIPPABLE;
-  if (lost_ || backBuffer_->lost_) return DDERR_SURFACELOST;
-  if (locked_ || backBuffer_->locked_) return DDERR_SURFACEBUSY;
-  std::swap(memory_, backBuffer_->memory_);
+HRESULT IReradoDrawSurface::BltFast(DWORD x, DWORD y, IReradoDrawSurface* source, RECT* sourceRect, DWORD flags) {
+  if (!source) return DDERR_INVALIDPARAMS;
+  RECT src = sourceRect ? *sourceRect : WholeRect(source->width(), source->height());
+  RECT dest;
+  dest.left = LONG(x);
+  dest.top = LONG(y);
+  dest.right = dest.left + (src.right - src.left);
+  dest.bottom = dest.top + (src.bottom - src.top);
+  DWORD bltFlags = 0;
+  if (flags & DDBLTFAST_SRCCOLORKEY) bltFlags |= DDBLT_KEYSRC;
+  if (flags & DDBLTFAST_DESTCOLORKEY) bltFlags |= DDBLT_KEYDEST;
+  return Blt(&dest, source, &src, bltFlags, nullptr);
+}
+
+HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface* target, DWORD) {
+  ++platform::rerado::Counters().flips;
+  if (!(desc_.ddsCaps.dwCaps & DDSCAPS_FLIP) || backBuffers_.empty()) return DDERR_NOTFLIPPABLE;
+  size_t steps = 1;
+  if (target) {
+    auto at = std::find(backBuffers_.begin(), backBuffers_.end(), target);
+    if (at == backBuffers_.end()) return DDERR_INVALIDPARAMS;
+    steps = size_t(at - backBuffers_.begin()) + 1;
+  }
+  if (lost_) return DDERR_SURFACELOST;
+  if (locked_) return DDERR_SURFACEBUSY;
+  for (IReradoDrawSurface* back : backBuffers_) {
+    if (back->lost_) return DDERR_SURFACELOST;
+    if (back->locked_) return DDERR_SURFACEBUSY;
+  }
+  // The chain's memory moves one place towards the front per step; the front's goes to the end.
+  for (size_t step = 0; step < steps; ++step) {
+    std::swap(memory_, backBuffers_[0]->memory_);
+    for (size_t i = 1; i < backBuffers_.size(); ++i) std::swap(backBuffers_[i - 1]->memory_, backBuffers_[i]->memory_);
+  }
   Touch();
-  backBuffer_->Touch();
+  for (IReradoDrawSurface* back : backBuffers_) back->Touch();
   Present(WholeRect(width(), height()));
+  return DD_OK;
+}
+
+HRESULT IReradoDrawSurface::EnumAttachedSurfaces(void* context, EnumSurfacesCallback callback) {
+  if (!callback) return DDERR_INVALIDPARAMS;
+  for (IReradoDrawSurface* back : backBuffers_) {
+    DDSURFACEDESC desc = back->desc_;
+    if (callback(back, &desc, context) == DDENUMRET_CANCEL) break;
+  }
   return DD_OK;
 }
 
 HRESULT IReradoDrawSurface::GetAttachedSurface(DDSCAPS* caps, IReradoDrawSurface** out) {
   if (!caps || !out) return DDERR_INVALIDPARAMS;
   IReradoDrawSurface* found = nullptr;
-  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && backBuffer_) found = backBuffer_;
+  if ((caps->dwCaps & DDSCAPS_BACKBUFFER) && !backBuffers_.empty()) found = backBuffers_.front();
   if ((caps->dwCaps & DDSCAPS_ZBUFFER) && zBuffer_) found = zBuffer_;
   if (!found) return DDERR_NOTFOUND;
   found->AddRef();
@@ -244,8 +317,9 @@ HRESULT IReradoDrawSurface::GetSurfaceDesc(DDSURFACEDESC* desc) const {
 HRESULT IReradoDrawSurface::IsLost() const { return lost_ ? DDERR_SURFACELOST : DD_OK; }
 
 HRESULT IReradoDrawSurface::Restore() {
+  if (lost_ && platform::rerado::RestoreFails()) return DDERR_SURFACELOST;
   lost_ = false;
-  if (backBuffer_) backBuffer_->lost_ = false;  // a flipping chain comes back as a whole
+  for (IReradoDrawSurface* back : backBuffers_) back->lost_ = false;  // a flipping chain comes back as a whole
   Touch();
   return DD_OK;
 }
@@ -275,6 +349,11 @@ HRESULT IReradoDrawSurface::SetClipper(IReradoDrawClipper* clipper) {
 }
 
 HRESULT IReradoDrawSurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
+  if (flags & DDCKEY_DESTBLT) {
+    hasDestColorKey_ = key != nullptr;
+    destColorKey_ = key ? key->dwColorSpaceLowValue : 0;
+    return DD_OK;
+  }
   if (!(flags & DDCKEY_SRCBLT)) return DDERR_UNSUPPORTED;
   hasColorKey_ = key != nullptr;
   colorKey_ = key ? key->dwColorSpaceLowValue : 0;
@@ -352,11 +431,14 @@ IReradoDraw::IReradoDraw(bool, bool has3D) : state_(std::make_shared<DrawState>(
   state_->modeWidth = config.desktopWidth;
   state_->modeHeight = config.desktopHeight;
   state_->modeBits = config.desktopBits;
+  state_->modeFormat = platform::rerado::DisplayFormat(config.desktopBits);
 }
 
 HRESULT IReradoDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) const {
   if (driverCaps) {
-    driverCaps->dwCaps = has3D_ ? DDCAPS_3D : 0;
+    const auto& config = platform::rerado::Config();
+    driverCaps->dwCaps = (has3D_ ? DDCAPS_3D : 0) | (config.caps & ~DDCAPS_3D);
+    driverCaps->dwCKeyCaps = config.colorKeyCaps;
     driverCaps->dwVidMemTotal = static_cast<DWORD>(state_->videoTotal);
     driverCaps->dwVidMemFree = static_cast<DWORD>(VideoMemoryFree());
   }
@@ -374,7 +456,7 @@ HRESULT IReradoDraw::GetDisplayMode(DDSURFACEDESC* desc) const {
   desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   desc->dwWidth = static_cast<DWORD>(state_->modeWidth);
   desc->dwHeight = static_cast<DWORD>(state_->modeHeight);
-  desc->ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+  desc->ddpfPixelFormat = state_->modeFormat;
   return DD_OK;
 }
 
@@ -382,10 +464,12 @@ HRESULT IReradoDraw::EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDD
   if (!callback) return DDERR_INVALIDPARAMS;
   for (const auto& mode : platform::rerado::Config().modes) {
     DDSURFACEDESC desc;
-    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH | DDSD_CAPS;
     desc.dwWidth = static_cast<DWORD>(mode.width);
     desc.dwHeight = static_cast<DWORD>(mode.height);
-    desc.ddpfPixelFormat = platform::rerado::DisplayFormat(mode.bits);
+    desc.ddpfPixelFormat = platform::rerado::ModeFormat(mode);
+    desc.lPitch = mode.ownPitch ? mode.pitch : ((mode.width * mode.bits / 8) + 3) & ~3;
+    if (mode.modeX) desc.ddsCaps.dwCaps |= DDSCAPS_MODEX;
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
   }
   return DD_OK;
@@ -400,10 +484,12 @@ HRESULT IReradoDraw::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT IReradoDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
   if (!(state_->cooperation & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
-  bool offered = false;
+  const platform::rerado::DisplayModeConfig* offered = nullptr;
   for (const auto& mode : platform::rerado::Config().modes)
-    offered |= mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits);
+    if (!offered && !mode.modeX && mode.width == int(width) && mode.height == int(height) && mode.bits == int(bits))
+      offered = &mode;
   if (!offered) return DDERR_INVALIDMODE;
+  state_->modeFormat = platform::rerado::ModeFormat(*offered);
   state_->modeWidth = static_cast<int>(width);
   state_->modeHeight = static_cast<int>(height);
   state_->modeBits = static_cast<int>(bits);
@@ -419,6 +505,7 @@ HRESULT IReradoDraw::RestoreDisplayMode() {
   state_->modeWidth = config.desktopWidth;
   state_->modeHeight = config.desktopHeight;
   state_->modeBits = config.desktopBits;
+  state_->modeFormat = platform::rerado::DisplayFormat(config.desktopBits);
   if (state_->modeChanged)
     if (auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(state_->window)))
       SDL_SetWindowFullscreen(sdl, 0);
@@ -437,7 +524,7 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
     if ((caps & DDSCAPS_FLIP) && !(state_->cooperation & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
     d.dwWidth = static_cast<DWORD>(state_->modeWidth);
     d.dwHeight = static_cast<DWORD>(state_->modeHeight);
-    d.ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+    d.ddpfPixelFormat = state_->modeFormat;
   } else {
     if (!(d.dwFlags & DDSD_WIDTH) || !(d.dwFlags & DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     if (caps & DDSCAPS_ZBUFFER) {
@@ -446,7 +533,7 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
       d.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
       d.ddpfPixelFormat.dwRGBBitCount = d.dwZBufferBitDepth;
     } else if (!(d.dwFlags & DDSD_PIXELFORMAT)) {
-      d.ddpfPixelFormat = platform::rerado::DisplayFormat(state_->modeBits);
+      d.ddpfPixelFormat = state_->modeFormat;
     }
   }
   if (d.dwWidth == 0 || d.dwHeight == 0 || d.dwWidth > kMaxSurfaceSide || d.dwHeight > kMaxSurfaceSide)
@@ -456,7 +543,8 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
   d.dwFlags |= DDSD_PIXELFORMAT;
 
   const int chain = primary && (caps & DDSCAPS_FLIP) && (d.dwFlags & DDSD_BACKBUFFERCOUNT) ? 1 + int(d.dwBackBufferCount) : 1;
-  if (chain > 2) return DDERR_INVALIDPARAMS;
+  if (chain > kMaxChain) return DDERR_INVALIDPARAMS;
+  if (platform::rerado::TakeCreateFailure()) return DDERR_OUTOFVIDEOMEMORY;
   const uint64_t bytes = uint64_t(((d.dwWidth * bits + 7) / 8 + 3) & ~3u) * d.dwHeight * chain;
   const bool fits = bytes <= VideoMemoryFree();
   bool video = false;
@@ -470,10 +558,11 @@ HRESULT IReradoDraw::CreateSurface(DDSURFACEDESC* desc, IReradoDrawSurface** out
   d.ddsCaps.dwCaps = caps & ~DDSCAPS_BACKBUFFER;
   if (primary) d.ddsCaps.dwCaps |= DDSCAPS_FRONTBUFFER;
   auto* surface = new IReradoDrawSurface(state_, d, video);
-  if (chain == 2) {
+  for (int i = 1; i < chain; ++i) {
     DDSURFACEDESC back = d;
-    back.ddsCaps.dwCaps = (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER)) | DDSCAPS_BACKBUFFER;
-    surface->backBuffer_ = new IReradoDrawSurface(state_, back, video);
+    back.ddsCaps.dwCaps = caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FRONTBUFFER);
+    if (i == 1) back.ddsCaps.dwCaps |= DDSCAPS_BACKBUFFER;
+    surface->backBuffers_.push_back(new IReradoDrawSurface(state_, back, video));
   }
   *out = surface;
   return DD_OK;
@@ -496,6 +585,14 @@ HRESULT IReradoDraw::CreateClipper(DWORD, IReradoDrawClipper** out, void*) {
 }
 
 HRESULT IReradoDraw::FlipToGDISurface() { return DD_OK; }
+
+// There is no beam to wait for: the flip presents at once.
+HRESULT IReradoDraw::WaitForVerticalBlank(DWORD, HANDLE) { return DD_OK; }
+
+int Escape(void* dc, int code, int inputSize, const void* input, void*) {
+  platform::rerado::RecordEscape(dc, code, input, inputSize);
+  return 0;
+}
 
 HRESULT IReradoDraw::QueryInterface(const IID& iid, void** out) {
   if (!out) return DDERR_INVALIDPARAMS;

@@ -70,8 +70,15 @@ class IReradoDrawSurface : public ReradoObject {
   HRESULT Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, HANDLE event);
   HRESULT Unlock(void* pixels);
   HRESULT Blt(RECT* destRect, IReradoDrawSurface* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx);
+  HRESULT BltFast(DWORD x, DWORD y, IReradoDrawSurface* source, RECT* sourceRect, DWORD flags);
+  // Rotates the flipping chain's memory: without a target by one step, with a target until the
+  // target's memory is in front.
   HRESULT Flip(IReradoDrawSurface* target, DWORD flags);
   HRESULT GetAttachedSurface(DDSCAPS* caps, IReradoDrawSurface** out);
+  // Reports the surfaces of the flipping chain behind this one, in chain order; the callback's
+  // surface keeps no extra reference.
+  using EnumSurfacesCallback = HRESULT (*)(IReradoDrawSurface* surface, DDSURFACEDESC* desc, void* context);
+  HRESULT EnumAttachedSurfaces(void* context, EnumSurfacesCallback callback);
   HRESULT AddAttachedSurface(IReradoDrawSurface* surface);
   HRESULT GetSurfaceDesc(DDSURFACEDESC* desc) const;
   HRESULT IsLost() const;
@@ -125,9 +132,11 @@ class IReradoDrawSurface : public ReradoObject {
   bool locked_ = false;
   bool hasColorKey_ = false;
   DWORD colorKey_ = 0;
+  bool hasDestColorKey_ = false;
+  DWORD destColorKey_ = 0;
   IReradoDrawPalette* palette_ = nullptr;
   IReradoDrawClipper* clipper_ = nullptr;
-  IReradoDrawSurface* backBuffer_ = nullptr;
+  std::vector<IReradoDrawSurface*> backBuffers_;  // the flipping chain behind the front
   IReradoDrawSurface* zBuffer_ = nullptr;
   uint32_t generation_ = 1;
   uint32_t textureGeneration_ = 0;
@@ -154,6 +163,7 @@ class IReradoDraw : public ReradoObject {
   HRESULT CreatePalette(DWORD flags, PALETTEENTRY* entries, IReradoDrawPalette** out, void* outer);
   HRESULT CreateClipper(DWORD flags, IReradoDrawClipper** out, void* outer);
   HRESULT FlipToGDISurface();
+  HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event);
   HRESULT QueryInterface(const IID& iid, void** out);
 
   // Bytes of video memory still free (tests).
@@ -171,5 +181,8 @@ class IReradoDraw : public ReradoObject {
 HRESULT ReradoDrawEnumerateA(LPDDENUMCALLBACKA callback, void* context);
 // guid null: the primary display.
 HRESULT ReradoDrawCreate(GUID* guid, IReradoDraw** out, void* outer);
+// The GDI escape of a device context: recorded for tests (platform::rerado::Escapes), otherwise
+// without effect; returns 0.
+int Escape(void* dc, int code, int inputSize, const void* input, void* output);
 // The display's 256 system palette entries (20 fixed colours at both ends, a colour cube between).
 UINT GetSystemPaletteEntries(void* dc, UINT start, UINT count, PALETTEENTRY* entries);

@@ -17,6 +17,7 @@ struct DrawState {
   int modeWidth = 0;
   int modeHeight = 0;
   int modeBits = 0;
+  DDPIXELFORMAT modeFormat;  // of the mode set last (the desktop's before)
   bool modeChanged = false;
 };
 
@@ -27,5 +28,8 @@ IReradoDrawSurface* SurfaceById(uint32_t id);
 uint32_t NextSurfaceId();
 // Lock failures still owed to FailNextLocks; true (and one fewer) when this lock must fail.
 bool TakeLockFailure();
+bool TakeCreateFailure();
+bool RestoreFails();
+void RecordEscape(void* dc, int code, const void* input, int size);
 
 }  // namespace platform::rerado

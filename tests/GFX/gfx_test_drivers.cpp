@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 
+#include "GFX/ddraw.h"
 #include "GFX/gdi_entries.h"
 #include "GFX/memory.h"
 #include "GFX/palette.h"
+#include "platform/rerado/config.h"
 #include "GFX/state.h"
 #include "platform/win32/display.h"
 #include "platform/pcvideo/dib.h"
@@ -201,6 +203,11 @@ void ResetLibrary() {
   platform::ResetDisplaySettings();
   platform::SetDisplaySettings({{320, 200, 8}});
   GFX_gdiForgetModes();
+  // Nor is there a ReradoDraw display unless a test installs one.
+  platform::rerado::ReradoConfig none = platform::rerado::DefaultConfig();
+  none.devices.clear();
+  platform::rerado::SetConfig(none);
+  GFX_ddForgetModes();
 }
 
 }  // namespace gfxtest

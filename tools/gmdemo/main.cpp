@@ -1,4 +1,5 @@
-// Opens the game framework in a 640 x 480 window (or full screen with /F) with an 8-bit back
+// Opens the game framework in a 640 x 480 window (or full screen with /F; with /D through the
+// front end's default driver options, which offer the ReradoDraw displays) with an 8-bit back
 // buffer, draws colour bars, boxes and lines each frame and quits on Escape, when the window is
 // closed, or after /N=count frames.
 #include <cstdio>
@@ -46,12 +47,16 @@ void KeyDown(GFX_event* e) {
 
 }  // namespace
 
-// "/F" and "/N=count" (either case); false with a message for anything else.
-bool ReadOptions(int argc, char** argv, bool* fullScreen) {
+// "/F", "/D" and "/N=count" (either case); false with a message for anything else.
+bool ReadOptions(int argc, char** argv, bool* fullScreen, bool* frontEndDrivers) {
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
     if ((word[0] == '/' || word[0] == '-') && (word[1] == 'F' || word[1] == 'f') && !word[2]) {
       *fullScreen = true;
+      continue;
+    }
+    if ((word[0] == '/' || word[0] == '-') && (word[1] == 'D' || word[1] == 'd') && !word[2]) {
+      *frontEndDrivers = true;
       continue;
     }
     if ((word[0] == '/' || word[0] == '-') && (word[1] == 'N' || word[1] == 'n') && word[2] == '=') {
@@ -62,7 +67,9 @@ bool ReadOptions(int argc, char** argv, bool* fullScreen) {
         continue;
       }
     }
-    std::fprintf(stderr, "gmdemo: unknown option \"%s\" (use /F for full screen, /N=count to stop after count frames)\n",
+    std::fprintf(stderr,
+                 "gmdemo: unknown option \"%s\" (use /F for full screen, /D for the front end's driver options, "
+                 "/N=count to stop after count frames)\n",
                  word);
     return false;
   }
@@ -70,10 +77,15 @@ bool ReadOptions(int argc, char** argv, bool* fullScreen) {
 }
 
 int ProgramMain(int argc, char** argv) {
-  bool fullScreen = false;
-  if (!ReadOptions(argc, argv, &fullScreen)) return 2;
-  GM_driverOptions options = *GM_getDriverOptions();
-  options.word[10] = GM_allow8 | GM_addWindowed;
+  bool fullScreen = false, frontEndDrivers = false;
+  if (!ReadOptions(argc, argv, &fullScreen, &frontEndDrivers)) return 2;
+  // The front end's defaults: ReradoDraw displays only, every depth.
+  static const GM_driverOptions kFrontEnd = {{0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 15}};
+  GM_driverOptions options = frontEndDrivers ? kFrontEnd : *GM_getDriverOptions();
+  if (!frontEndDrivers) {
+    options.word[1] = 0;  // full screen through the display settings, not ReradoDraw
+    options.word[10] = GM_allow8 | GM_addWindowed;
+  }
   GM_setDriverOptions(&options);
   GM_init("gmdemo");
   GM_setDrawFunc(Draw);

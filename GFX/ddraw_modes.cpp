@@ -1,0 +1,116 @@
+// The ReradoDraw mode list, its probe and the mode entries of the ReradoDraw drivers.
+#include "GFX/ddraw.h"
+#include "GFX/windows_support.h"
+
+const uint32_t GFX_ddPixelFormats[8][8] = {
+    {5, 10, 5, 5, 5, 0, 1, 15}, {5, 11, 6, 5, 5, 0, 0, 0},   {8, 16, 8, 8, 8, 0, 0, 0}, {8, 0, 8, 8, 8, 16, 0, 0},
+    {8, 16, 8, 8, 8, 0, 8, 24}, {8, 0, 8, 8, 8, 16, 8, 24}, {8, 24, 8, 16, 8, 8, 8, 0}, {8, 8, 8, 16, 8, 24, 8, 0},
+};
+
+namespace {
+
+GFX_ddMode g_modes[GFX_ddMaxModes];
+int g_modeCount = 0;
+bool g_notListed = true;
+
+}  // namespace
+
+bool GFX_ddFormatOf(const DDPIXELFORMAT& f, uint8_t* bits, uint8_t* index) {
+  if (f.dwFlags & DDPF_PALETTEINDEXED8) {
+    *bits = 8;
+    *index = 2;
+    return true;
+  }
+  if (!(f.dwFlags & DDPF_RGB)) return false;
+  switch (f.dwRGBBitCount) {
+    case 16:
+      *bits = f.dwRBitMask == 0xF800 ? 16 : 15;
+      *index = f.dwRBitMask == 0xF800 ? 1 : 0;
+      return true;
+    case 24:
+      *bits = 24;
+      *index = f.dwRBitMask == 0xFF ? 3 : 2;
+      return true;
+    case 32:
+      *bits = 32;
+      *index = f.dwRBitMask == 0xFF ? 5 : f.dwRBitMask == 0xFF000000u ? 6 : f.dwRBitMask == 0xFF00 ? 7 : 4;
+      return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+HRESULT ListMode(DDSURFACEDESC* desc, void*) {
+  if (g_modeCount >= GFX_ddMaxModes) return DDENUMRET_CANCEL;
+  if (desc->ddsCaps.dwCaps & DDSCAPS_MODEX) return DDENUMRET_OK;
+  GFX_ddMode m{};
+  if (!GFX_ddFormatOf(desc->ddpfPixelFormat, &m.bitsPerPixel, &m.formatIndex)) return DDENUMRET_OK;
+  // A line length of 0 or below could never reach the row's bytes: such a mode is skipped.
+  if (desc->lPitch <= 0) return DDENUMRET_OK;
+  m.width = int32_t(desc->dwWidth);
+  m.height = int32_t(desc->dwHeight);
+  const int64_t needed = int64_t(m.width) * desc->ddpfPixelFormat.dwRGBBitCount / 8;
+  int64_t pitch = desc->lPitch;
+  while (pitch < needed) pitch += desc->lPitch;
+  if (pitch > INT32_MAX) return DDENUMRET_OK;
+  m.bytesPerLine = int32_t(pitch);
+  g_modes[g_modeCount++] = m;
+  return DDENUMRET_OK;
+}
+
+}  // namespace
+
+void DDRAW_listModes() {
+  if (!g_notListed || !GFX_ddObject) return;
+  g_modeCount = 0;
+  GFX_ddObject->EnumDisplayModes(0, nullptr, nullptr, ListMode);
+  g_notListed = false;
+}
+
+const GFX_ddMode* GFX_ddModes(int* count) {
+  if (count) *count = g_modeCount;
+  return g_modes;
+}
+
+void GFX_ddForgetModes() {
+  g_modeCount = 0;
+  g_notListed = true;
+}
+
+int DDRAW_probe(int* driverId, int8_t* recordId) {
+  GFX_initFullScreenSupport();
+  if (!GFX_ddObject) return 0;
+  if (GFX_ddCaps.dwCaps & DDCAPS_NOHARDWARE) return 0;
+  DDRAW_listModes();
+  const int id = (GFX_ddCaps.dwCaps & DDCAPS_3D) ? 8 : (GFX_ddCaps.dwCaps & DDCAPS_BLT) ? 7 : 6;
+  if (recordId) *recordId = int8_t(id);
+  if (driverId && *driverId < id) *driverId = id;
+  return 1;
+}
+
+int DDRAW_addMode(GFX_modeEntry* table, int mode, int slot, int accelerated, uint32_t* pageSize,
+                  int32_t* bytesPerLine) {
+  int width, height, bits;
+  if (!GFX_modeResolution(mode, &width, &height, &bits)) return 0;
+  const GFX_ddMode* found = nullptr;
+  for (int i = 0; i < g_modeCount && !found; ++i)
+    if (g_modes[i].width == width && g_modes[i].height == height && g_modes[i].bitsPerPixel == bits) found = &g_modes[i];
+  if (!found) return 0;
+  // The whole page, all its lines, in whole 64 KB units.
+  const uint64_t size = (uint64_t(height) * uint64_t(found->bytesPerLine) + 0xFFFF) & ~uint64_t(0xFFFF);
+  if (size == 0 || size > UINT32_MAX) return 0;
+  int64_t largestPage = int64_t(GFX_ddVideoMemory / size) - 1;
+  if (largestPage < 0) return 0;
+  if (!accelerated) largestPage = 0;
+  if (largestPage > 7) largestPage = 7;
+  uint32_t flags = GFX_mode3DAccel;
+  if (accelerated) {
+    flags = (GFX_ddCaps.dwCaps & DDCAPS_BANKSWITCHED) ? 0 : 1;
+    if (GFX_ddCaps.dwCaps & DDCAPS_BLT) flags |= GFX_mode2DAccel;
+  }
+  table[mode] = {uint8_t(slot), uint8_t(largestPage + 1), flags};
+  if (pageSize) *pageSize = uint32_t(size);
+  if (bytesPerLine) *bytesPerLine = found->bytesPerLine;
+  return 1;
+}
