@@ -117,7 +117,7 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
   modelMax = Vec3i{static_cast<int32_t>(high.x), static_cast<int32_t>(high.y) - 510, static_cast<int32_t>(high.z)};
   hasCollisionModel = true;
   position = at;
-  Init(0, MF_FALL, 30, 10);
+  Init(0, MF_FALL | MF_STEERED, 30, 10);
   halfHeight = 421;
   SetIdentity(usedId, E_QUARNPOD, kindOfModel, teamIndex);
   heading = pitch = turretAngle = 0;
@@ -241,8 +241,9 @@ void DrawAllPods(int32_t skipId, bool force) {
 // ---- Waypoint -----------------------------------------------------------------------------
 
 int32_t DistanceXZ(const Vec3i& a, const Vec3i& b) {
-  const int64_t dx = (static_cast<int64_t>(a.x) - b.x) >> 4;
-  const int64_t dz = (static_cast<int64_t>(a.z) - b.z) >> 4;
+  // The size of each difference is shifted, so the distance is the same both ways round.
+  const int64_t dx = std::llabs(static_cast<int64_t>(a.x) - b.x) >> 4;
+  const int64_t dz = std::llabs(static_cast<int64_t>(a.z) - b.z) >> 4;
   int64_t s = dx * dx + dz * dz;
   int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(s)));
   while (r * r > s) --r;
@@ -265,13 +266,14 @@ bool GetActiveWaypoint(Vec3i* out) {
   return waypointSet;
 }
 
-void CheckWaypointReached(PodObject* pod) {
-  if (!waypointSet || !pod) return;
-  if (DistanceXZ(pod->position, waypoint) > 3999) return;
+bool CheckWaypointReached(PodObject* pod) {
+  if (!waypointSet || !pod) return false;
+  if (DistanceXZ(pod->position, waypoint) > 3999) return false;
   if (pod->ai) pod->ai->PathPointReached();
   char text[64];
   std::snprintf(text, sizeof text, "Reached waypoint %d", waypointIndex);
   DisplayMessage(text);
+  return true;
 }
 
 // ---- Actions, input, network --------------------------------------------------------------

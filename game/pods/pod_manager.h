@@ -61,7 +61,8 @@ void DrawAllPods(int32_t skipId = -1, bool force = true);
 // Waypoint.
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index);
 bool GetActiveWaypoint(Vec3i* out);
-void CheckWaypointReached(PodObject* pod);
+// True when the walker is within 3999 of the waypoint (and the path point advanced).
+bool CheckWaypointReached(PodObject* pod);
 int32_t DistanceXZ(const Vec3i& a, const Vec3i& b);
 
 // Actions and input.
