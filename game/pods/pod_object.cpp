@@ -206,7 +206,12 @@ PodObject::PodObject() {
   ClearBays();
 }
 
-PodObject::~PodObject() = default;
+// A walker freed with the list (mission end) gives its handle back, so that no message reaches
+// it afterwards; its id then names a free record and reaches nothing.
+PodObject::~PodObject() {
+  if (ai) ai->Destroy();
+  if (handle >= 0) FreeHandle(handle);
+}
 
 void PodObject::SetModel(int32_t kind) {
   modelKind = kind;
