@@ -234,7 +234,7 @@ void Inventory::Census(GameObject* o) {
   if (o->TeamIndex() != LocalTeamIndex) return;
   if (o->kind == E_RAVEN) ++transports;
   else if (o->kind == E_HTANK) ++tanks;
-  else if (o->kind == E_QUARNPOD && out_) WritePodSlotBlock(FindPodById(o->id), out_);
+  else if (o->kind == E_QUARNPOD) SendToObject(o->handle, MSG_INVFILE);
 }
 
 intptr_t Inventory::HandleMessage(const ObjectMessage& message) {
@@ -297,7 +297,9 @@ bool Inventory::WriteInvFile(const char* arg) {
   text += line;
   for (const std::string& extra : invLines) text += extra + "\n";
   out_ = &text;
+  invText_ = &text;
   QueryObjectsInRange(handle, Vec3i{}, 0, 0x4900, -1);
+  invText_ = nullptr;
   out_ = nullptr;
   text += "RAVEN_BEGIN\nUSER\n";
   for (const auto& [key, entry] : entries) {
@@ -314,6 +316,8 @@ bool Inventory::WriteInvFile(const char* arg) {
 }
 
 Inventory* TheInventory() { return inventory; }
+
+std::string* InvFileBeingWritten() { return inventory ? inventory->invText() : nullptr; }
 
 void CreateInventory() {
   delete inventory;

@@ -37,6 +37,7 @@ class Inventory {
 
   // The start-file reader's line step (also used by the fuzz target).
   void ReadStartLine(char* line);
+  std::string* invText() const { return invText_; }
 
   uint8_t firstLine = 1;
   ObjectHandle handle = -1;
@@ -50,10 +51,13 @@ class Inventory {
  private:
   void Salvage(GameObject* object);
   void Census(GameObject* object);
-  std::string* out_ = nullptr;  // the file text being written
+  std::string* out_ = nullptr;      // the file text being written
+  std::string* invText_ = nullptr;  // the same, while the walkers write their pod-slot blocks
 };
 
 Inventory* TheInventory();
+// The text of the inventory file being written, null outside WriteInvFile.
+std::string* InvFileBeingWritten();
 void CreateInventory();
 void FreeInventory();
 void AddInvFileLine(const char* text);

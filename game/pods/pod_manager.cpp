@@ -426,21 +426,24 @@ void ReceivePodState(int32_t id, const Vec3i& at, int32_t heading, int32_t pitch
 void ShowIncomingText(int32_t senderId, const char* text) {
   if (!text) return;
   PodObject* sender = senderId == -1 ? nullptr : FindPodById(senderId);
-  // Console lines run only from the server or the local player; from others they are text.
+  // Console and value lines run only from the server or the local player; from anyone else
+  // they are shown as text.
   const bool trusted = senderId == -1 || (sender && sender == GetPlayerPod());
   if (text[0] == '*' && trusted) {
     ConsoleCommand(text + 1);
     return;
   }
-  if (sender) {
-    if (!sender->alive) return;
-    std::string line = sender->podName + ":" + text;
-    DisplayMessage(line.c_str());
+  if (text[0] == '/' && senderId == -1 && Multiplayer) {
+    ConfigFile* prefs = PreferenceStore();
+    if (SetGameValue(text + 1)) DisplayMessage("Game Value set.");
+    else if (prefs && prefs->ParseLine(text + 1)) DisplayMessage("Pref Value set.");
+    else DisplayMessage("Unable to parse game value.");
     return;
   }
-  if (text[0] == '/' && (senderId == -1 ? Multiplayer != 0 : true) && trusted) {
-    if (SetGameValue(text + 1)) DisplayMessage("Game Value set.");
-    else DisplayMessage("Unable to parse game value.");
+  if (sender) {
+    if (!sender->alive) return;
+    const std::string line = sender->podName + ":" + text;
+    DisplayMessage(line.c_str());
     return;
   }
   DisplayMessage(text);

@@ -10,6 +10,7 @@
 #include "game/config/preferences.h"
 #include "game/damage/damage_rules.h"
 #include "game/events/timed_events.h"
+#include "game/inventory/inventory.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
@@ -544,7 +545,9 @@ intptr_t PodObject::HandleMessage(const ObjectMessage& m) {
       PodAction(id, arg(1), arg(2), true);
       return 1;
     case MSG_INVFILE:
-      WritePodSlotBlock(this, m.pointerArg<std::string>(1));
+      // The block goes to the inventory file being written; the message's arguments are never
+      // taken as a file, so a script or the network cannot hand in a pointer.
+      WritePodSlotBlock(this, InvFileBeingWritten());
       return 1;
     case MSG_RQUARNPOD:
       return reinterpret_cast<intptr_t>(this);

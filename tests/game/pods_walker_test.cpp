@@ -372,3 +372,49 @@ TEST_F(PodTest, WalkersStepOnTheGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PodTest, ValueLinesOnlyFromTheServer) {
+  PodObject* player = MakePlayer();
+  PodObject* other = MakeRobot(2, "other");
+  LoadGameValues(false);  // the value store that value lines go to
+  struct {
+    const char* name;
+    int multiplayer;
+    int32_t sender;
+    int wantGod;
+  } cases[] = {
+      {"server in network play", 1, -1, 5},
+      {"another player", 1, -2, 0},
+      {"an unknown sender", 1, 424242, 0},
+      {"the local player", 1, -3, 0},
+      {"server in single-player", 0, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Values.god = 0;
+    Multiplayer = c.multiplayer;
+    const int32_t sender = c.sender == -2 ? other->id : c.sender == -3 ? player->id : c.sender;
+    ShowIncomingText(sender, "/god 5");
+    EXPECT_EQ(Values.god, c.wantGod);
+  }
+  Multiplayer = 0;
+  ShowIncomingText(-1, nullptr);
+}
+
+TEST_F(PodTest, InventoryBlockMessageIgnoresItsArguments) {
+  PodObject* robot = MakeRobot(2, "Sarge");
+  // Outside an inventory file write there is nowhere to write: a number in the argument is
+  // never taken as a file.
+  EXPECT_EQ(SendToId(robot->id, MSG_INVFILE, 12345), 1);
+  EXPECT_EQ(SendToId(robot->id, MSG_RQUARNPOD), reinterpret_cast<intptr_t>(robot));
+  EXPECT_EQ(SendToId(robot->id, MSG_SCRIPTEVENT, 51, M_GAUSS), 0);
+  EXPECT_EQ(SendToId(robot->id, MSG_ADDMOD, M_GAUSS), 1);
+  EXPECT_EQ(SendToId(robot->id, MSG_SCRIPTEVENT, 51, M_GAUSS), 1);
+  EXPECT_EQ(SendToId(robot->id, MSG_ADDMOD, 5000), 0);  // a script's bad kind is refused
+  EXPECT_EQ(SendToId(robot->id, MSG_DELMOD, M_GAUSS), 1);
+  EXPECT_EQ(robot->FindBayOfKind(M_GAUSS), 0);
+}
+
+}  // namespace
