@@ -18,12 +18,14 @@
 #include "game/math/random_table.h"
 #include "game/math/vec3.h"
 #include "game/messages/camera_seam.h"
+#include "game/messages/game_messages_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
 #include "game/startup/mission_state.h"
+#include "game/world/entity_manager.h"
 
 int32_t LocalPlayerId = -1;
 int32_t LocalTeamIndex = 0;
@@ -93,6 +95,8 @@ const HierObject& PodModelFor(int32_t modelKind) {
     default: return podModels[0];
   }
 }
+
+Animator& PodAnimator(bool crouchSet) { return crouchSet ? crouchAnimator : walkAnimator; }
 
 // ---- Entry and leaving --------------------------------------------------------------------
 
@@ -451,6 +455,118 @@ void ShowIncomingText(int32_t senderId, const char* text) {
 
 void SendPodState() {}
 
+void SetPodPowerStatus(int32_t id, const int32_t hull[4], const int32_t shield[4], int32_t energyPercent,
+                       int32_t status) {
+  PodObject* pod = FindPod(id);
+  if (!pod || !Multiplayer) return;
+  for (int q = 0; q < 4; ++q) {
+    pod->serverHull[q] = hull[q];
+    pod->serverShield[q] = shield[q];
+  }
+  pod->serverEnergyPercent = energyPercent;
+  pod->power.energy = static_cast<int32_t>(int64_t{energyPercent} * pod->power.energyMax / 100);
+  pod->statusFlags = status;
+}
+
+void SetPodScore(int32_t id, int32_t score) {
+  PodObject* pod = FindPod(id);
+  if (!pod) return;
+  pod->score = score;
+  pod->RecomputeLoad();
+}
+
+void SetPlayerScoreValues(int32_t a, int32_t b, int32_t c, int32_t d) {
+  PodObject* pod = GetPlayerPod();
+  if (!pod) return;
+  if (a >= 0) pod->score = a;
+  const int32_t rest[3] = {b, c, d};
+  for (int i = 0; i < 3; ++i) {
+    if (rest[i] >= 0) pod->scoreValues[i] = rest[i];
+  }
+}
+
+void DropInPod(int32_t id, const Vec3i& at) {
+  if (PodObject* pod = FindPod(id)) pod->Reset(&at);
+}
+
+void PodLeftGame(int32_t id) {
+  PodObject* pod = FindPod(id);
+  if (!pod) return;
+  char text[300];
+  std::snprintf(text, sizeof text, "%s left the game.", pod->podName.c_str());
+  DisplayMessage(text);
+  RemovePod(pod);
+}
+
+void ShowSelectedTarget() {
+  GameObject* target = PlayerTargetId == -1 ? nullptr : PhysicsOfId(PlayerTargetId);
+  if (!target) {
+    DisplayMessage("No target selected.");
+    return;
+  }
+  char text[300];
+  std::snprintf(text, sizeof text, "%s selected as current target.", target->name ? target->name : "");
+  DisplayMessage(text);
+  PlayWarning(11);
+}
+
+int32_t PodHeading(int32_t id) {
+  PodObject* pod = FindPod(id);
+  return pod ? pod->heading : 0;
+}
+
+bool GetPodCameraTarget(int32_t id, int32_t* cycleIndex, PodCameraTarget* out) {
+  PodObject* pod = nullptr;
+  if (cycleIndex) {
+    pod = GetFirstPod();
+    for (int32_t i = 0; pod && i < *cycleIndex; ++i) pod = GetNextPod(pod);
+    if (!pod) {
+      *cycleIndex = 0;
+      pod = GetPlayerPod();
+    }
+  } else {
+    pod = FindPod(id);
+  }
+  if (!pod) return false;
+  out->eye = pod->EyePoint();
+  out->position = pod->position;
+  out->heading = pod->heading;
+  out->turret = pod->turretAngle;
+  out->pitch = pod->pitch;
+  out->team = pod->team;
+  out->status = pod->statusFlags;
+  out->input = pod->inputFlags;
+  return true;
+}
+
+bool PodStatusView::Read(int32_t id, bool full) {
+  PodObject* pod = FindPod(id);
+  if (!pod) return false;
+  alive = pod->alive != 0;
+  this->id = pod->id;
+  kills = pod->pilot[PILOT_KILLS];
+  deaths = pod->deaths;
+  score[0] = pod->score;
+  for (int i = 0; i < 3; ++i) score[1 + i] = pod->scoreValues[i];
+  std::snprintf(name, sizeof name, "%s", pod->podName.c_str());
+  position = pod->position;
+  if (!full) return true;
+  const PodPower& p = pod->power;
+  auto percent = [](int32_t value, int32_t max) {
+    return max > 0 ? static_cast<int32_t>(int64_t{value} * 100 / max) : 0;
+  };
+  capacitorPercent = percent(p.capacitor, p.capacitorMax);
+  sparePercent = percent(p.spare, p.energyMax);
+  energyPercent = Multiplayer ? pod->serverEnergyPercent : percent(p.energy, p.energyMax);
+  for (int q = 0; q < 4; ++q) {
+    hullPercent[q] = Multiplayer ? pod->serverHull[q] : percent(p.hull[q], p.hullMax);
+    shieldPercent[q] = Multiplayer ? pod->serverShield[q] : percent(p.shield[q], p.shieldMax);
+    // A living walker's hull shows at least 2 percent.
+    if (pod->respawnCountdown == 0 && hullPercent[q] < 2) hullPercent[q] = 2;
+  }
+  return true;
+}
+
 // ---- Inventory file block -----------------------------------------------------------------
 
 void WritePodSlotBlock(PodObject* pod, std::string* out) {
@@ -513,7 +629,21 @@ void SetPlayerPodModel(int32_t modelKind) {
   if (pod && modelKind >= E_POD_MK1 && modelKind <= E_POD_MK4) pod->SetModel(modelKind);
 }
 
-void SpawnTestObjects() {}
+void SpawnTestObjects() {
+  PodObject* pod = GetPlayerPod();
+  if (!pod) return;
+  static const int32_t kKinds[10] = {20, 5, 6, 7, 8, 3, 9, 10, 19, 1};
+  for (int32_t dx = -20000; dx <= 20000; dx += 10000) {
+    for (int32_t dz = -20000; dz <= 20000; dz += 10000) {
+      int32_t kind = kKinds[quarn::rand() % 10];
+      if (kind == E_QUARNPOD) continue;
+      int32_t sub = 0;
+      if (kind == E_MODULE) sub = 37 + quarn::rand() % 68;
+      CreateEntityByKind(kind, sub, 0, pod->position.x + dx, -60000, pod->position.z + dz,
+                         (quarn::rand() % 4) * 1024, 0, 0, -1, 0, pod->team);
+    }
+  }
+}
 
 void RobotFireControlPass() {
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {

@@ -9,6 +9,7 @@
 class PodObject;
 class PodList;
 class HierObject;
+class Animator;
 struct PodInputRecord {
   int32_t x = 0;
   int32_t y = 0;
@@ -28,6 +29,8 @@ void PodSystemShutdown();
 PodList* ThePodList();
 // The shared model of a model kind.
 const HierObject& PodModelFor(int32_t modelKind);
+// The shared walk animator: the crouch set or the normal set.
+Animator& PodAnimator(bool crouchSet);
 
 int32_t AddPod(int32_t id, const char* name, int32_t teamIndex, const Vec3i& at, int32_t modelKind,
                bool local);
@@ -72,6 +75,41 @@ void ReceivePodState(int32_t id, const Vec3i& at, int32_t heading, int32_t pitch
                      int32_t flags, int32_t status, const int32_t legs[4]);
 void ShowIncomingText(int32_t senderId, const char* text);
 void SendPodState();
+
+// Operations by walker id (-1 or the local player's id: the local walker; unknown ids do
+// nothing).
+void SetPodPowerStatus(int32_t id, const int32_t hull[4], const int32_t shield[4], int32_t energyPercent,
+                       int32_t status);
+void SetPodScore(int32_t id, int32_t score);
+void SetPlayerScoreValues(int32_t a, int32_t b, int32_t c, int32_t d);
+void DropInPod(int32_t id, const Vec3i& at);
+void PodLeftGame(int32_t id);
+void ShowSelectedTarget();
+// The walker's heading, 0 for an unknown id.
+int32_t PodHeading(int32_t id);
+
+// The camera's view of a walker: by id, or (cycle index not null) that many steps from the
+// head of the list. False when there is no such walker.
+struct PodCameraTarget {
+  Vec3i eye;
+  Vec3i position;
+  int32_t heading = 0, turret = 0, pitch = 0, team = 0, status = 0, input = 0;
+};
+bool GetPodCameraTarget(int32_t id, int32_t* cycleIndex, PodCameraTarget* out);
+
+// The HUD's snapshot of one walker.
+struct PodStatusView {
+  bool alive = false;
+  int32_t id = 0, kills = 0, deaths = 0;
+  int32_t score[4] = {};
+  char name[256] = {};
+  Vec3i position;
+  int32_t capacitorPercent = 0, sparePercent = 0, energyPercent = 0;
+  int32_t hullPercent[4] = {};
+  int32_t shieldPercent[4] = {};
+  // False for an unknown walker.
+  bool Read(int32_t id, bool full);
+};
 
 // Modules across the walker list.
 void SwitchModifiers(PodObject* pod, bool enable, uint32_t maskA, uint32_t maskB);

@@ -26,6 +26,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"
 #include "game/structures/tower_power_seam.h"
+#include "game/world/entity_manager.h"
 
 namespace {
 
@@ -157,6 +158,13 @@ void PodObjectBase::Animate(int32_t ticks) {
     }
     walkPhase += phaseStep;
   }
+  // The normal set while walking, the crouch set while crouching or standing.
+  const bool crouching = crouchCounter != 0 || (statusFlags & PS_CROUCHED);
+  Animator& animator = PodAnimator(crouching || walkStep == 0);
+  for (int leg = 0; leg < 3; ++leg) animator.SetState(5 + leg, legTimer[leg], liftValue, turretAngle);
+  if (crouching) animator.Apply(model, crouchCounter, 3.0f);
+  else if (walkStep != 0) animator.Apply(model, (walkPhase / 32) % 31, walkRate);
+  else animator.Apply(model, 0, 3.0f);
   if (hitFlash.remaining != 0) hitFlash.Step();
 }
 
@@ -308,10 +316,8 @@ Vec3i PodObject::MuzzlePoint(bool fire, bool alternate) {
   }
   int slot = alternate ? 16 : 1;
   if (fire) {
-    static int rocketCycle = 0;
-    static int lobCycle = 0;
-    if (rocket) slot = 4 + (rocketCycle++ % 8);
-    else if (lobbed) slot = 13 + (lobCycle++ % 3);
+    if (rocket) slot = 4 + (rocketMount++ & 7);
+    else if (lobbed) slot = 13 + (lobMount = (lobMount + 1) % 3);
     else slot = (modelKind == E_POD_MK3 && alternate) ? 20 : 1;
   }
   Vec3 p;
@@ -370,17 +376,36 @@ void PodObject::Destroyed(int32_t killerId, int32_t message) {
     } else {
       weaponEffect.PlaySound(0);
       if (visible) PodModel::Explode(this);
+      SpawnEffect(151, position.x, position.y, position.z, 0, 0);  // shock wave
+      SpawnEffect(159, position.x, position.y, position.z, 0, 0);  // sphere
     }
     if (!Multiplayer) {
-      // The carried modules fall out; the module objects belong to the world objects.
-      ClearBays();
-      moduleWord = 0;
+      // Every carried module is thrown out as a module object.
+      for (int32_t bay = 0; bay < kBayCount; ++bay) {
+        if (bays[bay].kind == NULLTYPE) continue;
+        CreateEntityByKind(E_MODULE, bays[bay].kind, 0, position.x, position.y - 480, position.z,
+                           quarn::rand() & kAngleMask, 0, 200 + quarn::rand() % 200, id, 0, team);
+        RemoveModule(bay);
+      }
     }
   } else if (Multiplayer) {
     std::snprintf(text, sizeof text, "%s left the game.", podName.c_str());
     DisplayMessage(text);
   }
   RecomputeLoad();
+}
+
+int32_t PodObject::GetLabelAndTeam(char* buffer, size_t size) const {
+  if (Multiplayer) std::snprintf(buffer, size, "%s : %d", podName.c_str(), score);
+  else std::snprintf(buffer, size, "%s", podName.c_str());
+  const int32_t index = TeamIndex();
+  return index >= 0 && index <= 3 ? index : -1;
+}
+
+Vec3i PodObject::PointAhead(int32_t distance, int32_t offset) const {
+  const int32_t angle = heading + turretAngle + offset;
+  return Vec3i{AddSin(static_cast<float>(position.x), static_cast<float>(distance), angle), position.y,
+               AddCos(static_cast<float>(position.z), static_cast<float>(distance), angle)};
 }
 
 void PodObject::CheckWarnings() {
@@ -400,7 +425,16 @@ void PodObject::CheckWarnings() {
 bool PodObject::Tick() {
   // 1. Animation.
   const int32_t walkSpeed = airborne ? 0 : speed;
-  SetWalkStep((statusFlags & (PS_JETS | PS_ROCKETJUMP)) ? 0 : walkSpeed / 8);
+  int32_t step = (statusFlags & (PS_JETS | PS_ROCKETJUMP)) ? 0 : walkSpeed / 8;
+  if (step == 0 && !airborne) {
+    // A standing walker that turns steps in place.
+    if (std::abs(AngleDelta(rememberedHeading, heading)) > 44) {
+      rememberedHeading = heading;
+      headingChangeTick = WorldTick;
+    }
+    if (WorldTick - headingChangeTick <= 30) step = 3;
+  }
+  SetWalkStep(step);
   Animate(std::min(WorldTick - lastAnimatedTick, 12));
   lastAnimatedTick = WorldTick;
   UpdateRenderPosition();
@@ -461,8 +495,7 @@ bool PodObject::Tick() {
   if (statusFlags & PS_JETS) {
     velocity.y = -90;
     airborne = 0;
-    static int burn = 0;
-    if (++burn % 3 == 0) {
+    if (++jetBurns % 3 == 0) {
       const int32_t bay = FindBayOfKind(M_ROCKETFUEL);
       if (bay > 0) UseCharge(bay - 1);
       if (FindBayOfKind(M_ROCKETFUEL) == 0) statusFlags &= ~static_cast<int32_t>(PS_JETS);

@@ -102,6 +102,9 @@ class PodObject : public PodObjectBase {
   void RecomputeLoad();
   Vec3i MuzzlePoint(bool fire, bool alternate);
   Vec3i EyePoint();
+  // "%s : %d" (name, score) in network play, else the name; the team index 0..3 or -1.
+  int32_t GetLabelAndTeam(char* buffer, size_t size) const;
+  Vec3i PointAhead(int32_t distance, int32_t offset) const;
 
   // Modules.
   bool AddModule(int32_t kind, int32_t flags, int32_t bay, int32_t setWord);
@@ -161,6 +164,11 @@ class PodObject : public PodObjectBase {
   int32_t drive = 0;
   int32_t turn = 0;
   int32_t barrel = 0;
+  int32_t rocketMount = 0;   // next of the eight rocket launchers
+  int32_t lobMount = 0;      // next of the three mortar mounts
+  int32_t jetBurns = 0;      // calls of the jets, a charge every third
+  int32_t rememberedHeading = 0;
+  int32_t headingChangeTick = -100000;
   AttackerList attackers;
   std::unique_ptr<AICORE> ai;
 };

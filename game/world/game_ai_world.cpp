@@ -43,6 +43,11 @@ void GameAiWorld::QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& 
                               static_cast<int32_t>(extra));
 }
 
+int32_t GameAiWorld::ModuleEffectWord(int32_t walkerId) {
+  PodObject* pod = FindPodById(walkerId);
+  return pod ? pod->GetGridRecharge() : 0;
+}
+
 void GameAiWorld::QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
                                    int32_t squaredRange16, uint32_t flags, intptr_t extra) {
   const int64_t squaredLimit =

@@ -7,6 +7,7 @@
 
 #include "game/math/vec3.h"
 #include "game/object/id_map.h"
+#include "game/world/game_ai_world.h"
 #include "tests/game/pods_test_support.h"
 
 namespace {
@@ -415,6 +416,103 @@ TEST_F(PodTest, InventoryBlockMessageIgnoresItsArguments) {
   EXPECT_EQ(SendToId(robot->id, MSG_ADDMOD, 5000), 0);  // a script's bad kind is refused
   EXPECT_EQ(SendToId(robot->id, MSG_DELMOD, M_GAUSS), 1);
   EXPECT_EQ(robot->FindBayOfKind(M_GAUSS), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PodTest, DeadRobotThrowsItsModulesOut) {
+  PodObject* player = MakePlayer();
+  PodObject* robot = MakeRobot();
+  ASSERT_TRUE(robot->AddModule(M_GAUSS, 0, -1, 0));
+  ASSERT_TRUE(robot->AddModule(M_PLASMA, 0, -1, 0));
+  const int32_t before = Entities()->modules.count;
+  SendToId(robot->id, MSG_DESTROY, player->id);
+  EXPECT_EQ(Entities()->modules.count, before + 2);
+  EXPECT_EQ(robot->FindBayOfKind(M_GAUSS), 0);
+  EXPECT_EQ(robot->deaths, 1);
+}
+
+TEST_F(PodTest, UnpilotedTeamWalkersLeaveWhenThePlayerIsPiloted) {
+  PodObject* player = MakePlayer();
+  PodObject* piloted = MakeRobot(LocalTeamIndex, "a");
+  piloted->pilotFlag = 1;
+  const int32_t unpiloted = MakeRobot(LocalTeamIndex, "b")->id;
+  const int32_t enemy = MakeRobot(LocalTeamIndex + 1, "c")->id;
+  RemoveUnpilotedTeamPods();  // the first walker has no pilot: nothing happens
+  EXPECT_NE(FindPodById(unpiloted), nullptr);
+  player->pilotFlag = 1;
+  RemoveUnpilotedTeamPods();
+  EXPECT_EQ(FindPodById(unpiloted), nullptr);
+  EXPECT_NE(FindPodById(enemy), nullptr);
+  EXPECT_EQ(FindPodById(piloted->id), piloted);
+}
+
+TEST_F(PodTest, StatusViewCameraTargetAndLabel) {
+  PodObject* player = MakePlayer();
+  PodObject* robot = MakeRobot(2, "Rob");
+  robot->power.hull[1] = 1;
+  robot->power.hull[2] = robot->power.hullMax / 2;
+  PodStatusView view;
+  ASSERT_TRUE(view.Read(robot->id, true));
+  EXPECT_EQ(view.hullPercent[1], 2);  // a living walker shows at least 2
+  EXPECT_EQ(view.hullPercent[2], 50);
+  EXPECT_STREQ(view.name, "Rob");
+  EXPECT_FALSE(view.Read(55555, true));
+  PodCameraTarget target;
+  int32_t cycle = 1;
+  ASSERT_TRUE(GetPodCameraTarget(0, &cycle, &target));
+  EXPECT_EQ(target.position, robot->position);
+  cycle = 7;  // past the end: back to 0 and the local walker
+  ASSERT_TRUE(GetPodCameraTarget(0, &cycle, &target));
+  EXPECT_EQ(cycle, 0);
+  EXPECT_EQ(target.position, player->position);
+  char label[300];
+  EXPECT_EQ(robot->GetLabelAndTeam(label, sizeof label), 2);
+  EXPECT_STREQ(label, "Rob");
+  Multiplayer = 1;
+  robot->score = 12;
+  EXPECT_EQ(robot->GetLabelAndTeam(label, sizeof label), 2);
+  EXPECT_STREQ(label, "Rob : 12");
+  Multiplayer = 0;
+  robot->team = 4;
+  EXPECT_EQ(robot->GetLabelAndTeam(label, sizeof label), -1);
+}
+
+TEST_F(PodTest, StandingWalkerTurningStepsInPlace) {
+  PodObject* pod = MakeRobot();
+  pod->speed = 0;
+  pod->heading = 0;
+  pod->Tick();
+  EXPECT_EQ(pod->walkStep, 0);
+  pod->heading = 45;  // more than 44 from the remembered heading
+  pod->Tick();
+  EXPECT_EQ(pod->walkStep, 3);
+  WorldTick += 31;
+  pod->Tick();
+  EXPECT_EQ(pod->walkStep, 0);
+}
+
+TEST_F(PodTest, AreaForceDamagesObjectsInRange) {
+  InstallGameAiWorld();
+  RegisterEForceHandler();
+  Values.mortar_damage = 1000;
+  Values.blast_radius = 20000;
+  Values.mine_health = 1000000;
+  const int32_t nearId = Make(E_MINE1, 0, 0, Vec3i{0, -1000, 2800});
+  const int32_t farId = Make(E_MINE1, 0, 0, Vec3i{70000, -1000, 0});
+  GameObject* nearMine = PhysicsOfId(nearId);
+  GameObject* farMine = PhysicsOfId(farId);
+  ASSERT_NE(nearMine, nullptr);
+  ASSERT_NE(farMine, nullptr);
+  int32_t q = 0;
+  const int32_t expected = SplashDamage(116, nearMine->heading, Vec3i{0, -1000, 0}, nearMine->position, &q);
+  ASSERT_GT(expected, 0);
+  { EForce force(116, -1, 0, -1000, 0, 0); }
+  EXPECT_EQ(nearMine->damage, expected);
+  EXPECT_EQ(farMine->damage, 0);
+  RemoveGameAiWorld();
 }
 
 }  // namespace
