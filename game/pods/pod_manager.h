@@ -115,6 +115,8 @@ struct PodStatusView {
 void SwitchModifiers(PodObject* pod, bool enable, uint32_t maskA, uint32_t maskB);
 void RandomizeAllLoadouts();
 bool AddModuleToPod(int32_t id, int32_t bay, int32_t kind, int32_t flags);
+// Picks up the best module object within 3000 into a free bay; false when none was taken.
+bool PodPickupModule(int32_t id);
 // The walker's pod-slot block of an inventory file, appended to out.
 void WritePodSlotBlock(PodObject* pod, std::string* out);
 

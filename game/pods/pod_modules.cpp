@@ -4,10 +4,15 @@
 #include <cstdio>
 
 #include "game/ai/ai_core.h"
+#include "game/ai/awareness.h"
+#include "game/ai/search_flags.h"
+#include "game/world/entity_manager.h"
+#include "game/world/pooled_object.h"
 #include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
 #include "game/messages/camera_seam.h"
+#include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
@@ -284,6 +289,8 @@ void PodObject::DropModule(int32_t bay) {
   if (bay < 0 || bay >= kBayCount || bays[bay].kind == NULLTYPE || bays[bay].kind == M_ALLMIGHTY) return;
   const int32_t kind = bays[bay].kind;
   if (!Multiplayer && ScriptHandle > 0) SendToObject(ScriptHandle, MSG_DROPMOD, id, kind);
+  const Vec3i at = MuzzlePoint(false, false);
+  CreateEntityByKind(E_MODULE, kind, 0, at.x, at.y, at.z, heading + turretAngle, 0, 200, id, 0, team);
   weaponEffect.PlaySound(63);
   if (kind == M_BOMB && isLocalPlayer) DisplayMessage("Charge set.");
   RemoveModule(bay);
@@ -306,6 +313,34 @@ void PodObject::RandomLoadout() {
     } while (CarriesKind(kind) && ++guard < 1000);
     AddModule(kind, 0, -1, 0);
   }
+}
+
+void PodObject::PickupCandidate(GameObject* module) {
+  if (!module || module->kind != E_MODULE) return;
+  const int32_t kind = module->subKind;
+  if (kind < 37 || kind >= 104 || CarriesKind(kind)) return;
+  if ((kind == M_DETONATOR || kind == M_BOMB || kind == M_CRATE) && !isLocalPlayer) return;
+  const auto* pooled = static_cast<const PooledObject*>(module);
+  if (module->ownerId == id && pooled->age < 450) ownPickupId = module->id;
+  else foreignPickupId = module->id;
+}
+
+bool PodPickupModule(int32_t id) {
+  PodObject* pod = FindPod(id);
+  if (!pod || Multiplayer) return false;
+  bool freeBay = false;
+  for (int32_t i = 0; i < std::min(pod->power.bayCount, kBayCount); ++i) freeBay |= pod->bays[i].kind == NULLTYPE;
+  if (!freeBay) return false;
+  pod->ownPickupId = pod->foreignPickupId = 0;
+  QueryObjectsInRange(pod->handle, pod->position, 3000, S_MODULE, pod->id);
+  const int32_t chosen = pod->foreignPickupId ? pod->foreignPickupId : pod->ownPickupId;
+  GameObject* module = chosen ? PhysicsOfId(chosen) : nullptr;
+  if (!module) return false;
+  const int32_t kind = module->subKind;
+  SendToId(chosen, MSG_DESTROY, -1);
+  const bool taken = pod->AddModule(kind, 0, -1, 0);
+  if (taken && ScriptHandle > 0) SendToObject(ScriptHandle, MSG_PICKUPMOD, pod->id, kind);
+  return taken;
 }
 
 void SwitchModifiers(PodObject* pod, bool enable, uint32_t a, uint32_t b) {

@@ -533,6 +533,9 @@ intptr_t PodObject::HandleMessage(const ObjectMessage& m) {
     case MSG_NEXTDEST:
       if (isLocalPlayer && m.code == MSG_COMPLETE) SetWaypoint(0, 0, 0, -1);
       return result;
+    case MSG_INRANGE:
+      PickupCandidate(m.pointerArg<GameObject>(1));
+      return result;
     case MSG_DESTROY:
       Destroyed(arg(1), 0);
       return 1;

@@ -115,6 +115,10 @@ class PodObject : public PodObjectBase {
   void UseCharge(int32_t bay);
   void DropModule(int32_t bay);
   void RandomLoadout();
+  // A module object answering the pickup search.
+  void PickupCandidate(GameObject* module);
+  int32_t ownPickupId = 0;      // the last own drop that answered
+  int32_t foreignPickupId = 0;  // the last other module that answered
   bool CarriesKind(int32_t kind) const;
   int32_t FindBayOfKind(int32_t kind) const;
   void ClearBays();

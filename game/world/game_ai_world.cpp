@@ -43,6 +43,8 @@ void GameAiWorld::QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& 
                               static_cast<int32_t>(extra));
 }
 
+void GameAiWorld::PodPickupModule(int32_t walkerId) { ::PodPickupModule(walkerId); }
+
 int32_t GameAiWorld::ModuleEffectWord(int32_t walkerId) {
   PodObject* pod = FindPodById(walkerId);
   return pod ? pod->GetGridRecharge() : 0;

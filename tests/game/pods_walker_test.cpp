@@ -516,3 +516,29 @@ TEST_F(PodTest, AreaForceDamagesObjectsInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PodTest, DroppedModulesArePickedUpPreferringForeignOnes) {
+  InstallGameAiWorld();
+  PodObject* pod = MakeRobot();
+  pod->position = Vec3i{0, 0, 0};
+  ASSERT_TRUE(pod->AddModule(M_GAUSS, 0, -1, 0));
+  const int32_t before = Entities()->modules.count;
+  pod->DropModule(0);
+  EXPECT_EQ(Entities()->modules.count, before + 1);
+  EXPECT_EQ(pod->FindBayOfKind(M_GAUSS), 0);
+  const int32_t foreign = Make(E_MODULE, M_PLASMA, 0, Vec3i{500, -100, 0});
+  ASSERT_GT(foreign, 0);
+  const int32_t faraway = Make(E_MODULE, M_PROTON, 0, Vec3i{9000, -100, 0});
+  ASSERT_GT(faraway, 0);
+  EXPECT_TRUE(PodPickupModule(pod->id));
+  EXPECT_EQ(pod->FindBayOfKind(M_PLASMA), 1);
+  EXPECT_EQ(pod->FindBayOfKind(M_PROTON), 0);
+  EXPECT_TRUE(PodPickupModule(pod->id));  // then its own drop
+  EXPECT_NE(pod->FindBayOfKind(M_GAUSS), 0);
+  EXPECT_FALSE(PodPickupModule(pod->id));  // nothing left in reach
+  RemoveGameAiWorld();
+}
+
+}  // namespace
