@@ -24,6 +24,7 @@
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
+#include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
 
@@ -220,9 +221,9 @@ void RemoveUnpilotedTeamPods() {
 
 void KillById(int32_t id) { SendToId(id, MSG_DESTROY, LocalPlayerId); }
 
-void UpdateAllPods(bool paused) {
+void UpdateAllPods() {
   if (!podList) return;
-  if (paused) {
+  if (WorldStepPaused) {
     if (PodObject* player = GetPlayerPod()) player->Tick();
     return;
   }
@@ -419,11 +420,11 @@ void ReceivePodState(int32_t id, const Vec3i& at, int32_t heading, int32_t pitch
   pod->statusFlags = status;
   if (status & PS_JETS) pod->airborne = 0;
   const bool jumping = pod->airborne || (status & PS_ROCKETJUMP);
-  if (!jumping || WorldTick - pod->lastServerUpdateTick > 600) {
+  if (!jumping || GameClock - pod->lastServerUpdateTick > 600) {
     pod->position = at;
     pod->heading = heading;
     pod->turretAngle = turret;
-    pod->lastServerUpdateTick = WorldTick;
+    pod->lastServerUpdateTick = GameClock;
   }
 }
 

@@ -58,7 +58,8 @@ int32_t ListTeamPods(TeamPodRecord out[kMaxTeamPods]);
 void RemoveUnpilotedTeamPods();
 void KillById(int32_t id);
 
-void UpdateAllPods(bool paused = false);
+// Every tick, also while the world step is paused (then only the local walker steps).
+void UpdateAllPods();
 void DrawAllPods(int32_t skipId = -1, bool force = true);
 
 // Waypoint.

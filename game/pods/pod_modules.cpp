@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/startup/game_clock.h"
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/ai/search_flags.h"
@@ -66,8 +67,10 @@ bool IsOneShot(int32_t k) {
          k == M_BLESSING || k == M_RETRIBUTION || k == M_ALLMIGHTY || k == M_INSTANTTOWER;
 }
 
+}  // namespace
+
 // The projectile kind a weapon module selects; 0 for other modules.
-int32_t WeaponProjectile(int32_t kind, int32_t teamIndex) {
+int32_t WeaponProjectileOf(int32_t kind, int32_t teamIndex) {
   switch (kind) {
     case M_ROCKEYE: return 115;
     case M_MORTAR: return 116;
@@ -87,6 +90,8 @@ int32_t WeaponProjectile(int32_t kind, int32_t teamIndex) {
     default: return 0;
   }
 }
+
+namespace {
 
 constexpr int32_t kLoadoutTable[25] = {
     M_RAPIDFIRE, M_LONGSHOT, M_REPAIR,   M_STEALTH,    M_ROCKEYE,     M_FLARES,    M_MINES,
@@ -223,7 +228,7 @@ void PodObject::UseModule(int32_t bay) {
     bays[bay].active = (statusFlags & PS_JETS) ? 1 : 0;
     return;
   }
-  const int32_t projectile = WeaponProjectile(kind, TeamIndex());
+  const int32_t projectile = WeaponProjectileOf(kind, TeamIndex());
   if (projectile == 0) return;
   if (selectedBay == bay) {
     weaponEffect.PlaySound(66);

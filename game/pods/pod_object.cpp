@@ -1,3 +1,4 @@
+#include "game/startup/game_clock.h"
 #include "game/pods/pod_object.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "game/math/random.h"
 #include "game/math/vec3.h"
 #include "game/messages/camera_seam.h"
+#include "game/messages/game_messages_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
@@ -90,8 +92,8 @@ void MobileUnit::StartJump(int32_t verticalSpeed) {
   speed = -verticalSpeed / 2;
   velocity.y = verticalSpeed;
   jumpTimer = 30;
-  if (WorldTick - lastJumpSoundTick > 240) {
-    lastJumpSoundTick = WorldTick;
+  if (GameClock - lastJumpSoundTick > 240) {
+    lastJumpSoundTick = GameClock;
     weaponEffect.PlaySound((statusFlags & PS_ROCKETJUMP) ? 51 : 68);
   }
 }
@@ -336,11 +338,11 @@ void PodObject::TakeDamage(int32_t attackerId, int32_t damageKind, int32_t amoun
   const int32_t hullNow = validQuadrant ? (Multiplayer ? serverHull[quadrant] : power.hull[quadrant]) : 0;
   if (validQuadrant && hullNow > 400) hitFlash.Start(false);
   if ((statusFlags & PS_NODAMAGE) || Multiplayer || !validQuadrant) return;
-  attackers.Record(attackerId, amount, WorldTick);
+  attackers.Record(attackerId, amount, GameClock);
   lastAttackerId = attackerId;
   if (!ApplyPodDamage(damageKind, amount, power.shield, power.hull, attackerFlags, quadrant,
                       static_cast<uint32_t>(statusFlags))) {
-    SendToId(id, MSG_DESTROY, attackers.TopAttacker(WorldTick));
+    SendToId(id, MSG_DESTROY, attackers.TopAttacker(GameClock));
   }
 }
 
@@ -430,13 +432,13 @@ bool PodObject::Tick() {
     // A standing walker that turns steps in place.
     if (std::abs(AngleDelta(rememberedHeading, heading)) > 44) {
       rememberedHeading = heading;
-      headingChangeTick = WorldTick;
+      headingChangeTick = GameClock;
     }
-    if (WorldTick - headingChangeTick <= 30) step = 3;
+    if (GameClock - headingChangeTick <= 30) step = 3;
   }
   SetWalkStep(step);
-  Animate(std::min(WorldTick - lastAnimatedTick, 12));
-  lastAnimatedTick = WorldTick;
+  Animate(std::min(GameClock - lastAnimatedTick, 12));
+  lastAnimatedTick = GameClock;
   UpdateRenderPosition();
   model.UpdateTransforms(renderTransform);
   visible = 1;
@@ -513,8 +515,8 @@ bool PodObject::Tick() {
         if (selectedBay >= 0) UseCharge(selectedBay);
       }
       if (!isLocalPlayer) {
-        if (ai->HasTargetLock()) lastLockTick = WorldTick;
-        else if (WorldTick - lastLockTick > 480 && (turretAngle != 0 || pitch != 0)) LevelPitch();
+        if (ai->HasTargetLock()) lastLockTick = GameClock;
+        else if (GameClock - lastLockTick > 480 && (turretAngle != 0 || pitch != 0)) LevelPitch();
       }
     } else if (!isLocalPlayer) {
       ai->Tick(false, &state);
@@ -572,6 +574,20 @@ intptr_t PodObject::HandleMessage(const ObjectMessage& m) {
         case 51: return FindBayOfKind(arg(2));
         default: return result;
       }
+    case MSG_WEAPONSELECT:
+      for (int32_t bay = 0; bay < kBayCount; ++bay) {
+        if (bays[bay].kind != NULLTYPE && WeaponProjectileOf(bays[bay].kind, TeamIndex()) == arg(1)) {
+          if (selectedBay != bay) UseModule(bay);
+          return 1;
+        }
+      }
+      return result;
+    case MSG_OBJECTGONE:
+      if (isLocalPlayer && PlayerTargetId != -1 && arg(1) == PlayerTargetId) {
+        PlayWarning(10);
+        PlayerTargetId = -1;
+      }
+      return result;
     case MSG_DISABLEMODIFIERS:
     case MSG_ENABLEMODIFIERS:
       SwitchModifiers(this, m.code == MSG_ENABLEMODIFIERS, static_cast<uint32_t>(m.arg(1)),

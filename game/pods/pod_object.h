@@ -177,6 +177,9 @@ class PodObject : public PodObjectBase {
   std::unique_ptr<AICORE> ai;
 };
 
+// The projectile kind a weapon module selects (grenades and rollers by team); 0 for others.
+int32_t WeaponProjectileOf(int32_t moduleKind, int32_t teamIndex);
+
 enum PodPilot { PILOT_BRAVERY, PILOT_GUNNERY, PILOT_KILLS, PILOT_EVADE, PILOT_SORTIES, PILOT_WAGES, PILOT_PRICE };
 
 // The walker list.

@@ -1,3 +1,4 @@
+#include "game/startup/game_clock.h"
 #include "game/pods/pod_warnings.h"
 
 #include "game/sound/sound_effects.h"
@@ -31,7 +32,7 @@ int32_t iconsUntil = 0;
 void PlayWarning(int32_t n) {
   if (n < 0 || n >= 15) return;
   const Warning& w = kWarnings[n];
-  const int32_t now = WorldTick;
+  const int32_t now = GameClock;
   switch (w.rule) {
     case kAlways:
       break;

@@ -148,7 +148,7 @@ TEST_F(InventoryTest, SinglePlayerRoundWritesTheResultFile) {
 
   // The round: walkers step, the player shoots once and kills the enemy.
   for (int i = 0; i < 20; ++i) {
-    ++WorldTick;
+    ++GameClock;
     UpdateAllPods();
   }
   Values.gauss_damage = 6000;
@@ -338,7 +338,7 @@ TEST_F(PodTest, WarningRules) {
   };
   ResetWarnings();
   for (const Step& s : steps) {
-    WorldTick = s.tick;
+    GameClock = s.tick;
     const int32_t before = WarningIconsUntil();
     const bool ruledByTimer = s.warning != 10 && s.warning != 12 && s.warning != 13 && s.warning != 11;
     PlayWarning(s.warning);

@@ -7,6 +7,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
+#include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
 #include "tests/game/world_fake_ground.h"
 #include "tests/game/world_test_support.h"
@@ -18,7 +19,7 @@ class PodTest : public WorldTest {
     savedValues_ = Values;
     savedPrefs_ = Prefs;
     Multiplayer = 0;
-    WorldTick = 1000;
+    GameClock = 1000;
     Values.pod_health = 5000;
     Values.shield_health = 3000;
     Values.MaxSpeed_MKII = 100;

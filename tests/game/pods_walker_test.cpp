@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/math/vec3.h"
+#include "game/messages/game_messages_seam.h"
 #include "game/object/id_map.h"
 #include "game/world/game_ai_world.h"
 #include "tests/game/pods_test_support.h"
@@ -75,7 +76,7 @@ TEST_F(PodTest, JumpSoundAtMostEvery240Ticks) {
     bool sounds;
   } jumps[] = {{1000, true}, {1100, false}, {1240, false}, {1241, true}, {1300, false}};
   for (const auto& j : jumps) {
-    WorldTick = j.tick;
+    GameClock = j.tick;
     const int32_t before = pod->lastJumpSoundTick;
     pod->StartJump(-240);
     EXPECT_EQ(pod->lastJumpSoundTick != before, j.sounds) << j.tick;
@@ -215,7 +216,7 @@ TEST_F(PodTest, NetworkPositionWhileAirborneOnlyWhenStale) {
     bool taken;
   } cases[] = {{1600, false}, {1601, true}};
   for (const auto& c : cases) {
-    WorldTick = c.tick;
+    GameClock = c.tick;
     ReceivePodState(robot->id, Vec3i{c.tick, 0, 0}, 0, 0, 0, 0, 0, legs);
     EXPECT_EQ(robot->position.x == c.tick, c.taken) << c.tick;
   }
@@ -358,14 +359,14 @@ TEST_F(PodTest, WalkersStepOnTheGround) {
   PodObject* pod = MakeRobot();
   pod->position = Vec3i{0, -2000, 0};
   for (int i = 0; i < 200; ++i) {
-    ++WorldTick;
+    ++GameClock;
     UpdateAllPods();
   }
   EXPECT_TRUE(pod->onGround);
   EXPECT_GE(pod->activeTicks, 200);
   pod->SetDriveValue(256);
   for (int i = 0; i < 100; ++i) {
-    ++WorldTick;
+    ++GameClock;
     UpdateAllPods();
   }
   EXPECT_EQ(pod->speed, 100);
@@ -489,7 +490,7 @@ TEST_F(PodTest, StandingWalkerTurningStepsInPlace) {
   pod->heading = 45;  // more than 44 from the remembered heading
   pod->Tick();
   EXPECT_EQ(pod->walkStep, 3);
-  WorldTick += 31;
+  GameClock += 31;
   pod->Tick();
   EXPECT_EQ(pod->walkStep, 0);
 }
@@ -539,6 +540,28 @@ TEST_F(PodTest, DroppedModulesArePickedUpPreferringForeignOnes) {
   EXPECT_NE(pod->FindBayOfKind(M_GAUSS), 0);
   EXPECT_FALSE(PodPickupModule(pod->id));  // nothing left in reach
   RemoveGameAiWorld();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PodTest, WeaponSelectByProjectileAndGoneTarget) {
+  PodObject* player = MakePlayer();
+  ASSERT_TRUE(player->AddModule(M_ROLLERS, 0, -1, 0));
+  ASSERT_TRUE(player->AddModule(M_GAUSS, 0, -1, 0));
+  EXPECT_EQ(SendToId(player->id, MSG_WEAPONSELECT, 129), 1);
+  EXPECT_EQ(player->projectileKind, 129);
+  EXPECT_EQ(SendToId(player->id, MSG_WEAPONSELECT, 129), 1);  // already selected: kept
+  EXPECT_EQ(player->projectileKind, 129);
+  EXPECT_EQ(SendToId(player->id, MSG_WEAPONSELECT, 121 + LocalTeamIndex), 1);
+  EXPECT_EQ(player->projectileKind, 121 + LocalTeamIndex);
+  EXPECT_EQ(SendToId(player->id, MSG_WEAPONSELECT, 127), 0);  // no plasma carried
+  PlayerTargetId = 4242;
+  SendToId(player->id, MSG_OBJECTGONE, 77);
+  EXPECT_EQ(PlayerTargetId, 4242);
+  SendToId(player->id, MSG_OBJECTGONE, 4242);
+  EXPECT_EQ(PlayerTargetId, -1);
 }
 
 }  // namespace
