@@ -289,12 +289,9 @@ bool Inventory::WriteInvFile(const char* arg) {
   const std::string prefix(arg, digit);
   resultsMode = 0;
   transports = tanks = 0;  // each file counts from zero
-  std::string text;
+  std::string text = "EVENTSFILE=" + prefix + "br" + std::to_string(number) + ".txt\n";
+  text += "SCRIPTFILE=" + std::string(arg) + ".vkx\n";
   char line[400];
-  std::snprintf(line, sizeof line, "EVENTSFILE=%sbr%ld.txt\n", prefix.c_str(), number);
-  text += line;
-  std::snprintf(line, sizeof line, "SCRIPTFILE=%s.vkx\n", arg);
-  text += line;
   for (const std::string& extra : invLines) text += extra + "\n";
   out_ = &text;
   invText_ = &text;
@@ -340,7 +337,7 @@ void AddModuleLineByName(const char* text) {
   const char* comma = std::strchr(text, ',');
   std::string head = comma ? std::string(text, comma) : std::string(text);
   for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (int32_t kind = M_LONGSHOT; kind <= M_INSTANTTOWER; ++kind) {
+  for (int32_t kind = M_LONGSHOT; kind <= M_FLARES; ++kind) {
     std::string name = KindToName(kind);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name == head) {

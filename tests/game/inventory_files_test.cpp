@@ -351,3 +351,24 @@ TEST_F(PodTest, WarningRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InventoryTest, UnwritableResultFileIsReportedAndOldFilesStay) {
+  MakePlayer();
+  // A directory in the way of the result file: the write fails, nothing is left half-written.
+  std::remove("GamesOut.cfg");
+  ASSERT_EQ(system("mkdir -p GamesOut.cfg"), 0);
+  EXPECT_FALSE(TheInventory()->WriteResults("none"));
+  EXPECT_FALSE(FileExists("GamesOut.cfg.tmp"));
+  ASSERT_EQ(system("rmdir GamesOut.cfg"), 0);
+  // Counting starts from zero in every inventory file.
+  const int32_t tank = Make(E_HTANK, 0, 0, Vec3i{0, -1000, 0});
+  ASSERT_GT(tank, 0);
+  PhysicsOfId(tank)->team = LocalTeamIndex;
+  ASSERT_TRUE(TheInventory()->WriteInvFile("count1"));
+  ASSERT_TRUE(TheInventory()->WriteInvFile("count2"));
+  EXPECT_NE(ReadFile("count2.inv").find("\nTANKS=1\n"), std::string::npos);
+}
+
+}  // namespace
