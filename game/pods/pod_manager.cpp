@@ -245,17 +245,6 @@ void DrawAllPods(int32_t skipId, bool force) {
 
 // ---- Waypoint -----------------------------------------------------------------------------
 
-int32_t DistanceXZ(const Vec3i& a, const Vec3i& b) {
-  // The size of each difference is shifted, so the distance is the same both ways round.
-  const int64_t dx = std::llabs(static_cast<int64_t>(a.x) - b.x) >> 4;
-  const int64_t dz = std::llabs(static_cast<int64_t>(a.z) - b.z) >> 4;
-  int64_t s = dx * dx + dz * dz;
-  int64_t r = static_cast<int64_t>(std::sqrt(static_cast<double>(s)));
-  while (r * r > s) --r;
-  while ((r + 1) * (r + 1) <= s) ++r;
-  return static_cast<int32_t>(r * 16);
-}
-
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index) {
   if (index == -1) {
     waypointSet = false;
@@ -273,7 +262,7 @@ bool GetActiveWaypoint(Vec3i* out) {
 
 bool CheckWaypointReached(PodObject* pod) {
   if (!waypointSet || !pod) return false;
-  if (DistanceXZ(pod->position, waypoint) > 3999) return false;
+  if (waypoint.DistanceXZ(pod->position) > 3999) return false;
   if (pod->ai) pod->ai->PathPointReached();
   char text[64];
   std::snprintf(text, sizeof text, "Reached waypoint %d", waypointIndex);

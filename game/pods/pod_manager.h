@@ -67,7 +67,6 @@ void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index);
 bool GetActiveWaypoint(Vec3i* out);
 // True when the walker is within 3999 of the waypoint (and the path point advanced).
 bool CheckWaypointReached(PodObject* pod);
-int32_t DistanceXZ(const Vec3i& a, const Vec3i& b);
 
 // Actions and input.
 void PodAction(int32_t id, int32_t action, int32_t argument, bool noSend);

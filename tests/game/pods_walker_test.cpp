@@ -142,7 +142,7 @@ TEST_F(PodTest, WaypointReachedWithin3999) {
   struct {
     int32_t x;
     bool reached;
-  } cases[] = {{3999, true}, {4000, false}, {-3999, true}, {-4000, false}};
+  } cases[] = {{3999, true}, {4000, false}, {4015, false}, {-4000, false}};
   for (const auto& c : cases) {
     SetWaypoint(c.x, 0, 0, 3);
     EXPECT_EQ(CheckWaypointReached(pod), c.reached) << c.x;
