@@ -337,6 +337,8 @@ void UnloadMission() {
   SavePreferences();
   ReleaseHudPanels();
   FreeTransportList();
+  FreeInventory();
+  PodSystemShutdown();  // before the pools, whose teardown messages reach every handle
   ThreatListFree();
   ReleaseHudFonts();
   FreeDynamicLights();
