@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/world/game_ai_world.h"
 #include "tests/game/config_test_support.h"
 #include "tests/game/pods_test_support.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -73,9 +75,12 @@ struct ResultFile {
   }
 };
 
+// Each test writes its start, result and inventory files in a directory of its own: the test
+// cases run side by side and use the same file names.
 class InventoryTest : public PodTest {
  protected:
   void SetUp() override {
+    dir_ = std::make_unique<testsupport::TempDir>(true);
     PodTest::SetUp();
     InstallGameAiWorld();
     CreateInventory();
@@ -90,7 +95,9 @@ class InventoryTest : public PodTest {
     ClearInvFileLines();
     HaveScriptEndGame = false;
     PodTest::TearDown();
+    dir_.reset();
   }
+  std::unique_ptr<testsupport::TempDir> dir_;
 };
 
 constexpr char kStartFile[] =
