@@ -1,5 +1,6 @@
 // UpdateAllPods with 64 walking robots, in microseconds per call, and as a share of the
-// 1/30 s a world step may take ("share_of_step", 1.0 = the whole step).
+// 1/30 s a world step may take ("share_of_step", 1.0 = the whole step). The walker models come
+// from the built game directory: run with QUARN_GAME_DIR set to it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,11 +16,16 @@
 #include "game/startup/mission_state.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "tests/demo_archives.h"
 #include "tests/game/world_fake_ground.h"
 
 namespace {
 
 void UpdateAllPods64(benchmark::State& state) {
+  if (!testsupport::LogDemoModelArchives()) {
+    state.SkipWithError("QUARN_GAME_DIR does not name a built game directory");
+    return;
+  }
   InitSinCosTables();
   quarn::srand(5);
   CreateHandleTable();

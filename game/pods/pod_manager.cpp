@@ -27,6 +27,7 @@
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
+#include "obj3d/hier_object.h"
 
 int32_t LocalPlayerId = -1;
 int32_t LocalTeamIndex = 0;
@@ -63,16 +64,39 @@ void LoadAnimator(Animator& animator, const char* prefix) {
   animator.AddEntry(14);
 }
 
+// Parts every list recolours: the cockpit glass and the shield.
+constexpr int32_t kGlassPart = 8;
+constexpr int32_t kShieldPart = 17;
+constexpr uint32_t kGlassColour = 0xff303030;
+constexpr int32_t kGlassFlags = 20;  // translucent (0x04) and animated colours (0x10)
+
+void LoadPodModels() {
+  static const struct {
+    const char* list;
+    bool meshFlag;
+  } kLists[] = {{"spod", false}, {"pod", false}, {"hpod", false}, {"gpod", true}};
+  for (int i = 0; i < 4; ++i) {
+    podModels[i].Load(kLists[i].list, 0, kLists[i].meshFlag);
+    for (int32_t part : {kShieldPart, kGlassPart}) {
+      if (part < podModels[i].partCount) podModels[i].parts[part].mesh->SetPolygonColor(kGlassFlags, kGlassColour, 0);
+    }
+  }
+}
+
+void FreePodModelData() {
+  for (HierObject& model : podModels) model = HierObject();
+  walkAnimator = Animator();
+  crouchAnimator = Animator();
+}
+
 }  // namespace
 
 void PodSystemInit() {
   delete podList;
   podList = new PodList;
   podRandom.Fill(-60, 61);
-  podModels[0].Load("spod", 0, 0);
-  podModels[1].Load("pod", 0, 0);
-  podModels[2].Load("hpod", 0, 0);
-  podModels[3].Load("gpod", 0, 1);
+  FreePodModelData();  // a second mission load starts over
+  LoadPodModels();
   LoadAnimator(walkAnimator, "");
   LoadAnimator(crouchAnimator, "s_");
   waypointSet = false;
@@ -84,6 +108,7 @@ void PodSystemInit() {
 void PodSystemShutdown() {
   delete podList;
   podList = nullptr;
+  FreePodModelData();
 }
 
 PodList* ThePodList() { return podList; }
@@ -98,6 +123,11 @@ const HierObject& PodModelFor(int32_t modelKind) {
 }
 
 Animator& PodAnimator(bool crouchSet) { return crouchSet ? crouchAnimator : walkAnimator; }
+
+Mesh* GetSharedPodMesh() {
+  const HierObject& gpod = podModels[3];
+  return kShieldPart < gpod.partCount ? gpod.parts[kShieldPart].mesh.get() : nullptr;
+}
 
 // ---- Entry and leaving --------------------------------------------------------------------
 
@@ -116,10 +146,12 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
   }
   kind = E_QUARNPOD;
   SetModel(kindOfModel);
-  Vec3 low, high;
-  model.GetBox(&low, &high);
-  modelMin = Vec3i{static_cast<int32_t>(low.x), static_cast<int32_t>(low.y) + 510, static_cast<int32_t>(low.z)};
-  modelMax = Vec3i{static_cast<int32_t>(high.x), static_cast<int32_t>(high.y) - 510, static_cast<int32_t>(high.z)};
+  // The model stands render height offset (510) above the position: its box, taken into the
+  // object's space, is 510 higher on top and bottom.
+  model.ComputeBox();
+  const int32_t* box = model.GetBox();
+  modelMin = Vec3i{box[0], box[1] - renderHeightOffset, box[2]};
+  modelMax = Vec3i{box[3], box[4] - renderHeightOffset, box[5]};
   hasCollisionModel = true;
   position = at;
   Init(0, MF_FALL | MF_STEERED, 30, 10);
@@ -235,11 +267,14 @@ void UpdateAllPods() {
 }
 
 void DrawAllPods(int32_t skipId, bool force) {
+  // The camera is not built yet: world space stands for view space, as for the other objects.
+  const Matrix4 view;
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     if (!force && pod->id == skipId) continue;
     if (!pod->visible || !pod->alive) continue;
-    PodModel::Draw(pod->model, pod->renderTransform, pod->airborne ? 4 : 0, pod->renderInstance,
-                   pod->TeamIndex(), &pod->hitFlash, pod->modelKind);
+    // The status flags pick the optional parts; the shield shows while its hit flash runs.
+    const int32_t flags = pod->statusFlags | (pod->airborne ? 4 : 0);
+    PodModel::Draw(pod->model, view, flags, pod->hitFlash.remaining != 0);
   }
 }
 

@@ -8,7 +8,8 @@
 
 class PodObject;
 class PodList;
-class HierObject;
+struct HierObject;
+struct Mesh;
 class Animator;
 struct PodInputRecord {
   int32_t x = 0;
@@ -24,13 +25,18 @@ extern char LocalPlayerName[256];
 
 extern const char* const TeamNames[5];
 
+// Mission load: the walker list, the four walker models ("spod", "pod", "hpod", "gpod" from the
+// archives; a missing list is a fatal stop) and the two walk animators.
 void PodSystemInit();
+// Mission unload: the walkers, the models and the animators are freed.
 void PodSystemShutdown();
 PodList* ThePodList();
 // The shared model of a model kind.
 const HierObject& PodModelFor(int32_t modelKind);
 // The shared walk animator: the crouch set or the normal set.
 Animator& PodAnimator(bool crouchSet);
+// The shield part of the "gpod" model, which the entity drawing shares; null before set-up.
+Mesh* GetSharedPodMesh();
 
 int32_t AddPod(int32_t id, const char* name, int32_t teamIndex, const Vec3i& at, int32_t modelKind,
                bool local);

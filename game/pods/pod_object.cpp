@@ -118,7 +118,8 @@ void MobileUnit::LevelPitch() { AimPitchAt(0); }
 
 void MobileUnit::UpdateRenderPosition() {
   renderTransform.SetPosition(position.x, position.y - renderHeightOffset, position.z);
-  renderTransform.SetAngles(0, heading, 0);
+  renderTransform.SetAngles(0, 0, heading);  // the third angle turns about the vertical
+  renderTransform.world = renderTransform.copy;  // the model's root: its parts hang from this
 }
 
 // ---- PodObjectBase ------------------------------------------------------------------------
@@ -299,14 +300,14 @@ void PodObject::SetTurnValue(int32_t v) {
 }
 
 Vec3i PodObject::EyePoint() {
+  UpdateRenderPosition();
   model.UpdateTransforms(renderTransform);
   const bool heavy = modelKind == E_POD_MK3;
   int32_t a = 0, b = 0;
-  Vec3 p;
-  if (!model.GetPartState(heavy ? 21 : 13, &a, &b, &p)) p = Vec3{float(position.x), float(position.y), float(position.z)};
-  const Vec3 offset = heavy ? Vec3{0, 100, 0} : Vec3{0, 300, 100};
-  return Vec3i{static_cast<int32_t>(std::lround(p.x + offset.x)), static_cast<int32_t>(std::lround(p.y + offset.y)),
-               static_cast<int32_t>(std::lround(p.z + offset.z))};
+  int32_t p[3] = {position.x, position.y, position.z};
+  model.GetPartState(heavy ? 21 : 13, &a, &b, p);  // a model without the part: the position
+  const Vec3i offset = heavy ? Vec3i{0, 100, 0} : Vec3i{0, 300, 100};
+  return Vec3i{p[0] + offset.x, p[1] + offset.y, p[2] + offset.z};
 }
 
 Vec3i PodObject::MuzzlePoint(bool fire, bool alternate) {
@@ -322,9 +323,9 @@ Vec3i PodObject::MuzzlePoint(bool fire, bool alternate) {
     else if (lobbed) slot = 13 + (lobMount = (lobMount + 1) % 3);
     else slot = (modelKind == E_POD_MK3 && alternate) ? 20 : 1;
   }
-  Vec3 p;
-  if (!model.GetMountPoint(slot, &p)) return position;
-  return Vec3i{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), static_cast<int32_t>(p.z)};
+  float p[3];
+  if (!model.GetMountPoint(slot, p)) return position;  // the model has no such mount
+  return Vec3i{static_cast<int32_t>(p[0]), static_cast<int32_t>(p[1]), static_cast<int32_t>(p[2])};
 }
 
 void PodObject::TakeDamage(int32_t attackerId, int32_t damageKind, int32_t amount, int32_t quadrant,
@@ -377,7 +378,7 @@ void PodObject::Destroyed(int32_t killerId, int32_t message) {
       weaponEffect.PlaySound(16);
     } else {
       weaponEffect.PlaySound(0);
-      if (visible) PodModel::Explode(this);
+      if (visible) PodModel::Explode(model, id);
       SpawnEffect(151, position.x, position.y, position.z, 0, 0);  // shock wave
       SpawnEffect(159, position.x, position.y, position.z, 0, 0);  // sphere
     }
@@ -439,6 +440,8 @@ bool PodObject::Tick() {
   SetWalkStep(step);
   Animate(std::min(GameClock - lastAnimatedTick, 12));
   lastAnimatedTick = GameClock;
+  // The gun that fired last recoils along z.
+  model.SetPartOffset((statusFlags & PS_GUN_ALT) ? 16 : 9, 0, 0, static_cast<float>(-10 * barrel));
   UpdateRenderPosition();
   model.UpdateTransforms(renderTransform);
   visible = 1;

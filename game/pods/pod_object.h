@@ -13,7 +13,7 @@
 #include "game/sound/object_sound.h"
 #include "game/world/game_object.h"
 #include "game/world/weapon_effect_seam.h"
-#include "obj3d/pod_model_seam.h"
+#include "obj3d/hier_object.h"
 
 class AICORE;
 

@@ -1,7 +1,8 @@
 // Fuzz target: the mission start-file reader over a fuzzed file, with a local walker and a
 // "random" robot for its pod-slot blocks to fill. The directory lookup lists the current
 // directory, so the target works inside a scratch one: give the fuzzer absolute corpus and
-// artifact paths.
+// artifact paths. The walker models come from the built game directory named by
+// QUARN_GAME_DIR; without it the target does nothing.
 // fuzz-libs: game
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +20,13 @@
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "qpkapilib/qpkapi.h"
+#include "tests/demo_archives.h"
 #include "tests/test_support.h"
 
 namespace {
 
 bool SetUpWorld() {
+  if (!testsupport::LogDemoModelArchives()) return false;
   InitSinCosTables();
   CreateHandleTable();
   CreateIdMap();
@@ -33,7 +36,7 @@ bool SetUpWorld() {
   CreateInventory();
   Multiplayer = 0;
   SetPlayerId(-1);
-  return QPKAPI::Init(2, 1) != 0;
+  return true;
 }
 
 }  // namespace

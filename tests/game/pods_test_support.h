@@ -1,4 +1,5 @@
-// A mission world with the walker list, on a flat fake ground, for the walker tests.
+// A mission world with the walker list, on a flat fake ground, for the walker tests. The walker
+// models and frame tracks come from the built demo archives that the world test logs.
 #pragma once
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"

@@ -60,12 +60,11 @@ TEST_F(PodTest, EyePointByModel) {
     PodObject* pod = MakeRobot(2, "eye", model);
     const Vec3i eye = pod->EyePoint();
     const bool heavy = model == E_POD_MK3;
-    int32_t a = 0, b = 0;
-    Vec3 part;
-    ASSERT_TRUE(pod->model.GetPartState(heavy ? 21 : 13, &a, &b, &part));
-    EXPECT_EQ(eye.x, std::lround(part.x)) << model;
-    EXPECT_EQ(eye.y, std::lround(part.y + (heavy ? 100 : 300))) << model;
-    EXPECT_EQ(eye.z, std::lround(part.z + (heavy ? 0 : 100))) << model;
+    int32_t a = 0, b = 0, part[3];
+    ASSERT_NE(pod->model.GetPartState(heavy ? 21 : 13, &a, &b, part), nullptr);
+    EXPECT_EQ(eye.x, part[0]) << model;
+    EXPECT_EQ(eye.y, part[1] + (heavy ? 100 : 300)) << model;
+    EXPECT_EQ(eye.z, part[2] + (heavy ? 0 : 100)) << model;
   }
 }
 
