@@ -111,29 +111,44 @@ TEST_F(PodTest, MuzzlePointsAreTheModelMounts) {
   EXPECT_NEAR(gun.x - at.x, 80, 1);
   EXPECT_NEAR(gun.y - at.y, -510 - 20 - 100, 1);
   EXPECT_NEAR(gun.z - at.z, 20, 1);
+  PodObject* heavy = MakeRobot(2, "heavy", E_POD_MK3);
+  heavy->Tick();
   struct {
     const char* name;
+    PodObject* pod;
     int32_t projectile;
     bool fire, alternate;
-    int32_t slot;  // -1: the demo model has no such mount, the position is used
+    int32_t slot;  // -1: the model has no such mount, the position is used
   } shots[] = {
-      {"gun", E_BULLET, true, false, 1},       {"rocket 1", E_ROCKEYE, true, false, 4},
-      {"rocket 2", E_TROCKET, true, false, 5}, {"rocket 3", E_ROCKEYE, true, false, 6},
-      {"aim", E_BULLET, false, false, 1},      {"aim alternate", E_BULLET, false, true, -1},
-      {"lobbed", 116, true, false, -1},
+      {"gun", pod, E_BULLET, true, false, 1},
+      {"rocket 1", pod, E_ROCKEYE, true, false, 4},
+      {"rocket 2", pod, E_TROCKET, true, false, 5},
+      {"rocket 3", pod, E_ROCKEYE, true, false, 6},
+      {"aim", pod, E_BULLET, false, false, 1},
+      {"aim alternate", pod, E_BULLET, false, true, 16},
+      {"alternate barrel fires from the gun", pod, E_BULLET, true, true, 1},
+      {"lobbed 1", pod, 116, true, false, 14},
+      {"lobbed 2", pod, 131, true, false, 15},
+      {"lobbed 3", pod, 124, true, false, 13},
+      {"heavy alternate barrel", heavy, E_BULLET, true, true, 20},
+      {"gun without its mount", pod, E_BULLET, true, false, -1},
   };
   pod->rocketMount = 0;
+  pod->lobMount = 0;
   for (const auto& s : shots) {
-    pod->projectileKind = s.projectile;
-    const Vec3i got = pod->MuzzlePoint(s.fire, s.alternate);
-    float want[3];
+    s.pod->projectileKind = s.projectile;
     if (s.slot < 0) {
-      EXPECT_EQ(got, pod->position) << s.name;
+      // A model without the mount: the walker's position.
+      s.pod->model.mounts[1].found = 0;
+      EXPECT_EQ(s.pod->MuzzlePoint(s.fire, s.alternate), s.pod->position) << s.name;
       continue;
     }
-    ASSERT_TRUE(pod->model.GetMountPoint(s.slot, want)) << s.name;
+    const Vec3i got = s.pod->MuzzlePoint(s.fire, s.alternate);
+    float want[3];
+    ASSERT_TRUE(s.pod->model.GetMountPoint(s.slot, want)) << s.name;
     EXPECT_EQ(got, (Vec3i{int32_t(want[0]), int32_t(want[1]), int32_t(want[2])})) << s.name;
   }
+  pod->model.mounts[1].found = 1;
   // Rockets cycle through the eight launchers 4 .. 11.
   pod->projectileKind = E_ROCKEYE;
   pod->rocketMount = 0;
