@@ -13,7 +13,7 @@
 #include "game/math/vis_entry.h"
 #include "game/messages/camera_seam.h"
 #include "game/net/net_seam.h"
-#include "game/pods/pods_frame_seam.h"
+#include "game/pods/pod_manager.h"
 #include "game/profiler/profiler_report_seam.h"
 #include "game/script/script_seam.h"
 #include "game/structures/structures_seam.h"
@@ -156,7 +156,7 @@ void RunTicks() {
   PlayerInputStep();
   if (GameClock - LastSendTime > 12) {
     LastSendTime = GameClock;
-    SendOwnState();
+    SendPodState();
     NetReceive();
   }
 
@@ -183,7 +183,7 @@ void StepWorld() {
     UpdateVisEntries(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2],
                      camera.lastAngles[0], camera.lastAngles[1]);
   }
-  TickAllPods();
+  UpdateAllPods();
   ScreenBurstStep();
   if (!WorldStepPaused) {
     TickArcs();

@@ -15,7 +15,7 @@
 #include "game/events/timed_events.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/input_seam.h"
-#include "game/inventory/inventory_load_seam.h"
+#include "game/inventory/inventory.h"
 #include "game/math/angles.h"
 #include "game/math/mesh_extents.h"
 #include "game/math/vis_entry.h"
@@ -23,7 +23,7 @@
 #include "game/net/net_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
-#include "game/pods/pods_frame_seam.h"
+#include "game/pods/pod_manager.h"
 #include "game/script/script_seam.h"
 #include "game/structures/structures_seam.h"
 #include "game/transport/transport_list_seam.h"
@@ -268,7 +268,7 @@ int FinishAppload(const char* mapName) {
   ThreatListCreate();
   LogPrint("Threat list started.\n");
 
-  InitRobotManager();
+  PodSystemInit();
   LogPrint("RMANAGE started.\n");
   PvsLoad(mapBaseName, world);
   LogPrint("PVS started.\n");
@@ -306,9 +306,8 @@ int FinishAppload(const char* mapName) {
     BuildStructureManager();
     LogPrint("Destructable mesh components created.\n");
     if (Script) Script->Start();
-    char startFile[300];
-    std::snprintf(startFile, sizeof startFile, "%s.CFG", ScriptLibrary);
-    ReadInventoryStartFile(startFile);
+    ReadInventoryStartFile(ScriptLibrary);
+    RemoveUnpilotedTeamPods();
     LogPrint("Script started.\n");
   }
 
@@ -330,15 +329,18 @@ int FinishAppload(const char* mapName) {
   BindFollowCamera();
   CommandMenuBuildCommands();
   PlayerInputStep();
-  TickAllPods();
+  UpdateAllPods();
   return 1;
 }
 
 void UnloadMission() {
+  if (MissionLoaded) WriteMissionResults(ScriptLibrary);
   MissionLoaded = 0;
   SavePreferences();
   ReleaseHudPanels();
   FreeTransportList();
+  FreeInventory();
+  PodSystemShutdown();  // before the pools, whose teardown messages reach every handle
   ThreatListFree();
   ReleaseHudFonts();
   FreeDynamicLights();

@@ -9,7 +9,7 @@
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/perf/perf_counters_seam.h"
+#include "game/perf/perf_counters.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/damage/damage_rules_seam.h"
+#include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/mesh_extents.h"
 #include "game/math/random.h"

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "game/events/timed_events.h"
-#include "game/pods/pods_seam.h"
+#include "game/kinds/kind_names.h"
+#include "game/pods/pod_manager.h"
+#include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/game_clock.h"
 #include "game/world/entity_manager.h"
@@ -24,8 +26,8 @@ bool GameAiWorld::CancelTimedEvent(int32_t eventId) { return ::CancelTimedEvent(
 void GameAiWorld::PlayRandomMultimediaSound(int32_t group) { ::PlayRandomMultimediaSound(group); }
 
 void GameAiWorld::SetModel(int32_t walkerId, int32_t modelKind) {
-  // Only the local walker's model can be changed so far; other walkers keep theirs.
-  if (walkerId >= 0 && walkerId == PlayerPodId()) SetPlayerPodModel(modelKind);
+  PodObject* pod = FindPodById(walkerId);
+  if (pod && modelKind >= E_POD_MK1 && modelKind <= E_POD_MK4) pod->SetModel(modelKind);
 }
 
 void GameAiWorld::QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at,
@@ -39,6 +41,23 @@ void GameAiWorld::QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& 
   // the asking unit's own id, which must not report itself.
   ::QueryPooledObjectsInRange(receiver, at, range, squaredLimit, static_cast<int32_t>(flags),
                               static_cast<int32_t>(extra));
+}
+
+void GameAiWorld::PodPickupModule(int32_t walkerId) { ::PodPickupModule(walkerId); }
+
+int32_t GameAiWorld::ModuleEffectWord(int32_t walkerId) {
+  PodObject* pod = FindPodById(walkerId);
+  return pod ? pod->GetGridRecharge() : 0;
+}
+
+void GameAiWorld::QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
+                                   int32_t squaredRange16, uint32_t flags, intptr_t extra) {
+  const int64_t squaredLimit =
+      range == 0 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(squaredRange16);
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
+    pod->ReportInRange(receiver, at, range, squaredLimit, static_cast<int32_t>(extra),
+                       static_cast<int32_t>(flags));
+  }
 }
 
 void InstallGameAiWorld() { SetAiWorld(&g_gameAiWorld); }

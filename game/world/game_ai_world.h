@@ -15,6 +15,10 @@ class GameAiWorld : public AiWorld {
   bool CancelTimedEvent(int32_t eventId) override;
   void PlayRandomMultimediaSound(int32_t group) override;
   void SetModel(int32_t walkerId, int32_t modelKind) override;
+  int32_t ModuleEffectWord(int32_t walkerId) override;
+  void PodPickupModule(int32_t walkerId) override;
+  void QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range, int32_t squaredRange16,
+                        uint32_t flags, intptr_t extra) override;
   void QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
                                  int32_t squaredRange16, uint32_t flags,
                                  intptr_t extra) override;

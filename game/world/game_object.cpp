@@ -8,7 +8,7 @@
 #include "game/ai/ground_seam.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"
-#include "game/damage/damage_rules_seam.h"
+#include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
@@ -70,7 +70,7 @@ int32_t GameObject::SetPitch(int32_t angle) {
 
 void GameObject::ResetDamage() {
   damage = 0;
-  hull = KindHull(kind, subKind);
+  hull = HullRule(kind);
 }
 
 void GameObject::Init(int32_t verticalSpeed, int32_t flags, int32_t turn, int32_t accel) {

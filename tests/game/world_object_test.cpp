@@ -1,6 +1,7 @@
 // The game object's base message handler, identity, teams and priorities.
 #include <climits>
 
+#include "game/config/game_values.h"
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
@@ -16,9 +17,13 @@ class WorldObjectTest : public WorldTest {
     WorldTest::SetUp();
     savedScript_ = ScriptHandle;
     ScriptHandle = probeHandle_;
+    // Hulls come from the game values, whose mine hull defaults to 0.
+    savedMineHealth_ = ::Values.mine_health;
+    ::Values.mine_health = 100;
   }
   void TearDown() override {
     ScriptHandle = savedScript_;
+    ::Values.mine_health = savedMineHealth_;
     Multiplayer = 0;
     RegisterMessageHandler(MSG_MINE, &GameObjectMessageHandler);
     WorldTest::TearDown();
@@ -35,6 +40,8 @@ class WorldObjectTest : public WorldTest {
   }
 
   int savedScript_ = -1;
+
+  int savedMineHealth_ = 0;
   GameObject plain_;
 };
 

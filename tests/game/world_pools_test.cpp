@@ -2,7 +2,7 @@
 // update order, the volley spread, effects, smoke, rain, area queries, and a mission load and
 // unload that allocates nothing during play and leaves nothing behind.
 #include "game/ai/search_flags.h"
-#include "game/damage/damage_rules_seam.h"
+#include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "obj3d/console_render_seam.h"
 #include "tests/game/alloc_counter.h"

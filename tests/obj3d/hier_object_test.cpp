@@ -213,8 +213,9 @@ TEST(WalkerModel, DemoListsAndTracksLoadAsWritten) {
     // Parent of each part (1-based, 0 = root) as the walker maker joins them.
     const int32_t parents[22] = {0, 1, 1, 3, 4, 1, 6, 7, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     for (int n = 0; n < 22; ++n) EXPECT_EQ(h.parts[n].parent, parents[n]) << list << " part " << n;
-    for (int slot = 0; slot < 13; ++slot) EXPECT_TRUE(h.mounts[slot].found) << list << slot;
-    EXPECT_FALSE(h.mounts[13].found);
+    for (int slot = 0; slot < HierObject::kMountSlots; ++slot) {
+      EXPECT_EQ(h.mounts[slot].found, slot <= 16 || slot == 20) << list << slot;
+    }
   }
   for (const char* prefix : {"", "s_"}) {
     for (const char* name : {"pod.dat", "body.dat", "leg_upper_left.dat", "leg_lower_left.dat",

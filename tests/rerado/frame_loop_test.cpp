@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/ai/ai_world.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
 #include "platform/timer/mmtimer.h"
 #include "demo_archives.h"
 
@@ -15,6 +17,9 @@ namespace {
 class FrameLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The mission load takes handles and ids for the walkers and the inventory.
+    CreateHandleTable();
+    CreateIdMap();
     ResetFrameLoop();
     MissionLoaded = 1;
     Multiplayer = 0;

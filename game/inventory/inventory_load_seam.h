@@ -1,5 +1,0 @@
-// The inventory manager, as mission load calls it.
-#pragma once
-
-void CreateInventory();
-void ReadInventoryStartFile(const char* name);
