@@ -30,7 +30,7 @@
 namespace {
 
 GameApp* theApp = nullptr;
-GM_context* g_gm = nullptr;           // the framework context, made once by GM_init
+GM_context* g_gm = nullptr;           // the framework context, made once by GM_init (it is GFX's `gm`)
 GFX_DC* g_backBuffer = nullptr;       // the application's own memory DC of the mode's size
 GFX_region* g_scratch = nullptr;      // one scratch region
 int g_debugToggle = 0;                // flips each draw; colours the redraw outlines
@@ -121,7 +121,7 @@ void GameApp::SetMode(int width, int height, int bitsPerPixel) {
 GFX_DC* GameApp::BackBufferDC() const { return g_backBuffer; }
 
 HWND GameApp::GetMainWindow() const {
-  if (m_startWindowed) return g_gm ? g_gm->mainWindow : nullptr;
+  if (m_startWindowed) return gm.mainWindow;
   return GFX_getFullScreenWindow();
 }
 
@@ -211,17 +211,16 @@ void GameApp::Init() {
   if (!GM_findMode(&m_modeEntry, m_width, m_height, m_bitsPerPixel))
     FatalError("Unable to find %dx%dx%d graphics mode", m_width, m_height, m_bitsPerPixel);
   if (!GM_setMode(&m_modeEntry, m_startWindowed, 1, 1)) FatalError(NULL);
-  g_gm->mainWindow = GetActiveWindow();
+  gm.mainWindow = GetActiveWindow();
   StartGraphics();
   if (m_startWindowed) ShowCursor(FALSE);
-  GFX_makeCurrentDC(g_gm->dc);
+  GFX_makeCurrentDC(gm.dc);
   GFX_clearDevice();
 }
 
 void GameApp::StartGraphics() {
-  if (!g_gm) g_gm = &gm;  // a screen DC set up without the framework's start (tests)
   SetFlag(F_SHOW_GRAPHICS, true);
-  GFX_DC* screen = g_gm->dc;
+  GFX_DC* screen = gm.dc;
   m_width = GFX_maxxDC(screen) + 1;
   m_height = GFX_maxyDC(screen) + 1;
   if (m_paletteImage)
@@ -251,7 +250,7 @@ void GameApp::Shutdown() {
 }
 
 void GameApp::Run() {
-  DV_ASSERT(!m_startWindowed || g_gm->mainWindow != NULL);
+  DV_ASSERT(!m_startWindowed || gm.mainWindow != NULL);
   while (!GetFlag(F_QUIT)) {
     if (GetFlag(F_SHOW_GRAPHICS)) GM_mainLoop();
     if (!GetFlag(F_QUIT) && GetFlag(F_SHOW_GRAPHICS)) SetFlag(F_QUIT, true);  // the loop ended by itself
@@ -289,7 +288,7 @@ void GameApp::Quit() {
 void GameApp::ResumeGraphics() {
   if (!GM_setMode(&m_modeEntry, m_startWindowed, 1, 1)) FatalError(NULL);
   StartGraphics();
-  GFX_makeCurrentDC(g_gm->dc);
+  GFX_makeCurrentDC(gm.dc);
   GFX_clearDevice();
 }
 
@@ -495,7 +494,7 @@ void GameApp::OnMouseMove(GFX_event* event) {
 void GameApp::DrawRectCallback(const GFX_box* rect) { theApp->DrawTreeInto(*rect); }
 
 void GameApp::DrawTreeInto(const GFX_box& rect) {
-  DV_ASSERT(GFX_isCurrentDC( g_gm->dc ));
+  DV_ASSERT(GFX_isCurrentDC( gm.dc ));
   const GadRect area(rect.left, rect.top, rect.right, rect.bottom);
   ForEachGadget([&area](Gadget* g) {
     if (!g->IsShown() || !g->Intersects(area)) return;
@@ -524,7 +523,7 @@ void GameApp::OnDraw() {
   if (GM_isQuit()) return;
   DV_ASSERT(theApp != NULL);
   DV_ASSERT(theApp->GetFlag(F_SHOW_GRAPHICS));
-  DV_ASSERT(g_gm != NULL);
+  DV_ASSERT(gm.dc != NULL);
   DV_ASSERT(theApp->m_dirtyArea == NULL);
   GameApp& app = *theApp;
   // A gadget new to the screen is drawn whole on its first frame.
@@ -539,7 +538,7 @@ void GameApp::OnDraw() {
   app.m_dirty = nullptr;
   GFX_optimizeRegion(app.m_frameRegion);
   g_debugToggle ^= 1;
-  GFX_makeCurrentDC(g_gm->dc);
+  GFX_makeCurrentDC(gm.dc);
   GFX_traverseRegion(app.m_frameRegion, DrawRectCallback);
   if (!app.m_dirtyArea) {
     app.m_dirtyArea = GFX_newRegion();
@@ -633,7 +632,7 @@ int GameApp::OnSuspendApp(GFX_DC*, int flags) {
   if (flags == 2) {
     const GadRect whole(0, 0, theApp->m_width, theApp->m_height);
     theApp->AddDirtyRect(whole);
-    GFX_makeCurrentDC(g_gm->dc);
+    GFX_makeCurrentDC(gm.dc);
     theApp->DrawTreeInto(Box(whole));
   }
   return 2;
