@@ -483,6 +483,9 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   }
   if (TakePaint(msg, window, filterMin, filterMax)) return TRUE;
   if (TakeTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
+  // Only a look at the whole queue that finds nothing is an idle turn; a filtered look (for
+  // the character behind a key, say) is not.
+  if (window || filterMin || filterMax) return FALSE;
   ++emptyTurns;
   // Scripted input of this idle turn, then a fresh look at the queue.
   if (PostScriptedInput(emptyTurns)) return PeekMessageA(msg, window, filterMin, filterMax, removeFlags);
