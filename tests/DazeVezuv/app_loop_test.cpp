@@ -314,7 +314,8 @@ class Framework : public ::testing::Test {
 
 TEST_F(Framework, ResumeRebuildsADestroyedRootAndKeepsALiveOne) {
   dvtest::TestApp app;
-  app.DriverOptions()[7] = 1;  // the full-screen DIB drivers
+  app.DriverOptions()[1] = 0;  // not the ReradoDraw drivers...
+  app.DriverOptions()[7] = 1;  // ...but the full-screen DIB drivers
   app.Init();
   ASSERT_TRUE(app.IsGraphicsShown());
   EXPECT_EQ(app.GetWidth(), 640);
