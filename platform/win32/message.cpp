@@ -3,9 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/win32/clock.h"
@@ -285,6 +290,126 @@ void Translate(const SDL_Event& e) {
   }
 }
 
+// The SDL key code of a scan code on a US keyboard, without asking SDL's keymap (which needs
+// the video system).
+SDL_Keycode DefaultKeycode(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return SDLK_a + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return SDLK_1 + (sc - SDL_SCANCODE_1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return SDLK_0;
+    case SDL_SCANCODE_RETURN: return SDLK_RETURN;
+    case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return SDLK_BACKSPACE;
+    case SDL_SCANCODE_TAB: return SDLK_TAB;
+    case SDL_SCANCODE_SPACE: return SDLK_SPACE;
+    case SDL_SCANCODE_MINUS: return SDLK_MINUS;
+    case SDL_SCANCODE_EQUALS: return SDLK_EQUALS;
+    case SDL_SCANCODE_LEFTBRACKET: return SDLK_LEFTBRACKET;
+    case SDL_SCANCODE_RIGHTBRACKET: return SDLK_RIGHTBRACKET;
+    case SDL_SCANCODE_BACKSLASH: return SDLK_BACKSLASH;
+    case SDL_SCANCODE_SEMICOLON: return SDLK_SEMICOLON;
+    case SDL_SCANCODE_APOSTROPHE: return SDLK_QUOTE;
+    case SDL_SCANCODE_GRAVE: return SDLK_BACKQUOTE;
+    case SDL_SCANCODE_COMMA: return SDLK_COMMA;
+    case SDL_SCANCODE_PERIOD: return SDLK_PERIOD;
+    case SDL_SCANCODE_SLASH: return SDLK_SLASH;
+    default: return SDL_SCANCODE_TO_KEYCODE(sc);
+  }
+}
+
+// Scripted input (QUARN_INPUT): one entry per line of the file.
+struct ScriptedInput {
+  long turn;
+  std::string kind;  // "key", "move", "down" or "up"
+  int a = 0, x = 0, y = 0, button = 0;
+};
+std::vector<ScriptedInput> scripted;
+bool scriptRead = false;
+
+// Reads the file named by QUARN_INPUT once and removes the variable, so programs started
+// later do not replay the same input. Bad lines are reported and skipped.
+void ReadScriptedInput() {
+  if (scriptRead) return;
+  scriptRead = true;
+  const char* name = std::getenv("QUARN_INPUT");
+  if (!name || !*name) return;
+  const std::string path = name;
+  unsetenv("QUARN_INPUT");
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "QUARN_INPUT: cannot read \"%s\"\n", path.c_str());
+    return;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    std::istringstream words(line);
+    ScriptedInput e;
+    std::string code, rest;
+    bool ok = false;
+    if (words >> e.turn >> e.kind && e.turn > 0) {
+      if (e.kind == "key" && words >> code) {
+        char* end = nullptr;
+        const long vk = std::strtol(code.c_str(), &end, 0);
+        ok = end && !*end && vk > 0 && vk < 256;
+        e.a = int(vk);
+      } else if (e.kind == "move" || e.kind == "down" || e.kind == "up") {
+        ok = bool(words >> e.x >> e.y >> e.button) && e.button >= 0 && e.button <= 2 &&
+             (e.kind == "move" || e.button != 0);
+      }
+      ok = ok && !(words >> rest);
+    }
+    if (ok)
+      scripted.push_back(e);
+    else
+      std::fprintf(stderr, "QUARN_INPUT: %s line %d: expected \"frame key code\" or \"frame move|down|up x y button\": %s\n",
+                   path.c_str(), number, line.c_str());
+  }
+}
+
+HWND InputWindow() {
+  if (HWND w = GetActiveWindow()) return w;
+  HWND all[1];
+  return platform::LiveWindows(all, 1) > 0 ? all[0] : nullptr;
+}
+
+void PostScriptedKey(HWND w, int vk) {
+  const UINT scan = MapVirtualKeyA(UINT(vk), 0);
+  const uint32_t bits = 1u | (scan << 16);
+  Post(w, WM_KEYDOWN, WPARAM(vk), LPARAM(bits));
+  Post(w, WM_KEYUP, WPARAM(vk), LPARAM(bits | KF_REPEAT_BIT | KF_UP_BIT));
+}
+
+void PostScriptedMouse(HWND w, const ScriptedInput& e) {
+  TrackPointer(w, e.x, e.y);
+  const WPARAM held = e.button == 1 ? MK_LBUTTON : e.button == 2 ? MK_RBUTTON : 0;
+  if (e.kind == "move") {
+    Post(w, WM_MOUSEMOVE, held, PackXY(e.x, e.y));
+  } else if (e.kind == "down") {
+    Post(w, e.button == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, held, PackXY(e.x, e.y));
+  } else {
+    Post(w, e.button == 1 ? WM_LBUTTONUP : WM_RBUTTONUP, 0, PackXY(e.x, e.y));
+  }
+}
+
+// Queues the scripted input of an idle turn; true when something was queued.
+bool PostScriptedInput(long turn) {
+  ReadScriptedInput();
+  bool posted = false;
+  for (const ScriptedInput& e : scripted) {
+    if (e.turn != turn) continue;
+    HWND w = InputWindow();
+    if (!w) continue;
+    if (e.kind == "key")
+      PostScriptedKey(w, e.a);
+    else
+      PostScriptedMouse(w, e);
+    posted = true;
+  }
+  return posted;
+}
+
 void PumpHostEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
@@ -335,6 +460,7 @@ bool TakeTimer(MSG* msg, HWND window, UINT lo, UINT hi, bool remove) {
 }  // namespace
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  ReadScriptedInput();
   PumpHostEvents();
   const bool remove = (removeFlags & PM_REMOVE) != 0;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
@@ -357,9 +483,15 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   }
   if (TakePaint(msg, window, filterMin, filterMax)) return TRUE;
   if (TakeTimer(msg, window, filterMin, filterMax, remove)) return TRUE;
+  // Only a look at the whole queue that finds nothing is an idle turn; a filtered look (for
+  // the character behind a key, say) is not.
+  if (window || filterMin || filterMax) return FALSE;
+  ++emptyTurns;
+  // Scripted input of this idle turn, then a fresh look at the queue.
+  if (PostScriptedInput(emptyTurns)) return PeekMessageA(msg, window, filterMin, filterMax, removeFlags);
   // Headless runs end after a set number of idle turns, as if the user had closed the windows.
   const long limit = MaxEmptyTurns();
-  if (limit > 0 && !closeSent && ++emptyTurns >= limit) {
+  if (limit > 0 && !closeSent && emptyTurns >= limit) {
     closeSent = true;
     PostToAll(WM_CLOSE, 0, 0);
   }
@@ -431,6 +563,20 @@ int16_t GetKeyState(int virtualKey) {
 
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
 
+UINT MapVirtualKeyA(UINT code, UINT mapType) {
+  for (const ScanCode& s : kScanCodes) {
+    if (s.extended) continue;  // the main-block key stands for a code both blocks share
+    const WPARAM vk = VirtualKey(DefaultKeycode(s.sdl));
+    if (mapType == 1 && s.pc == code && vk) return UINT(vk);
+    if (mapType == 0 && vk == code) return s.pc;
+  }
+  for (const ScanCode& s : kScanCodes) {
+    const WPARAM vk = VirtualKey(DefaultKeycode(s.sdl));
+    if (mapType == 0 && vk == code) return s.pc;
+  }
+  return 0;
+}
+
 namespace platform {
 
 void ResetMessageQueue() {
@@ -443,6 +589,8 @@ void ResetMessageQueue() {
   quitCode = 0;
   emptyTurns = 0;
   closeSent = false;
+  scripted.clear();
+  scriptRead = false;
 }
 
 void DropWindowMessages(HWND window) {

@@ -84,7 +84,8 @@ using TIMERPROC = void (*)(HWND, UINT, uintptr_t, DWORD);
 // delivered after the messages posted before it. False when nothing is queued.
 // Headless runs: when the environment variable QUARN_MAX_FRAMES holds a number n, the n-th
 // call that finds the queue empty posts WM_CLOSE to every live window, so the program ends as
-// if the user had closed it.
+// if the user had closed it. QUARN_INPUT=file queues scripted input at given empty turns (see
+// the README); the variable is removed when read, so programs started later do not replay it.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // For a key-down message of a key that types a character, queues WM_CHAR (WM_SYSCHAR for
 // WM_SYSKEYDOWN) right behind it, carrying the key's lParam; TRUE for every key-down message.
@@ -105,6 +106,9 @@ BOOL KillTimer(HWND window, uintptr_t id);
 // The state of a virtual key as of the last key message taken from the queue: negative while
 // the key is down.
 int16_t GetKeyState(int virtualKey);
+// Map type 0: the PC scan code of a virtual key; map type 1: the virtual key of a scan code.
+// 0 when there is none.
+UINT MapVirtualKeyA(UINT code, UINT mapType);
 // Two presses of one button within this time (and 2 pixels) on a window of a CS_DBLCLKS class
 // make the second a double click.
 UINT GetDoubleClickTime();

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <stdlib.h>
 
 #include <vector>
@@ -129,6 +133,60 @@ TEST_F(WindowTest, FrameLimitFromEnvironmentClosesWindows) {
   EXPECT_EQ(m.hwnd, w);
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // only once
   ::unsetenv("QUARN_MAX_FRAMES");
+}
+
+TEST_F(WindowTest, ScriptedInputFromEnvironment) {
+  HWND w = Make();
+  ASSERT_NE(w, nullptr);
+  const std::string path = ::testing::TempDir() + "quarn_input.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("2 key 27\r\n2 move 5 6 0\n\n3 down 7 8 2\n3 up 7 8 2\n0 key 27\n4 key\n4 jump 1 2 1\n4 down 1 2 0\n"
+             "4 key 300\n4 key 27 extra\n",
+             f);
+  std::fclose(f);
+  ::setenv("QUARN_INPUT", path.c_str(), 1);
+  platform::ResetMessageQueue();
+  MSG m;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // idle turn 1
+  EXPECT_EQ(std::getenv("QUARN_INPUT"), nullptr);           // read once, not handed on
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE));  // a filtered look is no turn
+  // Idle turn 2: Esc pressed and released, then the move; idle turn 3 follows once they are taken.
+  std::vector<UINT> got;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    got.push_back(m.message);
+    EXPECT_EQ(m.hwnd, w);
+    if (m.message == WM_KEYDOWN) {
+      EXPECT_EQ(m.wParam, VK_ESCAPE);
+      EXPECT_EQ((uint32_t(m.lParam) >> 16) & 0xFF, 0x01u);  // the scan code of Esc
+    }
+    if (m.message == WM_MOUSEMOVE) {
+      EXPECT_EQ(m.lParam, LPARAM(6 << 16 | 5));
+    }
+  }
+  EXPECT_EQ(got, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // bad lines queue nothing
+  for (const char* line : {"line 6", "line 7", "line 8", "line 9", "line 10", "line 11"})
+    EXPECT_NE(errors.find(std::string(line) + ":"), std::string::npos) << line;
+  EXPECT_EQ(errors.find("line 3:"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+TEST(MapVirtualKey, ScanCodesAndVirtualKeysBothWays) {
+  struct Case {
+    UINT vk, scan;
+  };
+  const Case cases[] = {{VK_ESCAPE, 0x01}, {'A', 0x1E}, {'1', 0x02}, {'0', 0x0B}, {VK_RETURN, 0x1C},
+                        {VK_F1, 0x3B},     {0x71, 0x3C}, {0x72, 0x3D}, {VK_SPACE, 0x39}, {VK_OEM_MINUS, 0x0C}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    EXPECT_EQ(MapVirtualKeyA(c.vk, 0), c.scan);
+    EXPECT_EQ(MapVirtualKeyA(c.scan, 1), c.vk);
+  }
+  EXPECT_EQ(MapVirtualKeyA(VK_UP, 0), 0x48u);  // a key of the extended block only
+  EXPECT_EQ(MapVirtualKeyA(0x7F, 1), 0u);
 }
 
 TEST_F(WindowTest, CursorShowCount) {
