@@ -349,6 +349,8 @@ void GM_mainLoop() {
     while (GFX_getEvent(&e, GFX_everyEvent)) Dispatch(&e);
     if (GM_cb().gameLogic) GM_cb().gameLogic();
     if (s.appActive && GM_cb().draw) GM_cb().draw();
+    // A headless run's close reaches a full-screen program too (it ignores WM_CLOSE).
+    if (s.fullScreen && HeadlessRunOver()) GM_exitMainLoop();
   }
   Shutdown();
 }

@@ -498,6 +498,8 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   return FALSE;
 }
 
+bool HeadlessRunOver() { return closeSent; }
+
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   const bool shift = GetKeyState(int(VK_SHIFT)) < 0;

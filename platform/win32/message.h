@@ -87,6 +87,9 @@ using TIMERPROC = void (*)(HWND, UINT, uintptr_t, DWORD);
 // if the user had closed it. QUARN_INPUT=file queues scripted input at given empty turns (see
 // the README); the variable is removed when read, so programs started later do not replay it.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// True once QUARN_MAX_FRAMES has closed the windows. A full-screen program ignores the close
+// (it has no close box), so its main loop asks this to end a headless run all the same.
+bool HeadlessRunOver();
 // For a key-down message of a key that types a character, queues WM_CHAR (WM_SYSCHAR for
 // WM_SYSKEYDOWN) right behind it, carrying the key's lParam; TRUE for every key-down message.
 BOOL TranslateMessage(const MSG* msg);

@@ -127,7 +127,9 @@ TEST_F(WindowTest, FrameLimitFromEnvironmentClosesWindows) {
   MSG m;
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_FALSE(HeadlessRunOver());
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // third idle turn posts the close
+  EXPECT_TRUE(HeadlessRunOver());  // full-screen loops end on this, as they ignore the close
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, WM_CLOSE);
   EXPECT_EQ(m.hwnd, w);
