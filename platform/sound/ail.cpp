@@ -59,6 +59,7 @@ bool OpenOutput(uint32_t rate, int bits, int channels) {
   g_output.bits = bits;
   g_output.channels = channels;
   if (g_manual) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals keep their default action
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     g_output.mixer.reset();
     return false;

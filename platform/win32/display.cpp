@@ -16,6 +16,7 @@ bool g_screenSaverRunning = false;
 // at every depth the programs draw in.
 std::vector<platform::DisplaySetting> DisplayList() {
   std::vector<platform::DisplaySetting> sizes;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for the windows: signals keep their action
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sizes;
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return sizes;

@@ -47,6 +47,9 @@ Window* Find(HWND w) {
 
 bool VideoReady() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Interrupt and terminate signals keep their default action: turned into a quit event they
+  // would reach a full-screen program as a close it ignores, and the process could not be ended.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -29,7 +29,7 @@ class FrontEndRun : public ::testing::Test {
   int Run(const std::string& env, const std::string& command) {
     const std::string err = (dir_.path() / "stderr.txt").string();
     const std::string line = "cd '" + dir_.path().string() +
-                             "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " timeout 60 ./" +
+                             "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " timeout -s KILL 60 ./" +
                              command + " 2>'" + err + "'";
     const int status = std::system(line.c_str());
     errors_ = testsupport::ReadFile(err);
