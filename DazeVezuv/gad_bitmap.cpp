@@ -1,5 +1,6 @@
 #include "DazeVezuv/gad_bitmap.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "GFX/dc.h"
 #include "GFX/ellipse.h"
 #include "GFX/gm.h"
+#include "GFX/palette.h"
 #include "GFX/result.h"
 #include "GFX/state.h"
 
@@ -89,6 +91,13 @@ bool GadBitmap::Load(const char* name, bool asDC) {
   GFX_getPixelFormat(display, &displayFormat);
   GFX_DC* dc = GFX_createMemoryDC(width, height, int(GFX_getBitsPerPixel(display)), &displayFormat);
   if (!dc) GameApp::OutOfMemory();
+  if (GFX_isPaletteDC(display)) {
+    // A palette display: the picture is mapped to the display's colours, not to a blank palette.
+    uint32_t palette[256] = {};
+    const int count = std::min(GFX_getPaletteSize(display), 256);
+    GFX_getPalette(display, palette, count, 0);
+    GFX_setPalette(dc, palette, count, 0);
+  }
   if (!LoadImageIntoDC(dc, file.c_str(), 0, 0, true)) {
     const int32_t code = GFX_result();
     GameApp::FatalError("Unable to load the picture '%s': %s", file.c_str(),

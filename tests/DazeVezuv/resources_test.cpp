@@ -217,3 +217,33 @@ TEST(KeyEvents, ModifierMasksAndTheKeyFromTheScanCode) {
 
 }  // namespace
 }  // namespace dvtest
+
+namespace dvtest {
+namespace {
+
+// On a palette display a picture's DC takes the display's colours, so pictures are mapped to
+// them rather than to a blank palette.
+class PaletteDisplay : public WidgetScreen {
+ protected:
+  void MakeFiles() override {
+    WritePicture(dir.file("p.bmp"), 8, 8, [](int, int) { return 0xFFFF00u; }, false);
+    WritePicture(dir.file("p.jpg"), 8, 8, [](int, int) { return 0xFFFF00u; }, true);
+  }
+};
+
+TEST_F(PaletteDisplay, APictureDcSharesTheDisplayPalette) {
+  GadBitmap picture("p.jpg", true);
+  ASSERT_NE(picture.GetDC(), nullptr);
+  for (int i : {1, 7, 100, 215}) {  // the display's colour cube, not the default palette
+    int r = 0, g = 0, b = 0;
+    GFX_getPaletteEntry(picture.GetDC(), i, &r, &g, &b);
+    EXPECT_EQ(uint32_t(r << 16 | g << 8 | b), Palette(i)) << i;
+  }
+  GadBitmap asBitmap("p.bmp", false);
+  Gadget::DrawBitmapAt(&asBitmap, 20, 30, false);  // straight onto the current (screen) DC
+  EXPECT_EQ(Rgb(20, 30), 0xFFFF00u);
+  EXPECT_EQ(Rgb(27, 37), 0xFFFF00u);
+}
+
+}  // namespace
+}  // namespace dvtest
