@@ -245,5 +245,18 @@ TEST_F(PaletteDisplay, APictureDcSharesTheDisplayPalette) {
   EXPECT_EQ(Rgb(27, 37), 0xFFFF00u);
 }
 
+TEST_F(PaletteDisplay, ThePaletteOfAnEightBitPictureFeedsTheDisplay) {
+  ASSERT_EQ(GFX_saveBitmapFromDC(screen, "cube.bmp", 0, 0, 16, 16), 1);  // the colour cube with it
+  QPKAPI::Init(10, 1);
+  ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
+  uint32_t entries[256] = {};
+  ASSERT_TRUE(LoadImagePalette("cube.bmp", entries));
+  for (int i : {0, 1, 43, 215}) EXPECT_EQ(entries[i], Palette(i)) << i;
+  EXPECT_FALSE(LoadImagePalette("p.jpg", entries));  // full colour: no palette
+  EXPECT_FALSE(LoadImagePalette("missing.bmp", entries));
+  app->SetPaletteFromImage("cube.bmp");
+  EXPECT_EXIT(app->SetPaletteFromImage("p.jpg"), testing::ExitedWithCode(1), "p.jpg");
+}
+
 }  // namespace
 }  // namespace dvtest
