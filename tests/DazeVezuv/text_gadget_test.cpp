@@ -71,7 +71,10 @@ TEST_F(Labels, WrapsAtWordsCutsLongWordsAndAligns) {
       {"one two   three", 48, 1, {"one two", "three"}},  // blanks after a break are skipped
       {"ab", 31, 1, {"ab"}},
       {"ab", 31, 4, {"ab"}},
+      {"ab", 31, 7, {"ab"}},
       {"ab", 31, 2, {"ab"}},
+      {"ab", 31, 5, {"ab"}},
+      {"ab", 31, 3, {"ab"}},
       {"ab", 31, 8, {"ab"}},
       {"ab", 31, 6, {"ab"}},
       {"ab", 31, 9, {"ab"}},
