@@ -19,10 +19,10 @@ const char* const builtin_font[BF_MAX] = {
 namespace {
 
 // File name (with extension, compared case-sensitively) -> font. Entries stay for the whole
-// run; the fonts themselves are not freed at exit.
+// run; the cache is never destroyed, so the fonts stay reachable until the process ends.
 std::map<std::string, GFX_font*>& Cache() {
-  static std::map<std::string, GFX_font*> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, GFX_font*>;
+  return *cache;
 }
 
 std::string FileNameOf(const char* name) {
