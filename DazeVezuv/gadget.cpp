@@ -5,7 +5,9 @@
 
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/dv_assert.h"
+#include "DazeVezuv/gad_bitmap.h"
 #include "DazeVezuv/game_app.h"
+#include "GFX/blit.h"
 #include "GFX/ellipse.h"
 #include "GFX/palette.h"
 #include "GFX/regions.h"
@@ -428,6 +430,8 @@ Gadget* Gadget::GetChild(const char* path, const char* className) {
   return result;
 }
 
+intptr_t Gadget::NotifyParent(GadgetMemo* memo) { return m_parent ? m_parent->HandleMemo(memo) : 0; }
+
 intptr_t Gadget::SendMemo(const char* path, GadgetMemo* memo) {
   Gadget* g = FindChild(path, nullptr);
   return g ? g->HandleMemo(memo) : 0;
@@ -624,4 +628,40 @@ void Gadget::DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3) {
   DrawLine(x1, y1, x2, y2);
   DrawLine(x2, y2, x3, y3);
   DrawLine(x3, y3, x1, y1);
+}
+
+GadBitmap* Gadget::LoadBitmap(const char* name, bool asDC) {
+  GadBitmap* bitmap = new GadBitmap(name, asDC);
+  if (bitmap->IsLoaded()) return bitmap;
+  delete bitmap;
+  return nullptr;
+}
+
+void Gadget::FreeBitmap(GadBitmap** bitmap) {
+  delete *bitmap;
+  *bitmap = nullptr;
+}
+
+void Gadget::DrawBitmapAt(const GadBitmap* bitmap, int x, int y, bool transparent) {
+  if (bitmap) DrawBitmap(bitmap, x, y, 0, 0, bitmap->Width(), bitmap->Height(), transparent);
+}
+
+void Gadget::DrawBitmap(const GadBitmap* bitmap, int x, int y, int srcL, int srcT, int srcR, int srcB,
+                        bool transparent) {
+  if (!bitmap) return;
+  if (bitmap->GetDC()) {
+    StretchBitmap(bitmap, x, y, srcL, srcT, srcR, srcB);
+  } else if (bitmap->GetBitmap()) {
+    GFX_DC* dc = GFX_getCurrentDC();
+    if (transparent)
+      GFX_putBitmapTransparentSection(dc, srcL, srcT, srcR, srcB, x, y, bitmap->GetBitmap(),
+                                      bitmap->GetTransparentColor(), 0);
+    else
+      GFX_putBitmapSection(dc, srcL, srcT, srcR, srcB, x, y, bitmap->GetBitmap(), 0);
+  }
+}
+
+void Gadget::StretchBitmap(const GadBitmap* bitmap, int x, int y, int srcL, int srcT, int srcR, int srcB) {
+  if (!bitmap || !bitmap->GetDC()) return;
+  GFX_bitBlt(GFX_getCurrentDC(), bitmap->GetDC(), srcL, srcT, srcR, srcB, x, y, 0);
 }

@@ -5,11 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "DazeVezuv/font_type_seam.h"
+#include "DazeVezuv/font_type.h"
 #include "DazeVezuv/gad_types.h"
 #include "DazeVezuv/key_event.h"
 
 class Gadget;
+class GadBitmap;
 class GadgetMemo;
 
 // Stands on one child and steps to the next sibling.
@@ -125,6 +126,8 @@ class Gadget {
   Gadget* FindChild(const char* path, const char* className = nullptr);
   Gadget* GetChild(const char* path, const char* className = nullptr);
   intptr_t SendMemo(const char* path, GadgetMemo* memo);
+  // The parent's answer to the memo; false without a parent.
+  intptr_t NotifyParent(GadgetMemo* memo);
   Gadget* GadgetAt(int x, int y);
   static Gadget* GetRootGadget();
 
@@ -177,6 +180,17 @@ class Gadget {
   static void DrawEllipseLTRB(int l, int t, int r, int b);
   static void DrawBevel(int l, int t, int r, int b, const GadColor& light, const GadColor& dark, int width);
   static void DrawTriangle(int x1, int y1, int x2, int y2, int x3, int y3);
+
+  // Pictures: a new GadBitmap loaded as a memory bitmap or a memory DC, null when loading
+  // failed; drawn at their own size from the DC when they have one, else from the bitmap
+  // (with its transparent colour when asked); nothing when they hold neither.
+  static GadBitmap* LoadBitmap(const char* name, bool asDC);
+  static void FreeBitmap(GadBitmap** bitmap);
+  static void DrawBitmapAt(const GadBitmap* bitmap, int x, int y, bool transparent);
+  static void DrawBitmap(const GadBitmap* bitmap, int x, int y, int srcL, int srcT, int srcR, int srcB,
+                         bool transparent);
+  // A section of a DC picture copied at its own size.
+  static void StretchBitmap(const GadBitmap* bitmap, int x, int y, int srcL, int srcT, int srcR, int srcB);
 
  private:
   void Place(Gadget* parent);

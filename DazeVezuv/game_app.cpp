@@ -9,9 +9,9 @@
 
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/dv_assert.h"
-#include "DazeVezuv/gad_bitmap_seam.h"
+#include "DazeVezuv/gad_bitmap.h"
 #include "DazeVezuv/gadget.h"
-#include "DazeVezuv/image_loader_seam.h"
+#include "DazeVezuv/resource_files.h"
 #include "DazeVezuv/key_event.h"
 #include "DazeVezuv/root_gadget.h"
 #include "GFX/init.h"
@@ -341,7 +341,7 @@ void GameApp::SetColorCubePalette() {
 
 void GameApp::SetPaletteFromImage(const char* name) {
   uint32_t entries[256] = {};
-  if (!ImageLoader::LoadPalette(name, entries)) FatalError("Unable to load the palette of '%s'", name);
+  if (!LoadImagePalette(name, entries)) FatalError("Unable to load the palette of '%s'", name);
   GM_setPalette(entries, 256, 0);
   GM_realizePalette(256, 0, 1);
 }

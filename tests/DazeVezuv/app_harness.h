@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "DazeVezuv/gadget.h"
 #include "GFX/dc.h"
 #include "GFX/driver.h"
+#include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/events.h"
 #include "GFX/gm.h"
 #include "GFX/gm_state.h"
@@ -108,7 +110,7 @@ class Screen : public ::testing::Test {
     int id = -1, mode = -1;
     GFX_init(&id, &mode, "");
     GFX_resultCode = grOK;
-    screen = GFX_createMemoryDC(640, 480, 8, nullptr);
+    screen = GFX_createMemoryDC(640, 480, ScreenBits(), ScreenBits() == 32 ? &PACK_pixelFormats[4] : nullptr);
     ASSERT_NE(screen, nullptr);
     gm.dc = gm.displayDC = screen;
     gm.backDC = nullptr;
@@ -130,6 +132,9 @@ class Screen : public ::testing::Test {
     GM_resetState();
     platform::SetClock(nullptr);
   }
+
+  // The depth of the screen DC; fixtures that compare colours exactly use 32.
+  virtual int ScreenBits() const { return 8; }
 
   Gadget& Root() { return *app->GetRoot(); }
 
@@ -164,8 +169,14 @@ class Screen : public ::testing::Test {
     GFX_getPaletteEntry(screen, index, &r, &g, &b);
     return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
   }
-  // The screen pixel as 0x00RRGGBB through the DC's palette.
-  uint32_t Rgb(int x, int y) const { return Palette(Index(x, y)); }
+  // The screen pixel as 0x00RRGGBB (through the DC's palette at 8 bits).
+  uint32_t Rgb(int x, int y) const {
+    if (ScreenBits() == 8) return Palette(Index(x, y));
+    const GFX_DC* rec = GFX_recordOf(screen);
+    uint32_t v = 0;
+    std::memcpy(&v, rec->surface + size_t(y) * size_t(rec->bytesPerLine) + size_t(x) * 4, 4);
+    return v & 0xFFFFFFu;
+  }
   int Index(int x, int y) const {
     const GFX_DC* rec = GFX_recordOf(screen);
     return rec->surface[size_t(y) * size_t(rec->bytesPerLine) + size_t(x)];

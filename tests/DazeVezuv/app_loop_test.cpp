@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DazeVezuv/gad_bitmap_seam.h"
+#include "DazeVezuv/gad_bitmap.h"
 #include "app_harness.h"
 #include "platform/win32/display.h"
 

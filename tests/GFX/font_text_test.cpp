@@ -443,3 +443,42 @@ TEST_F(Text, AZeroTextSizeDenominatorLeavesSizesUnscaled) {
 }
 
 }  // namespace
+
+namespace {
+
+// fontmake --scale: a 2-row base doubled, as a proportional, a fixed and a bold font.
+TEST(ScaledSheets, NearestNeighbourRowsCellsAndBold) {
+  fontmake::Sheet base;
+  std::string error;
+  ASSERT_TRUE(fontmake::ReadSheet("name Base\ntype proportional\nheight 2\nascent 2\nleading 1\n"
+                                  "glyph A 2\n#.\n.#\nglyph B 4\n####\n#..#\n",
+                                  base, error))
+      << error;
+  fontmake::Sheet out;
+  ASSERT_TRUE(fontmake::ScaleSheet(base, {4, 0, false, "Big"}, out, error)) << error;
+  EXPECT_EQ(out.name, "Big");
+  EXPECT_EQ(out.type, 3);
+  EXPECT_EQ(out.height, 4);
+  EXPECT_EQ(out.ascent, 4);
+  EXPECT_EQ(out.leading, 1);
+  ASSERT_EQ(out.glyphs.size(), 2u);
+  EXPECT_EQ(out.glyphs[0].rows, (std::vector<std::string>{"##..", "##..", "..##", "..##"}));
+  EXPECT_EQ(out.glyphs[1].width, 8);
+
+  ASSERT_TRUE(fontmake::ScaleSheet(base, {2, 4, false, ""}, out, error)) << error;
+  EXPECT_EQ(out.type, 2);
+  EXPECT_EQ(out.glyphs[0].width, 4);  // the narrow glyph in the middle of the widest one's cell
+  EXPECT_EQ(out.glyphs[0].rows, (std::vector<std::string>{".#..", "..#."}));
+
+  ASSERT_TRUE(fontmake::ScaleSheet(base, {2, 0, true, ""}, out, error)) << error;
+  EXPECT_EQ(out.glyphs[0].rows, (std::vector<std::string>{"##.", ".##"}));  // one column wider
+  std::vector<uint8_t> file;
+  EXPECT_TRUE(fontmake::WriteLibraryFont(out, file, error)) << error;
+
+  EXPECT_FALSE(fontmake::ScaleSheet(base, {0, 0, false, ""}, out, error));
+  fontmake::Sheet vector;
+  ASSERT_TRUE(fontmake::ReadSheet("type vector\nheight 8\nglyph A 4\nmove 0 0\ndraw 3 3\n", vector, error)) << error;
+  EXPECT_FALSE(fontmake::ScaleSheet(vector, {4, 0, false, ""}, out, error));
+}
+
+}  // namespace

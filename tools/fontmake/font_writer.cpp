@@ -71,6 +71,50 @@ bool Check(const Sheet& s, std::string& error) {
 
 }  // namespace
 
+bool ScaleSheet(const Sheet& base, const ScaleSpec& spec, Sheet& out, std::string& error) {
+  if (base.type == 1) return Fail(error, 0, "only bitmap sheets are scaled");
+  if (base.height <= 0 || base.glyphs.empty()) return Fail(error, 0, "the base sheet has no glyphs");
+  if (spec.height <= 0 || spec.height > 255 || spec.cellWidth < 0 || spec.cellWidth > 255)
+    return Fail(error, 0, "the scaled height is 1..255 and the cell width 0..255");
+  int baseCell = 0;  // the widest glyph: what a fixed cell stands for
+  for (const Glyph& g : base.glyphs) baseCell = std::max(baseCell, g.width);
+  out = Sheet();
+  out.name = spec.name.empty() ? base.name : spec.name;
+  out.type = spec.cellWidth ? 2 : 3;
+  out.height = spec.height;
+  out.ascent = (base.ascent * spec.height + base.height / 2) / base.height;
+  out.leading = base.leading;
+  out.defaultChar = base.defaultChar;
+  for (const Glyph& g : base.glyphs) {
+    Glyph s;
+    s.code = g.code;
+    // Source columns covered by the new glyph, and its width before bolding.
+    int srcWidth = g.width, width = std::max(1, (g.width * spec.height + base.height / 2) / base.height);
+    int srcLeft = 0;
+    if (spec.cellWidth) {
+      srcWidth = baseCell;
+      srcLeft = -(baseCell - g.width) / 2;  // narrow glyphs sit in the middle of the cell
+      width = spec.cellWidth;
+    }
+    const int drawn = spec.bold && !spec.cellWidth ? width + 1 : width;
+    s.width = drawn;
+    for (int row = 0; row < spec.height; ++row) {
+      const int srcRow = (2 * row + 1) * base.height / (2 * spec.height);
+      std::string line(size_t(drawn), '.');
+      for (int x = 0; x < width; ++x) {
+        const int srcX = srcLeft + (2 * x + 1) * srcWidth / (2 * width);
+        if (srcX >= 0 && Pixel(g, srcRow, srcX)) line[size_t(x)] = '#';
+      }
+      if (spec.bold)
+        for (int x = drawn - 1; x > 0; --x)
+          if (line[size_t(x - 1)] == '#') line[size_t(x)] = '#';
+      s.rows.push_back(line);
+    }
+    out.glyphs.push_back(s);
+  }
+  return Check(out, error);
+}
+
 bool ReadSheet(const std::string& text, Sheet& sheet, std::string& error) {
   sheet = Sheet{};
   std::istringstream in(text);

@@ -38,6 +38,18 @@ struct Sheet {
 
 bool ReadSheet(const std::string& text, Sheet& sheet, std::string& error);
 bool WriteLibraryFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);
+// A bitmap font derived from a bitmap sheet by nearest-neighbour scaling to `height` rows:
+// proportional (each glyph's width scaled with the height) when cellWidth is 0, else fixed with
+// every glyph in a cell of cellWidth columns. Bold widens every stroke by one column. The
+// ascent scales with the height; the leading is kept.
+struct ScaleSpec {
+  int height = 0;
+  int cellWidth = 0;
+  bool bold = false;
+  std::string name;  // empty: the base's name
+};
+bool ScaleSheet(const Sheet& base, const ScaleSpec& spec, Sheet& out, std::string& error);
+
 // Bitmap sheets only.
 bool WriteWindowsFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);
 

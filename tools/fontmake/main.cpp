@@ -1,5 +1,6 @@
-// fontmake [--windows] SHEET OUTPUT
+// fontmake [--windows] [--scale HEIGHT [--cell WIDTH] [--bold] [--name NAME]] SHEET OUTPUT
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,12 +8,22 @@
 #include "tools/fontmake/font_writer.h"
 
 int main(int argc, char** argv) {
-  bool windows = false;
+  bool windows = false, scale = false;
+  fontmake::ScaleSpec spec;
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
     if (a == "--windows")
       windows = true;
+    else if (a == "--scale" && hasValue)
+      scale = true, spec.height = std::atoi(argv[++i]);
+    else if (a == "--cell" && hasValue)
+      spec.cellWidth = std::atoi(argv[++i]);
+    else if (a == "--name" && hasValue)
+      spec.name = argv[++i];
+    else if (a == "--bold")
+      spec.bold = true;
     else if (input.empty() && a[0] != '-')
       input = a;
     else if (output.empty() && a[0] != '-')
@@ -21,8 +32,9 @@ int main(int argc, char** argv) {
       input.clear(), output.clear(), i = argc;
   }
   if (input.empty() || output.empty()) {
-    std::fprintf(stderr, "usage: fontmake [--windows] SHEET OUTPUT\n"
-                         "  writes a library font file, or with --windows a Windows 2.0 raster font file\n");
+    std::fprintf(stderr, "usage: fontmake [--windows] [--scale HEIGHT [--cell WIDTH] [--bold] [--name NAME]] SHEET OUTPUT\n"
+                         "  writes a library font file, or with --windows a Windows 2.0 raster font file;\n"
+                         "  --scale derives a font of HEIGHT rows from a bitmap sheet (fixed with --cell)\n");
     return 2;
   }
   std::ifstream in(input, std::ios::binary);
@@ -32,10 +44,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontmake: cannot read %s\n", input.c_str());
     return 1;
   }
-  fontmake::Sheet sheet;
+  fontmake::Sheet sheet, base;
   std::vector<uint8_t> file;
   std::string error;
-  if (!fontmake::ReadSheet(text.str(), sheet, error) ||
+  if (!fontmake::ReadSheet(text.str(), scale ? base : sheet, error) ||
+      (scale && !fontmake::ScaleSheet(base, spec, sheet, error)) ||
       !(windows ? fontmake::WriteWindowsFont(sheet, file, error) : fontmake::WriteLibraryFont(sheet, file, error))) {
     std::fprintf(stderr, "fontmake: %s: %s\n", input.c_str(), error.c_str());
     return 1;
