@@ -129,7 +129,8 @@ TEST_F(Buttons, AButtonWithoutPictureOrCaptionDrawsNothingButClicks) {
   EXPECT_EQ(bare->Width(), 5 * kGlyphW + 2 * 2 + 1);
   EXPECT_EQ(bare->Height(), kGlyphH + 2 * 2 + 1);
   EXPECT_TRUE(bare->IsA(ButtonGadget::ClassName()));
-  EXPECT_FALSE(bare->IsA("Button"));
+  const char copy[] = "Button";  // names compare by address: a copy does not match
+  EXPECT_FALSE(bare->IsA(copy));
 }
 
 TEST_F(Buttons, AMissingPictureStopsTheProgramNamingIt) {

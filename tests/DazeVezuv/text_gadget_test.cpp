@@ -131,7 +131,10 @@ TEST_F(Labels, APagingLabelShowsItsFirstPageAndRefusesPagesBeyondItsCapacity) {
   EXPECT_EQ(pages->GetPage(3), nullptr);
   EXPECT_TRUE(pages->IsA(PagingTextGadget::ClassName()));
   EXPECT_TRUE(pages->IsA(StaticTextGadget::ClassName()));
-  EXPECT_FALSE(pages->IsA("PagingText"));  // a copy matches only "Gadget"
+  // Class names compare by address: a copy of the name (not a literal, which the compiler may
+  // share with the class's own) does not match.
+  const char copy[] = "PagingText";
+  EXPECT_FALSE(pages->IsA(copy));
   EXPECT_DEATH(PagingTextGadget("p", 0), "numPages > 0");
 }
 
