@@ -536,6 +536,9 @@ void GameApp::OnDraw() {
   app.m_frameRegion = app.m_dirty ? app.m_dirty : GFX_newRegion();
   if (!app.m_frameRegion) OutOfMemory();
   app.m_dirty = nullptr;
+  // The dirty area is spent on this frame: a gadget invalidated from now on, even within the
+  // same tick, must reach the next one (else a change made right after a draw never shows).
+  Gadget::NextFrame();
   GFX_optimizeRegion(app.m_frameRegion);
   g_debugToggle ^= 1;
   GFX_makeCurrentDC(gm.dc);

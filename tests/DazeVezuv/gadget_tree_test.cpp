@@ -207,11 +207,10 @@ TEST_F(Tree, InvalidationIsAddedOncePerTick) {
   Gadget::NextFrame();
   g->Invalidate();
   EXPECT_TRUE(DirtyHas(100, 100));
+  g->Invalidate();  // the same tick: already in the dirty area
   GameApp::OnDraw();
-  g->Invalidate();  // the same tick: already done
   EXPECT_EQ(DirtyBox().right, 0);
-  Gadget::NextFrame();
-  g->Invalidate();
+  g->Invalidate();  // still the same tick, but the draw spent the area: a change after it counts
   EXPECT_TRUE(DirtyHas(119, 119));
   EXPECT_FALSE(DirtyHas(120, 120));
 
