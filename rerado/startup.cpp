@@ -26,7 +26,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/script/script_seam.h"
 #include "game/structures/structures_seam.h"
-#include "game/transport/transport_list_seam.h"
+#include "game/transport/transport_manager.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_ai_world.h"

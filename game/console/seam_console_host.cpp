@@ -2,7 +2,7 @@
 
 #include "game/ai/ai_console_seam.h"
 #include "game/ai/ai_seam.h"
-#include "game/entities/entity_create_seam.h"
+#include "game/entities/entity_create.h"
 #include "game/hud/hud_console_seam.h"
 #include "game/inventory/inventory.h"
 #include "game/messages/camera_seam.h"
@@ -17,7 +17,7 @@
 #include "game/startup/fatal_stop.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
-#include "game/transport/transport_seam.h"
+#include "game/transport/transport_manager.h"
 #include "inc/render_globals.h"
 #include "obj3d/console_render_seam.h"
 #include "obj3d/d3d_backend.h"

@@ -2,6 +2,7 @@
 #include "game/messages/camera_seam.h"
 
 #include "game/math/transform.h"
+#include "game/math/vec3i.h"
 
 void PlayerInputStep() {}
 void PlaceCamera() {}
@@ -21,3 +22,19 @@ bool ScreenBurstStep() { return false; }
 void ScreenBurstDraw() {}
 void DebugKeyCommand(int) {}
 void DisplayMessage(const char*) {}
+
+namespace {
+bool g_dropPointSet = false;
+Vec3i g_dropPoint;
+}  // namespace
+
+bool GetDropPoint(Vec3i* out) {
+  if (!g_dropPointSet) return false;
+  *out = g_dropPoint;
+  return true;
+}
+
+void SetDropPoint(const Vec3i* point) {
+  g_dropPointSet = point != nullptr;
+  if (point) g_dropPoint = *point;
+}

@@ -24,3 +24,9 @@ void DebugKeyCommand(int key);
 const Transform& CameraTransform();
 // A message in the message panel.
 void DisplayMessage(const char* text);
+
+struct Vec3i;
+// The delivery drop point the mission planner marked; false when none is marked. The planner
+// is not built yet: SetDropPoint stands for its marking.
+bool GetDropPoint(Vec3i* out);
+void SetDropPoint(const Vec3i* point);

@@ -11,6 +11,7 @@
 #include "game/math/angles.h"
 #include "game/object/message_dispatch.h"
 #include "game/startup/fatal_stop.h"
+#include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
 #include "obj3d/console_render_seam.h"
 #include "obj3d/compiled_mesh.h"
@@ -293,6 +294,7 @@ void CreateEntityPools() {
   g_tables->smokeSmall.Fill(20000, 60000);
   g_tables->rainOffsets.Fill(500, 20000);
   InitSmokeTables();
+  CreateTowerList();
 
   // Every pooled class answers through its GameObject view.
   for (int32_t type : {MSG_PHYSICS, MSG_HTANK, MSG_BASED, MSG_TOWER, MSG_RAVEN, MSG_MINE,
@@ -323,6 +325,7 @@ void ClearEntities() {
 void FreeEntityPools() {
   if (!g_pools) return;
   ClearEntities();
+  FreeTowerList();
   EntityPools& p = *g_pools;
   p.projectilePool.Destroy();
   p.fragmentPool.Destroy();

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/ai/ai_object.h"
-#include "game/entities/contact_points_seam.h"
+#include "game/entities/contact_points.h"
 #include "game/math/random_table.h"
 #include "game/math/transform.h"
 #include "game/math/vec3i.h"
