@@ -12,7 +12,7 @@
 #include "game/object/message_codes.h"
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profiler_report_seam.h"
-#include "game/projectiles/projectile_seam.h"
+#include "game/projectiles/projectile.h"
 #include "game/script/script_handle_seam.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/game_clock.h"

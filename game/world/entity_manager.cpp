@@ -297,17 +297,25 @@ void CreateEntityPools() {
   CreateTowerList();
 
   // Every pooled class answers through its GameObject view.
-  for (int32_t type : {MSG_PHYSICS, MSG_HTANK, MSG_BASED, MSG_TOWER, MSG_RAVEN, MSG_MINE,
+  for (int32_t type : {MSG_PHYSICS, MSG_PROJECTILE, MSG_HTANK, MSG_BASED, MSG_TOWER, MSG_RAVEN, MSG_MINE,
                        MSG_STATICO, MSG_MODULE}) {
     RegisterMessageHandler(type, &GameObjectMessageHandler);
   }
   SpawnStagger = 0;
   g_rainCameraKnown = false;
+  ResetProjectileTables();
 }
+
+namespace {
+bool g_clearing = false;
+}  // namespace
+
+bool EntitiesBeingCleared() { return g_clearing; }
 
 void ClearEntities() {
   if (!g_pools) return;
   EntityPools& p = *g_pools;
+  g_clearing = true;
   ClearPooled(p.projectiles);
   ClearPooled(p.towers);
   ClearPooled(p.ravens);
@@ -320,6 +328,7 @@ void ClearEntities() {
   ClearRecords(p.effects);
   ClearRecords(p.smoke);
   ClearRecords(p.rain);
+  g_clearing = false;
 }
 
 void FreeEntityPools() {
@@ -528,7 +537,7 @@ Projectile* SpawnFlare(const Vec3i& point) {
 }
 
 Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t heading,
-                      int32_t speed, const Mesh* mesh, int32_t, int32_t, int32_t) {
+                      int32_t pitch, const Mesh* mesh, int32_t word1, int32_t word2, int32_t) {
   if (!g_pools) return nullptr;
   Fragment* f = g_pools->fragments.Alloc();
   if (!f) return nullptr;
@@ -548,7 +557,7 @@ Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t hea
     lifetime = 7 + quarn::rand() % 30;
   }
   f->mesh = mesh;
-  if (!f->Launch(kind, x, y, z, heading, speed, lifetime)) {
+  if (!f->Launch(kind, x, y, z, heading, pitch, lifetime, 0, word1, word2)) {
     f->Remove();
     g_pools->fragments.Free(f);
     return nullptr;
