@@ -42,7 +42,7 @@ Vec3 ToVec3(const Vec3i& p) {
 int32_t StructureGroupOfMaterial(int32_t material) {
   if (material < 1000) return -1;
   int32_t g = material - 1000;
-  if (material - 1744 > 1000) g = material - 1744;
+  if (g > 1000) g = material - 1744;
   return g >= 0 && g < kStructureGroupCount ? g : -1;
 }
 

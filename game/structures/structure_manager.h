@@ -28,7 +28,8 @@ struct StructureGroup {
   int32_t weight = 0;  // 20 per vertex; 0 = empty
 };
 
-// The group of a material id: m - 1000, or m - 1744 when that is above 1000; -1 outside 0..511.
+// The group of a material id: m - 1000, or m - 1744 when m - 1000 is above 1000; -1 outside
+// 0..511.
 int32_t StructureGroupOfMaterial(int32_t material);
 
 class ArcZapper {
