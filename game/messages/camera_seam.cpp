@@ -1,6 +1,8 @@
 // The camera, player control and map extras are not built yet: nothing moves and no key acts.
 #include "game/messages/camera_seam.h"
 
+#include <cstdio>
+
 #include "game/math/transform.h"
 #include "game/math/vec3i.h"
 
@@ -21,7 +23,21 @@ bool SkyDomeOn() { return false; }
 bool ScreenBurstStep() { return false; }
 void ScreenBurstDraw() {}
 void DebugKeyCommand(int) {}
-void DisplayMessage(const char*) {}
+namespace {
+int32_t g_messageCount = 0;
+char g_lastMessage[256] = "";
+}  // namespace
+
+void DisplayMessage(const char* text) {
+  ++g_messageCount;
+  std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", text ? text : "");
+}
+int32_t DisplayedMessageCount() { return g_messageCount; }
+const char* LastDisplayedMessage() { return g_lastMessage; }
+void ClearDisplayedMessages() {
+  g_messageCount = 0;
+  g_lastMessage[0] = '\0';
+}
 
 namespace {
 bool g_dropPointSet = false;

@@ -325,7 +325,10 @@ void ClearEntities() {
   ClearPooled(p.baseDefences);
   ClearPooled(p.modules);
   ClearPooled(p.fragments);
-  ClearRecords(p.effects);
+  p.effects.ForEach([&p](Effect* e) {
+    e->light.Release();
+    p.effects.Free(e);
+  });
   ClearRecords(p.smoke);
   ClearRecords(p.rain);
   g_clearing = false;
@@ -370,7 +373,9 @@ void UpdateEntities() {
   TickPooled(p.modules);
   TickPooled(p.fragments);
   p.effects.ForEach([&p](Effect* e) {
-    if (!e->Tick()) p.effects.Free(e);
+    if (e->Tick()) return;
+    e->light.Release();
+    p.effects.Free(e);
   });
   p.smoke.ForEach([&p](SmokePuff* s) {
     if (!s->Tick()) p.smoke.Free(s);
@@ -573,6 +578,7 @@ Effect* SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t, int3
   e->Start(kind, Vec3i{x, y, z}, row.lifetime, EffectSize(row, value), value);
   e->growth = row.growth;
   e->ringClass = row.ringClass;
+  e->StartKind();
   e->material = EffectMaterial(kind);
   return e;
 }
