@@ -6,6 +6,7 @@
 #include "game/math/angles.h"
 #include "game/structures/world_polygon_view.h"
 #include "game/world/entity_manager.h"
+#include "game/world/game_object.h"
 
 void ContactPoints::Start(int32_t objectKind, bool localPlayer) {
   *this = ContactPoints{};
@@ -111,4 +112,17 @@ void ContactPoints::Reset(int32_t newAngleOffset, int32_t newRadius) {
   lastHeading = INT32_MAX;
   angleOffset = newAngleOffset;
   radius = static_cast<float>(newRadius);
+}
+
+int32_t GameObject::ContactPointOnPlane(int32_t x, int32_t y, int32_t z, const float n[3], float d) const {
+  auto near = [&](float px, float pz) {
+    return std::fabs(n[0] * px + n[1] * static_cast<float>(y) + n[2] * pz + d) < 100;
+  };
+  const float cx = static_cast<float>(x);
+  const float cz = static_cast<float>(z);
+  if (near(cx, cz)) return 3;
+  if (!contactPoints) return 0;
+  if (near(cx + contactPoints->probeX[0], cz + contactPoints->probeZ[0])) return 1;
+  if (near(cx + contactPoints->probeX[1], cz + contactPoints->probeZ[1])) return 2;
+  return 0;
 }
