@@ -1,5 +1,8 @@
 #include "game/projectiles/projectile.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/ai/raytrace_seam.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
@@ -132,8 +135,12 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
   if (row.lightClass) light.Attach(position, row.lightClass, 512, 256, this);
   // 9.
   if (motionFlags & MF_NO_SWEEP) {
-    const Vec3i end{position.x + lifetime * velocity.x, position.y + lifetime * velocity.y,
-                    position.z + lifetime * velocity.z};
+    // In 64 bits, held to the coordinate range: a long life at speed must not overflow.
+    auto ahead = [this](int32_t from, int32_t step) {
+      const int64_t to = static_cast<int64_t>(from) + static_cast<int64_t>(lifetime) * step;
+      return static_cast<int32_t>(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX));
+    };
+    const Vec3i end{ahead(position.x, velocity.x), ahead(position.y, velocity.y), ahead(position.z, velocity.z)};
     if (!PostRaytrace(position, end, handle)) LogPrint("Failed to post raytrace for a projectile!! OVERFLOW!!\n");
     validation = kAwaitingSight;
   } else {
