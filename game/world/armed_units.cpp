@@ -19,6 +19,12 @@ Vec3i MuzzleAbove(const GameObject& o) {
 
 }  // namespace
 
+intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first) {
+  if (!ai || message.code == MSG_DESTROY) return first;
+  const intptr_t own = ai->HandleMessage(message);
+  return first ? first : own;
+}
+
 // ---- Base defences -------------------------------------------------------------------------
 
 void BaseDefence::Register() {
@@ -56,20 +62,11 @@ bool BaseDefence::Tick() {
 
 intptr_t BaseDefence::HandleMessage(const ObjectMessage& message) {
   const intptr_t result = PooledObject::HandleMessage(message);
-  if (message.code == MSG_TURRET) {
-    netTurretHeading = static_cast<int32_t>(message.args[0]);
-    netBarrelPitch = static_cast<int32_t>(message.args[1]);
-    return result;
-  }
-  if (message.code == MSG_FIRETURRET) {
+  if (message.code == MSG_TURRET || message.code == MSG_FIRETURRET) {
     netTurretHeading = static_cast<int32_t>(message.args[0]);
     netBarrelPitch = static_cast<int32_t>(message.args[1]);
   }
-  if (ai && message.code != MSG_DESTROY) {
-    const intptr_t own = ai->HandleMessage(message);
-    if (!result) return own;
-  }
-  return result;
+  return AnswerWithAi(ai.get(), message, result);
 }
 
 bool BaseDefenceMuzzleFromJoints(const BaseDefence&, Vec3i*) {
@@ -140,11 +137,7 @@ intptr_t HoverTank::HandleMessage(const ObjectMessage& message) {
     netTurretHeading = static_cast<int32_t>(message.args[0]);
     netBarrelPitch = static_cast<int32_t>(message.args[1]);
   }
-  if (ai && message.code != MSG_DESTROY) {
-    const intptr_t own = ai->HandleMessage(message);
-    if (!result) return own;
-  }
-  return result;
+  return AnswerWithAi(ai.get(), message, result);
 }
 
 const Transform* HoverTank::GetRenderPart() {

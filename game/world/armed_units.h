@@ -51,6 +51,10 @@ class HoverTank : public PooledObject {
   std::unique_ptr<AICORE> ai;
 };
 
+// After the class's own handling, the unit's AI core hears the message (not a destroy); the
+// first non-null answer is the result.
+intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first);
+
 // The muzzle point of a base defence from the joints of its model; false while the models do
 // not give the joints (the muzzle then stands straight above the position).
 bool BaseDefenceMuzzleFromJoints(const BaseDefence& unit, Vec3i* muzzle);

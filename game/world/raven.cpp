@@ -12,6 +12,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
+#include "game/world/armed_units.h"
 
 namespace {
 
@@ -287,11 +288,7 @@ intptr_t Raven::HandleMessage(const ObjectMessage& message) {
       break;
     }
     default:
-      if (ai && message.code != MSG_DESTROY) {
-        const intptr_t own = ai->HandleMessage(message);
-        if (!result) return own;
-      }
-      break;
+      return AnswerWithAi(ai.get(), message, result);
   }
   return result;
 }
