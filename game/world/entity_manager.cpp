@@ -10,6 +10,8 @@
 #include "game/math/random_table.h"
 #include "game/math/angles.h"
 #include "game/object/message_dispatch.h"
+#include "game/messages/camera_seam.h"
+#include "game/sound/object_sound.h"
 #include "game/startup/fatal_stop.h"
 #include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
@@ -240,9 +242,26 @@ int32_t g_weatherTick = 0;
 Vec3i g_lastRainCamera;
 bool g_rainCameraKnown = false;
 
+// The three weather sounds (88, 89, 90) follow the listener; every 30 ticks one of them is
+// chosen, and it plays while it rains.
+ObjectSound g_weather[3];
+Vec3i g_weatherPoint;
+
+void StartWeatherSounds() {
+  for (int32_t i = 0; i < 3; ++i) g_weather[i].Attach(88 + i, 30, &g_weatherPoint);
+}
+
+void StopWeatherSounds() {
+  for (ObjectSound& sound : g_weather) sound.Stop();
+}
+
 void RainStep() {
-  // The weather sounds are re-chosen every 30 ticks.
-  if (++g_weatherTick >= 30) g_weatherTick = 0;
+  if (++g_weatherTick < 30) return;
+  g_weatherTick = 0;
+  const int32_t* camera = CameraTransform().lastPosition;
+  g_weatherPoint = Vec3i{camera[0], camera[1], camera[2]};
+  const int32_t chosen = quarn::rand() % 3;
+  for (int32_t i = 0; i < 3; ++i) g_weather[i].Update(RainOn != 0 && i == chosen);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -303,6 +322,8 @@ void CreateEntityPools() {
   }
   SpawnStagger = 0;
   g_rainCameraKnown = false;
+  g_weatherTick = 0;
+  StartWeatherSounds();
   ResetProjectileTables();
 }
 
@@ -338,6 +359,7 @@ void FreeEntityPools() {
   if (!g_pools) return;
   ClearEntities();
   FreeTowerList();
+  StopWeatherSounds();
   EntityPools& p = *g_pools;
   p.projectilePool.Destroy();
   p.fragmentPool.Destroy();
