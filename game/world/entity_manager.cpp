@@ -442,10 +442,23 @@ void DrawEntities() {
       DrawObject(*o, 0);
     }
   }
-  DrawFamily<Raven>(p.ravens, nullptr);
-  DrawFamily<HoverTank>(p.hoverTanks, nullptr);
+  for (Raven* o = p.ravens.head; o; o = ObjectList<Raven>::Next(o)) {
+    DrawMeshAt(o->mesh, o->position.x, o->position.y, o->position.z, o->heading, o->pitch, o->bank, 0);
+    ++EntitiesDrawn;
+  }
+  for (HoverTank* o = p.hoverTanks.head; o; o = ObjectList<HoverTank>::Next(o)) {
+    DrawMeshAt(o->mesh, o->position.x, o->position.y - o->hoverHeight, o->position.z, o->heading, o->pitch,
+               o->bank, 0);
+    ++EntitiesDrawn;
+  }
   DrawFamily<BaseDefence>(p.baseDefences, [](const BaseDefence& o) { return o.TeamColour(); });
   DrawFamily<Tower>(p.towers, [](const Tower& o) { return TeamTint(o.extraValue); });
+  // A tower's top turns above its base at the height of its kind.
+  for (Tower* o = p.towers.head; o; o = ObjectList<Tower>::Next(o)) {
+    const bool mega = (static_cast<uint32_t>(o->flagsWord) >> 30) == 1;
+    DrawMeshAt(SharedMesh(mega ? "mspin" : "spin"), o->position.x, o->position.y + o->topOffset, o->position.z,
+               o->spinAngle, 0, 0, TeamTint(o->extraValue));
+  }
   DrawFamily<ModuleObject>(p.modules, [](const ModuleObject& o) {
     return o.subKind == M_BOMB ? TeamTint(o.TeamIndex()) : 0u;
   });
