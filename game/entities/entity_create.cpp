@@ -21,6 +21,7 @@
 #include "game/towers/tower_list.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/entity_manager.h"
+#include "game/world/game_object.h"
 
 namespace {
 
@@ -145,4 +146,9 @@ void SpawnExplosion(int32_t kind, int32_t objectId, int32_t ownerId, int32_t x, 
   if (Multiplayer && owner && owner->isLocalPlayer) SendExplosion(objectId, x, y, z);
   // LocalExplosion: the blast acts on everything in range at once and is released.
   EForce force(kind, ownerId, x, y, z, objectId);
+}
+
+void GameObject::Explode() {
+  const int32_t blastKind = (kind == E_BULLET || kind == E_MODULE) ? subKind : kind;
+  SpawnExplosion(blastKind, id, ownerId, position.x, position.y, position.z);
 }

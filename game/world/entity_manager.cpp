@@ -9,6 +9,7 @@
 #include "game/math/random.h"
 #include "game/math/random_table.h"
 #include "game/math/angles.h"
+#include "game/pods/speed_controller.h"
 #include "game/object/message_dispatch.h"
 #include "game/messages/camera_seam.h"
 #include "game/sound/object_sound.h"
@@ -320,6 +321,8 @@ void CreateEntityPools() {
                        MSG_STATICO, MSG_MODULE}) {
     RegisterMessageHandler(type, &GameObjectMessageHandler);
   }
+  // Explosions hand out their blast through an area force, which answers under its own type.
+  RegisterEForceHandler();
   SpawnStagger = 0;
   g_rainCameraKnown = false;
   g_weatherTick = 0;

@@ -225,6 +225,26 @@ TEST_F(DeliveryTest, AcknowledgementsOfOtherIndexesAreIgnored) {
   EXPECT_EQ(TicksSinceDelivery(1), 100);
 }
 
+TEST_F(DeliveryTest, AnExplosionDamagesWhatStandsNearIt) {
+  InstallGameAiWorld();
+  auto* near = static_cast<PooledObject*>(ById(Make(E_MINE1, 0, 0, Vec3i{300, 0, 0})));
+  auto* far = static_cast<PooledObject*>(ById(Make(E_MINE1, 0, 0, Vec3i{90000, 0, 0})));
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(far, nullptr);
+  near->hull = 1000000000;  // it outlives both blasts
+  SpawnExplosion(E_MORTAR, 0, player_->id, 0, 0, 0);
+  EXPECT_GT(near->damage, 0);
+  EXPECT_EQ(far->damage, 0) << "out of the blast's reach";
+  const int32_t before = near->damage;
+  Projectile* shell = P().projectiles.Alloc();
+  ASSERT_TRUE(shell->Launch(E_BULLET, player_->id, 0, 0, 0, 0, 0, 0, 100, -1, E_MORTAR, 0, 1));
+  shell->Explode();  // a shot explodes as its sub-kind
+  EXPECT_GT(near->damage, before);
+  shell->Remove();
+  P().projectiles.Free(shell);
+  RemoveGameAiWorld();
+}
+
 TEST_F(DeliveryTest, OneModuleDeliveredByRavenEndToEnd) {
   InstallGameAiWorld();
   player_->position = Vec3i{0, 0, 0};  // standing on the ground, 2000 from the drop point
