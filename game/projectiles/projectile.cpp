@@ -179,7 +179,8 @@ void Projectile::SubStep(bool subStepped) {
   supportId = 0;
   nearSupport = 0;
   MoveStep(age <= kOwnerSafeAge ? ownerId : 0);
-  const int32_t struck = (!moving && supportId && !nearSupport) ? supportId : 0;
+  // A volume met by the swept step names its owner (a bouncing shot keeps moving).
+  const int32_t struck = (supportId && !nearSupport) ? supportId : 0;
   if (!moving) alive = 0;  // stopped by the ground or a volume
   // 3. Glows.
   if (!subStepped) {
