@@ -64,12 +64,12 @@ void Raven::Activate() {
   thrust = 0;
   deliveries = 0;
   targetHeight = destinationHeight = GroundUnderSquare(position) - plan.cruiseHeight;
-  transport = kind == E_RAVEN ? AddTransport(TeamIndex(), id, this, &position) : nullptr;
+  // The record is found again by id when used: the manager may go first at mission end.
+  if (kind == E_RAVEN) AddTransport(TeamIndex(), id, this, &position);
 }
 
 void Raven::Unregister() {
-  if (transport) RemoveTransport(transport);
-  transport = nullptr;
+  RemoveTransport(FindTransport(id));
   ai.reset();
   PooledObject::Unregister();
 }
@@ -170,7 +170,8 @@ void Raven::NextOrder() {
   destinationActive = 0;
   requestIndex = -1;
   EnterState(RS_HOLD);
-  if (delivering && transport) {
+  TransportRecord* transport = delivering ? FindTransport(id) : nullptr;
+  if (transport) {
     // The cargo is set down on the ground under the drop point.
     int32_t ground = 0;
     const int32_t height = Ground().HeightAt(destination.x, destination.z, &ground) ? ground : position.y + 800;

@@ -52,7 +52,6 @@ class Raven : public PooledObject, public TransportUnit {
 
   std::unique_ptr<AICORE> ai;
   FlightPlan plan;
-  TransportRecord* transport = nullptr;
   RavenFlightValues values{};
   uint8_t firstTick = 1;
   // Destination.

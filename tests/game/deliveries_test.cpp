@@ -252,7 +252,7 @@ TEST_F(DeliveryTest, OneModuleDeliveredByRavenEndToEnd) {
   const int32_t ravenId = CreateEntityAt(E_RAVEN, 30000, 0, 12000, 1);
   auto* raven = static_cast<Raven*>(ById(ravenId));
   ASSERT_NE(raven, nullptr);
-  ASSERT_NE(raven->transport, nullptr);
+  ASSERT_NE(FindTransport(ravenId), nullptr);
 
   ASSERT_TRUE(RequestDelivery(M_PULSE, player_->id));
   EXPECT_EQ(Held(M_PULSE), 1) << "one taken for the order";
