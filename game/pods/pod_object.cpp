@@ -473,7 +473,7 @@ bool PodObject::Tick() {
       RegenerateTowerShields();
       CheckWaypointReached(this);
     }
-    power.gridRecharge = TowerPowerAt(position.x, position.z, TeamIndex(), static_cast<uint32_t>(statusFlags), false);
+    power.gridRecharge = TowerPowerAt(position.x, position.z, TeamIndex(), static_cast<uint32_t>(statusFlags), true);
     const int32_t drain = (statusFlags & (PS_JETS | PS_ROCKETJUMP))
                               ? 0
                               : static_cast<int32_t>(std::abs(int64_t{speed} * speedFactor / 256));

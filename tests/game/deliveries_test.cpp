@@ -225,6 +225,19 @@ TEST_F(DeliveryTest, AcknowledgementsOfOtherIndexesAreIgnored) {
   EXPECT_EQ(TicksSinceDelivery(1), 100);
 }
 
+TEST_F(DeliveryTest, WalkersDrawTheirGridPowerFromTheTowers) {
+  player_->position = Vec3i{0, 0, 0};
+  for (int32_t i = 0; i < 32; ++i) UpdateAllPods();
+  EXPECT_EQ(player_->power.gridRecharge, Values.postive_power) << "no tower: the base power alone";
+  AddTower(5, 1000, 0, 1);
+  GameClock += Values.tower_time * 120;
+  RunTimedEvents();
+  for (int32_t i = 0; i < 16; ++i) UpdateAllPods();
+  const int64_t tower = TowerPowerContribution(Vec3i{1000, 0, 0}, TT_NORMAL, 1, player_->position, 1, 0);
+  ASSERT_GT(tower, 0);
+  EXPECT_EQ(player_->power.gridRecharge, Values.postive_power + tower);
+}
+
 TEST_F(DeliveryTest, AnExplosionDamagesWhatStandsNearIt) {
   InstallGameAiWorld();
   auto* near = static_cast<PooledObject*>(ById(Make(E_MINE1, 0, 0, Vec3i{300, 0, 0})));
