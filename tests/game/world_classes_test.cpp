@@ -1,6 +1,8 @@
 // The concrete pooled classes: staggered starts, the hovertank's bob, the elevator's travel,
 // waits and pause, towers that list themselves and take the services, and the in-game mesh
 // object that destroys its group.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/config/game_values.h"
@@ -10,6 +12,7 @@
 #include "game/structures/structure_manager.h"
 #include "game/structures/world_polygon_view.h"
 #include "game/towers/tower_list.h"
+#include "game/world/raven.h"
 #include "tests/game/world_test_support.h"
 
 namespace {
@@ -33,6 +36,41 @@ class WorldClassesTest : public WorldTest {
   GameValues savedValues_;
   int savedClock_ = 0;
 };
+
+TEST(RavenFlightTest, ThrustTakesTheSignedRootAndStaysWithinTheLimit) {
+  struct Case {
+    float error, speed, limit;
+  };
+  const Case cases[] = {{400, 0, 100}, {-400, 0, 100}, {1e9f, 0, 6}, {-1e9f, 0, 6}, {0, 3, 6}, {-50, -4, 6}};
+  for (const Case& c : cases) {
+    // Horizontal: sqrt(d T / 4) - v.
+    const float t = ThrustForDistance(c.error, c.speed, c.limit);
+    const float root = c.error >= 0 ? std::sqrt(c.error * c.limit / 4) : -std::sqrt(-c.error * c.limit / 4);
+    EXPECT_FLOAT_EQ(t, std::clamp(root - c.speed, -c.limit, c.limit)) << c.error;
+    // Vertical: sqrt(h T) - v, the negative root below the target height.
+    const float v = VerticalThrust(c.error, c.speed, c.limit);
+    const float vroot = c.error >= 0 ? std::sqrt(c.error * c.limit) : -std::sqrt(-c.error * c.limit);
+    EXPECT_FLOAT_EQ(v, std::clamp(vroot - c.speed, -c.limit, c.limit)) << c.error;
+    EXPECT_FALSE(std::isnan(v));
+  }
+  EXPECT_FLOAT_EQ(VerticalThrust(-400, 0, 100), -100) << "below the target: the signed root, not NaN";
+}
+
+TEST(RavenFlightTest, ZeroOrNegativeGameValuesGiveUsableDivisors) {
+  const GameValues saved = Values;
+  for (int32_t v : {0, -5}) {
+    Values.guppy_v = v;
+    Values.guppy_accel = v;
+    Values.guppy_turn_rate = v;
+    const RavenFlightValues r = RavenFlightValues::FromGameValues();
+    EXPECT_GE(r.maxThrust, 1.0f);
+    EXPECT_GE(r.dragDivisor, 1.0f);
+    EXPECT_GE(r.turnValue, 1);
+    EXPECT_GE(r.turnStep, 1);
+    EXPECT_EQ(8192 / r.turnValue, 8192 / std::max(1, v)) << "the overshoot time divides safely";
+  }
+  Values = saved;
+}
 
 TEST_F(WorldClassesTest, ObjectsCreatedTogetherStartEightTicksApart) {
   SpawnStagger = 0;
