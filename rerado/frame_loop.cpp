@@ -16,7 +16,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profiler_report_seam.h"
 #include "game/script/script_seam.h"
-#include "game/structures/structures_seam.h"
+#include "game/structures/structure_manager.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "inc/render_globals.h"

@@ -25,8 +25,8 @@
 #include "game/object/id_map.h"
 #include "game/pods/pod_manager.h"
 #include "game/script/script_seam.h"
-#include "game/structures/structures_seam.h"
-#include "game/transport/transport_list_seam.h"
+#include "game/structures/structure_manager.h"
+#include "game/transport/transport_manager.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_ai_world.h"
@@ -339,6 +339,7 @@ void UnloadMission() {
   SavePreferences();
   ReleaseHudPanels();
   FreeTransportList();
+  FreeStructureManager();
   FreeInventory();
   PodSystemShutdown();  // before the pools, whose teardown messages reach every handle
   ThreatListFree();

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "game/kinds/kind_names.h"
@@ -16,6 +17,7 @@
 #include "game/world/entity_manager.h"
 #include "obj3d/console_render_seam.h"
 #include "rerado/frame_loop.h"
+#include "tests/demo_archives.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ struct FilledWorld {
     CreateHandleTable();
     CreateIdMap();
     CreateCollisionGrid();
+    // The pools load the shared meshes and the effects' textures from the built game directory.
+    if (!testsupport::LogDemoModelArchives()) std::fprintf(stderr, "set QUARN_GAME_DIR to the built game directory\n");
     CreateEntityPools();
     SmokeOn = 1;
     auto share = [percent](int32_t size) { return size * percent / 100; };
@@ -62,11 +66,20 @@ struct FilledWorld {
   }
   ~FilledWorld() {
     FreeEntityPools();
+    QPKAPI::UnlogAllLibs();
     FreeCollisionGrid();
     FreeIdMap();
     FreeHandleTable();
   }
 };
+
+// Removes every shot of the list (the world keeps the rest).
+void ClearEntitiesOf(ObjectList<Projectile>& list) {
+  list.ForEach([&list](Projectile* p) {
+    p->Remove();
+    list.Free(p);
+  });
+}
 
 double MicrosOfSteps(int steps) {
   const auto start = std::chrono::steady_clock::now();
@@ -117,5 +130,29 @@ void BM_WorldStepGrowth(benchmark::State& state) {
   state.counters["growth"] = quarter > 0 ? full / quarter : 0;
 }
 BENCHMARK(BM_WorldStepGrowth)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Every unit pool full and 600 shots of the straight, homing and rocket kinds in flight (each
+// kind flies its own way: streaks, trails, glows, swept paths). "share" is the step's time as a
+// part of the 1/30 s that a world step may take.
+void BM_StepWorldShotsInFlight(benchmark::State& state) {
+  FilledWorld world(100);
+  // The pulse shots of the filled world make room for a mix.
+  ClearEntitiesOf(Entities()->projectiles);
+  static constexpr int32_t kKinds[] = {E_B1FLASH, E_B3FLASH, E_MASS, E_GAUSS, E_PLASMA,
+                                       E_ROCKEYE, E_TROCKET, E_PROTON, E_CLUSTER, E_PULSE};
+  int32_t flying = 0;
+  for (int32_t i = 0; i < kProjectilePoolSize; ++i) {
+    Projectile* p = SpawnProjectile(E_BULLET, 1, (i % 30) * 2000, -30000, (i / 30) * 2000, i * 7, 10, 150, -1,
+                                    kKinds[i % 10], 0x100000, 7);
+    if (!p) continue;
+    p->lifetime = p->launchLifetime = 0x7FFFFFFF;
+    ++flying;
+  }
+  for (auto _ : state) StepWorld();
+  state.counters["shots"] = flying;
+  state.counters["objects"] = world.objects;
+  state.counters["share"] = MicrosOfSteps(50) / (1e6 / 30.0);
+}
+BENCHMARK(BM_StepWorldShotsInFlight)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -49,6 +49,8 @@ void GroundReflectVelocity(const GroundPolygon* polygon, Vec3i& velocity, float 
 
 int32_t GroundCellHeight(int32_t, int32_t) { return 1; }
 
+bool GroundDropPointBlocked(int32_t x, int32_t z) { return Ground().DropPointBlocked(x, z); }
+
 void GroundTrace::SetSegment(const Vec3i& from, const Vec3i& to) {
   start = from;
   end = to;

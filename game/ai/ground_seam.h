@@ -30,6 +30,9 @@ class GroundQueries {
   // The navigation node nearest to a point, in node units (world units / 16); false when the
   // map has no navigation graph.
   virtual bool NearestNavNode(const Vec3i& point, Vec3i* node) const = 0;
+  // The ground grid's drop-point test: false without a grid or on and outside its border
+  // cells.
+  virtual bool DropPointBlocked(int32_t /*x*/, int32_t /*z*/) const { return false; }
 };
 
 // The ground in use: the terrain analysis' own unless a test installed another. Installing
@@ -39,6 +42,8 @@ const GroundQueries* SetGroundQueries(const GroundQueries* ground);
 
 // GroundCollideEntity: the wall and floor contact of a moving object (see CollideEntity).
 void GroundCollideEntity(GameObject& object, bool* groundFound, int32_t* groundHeight);
+// GroundDropPointBlocked: a delivery drop point is accepted only where this is true.
+bool GroundDropPointBlocked(int32_t x, int32_t z);
 // The velocity reflected at the polygon's plane (v - 2 (n . v) n) and scaled by the factor,
 // each component rounded to nearest; nothing without a polygon.
 void GroundReflectVelocity(const GroundPolygon* polygon, Vec3i& velocity, float factor);

@@ -1,5 +1,6 @@
 // Camera, player input, HUD layout, map extras, screen burst and key commands, as mission load and the frame loop call them.
 #pragma once
+#include <cstdint>
 
 class Transform;
 
@@ -24,3 +25,14 @@ void DebugKeyCommand(int key);
 const Transform& CameraTransform();
 // A message in the message panel.
 void DisplayMessage(const char* text);
+// The messages shown since the last clear and the last of them ("" when none): the panel is not
+// built yet, so they are only kept.
+int32_t DisplayedMessageCount();
+const char* LastDisplayedMessage();
+void ClearDisplayedMessages();
+
+struct Vec3i;
+// The delivery drop point the mission planner marked; false when none is marked. The planner
+// is not built yet: SetDropPoint stands for its marking.
+bool GetDropPoint(Vec3i* out);
+void SetDropPoint(const Vec3i* point);

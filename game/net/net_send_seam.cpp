@@ -8,3 +8,9 @@ void SendDamage(int32_t, int32_t, int32_t) {}
 void SendObjectUpdate(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 void SendObjectCreate(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void SendAction(int32_t, int32_t) {}
+
+void SendExplosion(int32_t, int32_t, int32_t, int32_t) {}
+
+void SendDestroyAck(int32_t, int32_t) {}

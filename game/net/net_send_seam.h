@@ -13,3 +13,10 @@ void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t headi
                       int32_t pitch, int32_t flags);
 void SendObjectCreate(int32_t kind, int32_t subKind, int32_t x, int32_t y, int32_t z,
                       int32_t heading, int32_t team);
+
+// Game message 4: an action of the local walker with a value (9 with a kind: a delivery).
+void SendAction(int32_t action, int32_t value);
+// Game message 14: an explosion with the object id and its position.
+void SendExplosion(int32_t id, int32_t x, int32_t y, int32_t z);
+// The confirmation after a received destroy (ravens hand themselves back with it).
+void SendDestroyAck(int32_t id, int32_t value);

@@ -19,6 +19,7 @@
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
 #include "game/script/script_handle_seam.h"
+#include "game/towers/tower_list.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"
 
@@ -269,9 +270,18 @@ void PodObject::ApplyModuleEffect(int32_t bay) {
       PlayMultimediaSound("bless.wav", false, 127);
       deathCountdown = 120;
       break;
-    case M_TSHIELD: case M_LEECH: case M_MEGATOWER: show("No towers converted."); break;
-    case M_TOWERREPAIR: show("No towers repaired."); break;
-    case M_TOWERHARDEN: show("No towers hardened."); break;
+    case M_TSHIELD: case M_LEECH: case M_MEGATOWER: case M_TOWERREPAIR: case M_TOWERHARDEN: {
+      const int32_t service = kind == M_TSHIELD ? 5 : kind == M_LEECH ? 0 : kind == M_MEGATOWER ? 1
+                              : kind == M_TOWERREPAIR ? 3 : 2;
+      const char* verb = service == 3 ? "repaired" : service == 2 ? "hardened" : "converted";
+      const int32_t n = TowerService(service, position.x, position.z, TeamIndex());
+      char text[64];
+      if (n == 0) std::snprintf(text, sizeof text, "No towers %s.", verb);
+      else if (n == 1) std::snprintf(text, sizeof text, "One tower %s.", verb);
+      else std::snprintf(text, sizeof text, "%d towers %s.", static_cast<int>(n), verb);
+      show(text);
+      break;
+    }
     case M_DETONATOR: show("No charges detected."); break;
     default: break;
   }

@@ -27,7 +27,7 @@
 #include "game/script/script_handle_seam.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"
-#include "game/structures/tower_power_seam.h"
+#include "game/towers/tower_list.h"
 #include "game/world/entity_manager.h"
 
 namespace {
@@ -470,10 +470,10 @@ bool PodObject::Tick() {
   // 5. Power, every 16th active tick.
   if ((activeTicks & 15) == 0 && (isLocalPlayer || !Multiplayer)) {
     if (isLocalPlayer) {
-      RegenerateTowerShields(TeamIndex(), position.x, position.z);
+      RegenerateTowerShields();
       CheckWaypointReached(this);
     }
-    power.gridRecharge = TeamTowerPowerAt(TeamIndex(), position.x, position.z, static_cast<uint32_t>(statusFlags));
+    power.gridRecharge = TowerPowerAt(position.x, position.z, TeamIndex(), static_cast<uint32_t>(statusFlags), true);
     const int32_t drain = (statusFlags & (PS_JETS | PS_ROCKETJUMP))
                               ? 0
                               : static_cast<int32_t>(std::abs(int64_t{speed} * speedFactor / 256));

@@ -9,8 +9,12 @@
 #include "game/math/random.h"
 #include "game/math/random_table.h"
 #include "game/math/angles.h"
+#include "game/pods/speed_controller.h"
 #include "game/object/message_dispatch.h"
+#include "game/messages/camera_seam.h"
+#include "game/sound/object_sound.h"
 #include "game/startup/fatal_stop.h"
+#include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
 #include "obj3d/console_render_seam.h"
 #include "obj3d/compiled_mesh.h"
@@ -239,9 +243,26 @@ int32_t g_weatherTick = 0;
 Vec3i g_lastRainCamera;
 bool g_rainCameraKnown = false;
 
+// The three weather sounds (88, 89, 90) follow the listener; every 30 ticks one of them is
+// chosen, and it plays while it rains.
+ObjectSound g_weather[3];
+Vec3i g_weatherPoint;
+
+void StartWeatherSounds() {
+  for (int32_t i = 0; i < 3; ++i) g_weather[i].Attach(88 + i, 30, &g_weatherPoint);
+}
+
+void StopWeatherSounds() {
+  for (ObjectSound& sound : g_weather) sound.Stop();
+}
+
 void RainStep() {
-  // The weather sounds are re-chosen every 30 ticks.
-  if (++g_weatherTick >= 30) g_weatherTick = 0;
+  if (++g_weatherTick < 30) return;
+  g_weatherTick = 0;
+  const int32_t* camera = CameraTransform().lastPosition;
+  g_weatherPoint = Vec3i{camera[0], camera[1], camera[2]};
+  const int32_t chosen = quarn::rand() % 3;
+  for (int32_t i = 0; i < 3; ++i) g_weather[i].Update(RainOn != 0 && i == chosen);
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -293,19 +314,32 @@ void CreateEntityPools() {
   g_tables->smokeSmall.Fill(20000, 60000);
   g_tables->rainOffsets.Fill(500, 20000);
   InitSmokeTables();
+  CreateTowerList();
 
   // Every pooled class answers through its GameObject view.
-  for (int32_t type : {MSG_PHYSICS, MSG_HTANK, MSG_BASED, MSG_TOWER, MSG_RAVEN, MSG_MINE,
+  for (int32_t type : {MSG_PHYSICS, MSG_PROJECTILE, MSG_HTANK, MSG_BASED, MSG_TOWER, MSG_RAVEN, MSG_MINE,
                        MSG_STATICO, MSG_MODULE}) {
     RegisterMessageHandler(type, &GameObjectMessageHandler);
   }
+  // Explosions hand out their blast through an area force, which answers under its own type.
+  RegisterEForceHandler();
   SpawnStagger = 0;
   g_rainCameraKnown = false;
+  g_weatherTick = 0;
+  StartWeatherSounds();
+  ResetProjectileTables();
 }
+
+namespace {
+bool g_clearing = false;
+}  // namespace
+
+bool EntitiesBeingCleared() { return g_clearing; }
 
 void ClearEntities() {
   if (!g_pools) return;
   EntityPools& p = *g_pools;
+  g_clearing = true;
   ClearPooled(p.projectiles);
   ClearPooled(p.towers);
   ClearPooled(p.ravens);
@@ -315,14 +349,20 @@ void ClearEntities() {
   ClearPooled(p.baseDefences);
   ClearPooled(p.modules);
   ClearPooled(p.fragments);
-  ClearRecords(p.effects);
+  p.effects.ForEach([&p](Effect* e) {
+    e->light.Release();
+    p.effects.Free(e);
+  });
   ClearRecords(p.smoke);
   ClearRecords(p.rain);
+  g_clearing = false;
 }
 
 void FreeEntityPools() {
   if (!g_pools) return;
   ClearEntities();
+  FreeTowerList();
+  StopWeatherSounds();
   EntityPools& p = *g_pools;
   p.projectilePool.Destroy();
   p.fragmentPool.Destroy();
@@ -358,7 +398,9 @@ void UpdateEntities() {
   TickPooled(p.modules);
   TickPooled(p.fragments);
   p.effects.ForEach([&p](Effect* e) {
-    if (!e->Tick()) p.effects.Free(e);
+    if (e->Tick()) return;
+    e->light.Release();
+    p.effects.Free(e);
   });
   p.smoke.ForEach([&p](SmokePuff* s) {
     if (!s->Tick()) p.smoke.Free(s);
@@ -403,10 +445,23 @@ void DrawEntities() {
       DrawObject(*o, 0);
     }
   }
-  DrawFamily<Raven>(p.ravens, nullptr);
-  DrawFamily<HoverTank>(p.hoverTanks, nullptr);
+  for (Raven* o = p.ravens.head; o; o = ObjectList<Raven>::Next(o)) {
+    DrawMeshAt(o->mesh, o->position.x, o->position.y, o->position.z, o->heading, o->pitch, o->bank, 0);
+    ++EntitiesDrawn;
+  }
+  for (HoverTank* o = p.hoverTanks.head; o; o = ObjectList<HoverTank>::Next(o)) {
+    DrawMeshAt(o->mesh, o->position.x, o->position.y - o->hoverHeight, o->position.z, o->heading, o->pitch,
+               o->bank, 0);
+    ++EntitiesDrawn;
+  }
   DrawFamily<BaseDefence>(p.baseDefences, [](const BaseDefence& o) { return o.TeamColour(); });
   DrawFamily<Tower>(p.towers, [](const Tower& o) { return TeamTint(o.extraValue); });
+  // A tower's top turns above its base at the height of its kind.
+  for (Tower* o = p.towers.head; o; o = ObjectList<Tower>::Next(o)) {
+    const bool mega = (static_cast<uint32_t>(o->flagsWord) >> 30) == 1;
+    DrawMeshAt(SharedMesh(mega ? "mspin" : "spin"), o->position.x, o->position.y + o->topOffset, o->position.z,
+               o->spinAngle, 0, 0, TeamTint(o->extraValue));
+  }
   DrawFamily<ModuleObject>(p.modules, [](const ModuleObject& o) {
     return o.subKind == M_BOMB ? TeamTint(o.TeamIndex()) : 0u;
   });
@@ -525,7 +580,7 @@ Projectile* SpawnFlare(const Vec3i& point) {
 }
 
 Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t heading,
-                      int32_t speed, const Mesh* mesh, int32_t, int32_t, int32_t) {
+                      int32_t pitch, const Mesh* mesh, int32_t word1, int32_t word2, int32_t) {
   if (!g_pools) return nullptr;
   Fragment* f = g_pools->fragments.Alloc();
   if (!f) return nullptr;
@@ -545,7 +600,7 @@ Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t hea
     lifetime = 7 + quarn::rand() % 30;
   }
   f->mesh = mesh;
-  if (!f->Launch(kind, x, y, z, heading, speed, lifetime)) {
+  if (!f->Launch(kind, x, y, z, heading, pitch, lifetime, 0, word1, word2)) {
     f->Remove();
     g_pools->fragments.Free(f);
     return nullptr;
@@ -561,6 +616,7 @@ Effect* SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t, int3
   e->Start(kind, Vec3i{x, y, z}, row.lifetime, EffectSize(row, value), value);
   e->growth = row.growth;
   e->ringClass = row.ringClass;
+  e->StartKind();
   e->material = EffectMaterial(kind);
   return e;
 }

@@ -6,7 +6,7 @@
 
 #include "game/math/vec3i.h"
 #include "game/object/object_message.h"
-#include "game/projectiles/projectile_seam.h"
+#include "game/projectiles/projectile.h"
 #include "game/world/object_pool.h"
 #include "game/world/pooled_families.h"
 #include "game/world/world_effects.h"
@@ -69,6 +69,8 @@ void CreateEntityPools();
 void FreeEntityPools();
 // Every active object goes back to its pool, its class's removal first.
 void ClearEntities();
+// True while ClearEntities runs: removals then leave nothing behind (no bursts).
+bool EntitiesBeingCleared();
 // Once per tick.
 void UpdateEntities();
 // Once per frame.

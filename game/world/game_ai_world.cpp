@@ -2,16 +2,23 @@
 
 #include <limits>
 
+#include "game/entities/entity_create.h"
 #include "game/events/timed_events.h"
 #include "game/kinds/kind_names.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/game_clock.h"
+#include "game/towers/tower_list.h"
+#include "game/transport/transport_manager.h"
 #include "game/world/entity_manager.h"
 
 namespace {
 GameAiWorld g_gameAiWorld;
+
+// The AI names a walker's team by its code (7..10 for teams 0..3); the towers and transports
+// keep the team index.
+int32_t TeamIndexOf(int32_t team) { return team >= 7 && team <= 10 ? team - 7 : team; }
 }  // namespace
 
 int32_t GameAiWorld::GameTick() { return GetGameTime(nullptr); }
@@ -49,6 +56,18 @@ int32_t GameAiWorld::ModuleEffectWord(int32_t walkerId) {
   PodObject* pod = FindPodById(walkerId);
   return pod ? pod->GetGridRecharge() : 0;
 }
+
+int32_t GameAiWorld::TicksSinceDelivery(int32_t group) { return ::TicksSinceDelivery(TeamIndexOf(group)); }
+
+int32_t GameAiWorld::CountTowersWithin(int32_t group, const Vec3i& at, int32_t distance) {
+  return ::CountTowersWithin(TeamIndexOf(group), at, distance);
+}
+
+bool GameAiWorld::IsTowerWithin(int32_t group, const Vec3i& at, int32_t distance) {
+  return ::IsTowerWithin(TeamIndexOf(group), at, distance);
+}
+
+void GameAiWorld::RequestDelivery(int32_t walkerId, int32_t kind) { ::RequestDelivery(kind, walkerId); }
 
 void GameAiWorld::QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
                                    int32_t squaredRange16, uint32_t flags, intptr_t extra) {

@@ -1,7 +1,7 @@
 // The game's own answers to the unit AI's calls into the game core: the game clock, timed
 // events, the narration groups, the local walker's model and the area query over the pooled
-// world objects. What the game does not keep yet (the walker list, tower bookkeeping,
-// deliveries, the player's target) answers as the default world does.
+// world objects, the towers and the deliveries. The player's target answers as the default
+// world does.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,10 @@ class GameAiWorld : public AiWorld {
   void PlayRandomMultimediaSound(int32_t group) override;
   void SetModel(int32_t walkerId, int32_t modelKind) override;
   int32_t ModuleEffectWord(int32_t walkerId) override;
+  int32_t TicksSinceDelivery(int32_t group) override;
+  int32_t CountTowersWithin(int32_t group, const Vec3i& at, int32_t distance) override;
+  bool IsTowerWithin(int32_t group, const Vec3i& at, int32_t distance) override;
+  void RequestDelivery(int32_t walkerId, int32_t kind) override;
   void PodPickupModule(int32_t walkerId) override;
   void QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range, int32_t squaredRange16,
                         uint32_t flags, intptr_t extra) override;

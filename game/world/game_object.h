@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/ai/ai_object.h"
-#include "game/entities/contact_points_seam.h"
+#include "game/entities/contact_points.h"
 #include "game/math/random_table.h"
 #include "game/math/transform.h"
 #include "game/math/vec3i.h"
@@ -149,6 +149,11 @@ class GameObject : public AiObject {
   intptr_t ReportInRange(ObjectHandle asker, const Vec3i& point, int32_t range,
                          int64_t squaredLimit, int32_t skipId, int32_t kindMask);
   void AddGroundPolygon(const GroundPolygon* polygon);
+  // The explosion of the object's kind (the sub-kind for shots and modules) at its position.
+  void Explode();
+  // Which of the object's points lies within 100 of a plane (normal, distance term): 3 the
+  // centre, 1 the first probe, 2 the second probe, 0 none (or no probes).
+  int32_t ContactPointOnPlane(int32_t x, int32_t y, int32_t z, const float normal[3], float distance) const;
   void PlaceAtNearestNavPoint();
   void RequestAction(int32_t action);
   bool FollowId(int32_t targetId);

@@ -4,6 +4,7 @@
 #include "game/net/net_send_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
+#include "game/object/message_codes.h"
 #include "game/world/collision_grid.h"
 
 int32_t SpawnStagger = 0;
@@ -67,6 +68,7 @@ bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int
   if (handle < 0) return false;
   gridEntry = hasCollisionModel ? AddCollisionNode(*this) : nullptr;
   Init(0, PooledMotionFlags(kind), 15, 6);
+  weaponEffect.Bind(this);
   if (newId <= 0) SendObjectCreate(kind, subKind, x, y, z, heading, team);
   Activate();
   if (newId == -1) {
@@ -98,6 +100,13 @@ bool PooledObject::Tick() {
 }
 
 intptr_t PooledObject::HandleMessage(const ObjectMessage& message) {
-  // The impact effect of a destroyed object comes with the explosions; the base answers the rest.
-  return GameObject::HandleMessage(message);
+  const intptr_t base = GameObject::HandleMessage(message);
+  if (message.code == MSG_DESTROY && message.args[1] != -1) weaponEffect.Impact(1, 0);
+  return base;
+}
+
+const Transform* PooledObject::GetRenderPart() {
+  transform.SetPosition(position.x, position.y, position.z);
+  transform.SetAngles(0, 0, heading);
+  return &transform;
 }

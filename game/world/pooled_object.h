@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/world/game_object.h"
+#include "game/world/weapon_effect_seam.h"
 
 // Objects created together start their lives 8 ticks apart: the stagger grows by 8 with each
 // creation with id -1 and falls by one each tick.
@@ -24,6 +25,8 @@ class PooledObject : public GameObject {
   // One tick; false when the object is to be removed.
   virtual bool Tick();
   intptr_t HandleMessage(const ObjectMessage& message) override;
+  // The transform at the position turned by the heading.
+  const Transform* GetRenderPart() override;
 
   // Starts the object; false when it could not be registered. `flags` is the extra value
   // (also sent with the network updates), `extra` the team.
@@ -40,6 +43,7 @@ class PooledObject : public GameObject {
   int32_t flagsWord = 0;
   Vec3i startPosition;
   uint8_t fromNetwork = 0;  // created with id -2
+  WeaponEffect weaponEffect;
 };
 
 // The motion flags a pooled object of a kind moves with.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/math/vec3i.h"
+#include "game/world/object_light.h"
 
 struct SpriteMaterial;
 
@@ -21,9 +22,16 @@ struct Effect {
   int32_t value = 0;    // the number of E_INFO and E_WAYPOINT, the brightness of flashes
   int32_t spin = 0;
   int32_t angle = 0;
+  int32_t angle2 = 0;      // the second angle, from a random start
+  int32_t frame = 0;
+  uint8_t measuring = 0;   // a full shockwave still watching for the camera
+  ObjectLight light;
   const SpriteMaterial* material = nullptr;
 
   void Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float startSize, int32_t number);
+  // The per-kind start: spin, frame, light and whether the ring shakes the view.
+  void StartKind();
+  void SetPosition(const Vec3i& at) { position = at; }
   // Sets the end age to age + n (0 ends it now).
   void SetLifetime(int32_t n);
   // One tick; false when the effect has ended.

@@ -8,7 +8,7 @@
 #include <set>
 #include <tuple>
 
-#include "game/projectiles/projectile_seam.h"
+#include "game/projectiles/projectile.h"
 #include "obj3d/frame_track.h"
 #include "obj3d/render_view_seam.h"
 #include "tests/game/pods_test_support.h"

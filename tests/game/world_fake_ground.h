@@ -83,6 +83,9 @@ class FakeGround final : public GroundQueries {
     return true;
   }
 
+  bool DropPointBlocked(int32_t, int32_t) const override { return dropPointsGood; }
+
+  bool dropPointsGood = false;
   bool hasNavNode = false;
   Vec3i navNode;
 

@@ -1,4 +1,0 @@
-// Transport requests: not built yet (no request is ever taken).
-#include "game/transport/transport_seam.h"
-
-bool RequestModuleDelivery(int32_t) { return false; }

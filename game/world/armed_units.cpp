@@ -1,0 +1,147 @@
+#include "game/world/armed_units.h"
+
+#include "game/kinds/kind_names.h"
+#include "game/math/angles.h"
+#include "game/math/vec3.h"
+#include "game/startup/mission_state.h"
+#include "game/world/entity_manager.h"
+
+namespace {
+
+constexpr int32_t kHoverLow = 160;
+constexpr int32_t kHoverHigh = 200;
+constexpr int32_t kDefaultMuzzleHeight = 600;
+
+Vec3i MuzzleAbove(const GameObject& o) {
+  const int32_t height = o.hasCollisionModel ? o.modelMax.y - o.modelMin.y : kDefaultMuzzleHeight;
+  return Vec3i{o.position.x, o.position.y - height, o.position.z};
+}
+
+}  // namespace
+
+intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first) {
+  if (!ai || message.code == MSG_DESTROY) return first;
+  const intptr_t own = ai->HandleMessage(message);
+  return first ? first : own;
+}
+
+// ---- Base defences -------------------------------------------------------------------------
+
+void BaseDefence::Register() {
+  PooledObject::Register();
+  netTurretHeading = netBarrelPitch = 0;
+  barrel = 1;
+  modeWord = 2;
+}
+
+void BaseDefence::Activate() {
+  ai = AICORE::Create(kind, subKind, id, handle, this, nullptr, nullptr, nullptr, nullptr);
+  aiComponent = kind == E_AIRD ? 240 : 0;
+}
+
+void BaseDefence::Unregister() {
+  ai.reset();
+  PooledObject::Unregister();
+}
+
+bool BaseDefence::Tick() {
+  if (!PooledObject::Tick()) return false;
+  if (age <= 0) return true;
+  if (Multiplayer) {
+    turretAngle = StepAngle(turretAngle, netTurretHeading, turnRate, nullptr, 0);
+    pitchOffset = StepAngle(pitchOffset, netBarrelPitch, turnRate, nullptr, 0);
+    return true;
+  }
+  if (!BaseDefenceMuzzleFromJoints(*this, &muzzle)) muzzle = MuzzleAbove(*this);
+  if (ai && ai->Tick(true, nullptr)) {
+    if (kind == E_AIRD) barrel = barrel % 8 + 1;
+    else if (kind == E_DUALD) barrel = barrel == 1 ? 2 : 1;
+  }
+  return true;
+}
+
+intptr_t BaseDefence::HandleMessage(const ObjectMessage& message) {
+  const intptr_t result = PooledObject::HandleMessage(message);
+  if (message.code == MSG_TURRET || message.code == MSG_FIRETURRET) {
+    netTurretHeading = static_cast<int32_t>(message.args[0]);
+    netBarrelPitch = static_cast<int32_t>(message.args[1]);
+  }
+  return AnswerWithAi(ai.get(), message, result);
+}
+
+bool BaseDefenceMuzzleFromJoints(const BaseDefence&, Vec3i*) {
+  // The base defence models' joints are not built yet: no muzzle from them.
+  return false;
+}
+
+// ---- Hovertanks ----------------------------------------------------------------------------
+
+void HoverTank::Register() {
+  PooledObject::Register();
+  engine.Attach(71, 30, &position);
+}
+
+void HoverTank::Activate() {
+  speed = heading = bank = 0;
+  netTurretHeading = netBarrelPitch = 0;
+  hoverHeight = kHoverLow;
+  hoverStep = 2;
+  speedController.Init(this);
+  ai = AICORE::Create(kind, subKind, id, handle, this, nullptr, nullptr, nullptr, nullptr);
+}
+
+void HoverTank::Unregister() {
+  ai.reset();
+  engine.Stop();
+  PooledObject::Unregister();
+}
+
+bool HoverTank::Tick() {
+  // The alive flag is the object's active flag here: a destroyed tank goes.
+  if (!PooledObject::Tick()) return false;
+  if (age <= 0) return true;
+  // The bob: the step turns once the height has passed a bound.
+  hoverHeight += hoverStep;
+  if (hoverHeight > kHoverHigh || hoverHeight < kHoverLow) hoverStep = -hoverStep;
+  if (Multiplayer) {
+    turretAngle = StepAngle(turretAngle, netTurretHeading, turnRate, nullptr, 0);
+    pitchOffset = StepAngle(pitchOffset, netBarrelPitch, turnRate, nullptr, 0);
+  } else {
+    if (kind == E_HTANK) muzzle = MuzzleAbove(*this);
+    if (ai) ai->Tick(true, nullptr);
+  }
+  speedController.Tick();
+  // The tilt from the four contact heights, once all four are known.
+  if (contactPoints && contactPoints->pointCount == 4) {
+    const ContactPoints& c = *contactPoints;
+    bool valid = true;
+    for (float h : c.height) valid = valid && h < kNoContactHeight;
+    if (valid) {
+      position.y = static_cast<int32_t>((c.height[0] + c.height[3]) / 2);
+      const Vec3 d1{c.pointX[3] - c.pointX[0], c.height[3] - c.height[0], c.pointZ[3] - c.pointZ[0]};
+      const Vec3 d2{c.pointX[2] - c.pointX[1], c.height[2] - c.height[1], c.pointZ[2] - c.pointZ[1]};
+      const Vec3 n{d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z, d1.x * d2.y - d1.y * d2.x};
+      const int32_t measuredBank = Atan2Angle(n.x, -n.y);
+      const int32_t measuredPitch = Atan2Angle(n.z, -n.y);
+      bank = (4 * bank + measuredBank) / 5;
+      pitch = (4 * pitch - measuredPitch) / 5;
+    }
+  }
+  engine.Update(true);
+  return true;
+}
+
+intptr_t HoverTank::HandleMessage(const ObjectMessage& message) {
+  const intptr_t result = PooledObject::HandleMessage(message);
+  if (message.code == MSG_TURRET || message.code == MSG_FIRETURRET) {
+    netTurretHeading = static_cast<int32_t>(message.args[0]);
+    netBarrelPitch = static_cast<int32_t>(message.args[1]);
+  }
+  return AnswerWithAi(ai.get(), message, result);
+}
+
+const Transform* HoverTank::GetRenderPart() {
+  transform.SetPosition(position.x, position.y - hoverHeight, position.z);
+  transform.SetAngles(pitch, bank, heading);
+  return &transform;
+}

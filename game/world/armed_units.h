@@ -1,0 +1,60 @@
+// The armed pooled units: base defences (turrets on the ground) and hovertanks. Both are driven
+// by the unit AI in single-player and follow the network's turret values in network play.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "game/ai/ai_core.h"
+#include "game/object/message_codes.h"
+#include "game/pods/speed_controller.h"
+#include "game/sound/object_sound.h"
+#include "game/world/pooled_object.h"
+
+class BaseDefence : public PooledObject {
+ public:
+  BaseDefence() : PooledObject(MSG_BASED) {}
+
+  void Register() override;
+  void Activate() override;
+  void Unregister() override;
+  bool Tick() override;
+  intptr_t HandleMessage(const ObjectMessage& message) override;
+
+  int32_t netTurretHeading = 0;
+  int32_t netBarrelPitch = 0;
+  int32_t barrel = 1;     // the barrel that fires next
+  int32_t modeWord = 2;
+  int32_t aiComponent = 0;  // E_AIRD's 240
+  Vec3i muzzle;
+  std::unique_ptr<AICORE> ai;
+};
+
+class HoverTank : public PooledObject {
+ public:
+  HoverTank() : PooledObject(MSG_HTANK) {}
+
+  void Register() override;
+  void Activate() override;
+  void Unregister() override;
+  bool Tick() override;
+  intptr_t HandleMessage(const ObjectMessage& message) override;
+  const Transform* GetRenderPart() override;
+
+  int32_t bank = 0;
+  int32_t netTurretHeading = 0;
+  int32_t netBarrelPitch = 0;
+  int32_t hoverHeight = 160;
+  int32_t hoverStep = 2;
+  Vec3i muzzle;
+  SpeedController speedController;
+  ObjectSound engine;
+  std::unique_ptr<AICORE> ai;
+};
+
+// After the class's own handling, the unit's AI core hears the message (not a destroy); the
+// first non-null answer is the result.
+intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first);
+
+// The muzzle point of a base defence from the joints of its model; false while the models do
+// not give the joints (the muzzle then stands straight above the position).
+bool BaseDefenceMuzzleFromJoints(const BaseDefence& unit, Vec3i* muzzle);

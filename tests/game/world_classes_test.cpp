@@ -1,0 +1,249 @@
+// The concrete pooled classes: staggered starts, the hovertank's bob, the elevator's travel,
+// waits and pause, towers that list themselves and take the services, and the in-game mesh
+// object that destroys its group.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/config/game_values.h"
+#include "game/events/timed_events.h"
+#include "game/kinds/kind_names.h"
+#include "game/startup/game_clock.h"
+#include "game/structures/structure_manager.h"
+#include "game/structures/world_polygon_view.h"
+#include "game/towers/tower_list.h"
+#include "game/world/raven.h"
+#include "tests/game/world_test_support.h"
+
+namespace {
+
+class WorldClassesTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    savedValues_ = Values;
+    savedClock_ = GameClock;
+    GameClock = 1000;
+    CreateTimedEventList();
+  }
+  void TearDown() override {
+    ClearEntities();
+    FreeTimedEventList();
+    GameClock = savedClock_;
+    Values = savedValues_;
+    WorldTest::TearDown();
+  }
+  GameValues savedValues_;
+  int savedClock_ = 0;
+};
+
+TEST(RavenFlightTest, ThrustTakesTheSignedRootAndStaysWithinTheLimit) {
+  struct Case {
+    float error, speed, limit;
+  };
+  const Case cases[] = {{400, 0, 100}, {-400, 0, 100}, {1e9f, 0, 6}, {-1e9f, 0, 6}, {0, 3, 6}, {-50, -4, 6}};
+  for (const Case& c : cases) {
+    // Horizontal: sqrt(d T / 4) - v.
+    const float t = ThrustForDistance(c.error, c.speed, c.limit);
+    const float root = c.error >= 0 ? std::sqrt(c.error * c.limit / 4) : -std::sqrt(-c.error * c.limit / 4);
+    EXPECT_FLOAT_EQ(t, std::clamp(root - c.speed, -c.limit, c.limit)) << c.error;
+    // Vertical: sqrt(h T) - v, the negative root below the target height.
+    const float v = VerticalThrust(c.error, c.speed, c.limit);
+    const float vroot = c.error >= 0 ? std::sqrt(c.error * c.limit) : -std::sqrt(-c.error * c.limit);
+    EXPECT_FLOAT_EQ(v, std::clamp(vroot - c.speed, -c.limit, c.limit)) << c.error;
+    EXPECT_FALSE(std::isnan(v));
+  }
+  EXPECT_FLOAT_EQ(VerticalThrust(-400, 0, 100), -100) << "below the target: the signed root, not NaN";
+}
+
+TEST(RavenFlightTest, ZeroOrNegativeGameValuesGiveUsableDivisors) {
+  const GameValues saved = Values;
+  for (int32_t v : {0, -5}) {
+    Values.guppy_v = v;
+    Values.guppy_accel = v;
+    Values.guppy_turn_rate = v;
+    const RavenFlightValues r = RavenFlightValues::FromGameValues();
+    EXPECT_GE(r.maxThrust, 1.0f);
+    EXPECT_GE(r.dragDivisor, 1.0f);
+    EXPECT_GE(r.turnValue, 1);
+    EXPECT_GE(r.turnStep, 1);
+    EXPECT_EQ(8192 / r.turnValue, 8192 / std::max(1, v)) << "the overshoot time divides safely";
+  }
+  Values = saved;
+}
+
+TEST_F(WorldClassesTest, ObjectsCreatedTogetherStartEightTicksApart) {
+  SpawnStagger = 0;
+  const int32_t kinds[] = {E_MINE1, E_MODULE, E_TOWER};
+  const int32_t expected[] = {0, -8, -16};
+  for (int32_t i = 0; i < 3; ++i) {
+    auto* o = static_cast<PooledObject*>(ById(Make(kinds[i], M_PULSE, -1)));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->age, expected[i]) << KindToName(kinds[i]);
+  }
+  const int32_t given = Make(E_MINE1, 0, 4321);  // an id of its own: no stagger
+  EXPECT_EQ(static_cast<PooledObject*>(ById(given))->age, 0);
+  UpdateEntities();
+  EXPECT_EQ(SpawnStagger, 23) << "the stagger falls by one a tick";
+}
+
+TEST_F(WorldClassesTest, AHovertankBobsBetween160And200) {
+  auto* tank = static_cast<HoverTank*>(ById(Make(E_HTANK)));
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->hoverHeight, 160);
+  std::vector<int32_t> heights;
+  for (int32_t i = 0; i < 44; ++i) {
+    ASSERT_TRUE(tank->Tick());
+    heights.push_back(tank->hoverHeight);
+  }
+  std::vector<int32_t> expected;
+  for (int32_t h = 162; h <= 202; h += 2) expected.push_back(h);
+  for (int32_t h = 200; h >= 158; h -= 2) expected.push_back(h);
+  expected.push_back(160);
+  EXPECT_EQ(heights, expected);
+  EXPECT_EQ(tank->GetRenderPart()->lastPosition[1], tank->position.y - 160);
+}
+
+TEST(ElevatorTest, MovesEvenlyAndWaitsAtEachEnd) {
+  struct Case {
+    int32_t subKind, start, other, mapType;
+    int32_t low, high;
+  };
+  const Case cases[] = {
+      {E_ELEVATOR_TRIPLAT, -3000, 0, 1, -3000, 0},
+      {E_ELEVATOR_TRIPLAT, 0, -3000, 1, -3000, 0},
+      {E_ELEVATOR_LLIBBASB, -4500, 0, 1, -3900, 600},
+      {E_ELEVATOR_LSHIELDB, -4500, 0, 1, -3860, 640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subKind);
+    ElevatorPlatform p;
+    p.Start(c.subKind, c.start, c.other, c.mapType);
+    EXPECT_EQ(p.low, c.low);
+    EXPECT_EQ(p.high, c.high);
+    EXPECT_EQ(p.speed, (c.high - c.low) / 150);
+    EXPECT_FALSE(p.hasPause);
+    EXPECT_EQ(p.state, 3);
+    // Waiting at the high stop, then rising: y falls by the speed each tick to the low stop.
+    int32_t y = p.high;
+    int32_t ticks = 0;
+    while (p.state == 3) {
+      p.Step(&y);
+      ++ticks;
+    }
+    EXPECT_LE(ticks, 150);
+    EXPECT_EQ(p.Step(&y), 0);
+    EXPECT_EQ(y, p.high - p.speed);
+    int32_t moving = 1;
+    while (p.state == 0) {
+      p.Step(&y);
+      ++moving;
+    }
+    EXPECT_EQ(y, p.low);
+    EXPECT_EQ(moving, 150);
+    EXPECT_EQ(p.state, 2);
+    int32_t waited = 0;
+    int32_t sound = 0;
+    while (p.state == 2) {
+      sound = p.Step(&y);
+      ++waited;
+    }
+    EXPECT_EQ(waited, 150);
+    EXPECT_EQ(sound, 87);
+    EXPECT_EQ(p.state, 1) << "then it descends";
+  }
+}
+
+TEST(ElevatorTest, PausesWhereAStepPassesThePauseHeight) {
+  ElevatorPlatform p;
+  p.Start(E_ELEVATOR_LLIBBASA, -15000, 0, 1);
+  ASSERT_TRUE(p.hasPause);
+  EXPECT_EQ(p.pauseHeight, -7257);
+  ElevatorPlatform other;
+  other.Start(E_ELEVATOR_LSHIELDB, -60000, 0, 3);
+  EXPECT_FALSE(other.hasPause) << "only on map type 15";
+  other.Start(E_ELEVATOR_LSHIELDB, -60000, 0, 15);
+  EXPECT_EQ(other.pauseHeight, -41532);
+
+  int32_t y = p.high;
+  p.state = 0;
+  int32_t before = y;
+  while (p.state == 0) {
+    before = y;
+    p.Step(&y);
+  }
+  EXPECT_EQ(p.state, 4);
+  EXPECT_GT(before, -7257);
+  EXPECT_LE(y, -7257);
+  const int32_t pausedAt = y;
+  for (int32_t i = 0; i < 149; ++i) {
+    p.Step(&y);
+    EXPECT_EQ(y, pausedAt);
+  }
+  EXPECT_EQ(p.Step(&y), 87);
+  EXPECT_EQ(p.state, 0) << "rising again";
+
+  ElevatorPlatform flat;
+  flat.Start(E_ELEVATOR_TRIPLAT, -500, -500, 1);
+  EXPECT_EQ(flat.speed, 0) << "equal stops: the platform never moves";
+}
+
+TEST_F(WorldClassesTest, TowersListThemselvesSpinWhenBuiltAndTakeTheServices) {
+  auto* tower = static_cast<Tower*>(ById(Make(E_TOWER, 0, 0, Vec3i{1000, -1000, 2000}, 1)));
+  ASSERT_NE(tower, nullptr);
+  EXPECT_EQ(TowerCount(1), 1);
+  EXPECT_EQ(tower->spinSpeed, 40);
+  EXPECT_EQ(tower->topOffset, -1780);
+  EXPECT_FALSE(tower->spinning);
+  GameClock += Values.tower_time * 120;
+  RunTimedEvents();
+  EXPECT_TRUE(tower->spinning) << "the end of the build delay starts it turning";
+  tower->Tick();
+  EXPECT_EQ(tower->spinAngle, 40);
+
+  struct Case {
+    int32_t service;
+    uint32_t typeBits;
+    int32_t spin;
+    int32_t top;
+  };
+  const Case cases[] = {{1, 1, 30, -2020}, {0, 2, 10, -1780}, {5, 3, 10, -1780}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TowerService(c.service, 1000, 2000, 1), 1) << c.service;
+    EXPECT_EQ(static_cast<uint32_t>(tower->flagsWord) >> 30, c.typeBits);
+    EXPECT_EQ(tower->flagsWord & 3, 1) << "the team stays";
+    EXPECT_EQ(tower->spinSpeed, c.spin);
+    EXPECT_EQ(tower->topOffset, c.top);
+    EXPECT_EQ(TheTowerList()->Find(tower->id)->type, static_cast<int32_t>(c.typeBits));
+  }
+  tower->Command(2);
+  EXPECT_EQ(tower->hull, Values.tower_health * 2);
+  tower->damage = 77;
+  tower->Command(3);
+  EXPECT_EQ(tower->damage, 0);
+
+  SendToId(tower->id, MSG_DESTROY, 1);
+  UpdateEntities();
+  EXPECT_EQ(TowerCount(1), 0) << "its removal takes it off the list";
+}
+
+TEST_F(WorldClassesTest, AnInGameMeshObjectDestroysItsGroup) {
+  WorldPolygonView mesh;
+  WorldPolygon p;
+  p.material = 1007;
+  p.flags = kPolyTriangle;
+  p.corners[1] = Vec3{100, 0, 0};
+  p.corners[2] = Vec3{0, 0, 100};
+  mesh.polygons.push_back(p);
+  SetWorldMeshPolygons(&mesh);
+  BuildStructureManager();
+  int32_t objectId = 0;
+  ASSERT_TRUE(TheStructureManager()->groupMap.GetValue(7, &objectId));
+  SendToId(objectId, MSG_DESTROY, 1);
+  EXPECT_TRUE(mesh.polygons[0].flags & kPolyDestroyed);
+  EXPECT_EQ(probe_.Count(MSG_XMESHGONE), 1);
+  FreeStructureManager();
+  SetWorldMeshPolygons(nullptr);
+}
+
+}  // namespace
