@@ -26,15 +26,9 @@ constexpr int GFX_cubeBase = 20;
 // cube colour (or the default palette's colour) there, else its entry nearest to the cube colour.
 // So a palette laid out otherwise (another cube order, a picture's own colours) still shows
 // dithered images in the right colours. Without a palette, or with one not set yet (all black),
-// every index stands for itself.
-class GFX_cubeOnPalette {
- public:
-  explicit GFX_cubeOnPalette(const uint32_t* palette);
-  uint8_t operator[](uint8_t cubeIndex) const { return index_[cubeIndex]; }
-
- private:
-  uint8_t index_[256];
-};
+// every index stands for itself. The table of the last palette asked for is kept; it is valid
+// until the next call.
+const uint8_t* GFX_cubeOnPalette(const uint32_t* palette);
 
 // One pixel at (x, y): the cube index, the 15-bit or the 16-bit pixel.
 uint8_t GFX_ditherPixel8(int x, int y, int r, int g, int b);

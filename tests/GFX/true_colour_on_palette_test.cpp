@@ -136,20 +136,25 @@ class TrueColourOnPalette : public Packed {
     return c;
   }
 
-  // Copies the source onto a fresh 8-bit context with the palette; the pixels off the rule.
-  int Misplaced(GFX_DC* src, const std::vector<uint32_t>& palette, std::vector<uint32_t>* shown = nullptr) {
+  // Copies the source onto a fresh 8-bit context with the palette, enlarged by whole factors
+  // (a stretch) or not (a blit); the pixels off the rule.
+  int Misplaced(GFX_DC* src, const std::vector<uint32_t>& palette, std::vector<uint32_t>* shown = nullptr,
+                int xScale = 1, int yScale = 1) {
     const int w = GFX_maxxDC(src) + 1, h = GFX_maxyDC(src) + 1;
-    GFX_DC* dst = GFX_createMemoryDC(w, h, 8, nullptr);
+    GFX_DC* dst = GFX_createMemoryDC(w * xScale, h * yScale, 8, nullptr);
     EXPECT_NE(dst, nullptr);
     if (!dst) return -1;
     GFX_setPalette(dst, palette.data(), 256, 0);
-    GFX_bitBlt(dst, src, 0, 0, w, h, 0, 0, 0);
+    if (xScale == 1 && yScale == 1)
+      GFX_bitBlt(dst, src, 0, 0, w, h, 0, 0, 0);
+    else
+      GFX_stretchBlt(dst, src, 0, 0, w, h, 0, 0, w * xScale, h * yScale);
     const std::vector<RGB> cube = ShownCube(palette.data());
     int wrong = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h * yScale; ++y)
+      for (int x = 0; x < w * xScale; ++x) {
         const RGB got = Load(dst, x, y);
-        if (!WithinDither(cube, Load(src, x, y), got) && wrong++ == 0)
+        if (!WithinDither(cube, Load(src, x / xScale, y / yScale), got) && wrong++ == 0)
           ADD_FAILURE() << "first misplaced pixel at " << x << ", " << y;
         if (shown) shown->push_back(uint32_t(got.r << 16 | got.g << 8 | got.b));
       }
@@ -174,6 +179,26 @@ TEST_F(TrueColourOnPalette, EverySourceLayoutIsDitheredOntoThePalettesOwnColours
       SCOPED_TRACE(std::string(s.name) + " onto the " + p.name + " palette");
       EXPECT_EQ(Misplaced(src, p.entries), 0);
     }
+    GFX_destroyDC(src);
+  }
+}
+
+TEST_F(TrueColourOnPalette, StretchedCopiesFollowTheSameRule) {
+  struct Source {
+    const char* name;
+    int bits, format;
+  };
+  const Source sources[] = {{"24-bit RGB", 24, kRGB}, {"24-bit BGR", 24, kBGR}, {"32-bit ARGB", 32, kARGB}};
+  const int scales[][2] = {{1, 2}, {2, 2}, {3, 2}};
+  for (const Source& s : sources) {
+    GFX_DC* src = GradientDC(s.bits, s.format);
+    ASSERT_NE(src, nullptr);
+    for (const PaletteCase& p : Palettes())
+      for (const auto& scale : scales) {
+        SCOPED_TRACE(std::string(s.name) + " onto the " + p.name + " palette at " + std::to_string(scale[0]) + " x " +
+                     std::to_string(scale[1]));
+        EXPECT_EQ(Misplaced(src, p.entries, nullptr, scale[0], scale[1]), 0);
+      }
     GFX_destroyDC(src);
   }
 }

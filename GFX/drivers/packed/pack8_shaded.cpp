@@ -60,7 +60,7 @@ void PACK8_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, 
     return;
   }
   const GFX_DC& d = PACK_fresh(dc);
-  const GFX_cubeOnPalette shown(d.palette);
+  const uint8_t* shown = GFX_cubeOnPalette(d.palette);
   for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(src) + intptr_t(sy) * srcPitch + intptr_t(left) * 3;
     uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
