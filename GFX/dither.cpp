@@ -1,6 +1,10 @@
 #include "GFX/dither.h"
 
+#include <algorithm>
+#include <array>
+
 #include "GFX/dc.h"
+#include "GFX/palette.h"
 #include "GFX/row_buffer.h"
 
 namespace {
@@ -64,6 +68,7 @@ void DitherRows(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, 
   if (width <= 0 || bottom <= top) return;
   GFX_rowBuffer row{size_t(width)};
   if (!row.data()) return;
+  const uint8_t* shown = GFX_cubeOnPalette(GFX_recordOf(dc)->palette);
   const uint8_t* line = static_cast<const uint8_t*>(src) + intptr_t(top) * pitch + intptr_t(left) * bytesPerPixel;
   for (int y = top; y < bottom; ++y, line += pitch) {
     const int dy = dstY + (y - top);
@@ -71,7 +76,7 @@ void DitherRows(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, 
     for (int x = 0; x < width; ++x, p += bytesPerPixel) {
       int r, g, b;
       unpack(p, r, g, b);
-      row.data()[x] = GFX_ditherPixel8(x, dy, r, g, b);
+      row.data()[x] = shown[GFX_ditherPixel8(x, dy, r, g, b)];
     }
     dc->r.dev.putScanLine(dc, dy, dstX, dstX + width, row.data(), 0, op);
   }
@@ -80,6 +85,40 @@ void DitherRows(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, 
 }  // namespace
 
 const GFX_ditherTableSet GFX_ditherTables = MakeTables();
+
+namespace {
+
+constexpr std::array<uint8_t, 256> kIdentity = [] {
+  std::array<uint8_t, 256> a{};
+  for (int i = 0; i < 256; ++i) a[size_t(i)] = uint8_t(i);
+  return a;
+}();
+
+// The table of the last palette asked for.
+struct CubeOnPalette {
+  bool valid = false;
+  uint32_t palette[256];
+  uint8_t index[256];
+} g_shown;
+
+}  // namespace
+
+const uint8_t* GFX_cubeOnPalette(const uint32_t* palette) {
+  if (!palette || std::all_of(palette, palette + 256, [](uint32_t e) { return (e & 0xFFFFFF) == 0; }))
+    return kIdentity.data();
+  CubeOnPalette& t = g_shown;
+  if (t.valid && std::equal(palette, palette + 256, t.palette)) return t.index;
+  std::copy(palette, palette + 256, t.palette);
+  std::copy(kIdentity.begin(), kIdentity.end(), t.index);
+  for (int i = GFX_cubeBase; i < GFX_cubeBase + 216; ++i) {
+    const int k = i - GFX_cubeBase;
+    const uint32_t cube = GFX_palEntry(51 * (k % 6), 51 * (k / 6 % 6), 51 * (k / 36));
+    const uint32_t held = palette[i] & 0xFFFFFF;
+    if (held != cube && held != GFX_defaultPalette8[i]) t.index[i] = uint8_t(GFX_nearestEntry(cube, palette, 256));
+  }
+  t.valid = true;
+  return t.index;
+}
 
 uint8_t GFX_ditherPixel8(int x, int y, int r, int g, int b) {
   const GFX_ditherTableSet& t = GFX_ditherTables;

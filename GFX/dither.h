@@ -22,15 +22,23 @@ extern const GFX_ditherTableSet GFX_ditherTables;
 
 constexpr int GFX_cubeBase = 20;
 
+// How an 8-bit DC shows each cube index: the index itself where its palette already holds the
+// cube colour (or the default palette's colour) there, else its entry nearest to the cube colour.
+// So a palette laid out otherwise (another cube order, a picture's own colours) still shows
+// dithered images in the right colours. Without a palette, or with one not set yet (all black),
+// every index stands for itself. The table of the last palette asked for is kept; it is valid
+// until the next call.
+const uint8_t* GFX_cubeOnPalette(const uint32_t* palette);
+
 // One pixel at (x, y): the cube index, the 15-bit or the 16-bit pixel.
 uint8_t GFX_ditherPixel8(int x, int y, int r, int g, int b);
 uint16_t GFX_ditherPixel15(int x, int y, int r, int g, int b);
 uint16_t GFX_ditherPixel16(int x, int y, int r, int g, int b);
 
-// Rows left..right-1, top..bottom-1 of a 15-, 16-, 24- or 32-bit image, dithered and written
-// to an 8-bit DC at (dstX, dstY) through its put-scanline slot with the write op. 24-bit
-// pixels hold blue, green, red in memory (the reversed form red, green, blue); 32-bit pixels
-// hold red, green, blue.
+// Rows left..right-1, top..bottom-1 of a 15-, 16-, 24- or 32-bit image, dithered, shown with the
+// DC's palette (GFX_cubeOnPalette) and written to an 8-bit DC at (dstX, dstY) through its
+// put-scanline slot with the write op. 24-bit pixels hold blue, green, red in memory (the
+// reversed form red, green, blue); 32-bit pixels hold red, green, blue.
 void GFX_ditherLine15(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                       const void* src, int pitch);
 void GFX_ditherLine16(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,

@@ -103,6 +103,7 @@ void GeneralRows(GFX_DC* dc, const GFX_DC* s, int left, int top, int width, int 
   RowWriter out(row.data(), bits);
   // 4-bit destinations: each cube entry's nearest of the DC's sixteen colours.
   uint8_t toSixteen[256] = {};
+  const uint8_t* shown = GFX_cubeOnPalette(bits == 8 ? s->palette : nullptr);
   if (bits == 4)
     for (int i = 0; i < 256; ++i) toSixteen[i] = uint8_t(GFX_nearestEntry(GFX_defaultPalette8[i], s->palette, 16));
   for (int line = 0; line < height; ++line) {
@@ -112,7 +113,7 @@ void GeneralRows(GFX_DC* dc, const GFX_DC* s, int left, int top, int width, int 
       int r, g, b;
       GFX_unpackColor(f, ReadPixel(p, srcBytes), &r, &g, &b);
       if (bits == 8)
-        out.put(i, GFX_ditherPixel8(i, y, r, g, b));
+        out.put(i, shown[GFX_ditherPixel8(i, y, r, g, b)]);
       else if (bits == 4)
         out.put(i, toSixteen[GFX_ditherPixel8(i, y, r, g, b)]);
       else

@@ -441,12 +441,19 @@ TEST_F(Packed8, DoublingCopies) {
     EXPECT_EQ(Row(1 + y, 1, 7), (std::vector<uint8_t>{uint8_t(100 + pixels[y / 2][0]), uint8_t(100 + pixels[y / 2][0]),
                                                        uint8_t(100 + pixels[y / 2][1]), uint8_t(100 + pixels[y / 2][1]),
                                                        uint8_t(100 + pixels[y / 2][2]), uint8_t(100 + pixels[y / 2][2])}));
-  // A 24-bit section is dithered to the colour cube: white everywhere is 235, black 20.
+  // A 24-bit section is dithered to the colour cube, shown with the palette's own entries: with
+  // the ramp above white and black are its nearest entries, with the library's palette the
+  // cube's corners 235 and 20.
   GFX_pixelFormat rgb = Format(kRGB);
   GFX_DC* src24 = GFX_createMemoryDC(2, 1, 24, &rgb);
   ASSERT_NE(src24, nullptr);
   std::memset(src24->surface, 0xFF, 3);
   std::memset(src24->surface + 3, 0, 3);
+  const auto white = uint8_t(GFX_nearestEntry(0xFFFFFF, mine, 256)), black = uint8_t(GFX_nearestEntry(0, mine, 256));
+  Cur().r.dev.stretchBitmap2x2(dc, src24, 0, 0, 2, 1, 4, 4, nullptr, 1);
+  EXPECT_EQ(Row(4, 4, 8), (std::vector<uint8_t>{white, white, black, black}));
+  EXPECT_EQ(Row(5, 4, 8), (std::vector<uint8_t>{white, white, black, black}));
+  GFX_setPalette(dc, GFX_defaultPalette8, 256, 0);
   Cur().r.dev.stretchBitmap2x2(dc, src24, 0, 0, 2, 1, 4, 4, nullptr, 1);
   EXPECT_EQ(Row(4, 4, 8), (std::vector<uint8_t>{235, 235, 20, 20}));
   EXPECT_EQ(Row(5, 4, 8), (std::vector<uint8_t>{235, 235, 20, 20}));

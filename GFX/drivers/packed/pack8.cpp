@@ -178,6 +178,7 @@ void PACK8_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int righ
     PACK_stretchBlt2x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
     return;
   }
+  const uint8_t* shown = GFX_cubeOnPalette(rgb24 ? d.palette : nullptr);
   for (int sy = top, y = dstY; sy < bottom; ++sy, y += 2) {
     for (int k = 0; k < 2; ++k) {
       uint8_t* p = PACK_pixelAt<1>(d, dstX, y + k);
@@ -189,8 +190,8 @@ void PACK8_stretchBitmap2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int righ
       // Each of the four destination pixels of a source pixel is dithered at its own place.
       const uint8_t* s = src->surface + intptr_t(sy) * src->bytesPerLine + intptr_t(left) * 3;
       for (int x = left; x < right; ++x, s += 3, p += 2) {
-        p[0] = PACK8_ditherIndex(s[2], s[1], s[0], reinterpret_cast<uintptr_t>(p), y + k);
-        p[1] = PACK8_ditherIndex(s[2], s[1], s[0], reinterpret_cast<uintptr_t>(p + 1), y + k);
+        p[0] = shown[PACK8_ditherIndex(s[2], s[1], s[0], reinterpret_cast<uintptr_t>(p), y + k)];
+        p[1] = shown[PACK8_ditherIndex(s[2], s[1], s[0], reinterpret_cast<uintptr_t>(p + 1), y + k)];
       }
     }
   }

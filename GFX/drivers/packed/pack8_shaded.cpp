@@ -50,7 +50,8 @@ void PACK8_drawEdgeSpansDither() {
 }
 
 // 24-bit sources whose red position is not 0 are dithered here (bytes blue, green, red in
-// memory); every other source goes to the core's translation.
+// memory) and shown with the context's palette; every other source goes to the core's
+// translation.
 void PACK8_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                           const void* src, int srcPitch, int srcBits, const uint32_t* palette,
                           const GFX_pixelFormat* format) {
@@ -59,10 +60,11 @@ void PACK8_translateImage(GFX_DC* dc, int left, int top, int right, int bottom, 
     return;
   }
   const GFX_DC& d = PACK_fresh(dc);
+  const uint8_t* shown = GFX_cubeOnPalette(d.palette);
   for (int sy = top, y = dstY; sy < bottom; ++sy, ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(src) + intptr_t(sy) * srcPitch + intptr_t(left) * 3;
     uint8_t* to = PACK_pixelAt<1>(d, dstX, y);
     for (int x = left; x < right; ++x, from += 3, ++to)
-      *to = PACK8_ditherColor(PACK_load<3>(from)).At(reinterpret_cast<uintptr_t>(to), y);
+      *to = shown[PACK8_ditherColor(PACK_load<3>(from)).At(reinterpret_cast<uintptr_t>(to), y)];
   }
 }

@@ -79,10 +79,13 @@ uint32_t Channel(uint32_t p, uint32_t pos, uint32_t mask, uint32_t adjust) { ret
 // Converts count source pixels of SB bytes into destination pixels of DB bytes at out, pixel i
 // repeats[i] times: 8-bit sources through the translation table, direct-colour ones by their
 // channels, packed with the destination's format or dithered to the 8-bit colour cube (the
-// column phase following the destination x). Returns the end of the converted pixels.
+// column phase following the destination x) and shown with the destination's palette. Returns
+// the end of the converted pixels.
 template <int SB, int DB>
 uint8_t* ConvertPixels(const GFX_DC& d, const GFX_pixelFormat& sf, int y, int column, int count, const uint8_t* src,
                        const uint32_t* repeats, uint8_t* out) {
+  // An 8-bit destination shows the cube with its palette.
+  [[maybe_unused]] const uint8_t* shown = SB != 1 && DB == 1 ? GFX_cubeOnPalette(d.palette) : nullptr;
   for (int i = 0; i < count; ++i, src += SB) {
     const uint32_t n = repeats[i];
     if (n == 0) continue;
@@ -95,7 +98,7 @@ uint8_t* ConvertPixels(const GFX_DC& d, const GFX_pixelFormat& sf, int y, int co
       const uint32_t g = Channel(p, sf.greenPos, sf.greenMask, sf.greenAdjust) & 255;
       const uint32_t b = Channel(p, sf.bluePos, sf.blueMask, sf.blueAdjust) & 255;
       if constexpr (DB == 1) {
-        for (uint32_t k = 0; k < n; ++k, ++out, ++column) *out = PACK8_ditherIndex(r, g, b, uintptr_t(column), y);
+        for (uint32_t k = 0; k < n; ++k, ++out, ++column) *out = shown[PACK8_ditherIndex(r, g, b, uintptr_t(column), y)];
         continue;
       }
       v = GFX_packColor(&d.pixelFormat, int(r), int(g), int(b));

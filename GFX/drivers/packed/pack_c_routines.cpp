@@ -135,14 +135,18 @@ void ScanLinePixmap(int y, int x1, int x2) {
 }
 
 // One source pixel of `from` layout as a pixel of the destination; 8-bit destinations dither
-// at the destination address on row y.
+// at the destination address on row y and show the cube with their palette.
 struct Converter {
   PACK_layout from, to;
+  const uint8_t* shown;  // GFX_cubeOnPalette of an 8-bit destination
+  Converter(const GFX_DC* src, const GFX_DC& d)
+      : from(PACK_layoutOf(src)), to(PACK_layoutOf(&d)),
+        shown(GFX_cubeOnPalette(to == PACK_layout::Cube8 && from != to ? d.palette : nullptr)) {}
   uint32_t operator()(uint32_t pixel, const uint8_t* at, int y) const {
     if (from == to) return pixel;
     uint32_t r, g, b;
     PACK_unpackRGB(from, pixel, r, g, b);
-    if (to == PACK_layout::Cube8) return PACK8_ditherIndex(r, g, b, reinterpret_cast<uintptr_t>(at), y);
+    if (to == PACK_layout::Cube8) return shown[PACK8_ditherIndex(r, g, b, reinterpret_cast<uintptr_t>(at), y)];
     return PACK_packRGB(to, r, g, b);
   }
 };
@@ -183,7 +187,7 @@ template <int B>
 void StretchBitmap1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                       const uint32_t* palette, int identical) {
   const GFX_DC& d = PACK_fresh(dc);
-  const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
+  const Converter convert(src, d);
   if (B == 1 && src->bitsPerPixel == 8 && !identical) {
     // Another palette: the indices need the nearest-colour translation.
     PACK_stretchBlt1x2(dc, src, left, top, right, bottom, dstX, dstY, palette, identical);
@@ -242,7 +246,7 @@ void StretchBitmap(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bo
     previous = a >> 16;
   }
   const bool rgb24 = src->bitsPerPixel == 24;
-  const Converter convert{PACK_layoutOf(src), PACK_layoutOf(&d)};
+  const Converter convert(src, d);
   int64_t b = int64_t(yScale) + 0x8000;
   previous = 0;
   int y = dstY;
