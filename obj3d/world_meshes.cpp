@@ -4,6 +4,7 @@
 #include <string>
 
 #include "obj3d/mesh.h"
+#include "obj3d/render_view.h"
 
 namespace {
 std::unique_ptr<Mesh> g_world;
@@ -32,4 +33,18 @@ void BuildWorldOctrees() {
 void FreeWorldMeshes() {
   g_world.reset();
   g_sky.reset();
+}
+
+void DrawSkyDome(int) {
+  if (!g_sky) return;
+  Matrix4 atCamera;
+  atCamera.at(0, 3) = View.camera[0], atCamera.at(1, 3) = View.camera[1], atCamera.at(2, 3) = View.camera[2];
+  Matrix4 m;
+  Matrix4::Multiply(WorldViewMatrix(), atCamera, m);
+  g_sky->DrawOctree(m);
+}
+
+// The wire-frame view is not built: the flag draws the world as usual.
+void DrawWorldMesh(int) {
+  if (g_world) g_world->DrawFull(WorldViewMatrix(), 0);
 }

@@ -13,3 +13,7 @@ Mesh* SkyDomeMesh();
 // The octrees of the world mesh (named after the map) and of "skydome".
 void BuildWorldOctrees();
 void FreeWorldMeshes();
+// The sky dome around the camera, as background, through its octree.
+void DrawSkyDome(int skyMode);
+// The world mesh through its octree, lit by the dynamic lights.
+void DrawWorldMesh(int wireFrame);
