@@ -4,6 +4,7 @@
 #include <string>
 
 #include "obj3d/mesh.h"
+#include "obj3d/mesh_model.h"
 #include "obj3d/render_view.h"
 
 namespace {
@@ -47,4 +48,10 @@ void DrawSkyDome(int) {
 // The wire-frame view is not built: the flag draws the world as usual.
 void DrawWorldMesh(int) {
   if (g_world) g_world->DrawFull(WorldViewMatrix(), 0);
+}
+
+int32_t GroundPolygonIndex(const MeshPolygon* p) {
+  const MeshModel* m = WorldModel();
+  if (!m || m->polygons.empty() || p < m->polygons.data() || p >= m->polygons.data() + m->polygons.size()) return -1;
+  return int32_t(p - m->polygons.data());
 }
