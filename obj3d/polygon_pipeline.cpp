@@ -266,6 +266,12 @@ void DrawSubdivided(MeshPolygon& p, int32_t mode, int n) {
 
 // Hands the polygon in the emission buffer (n vertices) to the render lists, lit as decided.
 void Emit(MeshPolygon& p, int32_t mode, int n, const Vec3& reference) {
+  for (int i = 0; i < n; ++i) {
+    // A corner off every number (a broken matrix or model) cannot be drawn: stop with a dump.
+    if (!std::isfinite(emitted[i].sx) || !std::isfinite(emitted[i].sy) || !std::isfinite(emitted[i].rhw)) {
+      DumpInvalidPolygon(n, &p, __FILE__, __LINE__);
+    }
+  }
   const int lit = mode == 0 ? LightingDecision(p, reference) : 0;
   if (lit == 2) {
     DrawSubdivided(p, mode, n);

@@ -350,3 +350,9 @@ TEST_F(PipelineTest, LinesAndDebugDrawsGoThroughThePipeline) {
   DrawLineObjects();
   EXPECT_EQ(backend.Trace(), "linestate1 line2 linestate0");
 }
+
+TEST_F(PipelineTest, CornerThatIsNoNumberStopsTheProgram) {
+  const float nan = std::nanf("");
+  TestPolygon t({{0, 0, 1000}, {nan, 0, 1000}, {0, 10, 1000}});
+  EXPECT_EXIT(SubmitPolygon(&t.polygon, 0), ::testing::ExitedWithCode(1), "SHUTDOWN: Invalid poly in pipeline.");
+}
