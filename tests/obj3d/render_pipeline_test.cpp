@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "obj3d/anim_texture.h"
 #include "obj3d/dynamic_lights.h"
+#include "obj3d/star_field.h"
 #include "obj3d/line_objects.h"
 #include "obj3d/polygon_pipeline.h"
 #include "obj3d/render_lists.h"
@@ -355,4 +357,78 @@ TEST_F(PipelineTest, CornerThatIsNoNumberStopsTheProgram) {
   const float nan = std::nanf("");
   TestPolygon t({{0, 0, 1000}, {nan, 0, 1000}, {0, 10, 1000}});
   EXPECT_EXIT(SubmitPolygon(&t.polygon, 0), ::testing::ExitedWithCode(1), "SHUTDOWN: Invalid poly in pipeline.");
+}
+
+TEST_F(PipelineTest, SpritesFaceTheCameraAndKeepToTheBudget) {
+  AnimTexture t;
+  t.Setup(12, 64, 64, 64, 64, 0, 1, 1, 0xFF808080u);
+  t.SetFrame(0, 1, 0);
+  // Mode 0 at depth 1000: half extents size x w = 50 x 0.002 ... scaled to 0.1 units.
+  EXPECT_TRUE(DrawSprite3D(t, Vec3{0, 0, 1000}, 50000, 0));
+  ASSERT_EQ(backend.Fans().size(), 1u);
+  const auto& quad = backend.Fans()[0]->vertices;
+  EXPECT_NEAR(quad[1].sx - quad[0].sx, 2 * 50000 * 0.002f, 1e-3f);
+  EXPECT_FLOAT_EQ(quad[0].rhw, 0.002f);
+  EXPECT_EQ(backend.Trace(), "texture12 alpha1 fan4 alpha0");
+  // Behind the near plane or beyond 30000 in mode 3: dropped.
+  EXPECT_FALSE(DrawSprite3D(t, Vec3{0, 0, 5}, 50000, 0));
+  EXPECT_FALSE(DrawSprite3D(t, Vec3{0, 0, 40000}, 100, 3));
+  // Screen-sized modes ignore the depth; mode 3 and 5 draw unfiltered.
+  backend.calls.clear();
+  EXPECT_TRUE(DrawSprite3D(t, Vec3{0, 0, 20000}, 40, 3));
+  EXPECT_EQ(backend.Trace(), "alpha1 filter0 fan4 filter1 alpha0");
+  EXPECT_NEAR(backend.Fans()[0]->vertices[1].sx - backend.Fans()[0]->vertices[0].sx, 40.0f, 1e-3f);
+  // Detail 4: budget 20000, threshold 128. Big sprites are dropped once the area is spent.
+  SetDetailFromFrameRate(5);
+  BeginRenderLists();
+  int drawn = 0;
+  // At depth 1024, w = 1/512: size 51200 gives d = 100, d^2 = 10000.
+  for (int i = 0; i < 10; ++i) drawn += DrawSprite3D(t, Vec3{0, 0, 1024}, 51200, 0) ? 1 : 0;
+  EXPECT_EQ(drawn, 3);  // totals 0, 10000, 20000 admit; above 20000 they stop
+  EXPECT_TRUE(DrawSprite3D(t, Vec3{0, 0, 1024}, 5120, 0));  // d^2 = 100, under the threshold
+}
+
+TEST_F(PipelineTest, ShadingLightsFacesTowardsTheViewVector) {
+  SetAmbientColor(0x808080);  // factors 1.0
+  SetViewVector(0, -100, 0);
+  TestPolygon up = Triangle(0, 10, 1000);  // corner 0 at y = 0: plane offset 0
+  ColorRGBA own[3];
+  ColorRGBA* ptrs[3] = {&own[0], &own[1], &own[2]};
+  up.polygon.colours = ptrs;
+  up.FacePlane({0, -1, 0});
+  ShadePolygon(up.polygon, Vec3{0, -100, 0});
+  // m = (100 + plane offset 0 + 200) x 256 / 200 = 384; base 40 + 384 is capped at 255.
+  EXPECT_EQ(own[0].packed & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(own[2].packed, own[0].packed);
+  up.FacePlane({0, 1, 0});
+  ShadePolygon(up.polygon, Vec3{0, -100, 0});
+  // m = (-100 + 200) x 1.28 = 128: 40 + 128 = 168.
+  EXPECT_EQ(own[1].packed & 0xFF, 168u);
+  TestPolygon translucent = Triangle(0, 0, 1000, 1, kPolyTranslucent);
+  translucent.FacePlane({0, -1, 0});
+  ShadePolygon(translucent.polygon, Vec3{0, -100, 0});
+  EXPECT_EQ(translucent.colourRecord.packed, 0xFF808080u);
+}
+
+TEST_F(PipelineTest, StarsLieHighAboveAndAreDrawnWithoutDepth) {
+  InitStars();
+  for (int i = 0; i < kStarCount; ++i) {
+    const Star& s = Stars()[i];
+    EXPECT_LE(s.direction.y, -60000.0f);
+    const uint32_t grey = s.colour & 0xFF;
+    EXPECT_GE(grey, 30u);
+    EXPECT_LT(grey, 158u);
+    EXPECT_EQ((s.colour >> 8) & 0xFF, grey);
+  }
+  // Looking straight up, some stars are in view.
+  Matrix4 up;  // view z = -y (up), view y = z
+  up.at(1, 1) = 0, up.at(1, 2) = 1;
+  up.at(2, 1) = -1, up.at(2, 2) = 0;
+  SetObjectMatrix(up);
+  DrawStars();
+  ASSERT_EQ(backend.calls.size(), 3u);
+  EXPECT_EQ(backend.calls[0].op + std::to_string(backend.calls[0].value), "depth0");
+  EXPECT_EQ(backend.calls[1].op, "points");
+  EXPECT_GT(backend.calls[1].value, 0);
+  EXPECT_EQ(backend.calls[2].op + std::to_string(backend.calls[2].value), "depth1");
 }
