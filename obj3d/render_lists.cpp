@@ -1,6 +1,7 @@
 #include "obj3d/render_lists.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -44,7 +45,10 @@ constexpr SpriteLevel kSpriteLevels[] = {{400000, 2048}, {200000, 1024}, {100000
 
 RenderList lists[kListSlots];
 bool listsMade = false;
-int32_t currentTexture = -1;
+// Other drawing (the HUD, the logo) binds textures behind the lists' back: at the start of a
+// frame the bound texture is unknown, so that even "no texture" is selected the first time.
+constexpr int32_t kUnknownTexture = INT32_MIN;
+int32_t currentTexture = kUnknownTexture;
 ColorRGBA white;
 AnimTexture* animSlots[4] = {};
 
@@ -148,7 +152,7 @@ void InitRenderLists(bool toolRun) {
   }
   listsMade = true;
   SetRenderClipRect(0, 0, 639, 479);
-  currentTexture = -1;
+  currentTexture = kUnknownTexture;
   white = ColorRGBA{};
   white.a = 0, white.r = white.g = white.b = 255;
   white.packed = 0xFFFFFF;
@@ -170,7 +174,7 @@ void BeginRenderLists() {
   spriteThreshold = kSpriteLevels[level].threshold;
   ResetPipelineFrame(View.detail <= 1 ? 0 : 100);
   for (RenderList& l : lists) l.used = l.vertexUsed = 0;
-  currentTexture = -1;
+  currentTexture = kUnknownTexture;
 }
 
 void FlushRenderLists(int kindForList0) {

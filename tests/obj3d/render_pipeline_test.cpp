@@ -432,3 +432,11 @@ TEST_F(PipelineTest, StarsLieHighAboveAndAreDrawnWithoutDepth) {
   EXPECT_GT(backend.calls[1].value, 0);
   EXPECT_EQ(backend.calls[2].op + std::to_string(backend.calls[2].value), "depth1");
 }
+
+TEST_F(PipelineTest, FirstSelectionOfAFrameIsAlwaysMade) {
+  // Something else may have bound a texture since the last frame: "none" is selected too.
+  TestPolygon plain = Triangle(0, 0, 1000);
+  SubmitPolygon(&plain.polygon, 1);
+  FlushRenderLists();
+  EXPECT_EQ(backend.Trace(), "texture-1 fan3");
+}
