@@ -74,8 +74,8 @@ struct TestPolygon {
     vertices.resize(n);
     corners.resize(n);
     uv.resize(n * 2);
-    colourRecord.SetPacked(colour);
-    colours.assign(n, &colourRecord);
+    colourRecord->SetPacked(colour);
+    colours.assign(n, colourRecord.get());
     for (size_t i = 0; i < n; ++i) {
       vertices[i] = MeshVertex{points[i].x, points[i].y, points[i].z, {0, 0}};
       corners[i] = &vertices[i];
@@ -90,17 +90,18 @@ struct TestPolygon {
   }
   // A plane whose normal points along n (the back-face test keeps the side it points to).
   void FacePlane(const Vec3& n) {
-    plane.nx = n.x, plane.ny = n.y, plane.nz = n.z;
-    polygon.plane = &plane;
+    plane->nx = n.x, plane->ny = n.y, plane->nz = n.z;
+    polygon.plane = plane.get();
     polygon.planeOffset = -(n.x * vertices[0].x + n.y * vertices[0].y + n.z * vertices[0].z);
   }
 
   std::vector<MeshVertex> vertices;
   std::vector<MeshVertex*> corners;
   std::vector<float> uv;
-  ColorRGBA colourRecord;
+  // On the heap, so that a moved polygon keeps pointing at them.
+  std::unique_ptr<ColorRGBA> colourRecord = std::make_unique<ColorRGBA>();
   std::vector<ColorRGBA*> colours;
-  MeshPlane plane;
+  std::unique_ptr<MeshPlane> plane = std::make_unique<MeshPlane>();
   MeshPolygon polygon;
 };
 

@@ -407,7 +407,7 @@ TEST_F(PipelineTest, ShadingLightsFacesTowardsTheViewVector) {
   TestPolygon translucent = Triangle(0, 0, 1000, 1, kPolyTranslucent);
   translucent.FacePlane({0, -1, 0});
   ShadePolygon(translucent.polygon, Vec3{0, -100, 0});
-  EXPECT_EQ(translucent.colourRecord.packed, 0xFF808080u);
+  EXPECT_EQ(translucent.colourRecord->packed, 0xFF808080u);
 }
 
 TEST_F(PipelineTest, StarsLieHighAboveAndAreDrawnWithoutDepth) {
