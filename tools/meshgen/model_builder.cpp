@@ -102,6 +102,11 @@ void ModelBuilder::Dome(float radius, int rings, int segments, uint32_t rgb) {
       }
     }
   }
+  // A cone below the rim in a darker shade, so that the dome covers the whole view (the frame
+  // is not cleared while the sky dome is drawn); it lies farther than any world polygon.
+  const uint32_t floor = ((rgb >> 2) & 0x3F3F3F);
+  const Point apex{0, radius, 0};
+  for (int seg = 0; seg < segments; ++seg) Polygon({apex, at(0, seg), at(0, seg + 1)}, floor);
 }
 
 void ModelBuilder::Marker(Point at, int32_t code) {
