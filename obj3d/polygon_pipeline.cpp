@@ -157,16 +157,15 @@ Vec3 ViewFromScreen(float sx, float sy, float w) {
   return Vec3{(sx - View.centreX) / (w * View.halfWidth), (sy - View.centreY) / (w * View.halfHeight), z};
 }
 
-const Vec3& ViewNormal(MeshPlane& plane) {
+// The plane's normal in view space, rotated once per generation.
+Vec3 ViewNormal(MeshPlane& plane) {
   if (plane.viewGeneration != View.generation) {
     Vec3 n;
     n.RotateBy(Vec3{plane.nx, plane.ny, plane.nz}, View.object);
     plane.viewX = n.x, plane.viewY = n.y, plane.viewZ = n.z;
     plane.viewGeneration = View.generation;
   }
-  static Vec3 out;
-  out = Vec3{plane.viewX, plane.viewY, plane.viewZ};
-  return out;
+  return Vec3{plane.viewX, plane.viewY, plane.viewZ};
 }
 
 // 0 not lit, 1 lit per vertex, 2 lit with subdivision.
