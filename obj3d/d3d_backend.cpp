@@ -583,6 +583,7 @@ void D3DSetSpecular(int on) {
 
 void D3DSetFogEnable(int on) { State(D3DRENDERSTATE_FOGENABLE, on && fogFlag ? 1 : 0); }
 void D3DEnableFog(int flag) { fogFlag = flag; }
+int D3DFogFlag() { return fogFlag; }
 
 void D3DSetFog(float density, uint32_t rgb) {
   if (textureMode >= 0 && textureMode <= 2) {

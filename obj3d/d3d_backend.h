@@ -57,6 +57,7 @@ void D3DCullMode(int on);
 void D3DSetSpecular(int on);
 void D3DSetFog(float density, uint32_t rgb);
 void D3DEnableFog(int flag);
+int D3DFogFlag();
 void D3DSetFogEnable(int on);
 void D3DAdjustFogDensity(float delta);
 void D3DLineState(int on);

@@ -8,9 +8,12 @@
 #include "game/math/vec3.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
+#include "obj3d/anim_texture.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/octree.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_lists.h"
+#include "obj3d/render_view.h"
 #include "obj3d/texture_table.h"
 
 namespace {
@@ -155,22 +158,58 @@ bool Mesh::DrawAt(const Matrix4& objectToView) {
   if (!lods[0]) return false;
   SetObjectMatrix(objectToView);
   const float* b = lods[0]->boxf;
-  uint32_t all = 0x3F, any = 0;
   float nearest = 1e9f;
-  for (int i = 0; i < 8; ++i) {
-    const Vec3 corner{b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};
-    Vec3 view;
-    const uint32_t code = ViewOutcode(corner, &view);
-    all &= code, any |= code;
-    nearest = std::fmin(nearest, view.z);
-  }
-  if (all) return false;
+  const int seen = BoxVisibility(b[0], b[1], b[2], b[3], b[4], b[5], &nearest);
+  if (seen == 0) return false;
   MeshModel* model = LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+  SetCurrentAnimSlots(animSlots);
   for (MeshPolygon& p : model->polygons) {
     if (p.flags & (kPolyHidden | kPolySkipDrawAt)) continue;
-    SubmitPolygon(&p, 0, any != 0);
+    if (seen == 2) SubmitPolygon(&p, 0);
+    else SubmitPolygonNoClip(&p, 0);
   }
   return true;
+}
+
+int32_t Mesh::DrawFull(const Matrix4& objectToView, int32_t mode) {
+  if (!lods[0]) return 0;
+  SetObjectMatrix(objectToView);
+  SetLighting(true);
+  SetCurrentAnimSlots(animSlots);
+  MeshModel& m = *lods[0];
+  int32_t accepted = 0;
+  auto submit = [&](MeshPolygon& p) {
+    if ((p.flags & kPolyAnimColours) && animSlots[0]) {
+      for (int k = 0; k < PolygonCornerCount(p.flags) && k < 4; ++k) p.colours[k] = animSlots[0]->colorPointers[k];
+    }
+    accepted += SubmitPolygon(&p, (p.flags & kPolyTranslucent) ? 2 : mode) ? 1 : 0;
+  };
+  if (visibilityMask) {
+    for (size_t i = 0; i < m.polygons.size(); ++i) {
+      if (visibilityMask[i >> 3] & (1u << (i & 7))) submit(m.polygons[i]);
+    }
+  } else if (octree) {
+    int32_t count = 0;
+    MeshPolygon** list = octree->Collect(&count);
+    for (int32_t i = 0; i < count; ++i) submit(*list[i]);
+  } else {
+    for (MeshPolygon& p : m.polygons) submit(p);
+  }
+  SetLighting(false);
+  return accepted;
+}
+
+int32_t Mesh::DrawOctree(const Matrix4& objectToView) {
+  if (!lods[0] || !octree) return 0;
+  const float savedFar = FarDistance();
+  View.farZ = 1000000000.0f;
+  SetObjectMatrix(objectToView);
+  int32_t count = 0, accepted = 0;
+  MeshPolygon** list = octree->Collect(&count);
+  for (int32_t i = 0; i < count; ++i) accepted += SubmitPolygon(list[i], 5) ? 1 : 0;
+  View.farZ = savedFar;
+  FlushRenderLists();
+  return accepted;
 }
 
 int32_t Mesh::DrawOctreeFlat(const Matrix4& objectToView) {
@@ -178,7 +217,7 @@ int32_t Mesh::DrawOctreeFlat(const Matrix4& objectToView) {
   SetObjectMatrix(objectToView);
   int32_t count = 0, accepted = 0;
   MeshPolygon** list = octree->Collect(&count);
-  for (int32_t i = 0; i < count; ++i) accepted += SubmitPolygon(list[i], 3, true) ? 1 : 0;
+  for (int32_t i = 0; i < count; ++i) accepted += SubmitPolygon(list[i], 3) ? 1 : 0;
   return accepted;
 }
 

@@ -28,6 +28,12 @@ struct Mesh {
 
   // Draws with an object-to-view matrix; flags 0x01 and 0x02 are skipped; draw mode 0.
   bool DrawAt(const Matrix4& objectToView);
+  // The world-mesh draw of level 0 with dynamic lighting on for the call: the polygons of the
+  // visibility mask when one is set, else those the octree (or, without one, the model) gives;
+  // translucent polygons in draw mode 2, the others in mode. Returns how many were accepted.
+  int32_t DrawFull(const Matrix4& objectToView, int32_t mode);
+  // The octree's polygons as background (draw mode 5) with no far limit, then a flush.
+  int32_t DrawOctree(const Matrix4& objectToView);
   // Draws the octree's polygons for the current view with draw mode 3; returns how many the
   // pipeline accepted.
   int32_t DrawOctreeFlat(const Matrix4& objectToView);

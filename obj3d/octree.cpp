@@ -8,7 +8,7 @@
 #include "game/math/vec3.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh_model.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/render_view.h"
 #include "qpkapilib/qpkapi.h"
 
 namespace {

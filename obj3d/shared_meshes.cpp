@@ -5,6 +5,7 @@
 #include <string>
 
 #include "obj3d/mesh.h"
+#include "obj3d/render_view.h"
 
 namespace {
 std::map<std::string, std::unique_ptr<Mesh>> g_shared;
@@ -23,9 +24,10 @@ void FreeSharedMeshes() { g_shared.clear(); }
 void DrawMeshAt(const Mesh* mesh, int32_t x, int32_t y, int32_t z, int32_t heading,
                 int32_t pitch, int32_t bank, uint32_t) {
   if (!mesh) return;
-  // The camera is not built yet: the object's own placement stands for its view matrix.
+  Matrix4 placement;
+  placement.SetRotation(pitch, bank, heading);
+  placement.at(0, 3) = float(x), placement.at(1, 3) = float(y), placement.at(2, 3) = float(z);
   Matrix4 m;
-  m.SetRotation(pitch, bank, heading);
-  m.at(0, 3) = float(x), m.at(1, 3) = float(y), m.at(2, 3) = float(z);
+  Matrix4::Multiply(WorldViewMatrix(), placement, m);
   const_cast<Mesh*>(mesh)->DrawAt(m);
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "obj3d/mesh.h"
+#include "obj3d/mesh_model.h"
+#include "obj3d/render_view.h"
 
 namespace {
 std::unique_ptr<Mesh> g_world;
@@ -32,4 +34,24 @@ void BuildWorldOctrees() {
 void FreeWorldMeshes() {
   g_world.reset();
   g_sky.reset();
+}
+
+void DrawSkyDome(int) {
+  if (!g_sky) return;
+  Matrix4 atCamera;
+  atCamera.at(0, 3) = View.camera[0], atCamera.at(1, 3) = View.camera[1], atCamera.at(2, 3) = View.camera[2];
+  Matrix4 m;
+  Matrix4::Multiply(WorldViewMatrix(), atCamera, m);
+  g_sky->DrawOctree(m);
+}
+
+// The wire-frame view is not built: the flag draws the world as usual.
+void DrawWorldMesh(int) {
+  if (g_world) g_world->DrawFull(WorldViewMatrix(), 0);
+}
+
+int32_t GroundPolygonIndex(const MeshPolygon* p) {
+  const MeshModel* m = WorldModel();
+  if (!m || m->polygons.empty() || p < m->polygons.data() || p >= m->polygons.data() + m->polygons.size()) return -1;
+  return int32_t(p - m->polygons.data());
 }

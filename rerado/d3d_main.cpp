@@ -7,6 +7,7 @@
 #include "game/input/input_seam.h"
 #include "game/startup/fatal_stop.h"
 #include "obj3d/d3d_backend.h"
+#include "obj3d/render_view.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
 #include "rerado/d3d_app.h"
@@ -57,6 +58,8 @@ int SetUpView() {
     D3DShutdownAndQuit();
     return 0;
   }
+  // The 3D view fills the (new) screen.
+  SetRenderClipRect(0, 0, app->clientWidth - 1, app->clientHeight - 1);
   return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/math/transform.h"
+
 #include "game/ai/ai_seam.h"
 #include "game/config/preferences.h"
 #include "game/events/timed_events.h"
@@ -39,6 +41,9 @@ int lastStatisticsTime = 0;
 bool beaconShown = false;
 unsigned int timerId = 0;
 bool timerStarted = false;
+bool testCameraOn = false;
+bool testCameraRead = false;
+Transform testCamera;
 
 void BeginFrame(bool logo) {
   if (UseGlide) {
@@ -104,7 +109,13 @@ int RunFrame() {
   if (GameClock - SecondMark >= 120) PerSecondPass();
 
   SetRenderOption(Prefs.DynamicLighting);
-  PlaceCamera();
+  SetViewVector(4000, -30000, 3000);
+  if (!testCameraRead) {
+    testCameraRead = true;
+    ReadTestCamera(std::getenv("QUARN_CAMERA"));
+  }
+  if (!testCameraOn) PlaceCamera();
+  SetViewFromCamera(FrameCamera());
   const bool hudWithWorld = GameOverTime == 0;
   BeginRenderLists();
 
@@ -179,7 +190,7 @@ void StepWorld() {
   ++StepWorldCount;
   TargetMarkerTick();
   {
-    const Transform& camera = CameraTransform();
+    const Transform& camera = FrameCamera();
     UpdateVisEntries(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2],
                      camera.lastAngles[0], camera.lastAngles[1]);
   }
@@ -197,6 +208,29 @@ void StepWorld() {
     UpdateEntityTransforms();
   }
   AiSearchService();
+}
+
+bool ReadTestCamera(const char* text) {
+  testCameraOn = false;
+  if (!text) return false;
+  int x = 0, y = 0, z = 0, heading = 0, pitch = 0, used = 0;
+  if (std::sscanf(text, "%d,%d,%d,%d,%d%n", &x, &y, &z, &heading, &pitch, &used) != 5 || text[used] != 0) {
+    return false;
+  }
+  testCamera.Reset();
+  testCamera.SetPosition(x, y, z);
+  testCamera.SetAngles(pitch, 0, heading);
+  testCameraOn = true;
+  return true;
+}
+
+const Transform& FrameCamera() { return testCameraOn ? testCamera : CameraTransform(); }
+
+void SetViewFromCamera(const Transform& camera) {
+  Transform view = camera;
+  view.SetWorldToInverse();
+  SetWorldViewMatrix(view.world);
+  SetViewOrigin(int32_t(camera.copy.at(0, 3)), int32_t(camera.copy.at(1, 3)), int32_t(camera.copy.at(2, 3)));
 }
 
 void StartTickTimer() {
@@ -309,4 +343,5 @@ void ResetFrameLoop() {
   WorldStepPaused = 0;
   animationCounter = AnimationPhase = lastStatisticsTime = 0;
   beaconShown = false;
+  testCameraOn = testCameraRead = false;
 }

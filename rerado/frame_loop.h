@@ -4,6 +4,8 @@
 #include "game/startup/game_clock.h"
 #include "rerado/frame_rate_meter.h"
 
+class Transform;
+
 // World steps run so far.
 extern long StepWorldCount;
 extern FrameRateMeter FrameRate;
@@ -17,6 +19,14 @@ void StopTickTimer();
 void EndOfFrameChecks();
 void DrawStatistics();
 void DrawHud(bool withWorld);
+
+// The test control QUARN_CAMERA=x,y,z,heading,pitch: a fixed camera ahead of every other
+// camera rule. False (and the camera left to those rules) when unset or not five numbers.
+bool ReadTestCamera(const char* text);
+// The camera the frame is drawn from.
+const Transform& FrameCamera();
+// The view set-up of the 3D library from a camera: origin, world-to-view matrix.
+void SetViewFromCamera(const Transform& camera);
 
 // Back to the state of a fresh process (tests).
 void ResetFrameLoop();

@@ -12,7 +12,8 @@
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/octree.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 #include "tools/meshgen/city.h"
 
 namespace {

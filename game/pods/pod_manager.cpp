@@ -28,6 +28,7 @@
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
 #include "obj3d/hier_object.h"
+#include "obj3d/render_view.h"
 
 int32_t LocalPlayerId = -1;
 int32_t LocalTeamIndex = 0;
@@ -267,8 +268,7 @@ void UpdateAllPods() {
 }
 
 void DrawAllPods(int32_t skipId, bool force) {
-  // The camera is not built yet: world space stands for view space, as for the other objects.
-  const Matrix4 view;
+  const Matrix4& view = WorldViewMatrix();
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     if (!force && pod->id == skipId) continue;
     if (!pod->visible || !pod->alive) continue;

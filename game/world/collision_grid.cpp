@@ -6,7 +6,7 @@
 #include "game/math/node_pool.h"
 #include "game/startup/fatal_stop.h"
 #include "game/world/game_object.h"
-#include "obj3d/sprite_seam.h"
+#include "obj3d/sprite_material.h"
 
 namespace {
 

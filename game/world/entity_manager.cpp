@@ -19,7 +19,7 @@
 #include "obj3d/console_render_seam.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/shared_meshes.h"
-#include "obj3d/sprite_seam.h"
+#include "obj3d/sprite_material.h"
 
 int32_t EntitiesDrawn = 0;
 

@@ -10,7 +10,8 @@
 
 #include "game/projectiles/projectile.h"
 #include "obj3d/frame_track.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 #include "tests/game/pods_test_support.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include "game/math/mesh_extents.h"
 #include "model_fixture.h"
 #include "obj3d/mesh.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 
 using modeltest::ModelBuilder;
 using modeltest::ModelDirTest;

@@ -8,7 +8,8 @@
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/octree.h"
-#include "obj3d/render_view_seam.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 
 using modeltest::ModelBuilder;
 using modeltest::ModelDirTest;

@@ -9,6 +9,11 @@
 #include "platform/timer/mmtimer.h"
 #include "demo_archives.h"
 
+#include "game/math/angles.h"
+#include "game/math/transform.h"
+#include "game/math/vec3.h"
+#include "game/messages/camera_seam.h"
+#include "obj3d/render_view.h"
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
 
@@ -200,4 +205,32 @@ TEST_F(FrameLoopTest, TimerTicksAreCountedOnePerCall) {
   RunTicks();
   EXPECT_EQ(GameClock, 8);
   EXPECT_EQ(StepWorldCount, 2);
+}
+
+TEST_F(FrameLoopTest, TestCameraTakesFiveNumbersAndPlacesTheView) {
+  InitSinCosTables();
+  for (const char* bad : {"", "1,2,3,4", "1,2,3,4,5,6", "1,2,x,4,5", "1,2,3,4,5 "}) {
+    EXPECT_FALSE(ReadTestCamera(bad)) << bad;
+    EXPECT_EQ(&FrameCamera(), &CameraTransform()) << bad;
+  }
+  EXPECT_FALSE(ReadTestCamera(nullptr));
+  ASSERT_TRUE(ReadTestCamera("1000,-2000,3000,0,0"));
+  const Transform& camera = FrameCamera();
+  EXPECT_NE(&camera, &CameraTransform());
+  EXPECT_EQ(camera.lastPosition[0], 1000);
+  EXPECT_EQ(camera.lastPosition[1], -2000);
+  SetViewFromCamera(camera);
+  // A point 500 ahead of the camera (heading 0 looks along +z) lies 500 ahead in view space.
+  Vec3 v;
+  v.Transform(Vec3{1000, -2000, 3500}, WorldViewMatrix());
+  EXPECT_NEAR(v.x, 0, 1e-3);
+  EXPECT_NEAR(v.y, 0, 1e-3);
+  EXPECT_NEAR(v.z, 500, 1e-3);
+  EXPECT_EQ(View.camera[2], 3000.0f);
+  // A quarter turn of heading looks along +x or -x; a negative pitch looks down (+y).
+  ASSERT_TRUE(ReadTestCamera("0,0,0,0,-1024"));
+  SetViewFromCamera(FrameCamera());
+  v.Transform(Vec3{0, 500, 0}, WorldViewMatrix());
+  EXPECT_NEAR(v.z, 500, 1e-2);
+  FreeSinCosTables();
 }

@@ -167,3 +167,66 @@ TEST_F(ProgramRun, FirstFrameShowsTheLogoPicture) {
   // Edges of the letters may fall one texel apart and the frame-rate text sits on top.
   EXPECT_GT(close, total * 95 / 100) << close << " of " << total << " pixels match the logo";
 }
+
+namespace {
+
+// The demo mission seen from a fixed camera over the city, at frame 30 of a run without the
+// timer (so every run steps the world alike).
+constexpr const char* kReferenceCamera = "-60000,-30000,-60000,512,-330";
+constexpr const char* kOtherSideCamera = "60000,-30000,60000,-1536,-330";
+
+struct FrameDifference {
+  int differing = 0;  // pixels with a channel more than 24 apart
+  int total = 0;
+};
+
+FrameDifference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  FrameDifference d;
+  d.total = int(a.size());
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((a[i] >> (8 * c)) & 0xFF) - int((b[i] >> (8 * c)) & 0xFF)));
+    if (worst > 24) ++d.differing;
+  }
+  return d;
+}
+
+}  // namespace
+
+// Renew the reference on purpose (after a change that is meant to alter the picture) with
+//   QUARN_RENEW_REFERENCE=1 ctest --test-dir build -R CityFrameMatchesTheReference
+// which writes tests/rerado/reference/city_frame30.png from the run.
+TEST_F(ProgramRun, CityFrameMatchesTheReference) {
+  const char* source = std::getenv("QUARN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const fs::path reference = fs::path(source) / "tests/rerado/reference/city_frame30.png";
+  auto render = [&](const char* camera, const char* file, std::vector<uint32_t>* frame, int* w, int* h) {
+    setenv("QUARN_SAVE_FRAME", (std::string("30:") + file).c_str(), 1);
+    setenv("QUARN_CAMERA", camera, 1);
+    const int code = Run("script default notimer", 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+  };
+  std::vector<uint32_t> frame, expected, other;
+  int w = 0, h = 0, ew = 0, eh = 0, ow = 0, oh = 0;
+  render(kReferenceCamera, "city.png", &frame, &w, &h);
+  // The city fills most of the picture: a black or empty frame is a failure, not a picture.
+  const auto lit = std::count_if(frame.begin(), frame.end(), [](uint32_t p) { return (p & 0xFFFFFF) > 0x080808; });
+  EXPECT_GT(lit, long(frame.size()) * 3 / 4);
+  if (std::getenv("QUARN_RENEW_REFERENCE")) {
+    fs::copy_file(dir_.path() / "city.png", reference, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "reference renewed: " << reference;
+  }
+  ASSERT_TRUE(platform::ReadPng(reference.string(), &expected, &ew, &eh)) << reference;
+  ASSERT_EQ(w, ew);
+  ASSERT_EQ(h, eh);
+  // Tolerance: the frame-rate text of the overlay changes from run to run (about 0.2 %).
+  const FrameDifference same = Compare(frame, expected);
+  EXPECT_LE(same.differing, same.total / 100) << same.differing << " of " << same.total << " pixels differ";
+  // The camera control works: the other side of the city is another picture.
+  render(kOtherSideCamera, "other.png", &other, &ow, &oh);
+  const FrameDifference across = Compare(other, expected);
+  EXPECT_GT(across.differing, across.total / 10) << across.differing << " of " << across.total;
+}

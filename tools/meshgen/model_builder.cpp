@@ -22,8 +22,13 @@ int32_t ModelBuilder::Colour(uint32_t rgb) {
   return int32_t(mesh_.colours.size()) - 1;
 }
 
-void ModelBuilder::Polygon(const std::vector<Point>& corners, uint32_t rgb, int32_t aux,
+void ModelBuilder::Polygon(const std::vector<Point>& given, uint32_t rgb, int32_t aux,
                            uint32_t texture) {
+  // The solids below list corners turning the other way from the one the plane of corners
+  // 0, 1, 2 faces: stored reversed (corner 0 kept first), so that the normal points out of
+  // the side that is meant to be seen, which is the side the renderer draws.
+  std::vector<Point> corners{given.front()};
+  corners.insert(corners.end(), given.rbegin(), given.rend() - 1);
   PolygonRecord p;
   p.texture = texture;
   p.aux = aux;
@@ -36,7 +41,7 @@ void ModelBuilder::Polygon(const std::vector<Point>& corners, uint32_t rgb, int3
     }
     mesh_.vertices.push_back({corners[k].x, corners[k].y, corners[k].z});
     p.vertex[k] = int32_t(mesh_.vertices.size()) - 1;
-    mesh_.tverts.push_back(kUv[k]);
+    mesh_.tverts.push_back(kUv[k == 0 ? 0 : corners.size() - k]);  // each corner keeps its own
     p.tvert[k] = int32_t(mesh_.tverts.size()) - 1;
     p.colour[k] = colour;
   }
@@ -97,6 +102,11 @@ void ModelBuilder::Dome(float radius, int rings, int segments, uint32_t rgb) {
       }
     }
   }
+  // A cone below the rim in a darker shade, so that the dome covers the whole view (the frame
+  // is not cleared while the sky dome is drawn); it lies farther than any world polygon.
+  const uint32_t floor = ((rgb >> 2) & 0x3F3F3F);
+  const Point apex{0, radius, 0};
+  for (int seg = 0; seg < segments; ++seg) Polygon({apex, at(0, seg), at(0, seg + 1)}, floor);
 }
 
 void ModelBuilder::Marker(Point at, int32_t code) {

@@ -23,7 +23,8 @@ class ModelBuilder {
   void Box(Point lo, Point hi, uint32_t rgb, uint32_t texture = 0);
   // An upright prism of n sides standing on y = base, reaching up by height.
   void Prism(Point base, float radius, float height, int sides, uint32_t rgb);
-  // A half sphere over the ground, faces turned inward (the sky).
+  // A half sphere over the ground, faces turned inward (the sky), closed below by a cone in a
+  // darker shade.
   void Dome(float radius, int rings, int segments, uint32_t rgb);
   // A tiny triangle whose corner 0 is the point, carrying a marker code.
   void Marker(Point at, int32_t code);

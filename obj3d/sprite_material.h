@@ -2,14 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "obj3d/anim_texture.h"
 #include "obj3d/texture_table.h"
 
-struct SpriteMaterial;
+// A sprite material: an animated texture shared by the sprites of one effect kind.
+struct SpriteMaterial {
+  AnimTexture texture;
+};
 
 // A sprite material from a texture: the texture's size, one frame's size and the frame count.
+// The materials live to the end of the run.
 SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t height,
                                      int32_t frameWidth, int32_t frameHeight, int32_t frames);
-// Draws a camera-facing sprite of a material at a point.
+// Draws a camera-facing sprite of a material at a world point (a null material draws nothing).
 void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size,
                   uint32_t colour);
 // Draws the edges of an axis-aligned box (debug views).

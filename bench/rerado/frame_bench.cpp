@@ -1,0 +1,42 @@
+// One frame of the demo mission from the fixed camera over the city, in milliseconds and as
+// a share of the 33.3 ms that 30 frames a second leave: the installed program runs headless
+// for two frame counts without the timer; the difference of the run times over the
+// difference of the counts is the time of a frame without start-up and shutdown.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+double RunSeconds(int frames) {
+  const std::string command = std::string("cd '") + QUARN_GAME_DIR +
+                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
+                              std::to_string(frames) +
+                              " QUARN_CAMERA=-60000,-30000,-60000,512,-330 ./quarn2.fun script default notimer "
+                              ">/dev/null 2>&1";
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_DemoFrame(benchmark::State& state) {
+  constexpr int kShort = 20, kLong = 120;
+  double perFrame = 0;
+  for (auto _ : state) {
+    const double a = RunSeconds(kShort), b = RunSeconds(kLong);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("quarn2.fun did not run");
+      return;
+    }
+    perFrame = (b - a) / (kLong - kShort);
+    state.SetIterationTime(perFrame);
+  }
+  state.counters["ms_per_frame"] = perFrame * 1000;
+  state.counters["x_budget_30fps"] = perFrame * 1000 / (1000.0 / 30);  // below 1: within budget
+}
+BENCHMARK(BM_DemoFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
