@@ -8,7 +8,7 @@
 #include "game/events/timed_events.h"
 #include "game/hud/hud_console_seam.h"
 #include "game/hud/hud_seam.h"
-#include "game/input/input_seam.h"
+#include "game/input/key_queue.h"
 #include "game/math/transform.h"
 #include "game/math/vis_entry.h"
 #include "game/messages/camera_seam.h"

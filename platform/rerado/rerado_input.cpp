@@ -215,6 +215,12 @@ void LoseInput() {
 
 void FailNextInputCreate(DWORD version) { host.failVersion = version; }
 
+void ResetInput() {
+  std::fill(std::begin(host.keys), std::end(host.keys), 0);
+  std::fill(std::begin(host.buttons), std::end(host.buttons), 0);
+  host.background.clear();
+}
+
 }  // namespace platform::rerado
 
 using platform::rerado::host;
@@ -243,7 +249,9 @@ HRESULT IReradoInputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
   if (state_->acquired) return DIERR_ACQUIRED;
   const bool oneShare = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
   const bool oneScope = ((flags & DISCL_FOREGROUND) != 0) != ((flags & DISCL_BACKGROUND) != 0);
-  if (!oneShare || !oneScope || !window || !IsWindow(window)) return DIERR_INVALIDPARAM;
+  if (!oneShare || !oneScope) return DIERR_INVALIDPARAM;
+  // Without a window a device can only share the input in the background.
+  if (window ? !IsWindow(window) : flags != (DISCL_NONEXCLUSIVE | DISCL_BACKGROUND)) return DIERR_INVALIDPARAM;
   state_->window = window;
   state_->cooperation = flags;
   return DI_OK;

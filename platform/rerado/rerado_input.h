@@ -108,6 +108,7 @@ struct InputDeviceState;
 class IReradoInputDevice : public ReradoObject {
  public:
   HRESULT SetDataFormat(const DIDATAFORMAT* format);
+  // A null window is allowed only for DISCL_NONEXCLUSIVE | DISCL_BACKGROUND.
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
   HRESULT SetProperty(DIPROPID property, const DIPROPHEADER* header);
   HRESULT GetDeviceInfo(DIDEVICEINSTANCEA* info) const;
@@ -160,6 +161,8 @@ HRESULT ReradoInputCreateA(HINSTANCE instance, DWORD version, IReradoInput** out
 namespace platform::rerado {
 // Every acquired device loses its acquisition, as when its window loses the focus (tests).
 void LoseInput();
+// Forgets the keys and buttons held and the windows in the background (tests).
+void ResetInput();
 // Makes the next ReradoInputCreateA of a version fail (tests of the failure path).
 void FailNextInputCreate(DWORD version);
 }  // namespace platform::rerado

@@ -17,6 +17,7 @@ class Input : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ResetMessageQueue();
+    pr::ResetInput();
     WNDCLASSA wc;
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "InputTest";
@@ -32,6 +33,7 @@ class Input : public ::testing::Test {
     UnregisterClassA("InputTest", nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     platform::ResetMessageQueue();
+    pr::ResetInput();
   }
 
   IReradoInputDevice* Make(const GUID& guid, const DIDATAFORMAT& format, DWORD cooperation) {
@@ -190,6 +192,7 @@ TEST_F(Input, DeviceSetUpRejectsWhatDoesNotFit) {
   EXPECT_EQ(d->Acquire(), DIERR_INVALIDPARAM);  // no data format yet
   EXPECT_EQ(d->SetCooperativeLevel(window_, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM);
   EXPECT_EQ(d->SetCooperativeLevel(nullptr, kForeground), DIERR_INVALIDPARAM);
+  EXPECT_EQ(d->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DI_OK);
   DIPROPDWORD buffer;
   buffer.dwData = 32;
   EXPECT_EQ(d->SetProperty(DIPROP_BUFFERSIZE, &buffer.diph), DI_OK);
