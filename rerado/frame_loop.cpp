@@ -14,7 +14,7 @@
 #include "game/messages/camera_seam.h"
 #include "game/net/net_seam.h"
 #include "game/pods/pod_manager.h"
-#include "game/profiler/profiler_report_seam.h"
+#include "game/profiler/profile_node.h"
 #include "game/script/script_seam.h"
 #include "game/structures/structures_seam.h"
 #include "game/world/collision_grid.h"
