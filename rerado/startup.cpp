@@ -294,7 +294,8 @@ int FinishAppload(const char* mapName) {
     do {
       NetReceive();
       playerId = GetLocalPlayerId();
-      if (playerId == -1 && TakeQueuedKey() == 27) FatalShutdown("Multiplayer connection aborted.");
+      // The window messages are pumped here, or no Escape could ever arrive.
+      if (playerId == -1 && KeysPending() && TakeQueuedKey() == 27) FatalShutdown("Multiplayer connection aborted.");
     } while (playerId == -1);
   }
   if (playerId == -1) {
