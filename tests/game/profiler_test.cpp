@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/console/console.h"
 #include "game/profiler/cycle_clock.h"
 #include "game/profiler/profile_node.h"
 #include "game/startup/game_clock.h"
@@ -177,6 +178,17 @@ TEST_F(Profiler, ReleasedNodesAreReusedAndResetNodesStartAfresh) {
   EXPECT_EQ(t.Stop(), 250);
   EXPECT_EQ(t.calls, 1);
   EXPECT_EQ(t.total, 250);
+}
+
+TEST_F(Profiler, ConsoleWordProfileWritesTheList) {
+  ProfileNode* n = GetProfileNode("busy", "b.cpp", 2);
+  Run(n, 120, 1065, 0);
+  GameClock = 120;
+  const uint8_t gate = ConsoleGateOpen;
+  OpenConsoleGate();
+  EXPECT_TRUE(ConsoleCommand("profile"));
+  ConsoleGateOpen = gate;
+  EXPECT_EQ(Count(testsupport::ReadFile("profile.lst"), "['busy' -> b.cpp:2]"), 2);
 }
 
 TEST(ProfilerClock, TimeStampCounterIsMeasuredAgainstThePlatformClock) {
