@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/input/input_seam.h"
+#include "game/input/input_devices.h"
+#include "game/input/key_queue.h"
 #include "game/startup/fatal_stop.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/render_view.h"
@@ -153,6 +154,7 @@ int CreateD3DWindow(HINSTANCE instance, const char* commandLine) {
     ShowMessageBox("CreateWindowEx failed");
     return 0;
   }
+  SetInputWindow(mainWindow);
   ShowWindow(mainWindow, SW_SHOWNORMAL);
   UpdateWindow(mainWindow);
   return InitD3DFramework(commandLine);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "game/input/input_seam.h"
+#include "game/input/input_devices.h"
+#include "game/input/key_queue.h"
+#include "game/input/process_helpers.h"
 #include "game/messages/camera_seam.h"
 #include "inc/render_globals.h"
 #include "obj3d/glide_backend_seam.h"

@@ -14,7 +14,8 @@
 #include "game/console/console.h"
 #include "game/events/timed_events.h"
 #include "game/hud/hud_seam.h"
-#include "game/input/input_seam.h"
+#include "game/input/input_devices.h"
+#include "game/input/key_queue.h"
 #include "game/inventory/inventory.h"
 #include "game/math/angles.h"
 #include "game/math/mesh_extents.h"
@@ -293,7 +294,8 @@ int FinishAppload(const char* mapName) {
     do {
       NetReceive();
       playerId = GetLocalPlayerId();
-      if (playerId == -1 && TakeQueuedKey() == 27) FatalShutdown("Multiplayer connection aborted.");
+      // The window messages are pumped here, or no Escape could ever arrive.
+      if (playerId == -1 && KeysPending() && TakeQueuedKey() == 27) FatalShutdown("Multiplayer connection aborted.");
     } while (playerId == -1);
   }
   if (playerId == -1) {

@@ -11,7 +11,7 @@
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/pods/pod_manager.h"
-#include "game/profiler/profiler_report_seam.h"
+#include "game/profiler/profile_node.h"
 #include "game/projectiles/projectile.h"
 #include "game/script/script_handle_seam.h"
 #include "game/startup/fatal_stop.h"

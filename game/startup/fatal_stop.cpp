@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/input/input_seam.h"
+#include "game/input/process_helpers.h"
 
 unsigned char FatalStopDone = 0;
 

@@ -11,6 +11,7 @@ bool g_modeSet = false;
 platform::DisplaySetting g_mode = {0, 0, 0};
 bool g_failChanges = false;
 bool g_screenSaverRunning = false;
+bool g_screenSaverActive = true;
 
 // The display's own settings: its listed sizes and the usual ones that fit on the desktop,
 // at every depth the programs draw in.
@@ -82,10 +83,27 @@ LONG ChangeDisplaySettingsA(DEVMODEA* settings, DWORD flags) {
   return DISP_CHANGE_SUCCESSFUL;
 }
 
-BOOL SystemParametersInfoA(UINT action, UINT param, void*, UINT) {
-  if (action != SPI_SETSCREENSAVERRUNNING) return FALSE;
-  g_screenSaverRunning = param != 0;
-  return TRUE;
+BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT) {
+  switch (action) {
+    case SPI_SETSCREENSAVERRUNNING:
+      g_screenSaverRunning = param != 0;
+      return TRUE;
+    case SPI_GETSCREENSAVEACTIVE:
+      if (!value) return FALSE;
+      *static_cast<BOOL*>(value) = g_screenSaverActive ? TRUE : FALSE;
+      return TRUE;
+    case SPI_SETSCREENSAVEACTIVE:
+      g_screenSaverActive = param != 0;
+      if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (g_screenSaverActive)
+          SDL_EnableScreenSaver();
+        else
+          SDL_DisableScreenSaver();
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 namespace platform {
@@ -106,6 +124,7 @@ void ResetDisplaySettings() {
   g_modeSet = false;
   g_failChanges = false;
   g_screenSaverRunning = false;
+  g_screenSaverActive = true;
 }
 
 }  // namespace platform

@@ -32,7 +32,11 @@ BOOL EnumDisplaySettingsA(LPCSTR device, DWORD mode, DEVMODEA* settings);
 // listed (the recorded mode stays).
 LONG ChangeDisplaySettingsA(DEVMODEA* settings, DWORD flags);
 
-// SystemParametersInfoA: only SPI_SETSCREENSAVERRUNNING, which is recorded.
+// SystemParametersInfoA: SPI_SETSCREENSAVERRUNNING, which is only recorded, and the screen
+// saver's switch: SPI_GETSCREENSAVEACTIVE writes a BOOL (on until switched off),
+// SPI_SETSCREENSAVEACTIVE switches it by param (and SDL's screen saver with it).
+constexpr UINT SPI_GETSCREENSAVEACTIVE = 16;
+constexpr UINT SPI_SETSCREENSAVEACTIVE = 17;
 constexpr UINT SPI_SETSCREENSAVERRUNNING = 97;
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
 
@@ -49,6 +53,6 @@ bool CurrentDisplayMode(DisplaySetting* mode);
 void FailDisplayChanges(bool fail);
 // Whether the screen-saver-running parameter is on.
 bool ScreenSaverRunning();
-// Forgets the recorded mode, the test list, the failure switch and the parameter (tests).
+// Forgets the recorded mode, the test list, the failure switch and the parameters (tests).
 void ResetDisplaySettings();
 }  // namespace platform

@@ -176,6 +176,14 @@ constexpr ScanCode kScanCodes[] = {
     {SDL_SCANCODE_UP, 0x48, true},        {SDL_SCANCODE_PAGEUP, 0x49, true},  {SDL_SCANCODE_LEFT, 0x4B, true},
     {SDL_SCANCODE_RIGHT, 0x4D, true},     {SDL_SCANCODE_END, 0x4F, true},     {SDL_SCANCODE_DOWN, 0x50, true},
     {SDL_SCANCODE_PAGEDOWN, 0x51, true},  {SDL_SCANCODE_INSERT, 0x52, true},  {SDL_SCANCODE_DELETE, 0x53, true},
+    // The numeric keypad (no window key message is made for these; the input devices read them).
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false}, {SDL_SCANCODE_SCROLLLOCK, 0x46, false},
+    {SDL_SCANCODE_KP_7, 0x47, false},     {SDL_SCANCODE_KP_8, 0x48, false},   {SDL_SCANCODE_KP_9, 0x49, false},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, false}, {SDL_SCANCODE_KP_4, 0x4B, false},   {SDL_SCANCODE_KP_5, 0x4C, false},
+    {SDL_SCANCODE_KP_6, 0x4D, false},     {SDL_SCANCODE_KP_PLUS, 0x4E, false}, {SDL_SCANCODE_KP_1, 0x4F, false},
+    {SDL_SCANCODE_KP_2, 0x50, false},     {SDL_SCANCODE_KP_3, 0x51, false},   {SDL_SCANCODE_KP_0, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, false}, {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, true},
 };
 
 void PostKey(const SDL_KeyboardEvent& e) {

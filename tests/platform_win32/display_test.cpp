@@ -93,6 +93,19 @@ TEST_F(Display, ScreenSaverParameterIsOnlyRecorded) {
   EXPECT_FALSE(SystemParametersInfoA(20, 0, nullptr, 0));  // any other parameter: not done
 }
 
+TEST_F(Display, ScreenSaverSwitchIsOnUntilSwitchedOff) {
+  BOOL active = FALSE;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0));
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+  EXPECT_FALSE(active);
+  EXPECT_FALSE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, nullptr, 0));
+  EXPECT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0));
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+  EXPECT_TRUE(active);
+}
+
 TEST(InProcessModule, EntriesAreFoundByName) {
   platform::AddInProcessModule("Test32.DLL", {{"Answer", reinterpret_cast<FARPROC>(&Answer)}});
   HMODULE m = GetModuleHandleA("test32.dll");

@@ -1,0 +1,46 @@
+// The tables that turn device states into control flags: the keyboard's scan codes and window
+// keys, and the joystick and mouse mapping.
+#pragma once
+#include <cstdint>
+
+// A key of the keyboard state (a scan code) and the control flag it sets.
+struct ScanCodeFlag {
+  uint8_t scanCode;
+  int32_t flag;
+  bool typingMasks;  // not read while a line is typed
+};
+extern const ScanCodeFlag kScanCodeFlags[];
+extern const int kScanCodeFlagCount;
+
+// A key read from the window key state and its flag.
+struct WindowKeyFlag {
+  int virtualKey;
+  int32_t flag;
+  bool typingMasks;
+};
+extern const WindowKeyFlag kWindowKeyFlags[];
+extern const int kWindowKeyFlagCount;
+
+// The keyboard turn and pitch: the flags that count up the repeat counters.
+struct KeyboardTurnKeys {
+  int32_t left, right;        // turn speed -step x count, +step x count
+  int32_t pitchUp, pitchDown; // pitch -step x count, +step x count
+  int turnLimit, turnStep;
+  int pitchLimit, pitchStep, pitchFallBack;
+};
+extern const KeyboardTurnKeys kKeyboardTurn;
+
+// How the joystick and the mouse reach the control flags.
+struct DeviceMapping {
+  // Joystick: X and Y beyond this share of the range (percent) set the arrow flags.
+  int axisFlagPercent;
+  int32_t axisLeft, axisRight, axisForward, axisBack;
+  int32_t buttons[8];  // joystick buttons 0..7
+  int32_t hat[4];      // the first hat pushed up, right, down, left
+  // Mouse: motion beyond the threshold (counts per poll) sets a flag held for holdPolls polls.
+  int mouseThreshold;
+  int mouseHoldPolls;
+  int32_t mouseLeft, mouseRight, mouseUp, mouseDown;
+  int32_t mouseFirstButton, mouseSecondButton, mouseBothButtons;
+};
+extern const DeviceMapping kDeviceMapping;
