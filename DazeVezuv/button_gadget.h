@@ -60,6 +60,8 @@ class ButtonGadget : public Gadget {
   const FontType& GetFontType() const { return m_font; }
   void SetFaceColor(const GadColor& colour);
   void SetTextColor(const GadColor& colour);
+  const GadColor& GetFaceColor() const { return m_face; }
+  const GadColor& GetTextColor() const { return m_text; }
   void SetBevelWidth(int n);
   int GetBevelWidth() const { return m_bevelWidth; }
   void SetTextAlignment(int code);
