@@ -29,3 +29,7 @@ void TickLineObjects() {}
 void GetRenderStats(int* textures, int* listEntries, int* triangles, int* tessellated) {
   *textures = *listEntries = *triangles = *tessellated = 0;
 }
+bool DrawEffectFrame(int, int, int, int, int) { return false; }
+void SubmitHighlightPolygon(unsigned int, int) {}
+int GetWorldReferencePoints(int (*)[3], int) { return 0; }
+void SetEnvironmentTexture(const char*) {}

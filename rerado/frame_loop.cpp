@@ -11,7 +11,13 @@
 #include "game/input/input_seam.h"
 #include "game/math/transform.h"
 #include "game/math/vis_entry.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/camera_step.h"
+#include "game/messages/follow_camera.h"
+#include "game/messages/game_messages.h"
+#include "game/messages/highlight_list.h"
+#include "game/messages/key_commands.h"
+#include "game/messages/map_extras.h"
+#include "game/messages/screen_burst.h"
 #include "game/net/net_seam.h"
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profiler_report_seam.h"
@@ -105,7 +111,9 @@ int RunFrame() {
 
   SetRenderOption(Prefs.DynamicLighting);
   PlaceCamera();
-  const bool hudWithWorld = GameOverTime == 0;
+  // The panels that go with the world stay off while the view follows an object or the game
+  // is over.
+  const bool hudWithWorld = GameOverTime == 0 && !FollowCameraOn;
   BeginRenderLists();
 
   if (WorldDrawOn) {
@@ -113,6 +121,7 @@ int RunFrame() {
     if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     DrawWorldMesh(WireFrameWorld);
     FlushRenderLists();
+    DrawHighlightedPolygons();
   }
   if (ObjectDrawOn) {
     DrawAllPods();
@@ -197,6 +206,7 @@ void StepWorld() {
     UpdateEntityTransforms();
   }
   AiSearchService();
+  SwapHighlightLists();
 }
 
 void StartTickTimer() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/input/input_seam.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/map_extras.h"
 #include "inc/render_globals.h"
 #include "obj3d/glide_backend_seam.h"
 #include "platform/win32/message.h"
