@@ -14,11 +14,13 @@
 #include "game/messages/highlight_list.h"
 #include "game/messages/hud_layout.h"
 #include "game/messages/key_commands.h"
+#include "game/messages/map_extras.h"
 #include "game/messages/player_target.h"
 #include "game/messages/screen_burst.h"
 #include "game/pods/pod_manager.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
+#include "obj3d/console_render_seam.h"
 #include "tests/game/recording_hud.h"
 
 namespace {
@@ -407,4 +409,37 @@ TEST(PolarOffset, FollowsTheAngleTables) {
     EXPECT_EQ(got.y, c.want.y);
     EXPECT_EQ(got.z, c.want.z);
   }
+}
+
+TEST_F(MessagesTest, EnvironmentBySkyDrawMode) {
+  struct Case {
+    int mode;
+    int skydomePref, fogPref;
+    int skyDome, fog, rain;
+  } cases[] = {
+      {0, 0, 1, 0, 0, 0},  // the dome by the preference, no fog
+      {0, 1, 0, 1, 0, 0},
+      {1, 0, 0, 1, 1, 0},  // fog; the dome as it was
+      {2, 1, 0, 1, 1, 1},  // fog and rain
+      {3, 1, 0, 1, 1, 1},
+      {4, 1, 0, 0, 0, 0},  // no dome, fog by the preference
+      {4, 1, 1, 0, 1, 0},
+  };
+  const int savedFog = FogOn, savedRain = RainOn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetMapExtras();
+    FogOn = RainOn = 0;
+    Prefs.skydome = c.skydomePref;
+    Prefs.Fog = c.fogPref;
+    SetSkyDrawMode(c.mode);
+    SetUpEnvironment();
+    EXPECT_EQ(SkyDomeOn(), c.skyDome != 0);
+    EXPECT_EQ(FogOn, c.fog);
+    EXPECT_EQ(RainOn, c.rain);
+  }
+  ResetMapExtras();
+  FogOn = savedFog;
+  RainOn = savedRain;
+  EXPECT_EQ(SkyDrawMode(), 3);
 }
