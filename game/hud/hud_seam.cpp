@@ -33,6 +33,7 @@ void MessageHudSetTypedLine(const char*) {}
 void MessageHudMenuEvent(int, const char*, int, const char*, int) {}
 void MessageHudSetPage(const char*) {}
 void PowerHudInvalidate(int) {}
+void PowerHudSetCell(int, int, int) {}
 void ModsHudSetNotice(const char*) {}
 void ShowHudIcons(int, int) {}
 void RadarHudNextRange() {}

@@ -37,6 +37,8 @@ void MessageHudMenuEvent(int id, const char* text, int index, const char* text2,
 void MessageHudSetPage(const char* text);
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
+// Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
+void PowerHudSetCell(int x, int y, int value);
 void ModsHudSetNotice(const char* text);
 void ShowHudIcons(int bits, int ticks);
 void RadarHudNextRange();

@@ -34,6 +34,8 @@ class PanelHud : public GameHud {
   void ShowIcons(int bits, int ticks) override { ShowHudIcons(bits, ticks); }
   void StepRadarRange(int step) override { step > 0 ? RadarHudNextRange() : RadarHudPrevRange(); }
   void StepPlannerZoom(int step) override { step > 0 ? MPlannerHudScaleUp() : MPlannerHudScaleDown(); }
+  void ResetPlannerView() override { MPlannerHudResetView(); }
+  void SetPowerCell(int x, int y, int value) override { PowerHudSetCell(x, y, value); }
   void SetTargetMarker(int id) override { TargetMarkerSetObject(id); }
   int CommandMenuPage() override { return ::CommandMenuPage(); }
   void CloseMenuPage() override { CommandMenuClosePage(); }

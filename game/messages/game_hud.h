@@ -21,6 +21,9 @@ class GameHud {
   // Radar range one step up (+1) or down (-1); mission-planner zoom in (+1) or out (-1).
   virtual void StepRadarRange(int step) = 0;
   virtual void StepPlannerZoom(int step) = 0;
+  virtual void ResetPlannerView() = 0;
+  // Cell (x, y) of the 9 x 9 power map, each 0..8.
+  virtual void SetPowerCell(int x, int y, int value) = 0;
   // The target marker follows the object with this id; -1 removes it.
   virtual void SetTargetMarker(int id) = 0;
   // The command menu: its open page, closing it, the script's entries (id 1062.. or 0).

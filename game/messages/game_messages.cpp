@@ -108,6 +108,9 @@ void RegisterPlayerWithScript() {
   if (ScriptHandle > 0) SendToObject(ScriptHandle, kRegisterPlayer, LocalPlayerId);
 }
 
+void ResetMissionPlannerView() { Hud().ResetPlannerView(); }
+void SetPowerMapCell(int x, int y, int value) { Hud().SetPowerCell(x, y, value); }
+
 bool GetDropPoint(Vec3i* out) {
   if (!dropPointSet) return false;
   *out = dropPoint;

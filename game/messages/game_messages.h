@@ -46,3 +46,5 @@ void RegisterPlayerWithScript();
 // is not built yet: SetDropPoint stands for its marking.
 bool GetDropPoint(Vec3i* out);
 void SetDropPoint(const Vec3i* point);
+void ResetMissionPlannerView();
+void SetPowerMapCell(int x, int y, int value);

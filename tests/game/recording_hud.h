@@ -29,6 +29,10 @@ class RecordingHud : public GameHud {
   void ShowIcons(int bits, int ticks) override { Note("icons " + std::to_string(bits) + " " + std::to_string(ticks)); }
   void StepRadarRange(int step) override { Note("radar " + std::to_string(step)); }
   void StepPlannerZoom(int step) override { Note("planner " + std::to_string(step)); }
+  void ResetPlannerView() override { Note("planner reset"); }
+  void SetPowerCell(int x, int y, int value) override {
+    Note("power cell " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(value));
+  }
   void SetTargetMarker(int id) override { Note("marker " + std::to_string(id)); }
   int CommandMenuPage() override { return page; }
   void CloseMenuPage() override { Note("close page"); }
