@@ -6,6 +6,14 @@ struct ColorRGBA {
   float a = 0, r = 0, g = 0, b = 0;
   uint32_t packed = 0;
 
+  // The four channels (each 0..255) and the packed value a<<24 | r<<16 | g<<8 | b.
+  void Set(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    a = alpha;
+    r = red;
+    g = green;
+    b = blue;
+    packed = uint32_t{alpha} << 24 | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+  }
   void SetPacked(uint32_t argb) {
     packed = argb;
     a = float(argb >> 24);

@@ -13,3 +13,5 @@ void GlideZmode(int) {}
 unsigned int GlideClearColour() { return 0; }
 int GlideDownloadTexture(const unsigned char*, int, int, const unsigned char*) { return -1; }
 void GlideSetTexture(int) {}
+void GlideSetFog(float, unsigned int) {}
+void GlideAdjustFogDensity(float) {}

@@ -16,3 +16,6 @@ unsigned int GlideClearColour();
 // Texture download and selection: the download reports failure (-1) until the back end exists.
 int GlideDownloadTexture(const unsigned char* pixels, int width, int height, const unsigned char* palette768);
 void GlideSetTexture(int handle);
+// Fog: colour and density, and the density stepped by a debug key.
+void GlideSetFog(float density, unsigned int rgb);
+void GlideAdjustFogDensity(float delta);

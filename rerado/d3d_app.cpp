@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "inc/render_globals.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/map_extras.h"
 #include "obj3d/d3d_backend.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/message.h"

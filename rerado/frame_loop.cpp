@@ -13,7 +13,13 @@
 #include "game/input/key_queue.h"
 #include "game/math/transform.h"
 #include "game/math/vis_entry.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/camera_step.h"
+#include "game/messages/follow_camera.h"
+#include "game/messages/game_messages.h"
+#include "game/messages/highlight_list.h"
+#include "game/messages/key_commands.h"
+#include "game/messages/map_extras.h"
+#include "game/messages/screen_burst.h"
 #include "game/net/net_seam.h"
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profile_node.h"
@@ -116,7 +122,9 @@ int RunFrame() {
   }
   if (!testCameraOn) PlaceCamera();
   SetViewFromCamera(FrameCamera());
-  const bool hudWithWorld = GameOverTime == 0;
+  // The panels that go with the world stay off while the view follows an object or the game
+  // is over.
+  const bool hudWithWorld = GameOverTime == 0 && !FollowCameraOn;
   BeginRenderLists();
 
   if (WorldDrawOn) {
@@ -124,6 +132,7 @@ int RunFrame() {
     if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     DrawWorldMesh(WireFrameWorld);
     FlushRenderLists();
+    DrawHighlightedPolygons();
   }
   if (ObjectDrawOn) {
     DrawAllPods();
@@ -208,6 +217,7 @@ void StepWorld() {
     UpdateEntityTransforms();
   }
   AiSearchService();
+  SwapHighlightLists();
 }
 
 bool ReadTestCamera(const char* text) {

@@ -5,7 +5,7 @@
 #include "game/input/input_devices.h"
 #include "game/input/key_queue.h"
 #include "game/input/process_helpers.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/map_extras.h"
 #include "inc/render_globals.h"
 #include "obj3d/glide_backend_seam.h"
 #include "platform/win32/message.h"

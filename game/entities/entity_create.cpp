@@ -5,7 +5,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/kinds/module_info.h"
 #include "game/math/random.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/game_messages.h"
 #include "game/net/net_send_seam.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"

@@ -30,17 +30,44 @@ void MPlannerHudDraw();
 void PowerHudDraw(int index);
 void MPlannerHudResetView();
 void MessageHudSetLine(int n, const char* text);
+void MessageHudAddLine(const char* text);
+// Null hides the typed line.
+void MessageHudSetTypedLine(const char* text);
+void MessageHudMenuEvent(int id, const char* text, int index, const char* text2, int value);
+void MessageHudSetPage(const char* text);
+// Index 0..4: a team or power map marked for redraw.
+void PowerHudInvalidate(int index);
+// Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
+void PowerHudSetCell(int x, int y, int value);
+void ModsHudSetNotice(const char* text);
+void ShowHudIcons(int bits, int ticks);
+void RadarHudNextRange();
+void RadarHudPrevRange();
+void MPlannerHudScaleUp();
+void MPlannerHudScaleDown();
+// Places every panel for a screen size.
+void LayoutHudPanels(int width, int height);
 // The target marker.
 void TargetMarkerCreate();
 void TargetMarkerTick();
 void TargetMarkerUpdate();
 void TargetMarkerDraw();
+// The target marker follows the object with this id; -1 removes it.
+void TargetMarkerSetObject(int id);
+// A white marker drawn at a world point (a debug key).
+void DrawTestMarker(int x, int y, int z);
 void DrawScreenMarkers();
 void DrawHudIcons();
 // The command menu and the keys of the module panel and of chat typing (0 = key taken).
 void CommandMenuBuildCommands();
 bool CommandMenuInModulePage();
 int CommandMenuHandleKey(int key);
+// The open page (1001 = the main command page, 0 = none); closing it.
+int CommandMenuPage();
+void CommandMenuClosePage();
+// A script entry in the first free of 8 slots: its id 1062 + slot, 0 when none is free.
+int CommandMenuAddScriptItem(const char* text, int value);
+void CommandMenuRemoveScriptItem(int id);
 int ModsHudHandleCommand(int key);
 int ChatInputHandleKey(int key);
 bool ChatTypingActive();

@@ -14,7 +14,7 @@
 #include "game/config/text_line_reader.h"
 #include "game/config/token_line.h"
 #include "game/kinds/kind_names.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/game_messages.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"

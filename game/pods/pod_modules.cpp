@@ -12,7 +12,7 @@
 #include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/game_messages.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"

@@ -5,7 +5,7 @@
 #include "game/entities/entity_create.h"
 #include "game/hud/delivery_marker_seam.h"
 #include "game/inventory/inventory.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/game_messages.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/perf/perf_counters.h"

@@ -11,7 +11,7 @@
 #include "game/math/angles.h"
 #include "game/pods/speed_controller.h"
 #include "game/object/message_dispatch.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/camera_step.h"
 #include "game/sound/object_sound.h"
 #include "game/startup/fatal_stop.h"
 #include "game/towers/tower_list.h"

@@ -5,6 +5,7 @@
 #include "game/entities/entity_create.h"
 #include "game/events/timed_events.h"
 #include "game/kinds/kind_names.h"
+#include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
@@ -66,6 +67,8 @@ int32_t GameAiWorld::CountTowersWithin(int32_t group, const Vec3i& at, int32_t d
 bool GameAiWorld::IsTowerWithin(int32_t group, const Vec3i& at, int32_t distance) {
   return ::IsTowerWithin(TeamIndexOf(group), at, distance);
 }
+
+void GameAiWorld::SetPlayerTarget(int32_t id) { ::SetPlayerTarget(id); }
 
 void GameAiWorld::RequestDelivery(int32_t walkerId, int32_t kind) { ::RequestDelivery(kind, walkerId); }
 

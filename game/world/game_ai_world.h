@@ -1,7 +1,6 @@
 // The game's own answers to the unit AI's calls into the game core: the game clock, timed
 // events, the narration groups, the local walker's model and the area query over the pooled
-// world objects, the towers and the deliveries. The player's target answers as the default
-// world does.
+// world objects, the towers and the deliveries, and the local player's target.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +18,7 @@ class GameAiWorld : public AiWorld {
   int32_t TicksSinceDelivery(int32_t group) override;
   int32_t CountTowersWithin(int32_t group, const Vec3i& at, int32_t distance) override;
   bool IsTowerWithin(int32_t group, const Vec3i& at, int32_t distance) override;
+  void SetPlayerTarget(int32_t id) override;
   void RequestDelivery(int32_t walkerId, int32_t kind) override;
   void PodPickupModule(int32_t walkerId) override;
   void QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range, int32_t squaredRange16,

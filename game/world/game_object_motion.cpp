@@ -7,7 +7,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
-#include "game/messages/game_messages_seam.h"
+#include "game/messages/camera_step.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/sound/sound_effects.h"

@@ -3,7 +3,7 @@
 #include "game/ai/ground_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/camera_step.h"
 #include "game/math/transform.h"
 #include "game/view/view_shake.h"
 

@@ -11,7 +11,7 @@
 #include "game/console/console.h"
 #include "game/console/module_packages.h"
 #include "game/console/seam_console_host.h"
-#include "game/messages/game_messages_seam.h"
+#include "game/messages/camera_step.h"
 #include "game/startup/game_clock.h"
 #include "obj3d/console_render_seam.h"
 #include "game/kinds/kind_names.h"

@@ -6,7 +6,7 @@
 #include "game/events/timed_events.h"
 #include "game/inventory/inventory.h"
 #include "game/kinds/module_info.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/game_messages.h"
 #include "game/towers/tower_list.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/game_ai_world.h"

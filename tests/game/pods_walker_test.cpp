@@ -6,7 +6,7 @@
 #include <set>
 
 #include "game/math/vec3.h"
-#include "game/messages/game_messages_seam.h"
+#include "game/messages/player_target.h"
 #include "game/object/id_map.h"
 #include "game/world/game_ai_world.h"
 #include "tests/game/pods_test_support.h"

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "game/ai/ai_world.h"
+#include "game/hud/hud_seam.h"
+#include "game/inventory/inventory.h"
+#include "game/messages/game_messages.h"
+#include "game/startup/mission_state.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "platform/timer/mmtimer.h"
@@ -12,7 +18,7 @@
 #include "game/math/angles.h"
 #include "game/math/transform.h"
 #include "game/math/vec3.h"
-#include "game/messages/camera_seam.h"
+#include "game/messages/camera_step.h"
 #include "obj3d/render_view.h"
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
@@ -233,4 +239,33 @@ TEST_F(FrameLoopTest, TestCameraTakesFiveNumbersAndPlacesTheView) {
   v.Transform(Vec3{0, 500, 0}, WorldViewMatrix());
   EXPECT_NEAR(v.z, 500, 1e-2);
   FreeSinCosTables();
+}
+
+TEST_F(FrameLoopTest, ShiftQInSinglePlayerEndsTheMissionAfter120TicksWithTheResultFile) {
+  TimerEnabled = 0;
+  std::snprintf(ScriptLibrary, sizeof ScriptLibrary, "%s", "CITY");
+  std::remove("GamesOut.cfg");
+  CreateInventory();
+  ASSERT_EQ(RunFrame(), 0);
+  // The key as the frame's key check hands it to the command menu's dispatch.
+  EXPECT_EQ(CommandMenuHandleKey('Q' | 0x10000), 0);
+  const int pressed = GameClock;
+  EXPECT_EQ(GameOverTime, pressed + 120);
+  EXPECT_STREQ(LastDisplayedMessage(), "Quitting game.");
+
+  std::FILE* file = std::fopen("GamesOut.cfg", "rb");
+  ASSERT_NE(file, nullptr) << "no result file written";
+  char text[4096] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  EXPECT_NE(std::string(text, n).find("END_GAMESOUT.CFG\r\n"), std::string::npos);
+
+  int frames = 0;
+  while (RunFrame() == 0 && frames < 100) ++frames;
+  EXPECT_EQ(QuitFlag, 1);
+  // 8 ticks a frame: the frame whose clock passes pressed + 120 is the last.
+  EXPECT_GT(GameClock, pressed + 120);
+  EXPECT_LE(GameClock, pressed + 128);
+  FreeInventory();
+  std::remove("GamesOut.cfg");
 }

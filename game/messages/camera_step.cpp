@@ -1,0 +1,140 @@
+#include "game/messages/camera_step.h"
+
+#include "game/hud/hud_seam.h"
+#include "game/math/angles.h"
+#include "game/math/random.h"
+#include "game/math/transform.h"
+#include "game/messages/follow_camera.h"
+#include "game/messages/screen_burst.h"
+#include "game/pods/pod_manager.h"
+#include "game/pods/pod_object.h"
+#include "game/sound/sound_effects.h"
+#include "game/startup/game_clock.h"
+#include "game/view/view_shake.h"
+
+int SlewMode = 0;
+
+namespace {
+
+constexpr int kInputRange = 30;
+constexpr int32_t kHalfTurn = 2048;
+constexpr int32_t kQuarterTurn = 1024;
+constexpr int32_t kEyeRaise = 500;
+constexpr int kNarrationGroup = 6;
+constexpr int kMiddleClickGap = 30;
+
+PlayerInput NoInput(int, int) { return PlayerInput{}; }
+PlayerInputSource source = NoInput;
+
+Transform camera;
+Vec3i freePosition;
+int32_t freeHeading = 0, freePitch = 0;
+bool robotView = false;
+int lastMiddleClick = -1000;
+
+// The follow camera's keys while Shift is held: flag, orbit turn, distance and height steps.
+struct CameraKey {
+  int32_t flag;
+  int32_t turn, zoom, raise;
+};
+constexpr CameraKey kCameraKeys[] = {
+    {0x1, -90, 0, 0},     // left
+    {0x2, 90, 0, 0},      // right
+    {0x100, 0, -200, 0},  // Page Up: closer
+    {0x10000, 0, 200, 0}, // Page Down: farther
+    {0x4, 0, 0, -100},    // up: higher
+    {0x8, 0, 0, 100},     // down: lower
+    {0x40, 0, 0, -156},   // keypad +: higher, faster
+    {0x4000, 0, 0, 156},  // keypad -: lower, faster
+};
+constexpr int32_t kFollowOn = 0x80, kFollowOff = 0x8000;
+
+void SlewLocalWalker(const PlayerInput& in) {
+  PodObject* pod = GetPlayerPod();
+  if (!pod) return;
+  pod->heading += in.turn / 4;
+  const int32_t forward = -in.y;
+  if (in.buttons & 2) {
+    pod->position.y -= 2 * forward;
+  } else {
+    pod->position = PolarOffset(pod->position, forward, pod->heading);
+  }
+  pod->position = PolarOffset(pod->position, in.twist, pod->heading + kQuarterTurn);
+}
+
+}  // namespace
+
+void SetPlayerInputSource(PlayerInputSource s) { source = s ? s : NoInput; }
+
+void PlayerInputStep() { ApplyPlayerInput(source(kInputRange, ChatTypingActive() ? 1 : 0)); }
+
+void ApplyPlayerInput(const PlayerInput& in) {
+  if (in.cameraFlags) {
+    if (in.cameraFlags & kFollowOn) FollowCameraOn = 1;
+    if (in.cameraFlags & kFollowOff) FollowCameraOn = 0;
+    if (FollowCameraOn)
+      for (const CameraKey& k : kCameraKeys)
+        if (in.cameraFlags & k.flag) {
+          TheFollowCamera.Turn(k.turn);
+          TheFollowCamera.Zoom(k.zoom);
+          TheFollowCamera.Raise(k.raise);
+        }
+    return;
+  }
+  if (in.shift && (in.mouseButtons || in.mouseX || in.mouseY)) {
+    if (in.mouseButtons == 2 && GameClock - lastMiddleClick > kMiddleClickGap) {
+      lastMiddleClick = GameClock;
+      FollowCameraOn = !FollowCameraOn;
+    }
+    TheFollowCamera.Turn(in.mouseX / 16);
+    TheFollowCamera.Zoom(in.mouseY / 4);
+    return;
+  }
+  if (SlewMode) return SlewLocalWalker(in);
+  const PodInputRecord record{in.x + in.turn, in.y + in.pitch, in.twist, in.fourth, in.buttons};
+  ApplyPodInput(-1, in.flags, record);
+}
+
+void SetFreeCamera(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t pitch) {
+  freePosition = Vec3i{x, y, z};
+  freeHeading = heading;
+  freePitch = pitch;
+}
+
+void PlaceCamera() {
+  Vec3i stored = freePosition;
+  int32_t heading = freeHeading, pitch = freePitch;
+  PodCameraTarget view;
+  robotView = !ScreenBurstRunning() && GetPodCameraTarget(-1, nullptr, &view);
+  const bool following = !robotView && FollowCameraOn && TheFollowCamera.Update(true);
+  if (robotView) {
+    stored = Vec3i{view.eye.x, view.eye.y - kEyeRaise, view.eye.z};
+    heading = view.heading + view.turret + kHalfTurn;
+    pitch = view.pitch;
+  } else if (following) {
+    TheFollowCamera.Place(&stored, &heading, &pitch);
+  }
+  if (ShakeRunning()) {
+    int32_t dx, dy, dz, da, db;
+    ShakeOffsets(&dx, &dy, &dz, &da, &db);
+    stored = Vec3i{stored.x + dx, stored.y + dy, stored.z + dz};
+    pitch += da;
+    heading += db;
+  } else if (!robotView && !following && GameClock - AmbientSoundTime >= AmbientSoundPeriod) {
+    if (AmbientSoundTime != 0) PlayRandomMultimediaSound(kNarrationGroup);
+    AmbientSoundTime = GameClock;
+    AmbientSoundPeriod = quarn::rand() % 1440 + 960;
+  }
+  SetListener(stored.x / 4, stored.y / 4, stored.z / 4, heading);
+  camera.SetPosition(stored.x, stored.y, stored.z);
+  camera.SetAngles(pitch, heading, 0);
+  camera.SetWorldToInverse();
+}
+
+bool RobotViewActive() { return robotView; }
+const Transform& CameraTransform() { return camera; }
+
+void BindFollowCamera() {
+  TheFollowCamera.SetTarget(false, PlayerPodId(), Vec3i{});
+  TheFollowCamera.ResetOrbit();
+}

@@ -1,0 +1,209 @@
+// The camera step, the target keys, slew mode and the death sequence with real walkers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/math/transform.h"
+#include "game/messages/camera_step.h"
+#include "game/messages/follow_camera.h"
+#include "game/messages/key_commands.h"
+#include "game/messages/player_target.h"
+#include "game/messages/screen_burst.h"
+#include "game/view/view_shake.h"
+#include "tests/game/pods_test_support.h"
+#include "tests/game/recording_hud.h"
+
+namespace {
+
+class CameraTest : public PodTest {
+ protected:
+  void SetUp() override {
+    PodTest::SetUp();
+    FollowCameraOn = 0;
+    SlewMode = 0;
+    PlayerTargetId = -1;
+    GameOverTime = 0;
+    TheFollowCamera = FollowCamera();
+    TheScreenBurst = ScreenBurst();
+    SetFreeCamera(1000, -2000, 3000, 100, 10);
+    AmbientSoundTime = 0;
+    AmbientSoundPeriod = 480;
+  }
+  void TearDown() override {
+    FollowCameraOn = 0;
+    SlewMode = 0;
+    PlayerTargetId = -1;
+    GameOverTime = 0;
+    TheScreenBurst = ScreenBurst();
+    SetFreeCamera(0, 0, 0, 0, 0);
+    PodTest::TearDown();
+  }
+  static Vec3i CameraAt() {
+    const Transform& t = CameraTransform();
+    return Vec3i{t.lastPosition[0], t.lastPosition[1], t.lastPosition[2]};
+  }
+  PodObject* RobotAt(int32_t team, const Vec3i& at) {
+    PodObject* pod = MakeRobot(team);
+    pod->position = at;
+    return pod;
+  }
+  RecordingHud hud;
+};
+
+void ExpectAt(const Vec3i& got, const Vec3i& want) {
+  EXPECT_EQ(got.x, want.x);
+  EXPECT_EQ(got.y, want.y);
+  EXPECT_EQ(got.z, want.z);
+}
+
+}  // namespace
+
+TEST_F(CameraTest, RobotViewSitsAtTheEyeRaisedBy500LookingBack) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  pod->heading = 300;
+  pod->turretAngle = 40;
+  pod->pitch = -12;
+  const Vec3i eye = pod->EyePoint();
+  PlaceCamera();
+  EXPECT_TRUE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{eye.x, eye.y - 500, eye.z});
+  EXPECT_EQ(CameraTransform().lastAngles[0], -12);
+  EXPECT_EQ(CameraTransform().lastAngles[1], 300 + 40 + 2048);
+
+  // While the screen burst runs there is no robot view: the free camera stays.
+  ASSERT_TRUE(TheScreenBurst.Start(0, 100, 0));
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{1000, -2000, 3000});
+}
+
+TEST_F(CameraTest, FollowCameraOrbitsTheBoundObject) {
+  PodObject* robot = RobotAt(2, Vec3i{4000, -100, 7000});
+  robot->heading = 512;
+  TheFollowCamera.SetTarget(true, robot->id, Vec3i{});
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  const Vec3i orbit = PolarOffset(Vec3i{4000, -100, 7000}, 2000, 512 + 2048);
+  ExpectAt(CameraAt(), Vec3i{orbit.x, -100 - 600, orbit.z});
+
+  FollowCameraOn = 0;  // switched off: the free camera
+  PlaceCamera();
+  ExpectAt(CameraAt(), Vec3i{1000, -2000, 3000});
+}
+
+TEST_F(CameraTest, FreeCameraShakesAndNarratesFromTimeToTime) {
+  StartShake(120, 30, 30);
+  for (int i = 0; i < 20; ++i) {
+    PlaceCamera();
+    const Vec3i at = CameraAt();
+    EXPECT_GE(at.x, 1000 - 15);
+    EXPECT_LE(at.x, 1000 + 14);
+    EXPECT_GE(at.y, -2000 - 15);
+    EXPECT_LE(at.y, -2000 + 14);
+  }
+  GameClock += 200;  // the shake is over
+  PlaceCamera();
+  ExpectAt(CameraAt(), Vec3i{1000, -2000, 3000});
+
+  // The ambient narration: a new wait of 960..2399 ticks once the old one has passed.
+  AmbientSoundTime = GameClock - 479;
+  PlaceCamera();
+  EXPECT_EQ(AmbientSoundPeriod, 480);
+  GameClock += 1;
+  PlaceCamera();
+  EXPECT_EQ(AmbientSoundTime, GameClock);
+  EXPECT_GE(AmbientSoundPeriod, 960);
+  EXPECT_LT(AmbientSoundPeriod, 960 + 1440);
+}
+
+TEST_F(CameraTest, TargetKeysChooseAmongTheOtherWalkers) {
+  PodObject* self = MakePlayer();
+  ASSERT_NE(self, nullptr);
+  self->position = Vec3i{0, 0, 0};
+  const int ownTeam = self->TeamIndex();
+  const int otherTeam = ownTeam == 2 ? 3 : 2;
+  PodObject* farEnemy = RobotAt(otherTeam, Vec3i{9000, 0, 0});
+  PodObject* nearEnemy = RobotAt(otherTeam, Vec3i{3000, 0, 0});
+  PodObject* friendPod = RobotAt(ownTeam, Vec3i{5000, 0, 0});
+
+  // The candidates in the walker list's order, without the local walker.
+  std::vector<int32_t> order;
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod))
+    if (pod != self) order.push_back(pod->id);
+  ASSERT_EQ(order.size(), 3u);
+  auto next = [&](int32_t id, int step) {
+    const int n = int(order.size());
+    for (int i = 0; i < n; ++i)
+      if (order[i] == id) return order[((i + step) % n + n) % n];
+    return -1;
+  };
+
+  GameKeyCommand('e');
+  EXPECT_EQ(PlayerTargetId, nearEnemy->id);
+  GameKeyCommand('e');  // the nearest is the target already: the next candidate
+  EXPECT_EQ(PlayerTargetId, next(nearEnemy->id, 1));
+  PlayerTargetId = -1;
+  GameKeyCommand('f');
+  EXPECT_EQ(PlayerTargetId, friendPod->id);
+  GameKeyCommand('F');
+  EXPECT_EQ(PlayerTargetId, next(friendPod->id, 1));
+  PlayerTargetId = -1;
+  GameKeyCommand('t');  // any side: the near enemy is nearer than the friend
+  EXPECT_EQ(PlayerTargetId, nearEnemy->id);
+
+  // Tab steps through the list, Shift-Tab back, wrapping.
+  PlayerTargetId = farEnemy->id;
+  DebugKeyCommand('\t');
+  EXPECT_EQ(PlayerTargetId, next(farEnemy->id, 1));
+  DebugKeyCommand('\t' | kKeyShiftBit);
+  EXPECT_EQ(PlayerTargetId, farEnemy->id);
+  DebugKeyCommand('\t' | kKeyShiftBit);
+  EXPECT_EQ(PlayerTargetId, next(farEnemy->id, -1));
+  const int32_t chosen = PlayerTargetId;
+
+  // A jammed radar refuses every choice.
+  self->jammed = 1;
+  hud.calls.clear();
+  GameKeyCommand('T');
+  EXPECT_EQ(PlayerTargetId, chosen);
+  EXPECT_EQ(hud.calls, std::vector<std::string>{"line Radar jammed!"});
+  self->jammed = 0;
+  GameKeyCommand('T');
+  EXPECT_EQ(PlayerTargetId, -1);
+}
+
+TEST_F(CameraTest, InputDrivesTheLocalWalkerOrSlewsIt) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  ApplyPlayerInput(PlayerInput{.flags = 0x4});
+  EXPECT_EQ(pod->inputFlags & 0x4, 0x4);
+
+  SlewMode = 1;
+  pod->heading = 0;
+  pod->position = Vec3i{0, -50, 0};
+  ApplyPlayerInput(PlayerInput{.turn = 40, .y = -100});
+  EXPECT_EQ(pod->heading, 10);
+  ExpectAt(pod->position, PolarOffset(Vec3i{0, -50, 0}, 100, 10));
+  const Vec3i before = pod->position;
+  ApplyPlayerInput(PlayerInput{.y = -100, .buttons = 2});  // the second flag: height instead
+  ExpectAt(pod->position, Vec3i{before.x, before.y - 200, before.z});
+}
+
+TEST_F(CameraTest, DeathSequenceEndsTheMission) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  Multiplayer = 1;  // no result file from this test
+  GameClock = 2000;
+  DeathSequence();
+  EXPECT_EQ(GameOverTime, 2480);
+  EXPECT_TRUE(ShakeRunning());
+  EXPECT_TRUE(TheScreenBurst.running);
+  EXPECT_EQ(TheScreenBurst.delay, 1);
+  EXPECT_EQ(TheScreenBurst.duration, 240);
+  EXPECT_EQ(TheScreenBurst.style, 0);
+  EXPECT_EQ(pod->respawnCountdown, 240);  // the walker was destroyed (network play respawns)
+  GameClock += 200;
+  Multiplayer = 0;
+}
