@@ -1,6 +1,8 @@
 #include "game/messages/camera_step.h"
 
 #include "game/hud/hud_seam.h"
+#include "game/input/input_state.h"
+#include "game/input/key_queue.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
 #include "game/math/transform.h"
@@ -23,8 +25,26 @@ constexpr int32_t kEyeRaise = 500;
 constexpr int kNarrationGroup = 6;
 constexpr int kMiddleClickGap = 30;
 
-PlayerInput NoInput(int, int) { return PlayerInput{}; }
-PlayerInputSource source = NoInput;
+// The devices' input pass, as the step reads it.
+PlayerInput DeviceInput(int range, int typing) {
+  const InputState& state = PollInput(range, typing);
+  PlayerInput in;
+  in.flags = state.flags;
+  in.cameraFlags = state.cameraFlags;
+  in.turn = state.turn;
+  in.pitch = state.pitch;
+  in.x = state.x;
+  in.y = state.y;
+  in.twist = state.twist;
+  in.fourth = state.fourth;
+  in.buttons = state.joyButtons;
+  in.mouseX = state.mouseX;
+  in.mouseY = state.mouseY;
+  in.mouseButtons = state.mouseButtons;
+  in.shift = ShiftHeld() != 0;
+  return in;
+}
+PlayerInputSource source = DeviceInput;
 
 Transform camera;
 Vec3i freePosition;
@@ -64,7 +84,7 @@ void SlewLocalWalker(const PlayerInput& in) {
 
 }  // namespace
 
-void SetPlayerInputSource(PlayerInputSource s) { source = s ? s : NoInput; }
+void SetPlayerInputSource(PlayerInputSource s) { source = s ? s : DeviceInput; }
 
 void PlayerInputStep() { ApplyPlayerInput(source(kInputRange, ChatTypingActive() ? 1 : 0)); }
 

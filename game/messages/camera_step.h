@@ -17,7 +17,7 @@ struct PlayerInput {
 };
 // The input pass the step polls (range of the joystick axes, typing masks the typing keys).
 using PlayerInputSource = PlayerInput (*)(int range, int typing);
-// Null restores the default, which reads no device.
+// Null restores the default, the devices' input pass.
 void SetPlayerInputSource(PlayerInputSource source);
 
 // Polls the input and drives the follow camera or the local walker.
