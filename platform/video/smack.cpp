@@ -38,6 +38,8 @@ bool SoundTrackPlaying(const Smack* movie) {
 
 namespace {
 
+bool failBufferOpens = false;
+
 uint64_t NowUs() { return platform::GetClock().NowMs() * 1000; }
 
 // The frame's palette into the movie record, or none.
@@ -87,6 +89,9 @@ uint32_t Pack(uint32_t mask, uint8_t value) {
 }
 
 }  // namespace
+
+void FailBufferOpens(bool fail) { failBufferOpens = fail; }
+
 }  // namespace platform::video
 
 using platform::video::MoviePlayback;
@@ -156,7 +161,8 @@ void SmackNextFrame(Smack* movie) {
   movie->frameNum = movie->frameNum + 1 < movie->frames ? movie->frameNum + 1 : 0;
   const uint64_t now = platform::video::NowUs();
   p.dueUs += p.file.frameMicros();
-  if (p.dueUs + p.file.frameMicros() < now) p.dueUs = now;  // fallen behind: no rush to catch up
+  // Fallen behind (the movie waited): the beat starts again from the frame just shown.
+  if (p.dueUs <= now) p.dueUs = now + p.file.frameMicros();
   platform::video::LoadFrameHeader(movie);
 }
 
@@ -213,7 +219,7 @@ void SmackColorRemapWithTrans(Smack* movie, const void* palette, uint32_t colors
 
 SmackBuf* SmackBufferOpen(HWND window, uint32_t /*blitType*/, uint32_t width, uint32_t height, uint32_t /*zoomW*/,
                           uint32_t /*zoomH*/) {
-  if (width < 1 || height < 1 || width > uint32_t(platform::video::kMaxMovieSide) ||
+  if (platform::video::failBufferOpens || width < 1 || height < 1 || width > uint32_t(platform::video::kMaxMovieSide) ||
       height > uint32_t(platform::video::kMaxMovieSide))
     return nullptr;
   auto* buffer = new SmackBuf;

@@ -71,7 +71,8 @@ uint32_t SmackWait(Smack* movie);
 // SmackToBufferRect gives.
 void SmackDoFrame(Smack* movie);
 // Steps to the next frame (the first again after the last), with its palette, and sets its due
-// time one frame interval after the current one's (from now when the movie has fallen behind).
+// time one frame interval after the current one's, or one interval from now when that time has
+// already passed (the movie waited, so it does not rush to catch up).
 void SmackNextFrame(Smack* movie);
 // Binds the movie to buffer memory: the movie's pixel (0, 0) at (left, top). A movie that does
 // not fit into pitch x destHeight is not bound (nothing is decoded).
@@ -104,4 +105,6 @@ namespace platform::video {
 const MovieFile* MovieOf(const Smack* movie);
 // Whether the movie's sound track is playing (tests).
 bool SoundTrackPlaying(const Smack* movie);
+// While set, SmackBufferOpen fails (tests of the callers' path without a blit buffer).
+void FailBufferOpens(bool fail);
 }  // namespace platform::video

@@ -159,13 +159,13 @@ TEST_F(MoviePlayer, FramesComeDueAtTheirIntervalOnTheClock) {
   EXPECT_EQ(SmackWait(p.movie), 1u);
   clock.Advance(1);
   EXPECT_EQ(SmackWait(p.movie), 0u);
-  // Far behind (a pause): the next frame is due at once, and the beat starts again from there.
+  // Far behind (a pause): the beat starts again from the frame just shown, with no rush.
   clock.Advance(1000);
   SmackNextFrame(p.movie);
-  EXPECT_EQ(SmackWait(p.movie), 0u);
-  SmackNextFrame(p.movie);
   EXPECT_EQ(SmackWait(p.movie), 1u);
-  clock.Advance(40);
+  clock.Advance(39);
+  EXPECT_EQ(SmackWait(p.movie), 1u);
+  clock.Advance(1);
   EXPECT_EQ(SmackWait(p.movie), 0u);
 }
 
