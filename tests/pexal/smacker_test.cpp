@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "common/audio.h"
 #include "pexal/quarn_app_seam.h"
 #include "pexal/smacker.h"
+#include "platform/video/movie_file.h"
 #include "platform/video/smack.h"
 #include "platform/sound/ail.h"
 #include "platform/win32/window.h"
@@ -296,6 +298,50 @@ TEST_F(MovieScreen, TheSoundModuleIsHandedToTheMovieOnlyWhenSoundIsOn) {
     AudioShutdown();
   }
   platform::sound::SetManualMixing(false);
+}
+
+// The demo set's intro movies, as the front end finds them in the game directory: 640 x 480
+// with a sound track, and frame 0 on the screen is the movie's own frame 0, centred.
+TEST_F(MovieScreen, TheIntroMoviesOfTheGameDirectoryPlayCentred) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
+  for (const char* name : {"tolvenco.smk", "quorlogo.smk"}) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string(gameDir) + "/" + name;
+    Smack* reference = SmackOpen(path.c_str(), 0, -1);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->width, 640u);
+    EXPECT_EQ(reference->height, 480u);
+    EXPECT_GT(reference->frames, 1u);
+    EXPECT_NE(platform::video::MovieOf(reference)->sound(), nullptr);
+    SmackBuf* buffer = SmackBufferOpen(nullptr, 0, 640, 480, 0, 0);
+    SmackToBuffer(reference, 0, 0, buffer->pitch, buffer->height, buffer->memory, 0);
+    SmackBufferNewPalette(buffer, reference->palette, reference->paletteType);
+    SmackDoFrame(reference);
+
+    GFX_clearDevice();
+    Smacker* movie = AddMovie(path.c_str());
+    ASSERT_TRUE(movie->Open());
+    Frame();
+    int wrong = 0;
+    for (int y = 0; y < 480; y += 3)
+      for (int x = 0; x < 640; x += 3) {
+        const uint8_t* p = buffer->palette + 3 * buffer->memory[size_t(y) * 640 + size_t(x)];
+        wrong += Rgb(80 + x, 60 + y) != Screen(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+    EXPECT_EQ(wrong, 0);
+    movie->Destroy();
+    Gadget::ReapDestroyed();
+    SmackBufferClose(buffer);
+    SmackClose(reference);
+  }
+  // The default cursor beside them.
+  FILE* cursor = std::fopen((std::string(gameDir) + "/DefCursor.bmp").c_str(), "rb");
+  ASSERT_NE(cursor, nullptr);
+  char magic[2] = {};
+  EXPECT_EQ(std::fread(magic, 1, 2, cursor), 2u);
+  std::fclose(cursor);
+  EXPECT_EQ(std::string(magic, 2), "BM");
 }
 
 }  // namespace
