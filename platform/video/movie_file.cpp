@@ -31,6 +31,37 @@ bool WalkRle(const uint8_t* in, size_t inSize, size_t count, Put put) {
   return n == count;
 }
 
+// Run-length data already checked at parse time, written row by row into a rectangle w pixels
+// wide: runs and literals are cut at the row ends.
+void DecodeRleRect(const uint8_t* in, size_t inSize, uint8_t* origin, size_t pitch, size_t w, const uint8_t* remap) {
+  uint8_t* row = origin;
+  size_t x = 0, i = 0;
+  while (i < inSize) {
+    const uint8_t c = in[i++];
+    size_t len = (c & 0x7Fu) + 1;
+    const bool run = (c & 0x80u) != 0;
+    const uint8_t value = run ? (remap ? remap[in[i]] : in[i]) : 0;
+    if (run) ++i;
+    while (len > 0) {
+      const size_t n = len < w - x ? len : w - x;
+      if (run) {
+        std::memset(row + x, value, n);
+      } else if (remap) {
+        for (size_t k = 0; k < n; ++k) row[x + k] = remap[in[i + k]];
+      } else {
+        std::memcpy(row + x, in + i, n);
+      }
+      if (!run) i += n;
+      x += n;
+      len -= n;
+      if (x == w) {
+        x = 0;
+        row += pitch;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool DecodeRle(const uint8_t* in, size_t inSize, uint8_t* out, size_t count) {
@@ -139,9 +170,7 @@ void MovieFile::DecodeFrame(uint32_t i, uint8_t* dest, size_t pitch, const uint8
         }
       }
     } else {
-      WalkRle(in, r.dataSize, w * size_t(r.h), [&](size_t n, uint8_t v) {
-        origin[(n / w) * pitch + n % w] = remap ? remap[v] : v;
-      });
+      DecodeRleRect(in, r.dataSize, origin, pitch, w, remap);
     }
   }
 }
