@@ -44,6 +44,7 @@ bool Smacker::OpenFile(const std::string& fileName) {
 bool Smacker::OpenFile(const char* fileName) { return OpenFile(std::string(fileName ? fileName : "")); }
 
 bool Smacker::Open() {
+  CloseMovie();  // opened again: the old movie and buffer would be lost
   TakeKeyFocus();
   // The movie's own sound track needs the sound device; the destructor starts the module again.
   if (QuarnApp::IsSoundOn()) AudioShutdown();

@@ -201,7 +201,9 @@ TEST_F(MovieScreen8, TheMoviesColoursShowThroughTheScreenPalette) {
 TEST_F(MovieScreen, FramesAdvanceAtTheirIntervalAndTheLastEndsTheMovie) {
   WriteMovie("three.qmv", 64, 48, 3, 50000);
   Smacker* movie = AddMovie("three.qmv");
-  ASSERT_TRUE(movie->Open());
+  ASSERT_TRUE(movie->OpenFile("missing.qmv") == false);
+  ASSERT_TRUE(movie->OpenFile("three.qmv"));
+  ASSERT_TRUE(movie->Open());  // again: starts over, the first movie closed
   Frame(16);  // frame 0 at once
   EXPECT_EQ(Rgb(400, 300), Screen(0x002050));
   Frame(16);
