@@ -1,5 +1,7 @@
 #include "pexal/smacker.h"
 
+#include <algorithm>
+
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/game_app.h"
 #include "GFX/blit.h"
@@ -127,13 +129,23 @@ void Smacker::ShowFrame() {
   dc.blueMask = f.blueMask << (f.bluePos & 31);
   int x = 0, y = 0;
   ScreenOrigin(&x, &y);
+  // One redraw of the rectangles' bounding box, so the screen shows the whole frame at once.
+  GadRect changed(0, 0, 0, 0);
   while (SmackToBufferRect(m_movie, m_buffer->surfaceType)) {
     const int l = int(m_movie->lastRectX), t = int(m_movie->lastRectY);
     const int w = int(m_movie->lastRectW), h = int(m_movie->lastRectH);
     if (SmackBufferBlit(m_buffer, &dc, 0, 0, l, t, w, h) != 0) break;
-    InvalidateRect(GadRect(x + l - Left(), y + t - Top(), x + l + w - Left(), y + t + h - Top()));
+    if (changed.right <= changed.left) {
+      changed = GadRect(l, t, l + w, t + h);
+    } else {
+      changed = GadRect(std::min(changed.left, l), std::min(changed.top, t), std::max(changed.right, l + w),
+                        std::max(changed.bottom, t + h));
+    }
   }
   SmackBufferEndMultipleBlits(m_buffer);
+  if (changed.right > changed.left)
+    InvalidateRect(GadRect(x + changed.left - Left(), y + changed.top - Top(), x + changed.right - Left(),
+                           y + changed.bottom - Top()));
   if (m_movie->frameNum + 1 >= m_movie->frames)
     m_done = true;
   else

@@ -122,7 +122,11 @@ void SmackClose(Smack* movie) {
     AIL_quick_halt(p.sound);
     AIL_quick_unload(p.sound);
   }
-  if (p.startedOutput) AIL_quick_shutdown();
+  // Only an output that still runs is stopped: a movie closed while the program ends may
+  // outlive the sound system's own state.
+  void* digital = nullptr;
+  AIL_quick_handles(&digital);
+  if (p.startedOutput && digital) AIL_quick_shutdown();
   delete movie;
 }
 

@@ -217,6 +217,31 @@ TEST_F(MovieScreen, FramesAdvanceAtTheirIntervalAndTheLastEndsTheMovie) {
   EXPECT_TRUE(movie->IsDone()) << "done with the last frame shown";
 }
 
+TEST_F(MovieScreen, AFramesChangesAreRedrawnAsOneRectangle) {
+  std::vector<moviemake::Image> images(2, MovieFrame(64, 48, 0));
+  images[1].pixels[1 * 64 + 1] = 0x123456;    // band 0
+  images[1].pixels[40 * 64 + 60] = 0x654321;  // band 2
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(moviemake::EncodeMovie(images, {}, bytes, error));
+  ASSERT_TRUE(moviemake::WriteFileAtomic("two.qmv", bytes, error));
+  Smacker* movie = AddMovie("two.qmv");
+  ASSERT_TRUE(movie->Open());
+  Frame(16);
+  clock.Advance(100);
+  GameApp::OnGameLogic();  // frame 1 decoded, its redraw pending
+  const GFX_region* dirty = app->DirtyArea();
+  ASSERT_NE(dirty, nullptr);
+  EXPECT_TRUE(GFX_ptInRegion(368 + 30, 276 + 24, dirty)) << "between the changes: one rectangle";
+  // The movie stands at (368, 276); its changes span columns 1..60 of rows 0..47.
+  EXPECT_EQ(dirty->left, 369);
+  EXPECT_EQ(dirty->right, 429);
+  EXPECT_EQ(dirty->top, 276);
+  EXPECT_EQ(dirty->bottom, 324);
+  GameApp::OnDraw();
+  EXPECT_EQ(Rgb(368 + 60, 276 + 40), Screen(0x654321));
+}
+
 TEST_F(MovieScreen, SpaceOrAClickSkipsOtherKeysDoNot) {
   WriteMovie("skip.qmv", 64, 48, 50);
   struct Case {
