@@ -39,6 +39,7 @@ std::map<uint32_t, IReradoDrawSurface*>& Surfaces() {
 uint32_t lastSurfaceId = 0;
 int lockFailures = 0;
 int createFailures = 0;
+HRESULT callFailures[6] = {};
 bool restoreFailures = false;
 CallCounters counters;
 std::vector<RecordedEscape> escapes;
@@ -114,6 +115,7 @@ void ResetConfig() {
   Current() = DefaultConfig();
   lockFailures = 0;
   createFailures = 0;
+  for (HRESULT& r : callFailures) r = DD_OK;
   restoreFailures = false;
   ResetCounters();
 }
@@ -132,6 +134,12 @@ void RecordEscape(void* dc, int code, const void* input, int size) {
 void FailRestores(bool fail) { restoreFailures = fail; }
 bool RestoreFails() { return restoreFailures; }
 void FailNextCreates(int n) { createFailures = n; }
+void FailNextCall(ReradoCall call, HRESULT result) { callFailures[static_cast<int>(call)] = result; }
+HRESULT TakeCallFailure(ReradoCall call) {
+  const HRESULT r = callFailures[static_cast<int>(call)];
+  callFailures[static_cast<int>(call)] = DD_OK;
+  return r;
+}
 bool TakeCreateFailure() {
   if (createFailures <= 0) return false;
   --createFailures;

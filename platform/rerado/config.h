@@ -102,5 +102,12 @@ void FailNextLocks(int n);
 void FailRestores(bool fail);
 // The next n surface creations fail with DDERR_OUTOFVIDEOMEMORY whatever the budget.
 void FailNextCreates(int n);
+// Calls a test can make fail once with a result of its choice (failure paths of the callers
+// that survey the devices): ReradoDrawEnumerateA, ReradoDrawCreate, IReradoDraw::GetCaps,
+// IReradoDraw::EnumDisplayModes, IReradoDraw::QueryInterface and IRerado3D2::EnumDevices.
+enum class ReradoCall { Enumerate, Create, GetCaps, EnumDisplayModes, QueryInterface, EnumDevices };
+void FailNextCall(ReradoCall call, HRESULT result);
+// The result the next such call fails with (once), or DD_OK.
+HRESULT TakeCallFailure(ReradoCall call);
 
 }  // namespace platform::rerado

@@ -271,6 +271,8 @@ IRerado3D2::IRerado3D2(std::shared_ptr<platform::rerado::DrawState> state) : sta
 
 HRESULT IRerado3D2::EnumDevices(LPD3DENUMDEVICESCALLBACK callback, void* context) {
   if (!callback) return DDERR_INVALIDPARAMS;
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::EnumDevices))
+    return failure;
   for (const auto& d : platform::rerado::Config().drivers) {
     GUID guid = d.guid;
     D3DDEVICEDESC described = DescribeDriver(d);

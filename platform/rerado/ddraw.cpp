@@ -435,6 +435,7 @@ IReradoDraw::IReradoDraw(bool, bool has3D) : state_(std::make_shared<DrawState>(
 }
 
 HRESULT IReradoDraw::GetCaps(DDCAPS* driverCaps, DDCAPS* emulationCaps) const {
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::GetCaps)) return failure;
   if (driverCaps) {
     const auto& config = platform::rerado::Config();
     driverCaps->dwCaps = (has3D_ ? DDCAPS_3D : 0) | (config.caps & ~DDCAPS_3D);
@@ -461,6 +462,8 @@ HRESULT IReradoDraw::GetDisplayMode(DDSURFACEDESC* desc) const {
 }
 
 HRESULT IReradoDraw::EnumDisplayModes(DWORD, DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) const {
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::EnumDisplayModes))
+    return failure;
   if (!callback) return DDERR_INVALIDPARAMS;
   for (const auto& mode : platform::rerado::Config().modes) {
     DDSURFACEDESC desc;
@@ -596,6 +599,8 @@ int Escape(void* dc, int code, int inputSize, const void* input, void*) {
 
 HRESULT IReradoDraw::QueryInterface(const IID& iid, void** out) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::QueryInterface))
+    return failure;
   if (!(iid == IID_IRerado3D2)) return DDERR_NOINTERFACE;
   *out = new IRerado3D2(state_);
   return DD_OK;
@@ -603,6 +608,8 @@ HRESULT IReradoDraw::QueryInterface(const IID& iid, void** out) {
 
 HRESULT ReradoDrawEnumerateA(LPDDENUMCALLBACKA callback, void* context) {
   if (!callback) return DDERR_INVALIDPARAMS;
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::Enumerate))
+    return failure;
   const auto& devices = platform::rerado::Config().devices;
   for (size_t i = 0; i < devices.size(); ++i) {
     GUID guid;
@@ -616,6 +623,7 @@ HRESULT ReradoDrawEnumerateA(LPDDENUMCALLBACKA callback, void* context) {
 
 HRESULT ReradoDrawCreate(GUID* guid, IReradoDraw** out, void*) {
   if (!out) return DDERR_INVALIDPARAMS;
+  if (const HRESULT failure = platform::rerado::TakeCallFailure(platform::rerado::ReradoCall::Create)) return failure;
   const auto& devices = platform::rerado::Config().devices;
   size_t index = 0;
   if (guid) {
