@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/modules_table.h"
 #include "game/kinds/kind_names.h"
 #include "game/kinds/module_info.h"
 #include "platform/win32/path.h"
@@ -50,23 +51,26 @@ char ModuleTypeLetter(int32_t kind) {
 }
 
 std::string BuildModulesText() {
-  std::string text =
-      ";Module Information\r\n"
-      ";ID      Name                                              ETYPE               Norm.Amt. "
-      "Def.Price Type      Alternate Weight    Full Name                                         "
-      "Description\r\n";
+  std::string text = FormatModulesHeader();
   int number = 1;
   for (int32_t kind : ListedKinds()) {
     char letter = ModuleTypeLetter(kind);
     if (!letter) continue;
     ModuleInfo info(kind);
-    const char* name = KindName(kind);
-    char row[512];
-    std::snprintf(row, sizeof row, "%-9d%-50s%-20s%-10d%-10d%-10c%-10d%-10d%-50s%s\r\n", number++,
-                  name, KindToName(kind), 1, info.cost, letter, 1, info.weight, name, name);
-    text += row;
+    ModulesRow row;
+    row.id = number++;
+    row.name = KindName(kind);
+    row.etype = KindToName(kind);
+    row.normalAmount = 1;
+    row.price = info.cost;
+    row.type = letter;
+    row.alternate = 1;
+    row.weight = info.weight;
+    row.fullName = row.name;
+    row.description = row.name;
+    text += FormatModulesRow(row);
   }
-  text += "***\r\n\r\n";
+  text += FormatModulesEnd() + "\r\n";
   return text;
 }
 

@@ -1,5 +1,7 @@
 #include "game/math/random.h"
 
+#include "common/rand_step.h"
+
 namespace quarn {
 namespace {
 uint32_t g_state = 1;  // unsigned: the multiplication wraps instead of overflowing
@@ -7,10 +9,7 @@ uint32_t g_state = 1;  // unsigned: the multiplication wraps instead of overflow
 
 void srand(uint32_t seed) { g_state = seed; }
 
-int rand() {
-  g_state = g_state * 214013u + 2531011u;
-  return static_cast<int>((g_state >> 16) & 0x7FFFu);
-}
+int rand() { return RandStep(g_state); }
 
 uint32_t RandState() { return g_state; }
 

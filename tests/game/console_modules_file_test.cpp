@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/modules_table.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/console/modules_file.h"
@@ -14,63 +14,12 @@
 
 namespace {
 
-// The front end's reading of the table: fixed columns, a field cut at its last column with
-// trailing blanks dropped; ";" lines are comments and a "*" line ends the table; the
-// description runs to the line end less the character before the line feed.
-struct PriceRow {
-  int id = 0;
-  std::string name, etype;
-  int amount = 0, price = 0;
-  char type = 0;
-  int filter = 0;
-  int alternate = 0, weight = 0;
-  std::string description;
-};
-
-std::string Field(const std::string& line, size_t first, size_t last) {
-  if (first >= line.size()) return "";
-  std::string f = line.substr(first, last - first + 1);
-  while (!f.empty() && f.back() == ' ') f.pop_back();
-  return f;
-}
-
-int TypeFilter(char letter) {
-  switch (letter) {
-    case 'V': return 32;
-    case 'D': return 1;
-    case 'E': return 2;
-    case 'X': return 4;
-    case 'P': return 8;
-    case 'S': return 16;
-    case 'T': return 128;
-    default: return -1;  // refused
-  }
-}
-
-std::vector<PriceRow> ReadPriceList(const std::string& text) {
-  std::vector<PriceRow> rows;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t feed = text.find('\n', pos);
-    bool hasFeed = feed != std::string::npos;
-    std::string line = text.substr(pos, hasFeed ? feed - pos : std::string::npos);
-    pos = hasFeed ? feed + 1 : text.size();
-    if (line.empty() || line[0] == ';') continue;
-    if (line[0] == '*') break;
-    PriceRow r;
-    r.id = std::atoi(Field(line, 0, 8).c_str());
-    r.name = Field(line, 9, 58);
-    r.etype = Field(line, 59, 78);
-    r.amount = std::atoi(Field(line, 79, 88).c_str());
-    r.price = std::atoi(Field(line, 89, 98).c_str());
-    r.type = line.size() > 99 ? line[99] : 0;
-    r.filter = TypeFilter(r.type);
-    r.alternate = std::atoi(Field(line, 109, 118).c_str());
-    r.weight = std::atoi(Field(line, 119, 128).c_str());
-    if (line.size() > 179) r.description = line.substr(179, hasFeed ? line.size() - 180 : std::string::npos);
-    if (r.filter < 0) continue;
-    rows.push_back(r);
-  }
+// The rows as the front end reads them, through the table's own row reader.
+std::vector<ModulesRow> ReadRows(const std::string& text) {
+  std::vector<ModulesRow> rows;
+  ModulesTableReader reader(text.data(), text.size());
+  ModulesRow row;
+  while (reader.Next(&row)) rows.push_back(row);
   return rows;
 }
 
@@ -146,7 +95,7 @@ TEST_F(ModulesFileTest, GoldenHeadRowAndEnd) {
 
 TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
   ASSERT_TRUE(WriteModulesFile());
-  const std::vector<PriceRow> rows = ReadPriceList(testsupport::ReadFile("modules.dat"));
+  const std::vector<ModulesRow> rows = ReadRows(testsupport::ReadFile("modules.dat"));
 
   std::vector<int> kinds;
   for (int k = 38; k <= 103; ++k) {
@@ -158,13 +107,14 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
   ASSERT_EQ(rows.size(), kinds.size());
   EXPECT_EQ(rows.size(), 67u);  // 19 module kinds have no letter and get no row
   for (size_t i = 0; i < rows.size(); ++i) {
-    const PriceRow& r = rows[i];
+    const ModulesRow& r = rows[i];
     ModuleInfo info(kinds[i]);
     EXPECT_EQ(r.id, static_cast<int>(i) + 1);  // numbered without gaps
     EXPECT_EQ(r.etype, KindToName(kinds[i]));
     EXPECT_EQ(r.name, KindName(kinds[i]));
     EXPECT_EQ(r.description, KindName(kinds[i]));
-    EXPECT_EQ(r.amount, 1);
+    EXPECT_EQ(r.normalAmount, 1);
+    EXPECT_EQ(r.fullName, KindName(kinds[i]));
     EXPECT_EQ(r.alternate, 1);
     EXPECT_EQ(r.price, info.cost);
     EXPECT_EQ(r.weight, info.weight);
@@ -179,7 +129,7 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
   };
   for (const Spot& s : spots) {
     bool found = false;
-    for (const PriceRow& r : rows) {
+    for (const ModulesRow& r : rows) {
       if (r.etype != s.etype) continue;
       found = true;
       EXPECT_EQ(r.type, s.type) << s.etype;
@@ -189,7 +139,7 @@ TEST_F(ModulesFileTest, ReadBackByTheFrontEndsColumns) {
     EXPECT_TRUE(found) << s.etype;
   }
   for (const char* missing : {"M_PHASER", "M_TSHIELD", "M_RAPIDFIRE", "E_QUARNPOD"}) {
-    for (const PriceRow& r : rows) EXPECT_NE(r.etype, missing);
+    for (const ModulesRow& r : rows) EXPECT_NE(r.etype, missing);
   }
 }
 
