@@ -102,17 +102,17 @@ TEST_F(LightTest, ReachFacingAndVertexLight) {
   // Vertex light: more near the light, nothing beyond its radius, channels capped at 255.
   ASSERT_EQ(LightsAtPoint(Vec3{0, 100, 0}, up, 0), 1);
   uint32_t nearColour = 0xFF101010u, farColour = 0xFF101010u, outside = 0xFF101010u, bright = 0xFFF0F0F0u;
-  uint32_t spec = 0;
-  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &nearColour, &spec));
-  EXPECT_TRUE(LightVertexPacked(Vec3{0, 950, 0}, &farColour, &spec));
-  EXPECT_FALSE(LightVertexPacked(Vec3{0, 1000, 0}, &outside, &spec));
-  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &bright, &spec));
+  uint32_t specular = 0;
+  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &nearColour, &specular));
+  EXPECT_TRUE(LightVertexPacked(Vec3{0, 950, 0}, &farColour, &specular));
+  EXPECT_FALSE(LightVertexPacked(Vec3{0, 1000, 0}, &outside, &specular));
+  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &bright, &specular));
   EXPECT_GT(nearColour & 0xFF, farColour & 0xFF);
   EXPECT_GT(farColour & 0xFF, 0x10u);
   EXPECT_EQ(nearColour >> 24, 0xFFu);
   EXPECT_EQ(outside, 0xFF101010u);
   EXPECT_EQ(bright, 0xFFFFFFFFu);
-  EXPECT_EQ(spec, 0u);  // white lights do not tint
+  EXPECT_EQ(specular, 0u);  // white lights do not tint
 }
 
 TEST_F(LightTest, TintingLightAddsASpecularColour) {
@@ -120,13 +120,13 @@ TEST_F(LightTest, TintingLightAddsASpecularColour) {
   AddDynamicLight(at, 0, 250, 100000);
   GatherLightsNearCamera(Vec3{0, 0, 0});
   ASSERT_EQ(LightsAtPoint(Vec3{0, 100, 0}, Vec3{0, -1, 0}, 0), 1);
-  uint32_t colour = 0xFF000000u, spec = 0;
+  uint32_t colour = 0xFF000000u, specular = 0;
   ColorRGBA record;
   record.SetPacked(0xFF000000u);
-  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &colour, &spec));
+  EXPECT_TRUE(LightVertexPacked(Vec3{0, 100, 0}, &colour, &specular));
   EXPECT_TRUE(LightVertexFloat(Vec3{0, 100, 0}, record));
   EXPECT_EQ(colour & 0xFF, 0u);  // no blue in orange
-  EXPECT_GT(spec & 0xFF0000, 0u);
+  EXPECT_GT(specular & 0xFF0000, 0u);
   EXPECT_EQ(record.packed & 0xFFFFFF, colour & 0xFFFFFF);
 }
 

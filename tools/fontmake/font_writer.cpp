@@ -71,41 +71,41 @@ bool Check(const Sheet& s, std::string& error) {
 
 }  // namespace
 
-bool ScaleSheet(const Sheet& base, const ScaleSpec& spec, Sheet& out, std::string& error) {
+bool ScaleSheet(const Sheet& base, const ScaleSpec& wanted, Sheet& out, std::string& error) {
   if (base.type == 1) return Fail(error, 0, "only bitmap sheets are scaled");
   if (base.height <= 0 || base.glyphs.empty()) return Fail(error, 0, "the base sheet has no glyphs");
-  if (spec.height <= 0 || spec.height > 255 || spec.cellWidth < 0 || spec.cellWidth > 255)
+  if (wanted.height <= 0 || wanted.height > 255 || wanted.cellWidth < 0 || wanted.cellWidth > 255)
     return Fail(error, 0, "the scaled height is 1..255 and the cell width 0..255");
   int baseCell = 0;  // the widest glyph: what a fixed cell stands for
   for (const Glyph& g : base.glyphs) baseCell = std::max(baseCell, g.width);
   out = Sheet();
-  out.name = spec.name.empty() ? base.name : spec.name;
-  out.type = spec.cellWidth ? 2 : 3;
-  out.height = spec.height;
-  out.ascent = (base.ascent * spec.height + base.height / 2) / base.height;
+  out.name = wanted.name.empty() ? base.name : wanted.name;
+  out.type = wanted.cellWidth ? 2 : 3;
+  out.height = wanted.height;
+  out.ascent = (base.ascent * wanted.height + base.height / 2) / base.height;
   out.leading = base.leading;
   out.defaultChar = base.defaultChar;
   for (const Glyph& g : base.glyphs) {
     Glyph s;
     s.code = g.code;
     // Source columns covered by the new glyph, and its width before bolding.
-    int srcWidth = g.width, width = std::max(1, (g.width * spec.height + base.height / 2) / base.height);
+    int srcWidth = g.width, width = std::max(1, (g.width * wanted.height + base.height / 2) / base.height);
     int srcLeft = 0;
-    if (spec.cellWidth) {
+    if (wanted.cellWidth) {
       srcWidth = baseCell;
       srcLeft = -(baseCell - g.width) / 2;  // narrow glyphs sit in the middle of the cell
-      width = spec.cellWidth;
+      width = wanted.cellWidth;
     }
-    const int drawn = spec.bold && !spec.cellWidth ? width + 1 : width;
+    const int drawn = wanted.bold && !wanted.cellWidth ? width + 1 : width;
     s.width = drawn;
-    for (int row = 0; row < spec.height; ++row) {
-      const int srcRow = (2 * row + 1) * base.height / (2 * spec.height);
+    for (int row = 0; row < wanted.height; ++row) {
+      const int srcRow = (2 * row + 1) * base.height / (2 * wanted.height);
       std::string line(size_t(drawn), '.');
       for (int x = 0; x < width; ++x) {
         const int srcX = srcLeft + (2 * x + 1) * srcWidth / (2 * width);
         if (srcX >= 0 && Pixel(g, srcRow, srcX)) line[size_t(x)] = '#';
       }
-      if (spec.bold)
+      if (wanted.bold)
         for (int x = drawn - 1; x > 0; --x)
           if (line[size_t(x - 1)] == '#') line[size_t(x)] = '#';
       s.rows.push_back(line);

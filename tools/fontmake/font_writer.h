@@ -48,7 +48,7 @@ struct ScaleSpec {
   bool bold = false;
   std::string name;  // empty: the base's name
 };
-bool ScaleSheet(const Sheet& base, const ScaleSpec& spec, Sheet& out, std::string& error);
+bool ScaleSheet(const Sheet& base, const ScaleSpec& wanted, Sheet& out, std::string& error);
 
 // Bitmap sheets only.
 bool WriteWindowsFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   bool windows = false, scale = false;
-  fontmake::ScaleSpec spec;
+  fontmake::ScaleSpec wanted;
   std::string input, output;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -17,13 +17,13 @@ int main(int argc, char** argv) {
     if (a == "--windows")
       windows = true;
     else if (a == "--scale" && hasValue)
-      scale = true, spec.height = std::atoi(argv[++i]);
+      scale = true, wanted.height = std::atoi(argv[++i]);
     else if (a == "--cell" && hasValue)
-      spec.cellWidth = std::atoi(argv[++i]);
+      wanted.cellWidth = std::atoi(argv[++i]);
     else if (a == "--name" && hasValue)
-      spec.name = argv[++i];
+      wanted.name = argv[++i];
     else if (a == "--bold")
-      spec.bold = true;
+      wanted.bold = true;
     else if (input.empty() && a[0] != '-')
       input = a;
     else if (output.empty() && a[0] != '-')
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> file;
   std::string error;
   if (!fontmake::ReadSheet(text.str(), scale ? base : sheet, error) ||
-      (scale && !fontmake::ScaleSheet(base, spec, sheet, error)) ||
+      (scale && !fontmake::ScaleSheet(base, wanted, sheet, error)) ||
       !(windows ? fontmake::WriteWindowsFont(sheet, file, error) : fontmake::WriteLibraryFont(sheet, file, error))) {
     std::fprintf(stderr, "fontmake: %s: %s\n", input.c_str(), error.c_str());
     return 1;
