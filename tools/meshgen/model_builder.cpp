@@ -221,9 +221,11 @@ const CompiledMesh& ModelBuilder::Mesh() {
 
 bool ModelBuilder::Write(const std::string& path) {
   Mesh();
-  // The writer takes the names from the process-wide material table.
+  // The writer takes the names from the process-wide material table. The table looks for each
+  // texture's picture as a loose .GIF and says when there is none: here the pictures are in the
+  // texture databases, so the message names the texture and is harmless.
   ClearMaterials();
-  for (const std::string& name : textures_) AddMaterial(name.c_str(), nullptr, 0);
+  for (const std::string& name : textures_) AddMaterial(name.c_str(), name.c_str(), 0);
   const bool written = mesh_.Write3db(path.c_str());
   ClearMaterials();
   return written;
