@@ -81,6 +81,27 @@ TEST(ImageFile, EveryKindRoundTripsPixelsAndPalette) {
     }
 }
 
+// The demo city's patterns at odd and tiny sizes: every pixel names a palette colour the
+// pattern set (none left black), and the palette survives the files' 6-bit entries.
+TEST(ImageFile, CityPatternsColourEveryPixel) {
+  const struct {
+    const char* pattern;
+    int frame;
+  } kPatterns[] = {{"facade", 0}, {"facade", 1}, {"facade", 2}, {"asphalt", 0},
+                   {"grass", 0},  {"gravel", 0}, {"skydome", 0}};
+  for (const auto& pattern : kPatterns)
+    for (const auto& size : {std::pair{1, 1}, std::pair{7, 5}, std::pair{64, 64}}) {
+      SCOPED_TRACE(std::string(pattern.pattern) + " " + std::to_string(pattern.frame) + " " +
+                   std::to_string(size.first) + "x" + std::to_string(size.second));
+      const Picture p = Make(pattern.pattern, size.first, size.second, pattern.frame);
+      for (uint8_t v : p.palette) EXPECT_EQ(v % 4, 0);
+      for (uint8_t index : p.pixels) {
+        const uint8_t* rgb = &p.palette[index * 3];
+        ASSERT_GT(rgb[0] + rgb[1] + rgb[2], 0) << int(index);
+      }
+    }
+}
+
 TEST(ImageFile, SmallGifCodeSizes) {
   // Pictures of 4 and 16 colours with code sizes 2 and 4: the code width starts at 3 and 5 bits.
   for (int bits : {2, 4}) {

@@ -170,10 +170,11 @@ TEST_F(ProgramRun, FirstFrameShowsTheLogoPicture) {
 
 namespace {
 
-// The demo mission seen from a fixed camera over the city, at frame 30 of a run without the
-// timer (so every run steps the world alike).
-constexpr const char* kReferenceCamera = "-60000,-30000,-60000,512,-330";
-constexpr const char* kOtherSideCamera = "60000,-30000,60000,-1536,-330";
+// The demo mission seen from a fixed camera above a corner of the city (the whole city, the
+// plain round it and the sky above), at frame 30 of a run without the timer (so every run
+// steps the world alike).
+constexpr const char* kReferenceCamera = "-75000,-50000,-75000,512,-200";
+constexpr const char* kOtherSideCamera = "75000,-50000,75000,-1536,-200";
 
 struct FrameDifference {
   int differing = 0;  // pixels with a channel more than 24 apart

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -46,6 +47,14 @@ bool LogoCell(int letter, int cx, int cy) {
       {"10001", "11001", "10101", "10011", "10001", "10001", "10001"},  // N
   };
   return kLetters[letter][cy][cx] == '1';
+}
+
+// Palette entries first..first+count-1 blending from one colour to another.
+void Span(Picture* p, int first, int count, const uint8_t (&from)[3], const uint8_t (&to)[3]) {
+  for (int i = 0; i < count; ++i) {
+    const double f = count > 1 ? double(i) / (count - 1) : 0;
+    for (int c = 0; c < 3; ++c) p->palette[(first + i) * 3 + c] = Q(from[c] * (1 - f) + to[c] * f);
+  }
 }
 
 }  // namespace
@@ -120,6 +129,84 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
             for (int x = left + (letter * 6 + cx) * cell; x < left + (letter * 6 + cx + 1) * cell && x < w; ++x)
               if (x >= 0 && y >= 0) at(x, y) = Index(0.7 + 0.3 * double(y - top) / (7.0 * cell));
         }
+  } else if (pattern == "facade") {
+    // A building front: four floors of four windows, some lit, over a wall whose colour the
+    // frame picks (0 concrete, 1 brick, 2 steel and glass). 1..32 wall, 33..64 dark glass,
+    // 65..96 lit windows, 97..128 the ledge under each floor.
+    static const uint8_t kWalls[3][2][3] = {{{120, 110, 96}, {172, 160, 140}},
+                                            {{112, 52, 36}, {160, 84, 60}},
+                                            {{72, 84, 100}, {112, 124, 140}}};
+    const auto& wall = kWalls[frame % 3];
+    Span(p, 1, 32, wall[0], wall[1]);
+    Span(p, 33, 32, {28, 40, 64}, {92, 116, 152});
+    Span(p, 65, 32, {200, 168, 80}, {252, 236, 160});
+    const uint8_t shadow[3] = {uint8_t(wall[0][0] / 2), uint8_t(wall[0][1] / 2), uint8_t(wall[0][2] / 2)};
+    Span(p, 97, 32, shadow, wall[0]);
+    const int cw = w / 4 > 0 ? w / 4 : 1, ch = h / 4 > 0 ? h / 4 : 1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int cx = x % cw, cy = y % ch;
+        const uint32_t grain = Hash(uint32_t(y * w + x) + uint32_t(frame) * 131) % 8;
+        const bool window = cx >= cw / 5 && cx < cw - cw / 5 && cy >= ch / 4 && cy < ch - ch / 8;
+        if (cy == ch - 1) {
+          at(x, y) = uint8_t(97 + 8 + grain);
+        } else if (window) {
+          const uint32_t which = uint32_t((y / ch) * 4 + x / cw) + uint32_t(frame) * 17;
+          const int shade = (cy - ch / 4) * 24 / ch + int(grain) / 2;
+          at(x, y) = uint8_t((Hash(which) % 7 == 0 ? 65 : 33) + shade);
+        } else {
+          at(x, y) = uint8_t(1 + 12 + grain);
+        }
+      }
+  } else if (pattern == "asphalt") {
+    // A road across the picture: kerbs at the top and bottom rows, a dashed line in the middle
+    // (half the width lit), grey grain between. 1..32 asphalt, 33..40 line paint, 41..48 kerb.
+    Span(p, 1, 32, {40, 40, 44}, {84, 84, 88});
+    Span(p, 33, 8, {200, 196, 160}, {240, 236, 200});
+    Span(p, 41, 8, {120, 120, 116}, {168, 168, 160});
+    const int kerb = h / 16 > 0 ? h / 16 : 1, line = h / 32 > 0 ? h / 32 : 1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t grain = Hash(uint32_t(y * w + x) + uint32_t(frame) * 313);
+        if (y < kerb || y >= h - kerb) {
+          at(x, y) = uint8_t(41 + grain % 8);
+        } else if (std::abs(2 * y + 1 - h) <= 2 * line && x < w / 2) {
+          at(x, y) = uint8_t(33 + grain % 8);
+        } else {
+          at(x, y) = uint8_t(1 + 8 + grain % 16);
+        }
+      }
+  } else if (pattern == "grass") {
+    // Green grain with darker tufts; 1..64 from dark to light green.
+    Span(p, 1, 64, {24, 60, 20}, {100, 156, 60});
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t grain = Hash(uint32_t(y * w + x) + uint32_t(frame) * 577);
+        const uint32_t tuft = Hash(uint32_t((y / 4) * w + x / 4) + 99) % 4;
+        at(x, y) = uint8_t(1 + tuft * 10 + grain % 24);
+      }
+  } else if (pattern == "gravel") {
+    // A flat roof: grey gravel inside a lighter parapet at the edges; 1..48 grey.
+    Span(p, 1, 48, {64, 64, 68}, {168, 168, 164});
+    const int edge = w / 16 > 0 ? w / 16 : 1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t grain = Hash(uint32_t(y * w + x) + uint32_t(frame) * 733);
+        const bool parapet = x < edge || y < edge || x >= w - edge || y >= h - edge;
+        at(x, y) = uint8_t(parapet ? 36 + grain % 12 : 4 + grain % 20);
+      }
+  } else if (pattern == "skydome") {
+    // The sky from the zenith (top row, deep blue) to the horizon (bottom row, pale), with soft
+    // clouds that repeat across the width so that the picture tiles around the dome.
+    Ramp(p, kSky, 3);
+    const double turn = 6.2831853 / w;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double cloud = std::sin(x * turn * 2 + phase) * std::sin(y * 0.2 + x * turn) +
+                             0.5 * std::sin(x * turn * 5 - y * 0.15);
+        const double t = h > 1 ? double(y) / (h - 1) : 0;
+        at(x, y) = Index(0.15 + 0.75 * t + 0.08 * cloud * (1 - t));
+      }
   } else if (pattern == "panel") {
     Ramp(p, kPanel, 3);
     for (int y = 0; y < h; ++y)

@@ -5,6 +5,8 @@
 
 #include "tools/imagegen/image_writers.h"
 
-// Patterns: "gradient", "checker", "noise", "rings", "fire", "sky", "shield", "logo", "panel";
+// Patterns: "gradient", "checker", "noise", "rings", "fire", "sky", "shield", "logo", "panel",
+// and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel"
+// and "skydome";
 // the frame number varies animated patterns. False for an unknown pattern or size.
 bool MakePicture(const std::string& pattern, int frame, int width, int height, Picture* out);

@@ -3,7 +3,9 @@
 // Each line of the description is one command (blank lines and '#' comments are skipped):
 //   box NAME W H D RRGGBB               a box centred in x and z, standing on y = 0
 //   prism NAME RADIUS HEIGHT SIDES RRGGBB
-//   dome NAME RADIUS RINGS SEGMENTS RRGGBB
+//   dome NAME RADIUS RINGS SEGMENTS RRGGBB [SKY GROUND]
+//                                       the sky dome, with the textures of the sky and of the
+//                                       cone below the horizon when named
 //   city NAME BLOCKS BLOCKSIZE          streets, blocks of buildings and a few towers
 //   walker NAME SIZE RRGGBB             NAME.LST and its 22 part models with their markers
 //   tracks PREFIX FRAMES                the eight walk frame tracks (PREFIX may be "-" for none)
@@ -109,7 +111,9 @@ bool Run(const std::vector<std::string>& w) {
   if (cmd == "dome") {
     if (!need(6)) return false;
     ModelBuilder b;
-    b.Dome(f(2), std::atoi(w[3].c_str()), std::atoi(w[4].c_str()), Rgb(w[5]));
+    const uint32_t sky = w.size() > 6 ? b.Texture(w[6]) : 0;
+    const uint32_t ground = w.size() > 7 ? b.Texture(w[7]) : 0;
+    b.Dome(f(2), std::atoi(w[3].c_str()), std::atoi(w[4].c_str()), Rgb(w[5]), sky, ground);
     return b.Write(Path(w[1])) || Fail("cannot write " + w[1]);
   }
   if (cmd == "city") return need(4) && MakeCity(w[1], std::atoi(w[2].c_str()), f(3));
