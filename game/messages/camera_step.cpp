@@ -147,7 +147,9 @@ void PlaceCamera() {
   }
   SetListener(stored.x / 4, stored.y / 4, stored.z / 4, heading);
   camera.SetPosition(stored.x, stored.y, stored.z);
-  camera.SetAngles(pitch, heading, 0);
+  // Heading turns about the vertical (the third angle), pitch about the sideways axis, as for
+  // every object; the second angle would roll the view.
+  camera.SetAngles(pitch, 0, heading);
   camera.SetWorldToInverse();
 }
 

@@ -70,7 +70,8 @@ TEST_F(CameraTest, RobotViewSitsAtTheEyeRaisedBy500LookingBack) {
   EXPECT_TRUE(RobotViewActive());
   ExpectAt(CameraAt(), Vec3i{eye.x, eye.y - 500, eye.z});
   EXPECT_EQ(CameraTransform().lastAngles[0], -12);
-  EXPECT_EQ(CameraTransform().lastAngles[1], 300 + 40 + 2048);
+  EXPECT_EQ(CameraTransform().lastAngles[1], 0);  // no roll
+  EXPECT_EQ(CameraTransform().lastAngles[2], 300 + 40 + 2048);
 
   // While the screen burst runs there is no robot view: the free camera stays.
   ASSERT_TRUE(TheScreenBurst.Start(0, 100, 0));
