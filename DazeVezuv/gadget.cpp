@@ -186,9 +186,15 @@ void Gadget::Unlink() {
   if (GetFlag(F_SHOWN)) Invalidate();
   Gadget* myParent = m_parent;
   m_parent = nullptr;
+  // No ancestor may keep a focus pointer into the removed subtree, and the application keeps no
+  // hover, mouse-owner, modal or root pointer into it: these gadgets may be deleted by the next
+  // reap. The application is told directly, whatever kind of gadget the root is.
+  GameApp* app = GameApp::App();
+  for (Gadget* g = DeepestFirst(this); g; g = PostNext(g, this)) {
+    if (myParent) myParent->ReleaseKeyFocus(g);
+    if (app) app->ForgetGadget(g);
+  }
   if (myParent) {
-    // No ancestor may keep a focus pointer into the removed subtree.
-    for (Gadget* g = DeepestFirst(this); g; g = PostNext(g, this)) myParent->ReleaseKeyFocus(g);
     if (m_prevSibling) {
       DV_ASSERT(m_prevSibling->m_parent == myParent);
       m_prevSibling->m_nextSibling = m_nextSibling;
@@ -204,8 +210,6 @@ void Gadget::Unlink() {
       myParent->m_childTail = m_prevSibling;
     }
     if (myParent->m_keyFocus == this) myParent->m_keyFocus = nullptr;
-  } else {
-    GameApp::App()->ForgetGadget(this);
   }
   m_prevSibling = m_nextSibling = nullptr;
   SetInTree(false);
@@ -218,6 +222,8 @@ void Gadget::Destroy() {
   if (GetFlag(F_DESTROYING)) return;
   while (m_childHead) m_childHead->Destroy();
   Unlink();
+  // A gadget outside the tree (a free-standing modal dialog) is forgotten here.
+  if (GameApp* app = GameApp::App()) app->ForgetGadget(this);
   m_destroyLink = g_destroyHead;
   g_destroyHead = this;
   SetFlag(F_DESTROYING, true);

@@ -47,6 +47,8 @@ class GameApp {
   virtual Gadget* GadgetAt(int x, int y);
   virtual void DrawMouseCursor();
   virtual Gadget* CreateRootGadget();
+  // Drops every pointer the application holds to a gadget leaving the tree (mouse owner, hover,
+  // modal stack, root). Gadget::Unlink and Gadget::Destroy call it for each gadget that leaves.
   virtual void ForgetGadget(Gadget* gadget);
   virtual void SetColorCubePalette();
   virtual void SetPaletteFromImage(const char* name);

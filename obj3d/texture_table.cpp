@@ -20,7 +20,14 @@ namespace {
 
 int entryCount = 0;
 int firstId = 0;
-std::FILE* openDatabases[kOpenTextureDatabases] = {};
+// The streams of the loaded databases. A database found in an archive library reads through
+// the library's shared stream, which the library closes when it is unlogged: only streams the
+// table opened on files of their own are its to close, and that is settled when they are opened.
+struct OpenDatabase {
+  std::FILE* stream = nullptr;
+  bool owned = false;
+};
+OpenDatabase openDatabases[kOpenTextureDatabases] = {};
 int openCount = 0;
 bool surfacesReady = false;
 char cachedKey[256] = {};
@@ -158,7 +165,7 @@ bool LoadTextureDatabase(const char* name, int flip, int creationFlags) {
       return false;
     }
   }
-  openDatabases[openCount++] = stream;
+  openDatabases[openCount++] = OpenDatabase{stream, QPKAPI::FindLibByHandle(stream) == nullptr};
   firstId = entryCount;
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* e = directory.data() + k * entrySize;
@@ -329,6 +336,9 @@ void RemapTexturePalette(uint8_t* pixels, int width, int height, uint8_t* palett
 }
 
 void CloseTextureDatabases() {
-  for (int i = 0; i < openCount; ++i) QPKAPI::FCLOSE(openDatabases[i]);
+  for (int i = 0; i < openCount; ++i)
+    if (openDatabases[i].owned) std::fclose(openDatabases[i].stream);
   openCount = 0;
+  // No entry keeps a stream that may be gone: its texture draws untextured from now on.
+  for (int i = 0; i < entryCount; ++i) TextureTable[i].file = nullptr;
 }

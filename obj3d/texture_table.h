@@ -52,5 +52,6 @@ int GetDetailTexture(int id, float* scale);
 void WriteTextureReport();
 void RemapTexturePalette(uint8_t* pixels, int width, int height, uint8_t* palette768);
 int NearestPaletteIndex(const uint8_t* palette768, int r, int g, int b);
-// Closes the database streams (end of the run).
+// Closes the database streams the table opened itself (one found in an archive library is the
+// library's); every texture then draws untextured. End of the run.
 void CloseTextureDatabases();

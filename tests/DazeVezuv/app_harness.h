@@ -88,10 +88,11 @@ class TestApp : public GameApp {
   using GameApp::StartGraphics;
   Gadget* CreateRootGadget() override {
     ++rootsMade;
-    return GameApp::CreateRootGadget();
+    return makeRoot ? makeRoot() : GameApp::CreateRootGadget();
   }
   int32_t* DriverOptions() { return m_driverOptions; }
   int rootsMade = 0;
+  std::function<Gadget*()> makeRoot;  // a program's own root gadget, when set
 };
 
 class Screen : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,81 @@ TEST_F(Loop, MouseCaptureHoverAndLocalCoordinates) {
   Frame();
   EXPECT_EQ(app->GetHoverGadget(), &Root());
   Gadget::ReapDestroyed();
+}
+
+// A root that is a plain gadget, as a program may make its own through CreateRootGadget.
+class PlainRoot : public Gadget {
+ public:
+  PlainRoot() : Gadget("root") {
+    SetFlag(F_IN_TREE, true);
+    SetRect(GadRect(0, 0, 640, 480));
+    Show(true);
+  }
+};
+
+// However a hovered or capturing gadget leaves the tree, the application drops it at once, so no
+// mouse event reaches it after the reap has deleted it (ASan builds report any that does).
+TEST_F(Loop, GadgetsLeavingTheTreeAreForgottenBeforeTheReap) {
+  enum Where { kUnderRoot, kUnderPlainRoot, kInFreeModal };
+  enum How { kDestroyChild, kDestroyPanel, kUnlinkPanel };
+  const struct Case {
+    const char* name;
+    Where where;
+    How how;
+    bool capture;
+  } cases[] = {
+      {"root, destroy child", kUnderRoot, kDestroyChild, false},
+      {"root, unlink panel, captured", kUnderRoot, kUnlinkPanel, true},
+      {"plain root, destroy child", kUnderPlainRoot, kDestroyChild, false},
+      {"plain root, destroy child, captured", kUnderPlainRoot, kDestroyChild, true},
+      {"plain root, destroy panel", kUnderPlainRoot, kDestroyPanel, false},
+      {"plain root, unlink panel, captured", kUnderPlainRoot, kUnlinkPanel, true},
+      {"free modal, destroy child", kInFreeModal, kDestroyChild, false},
+      {"free modal, destroy child, captured", kInFreeModal, kDestroyChild, true},
+      {"free modal, destroy panel", kInFreeModal, kDestroyPanel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->DestroyRoot();
+    Gadget::ReapDestroyed();
+    app->makeRoot = c.where == kUnderPlainRoot ? [] { return static_cast<Gadget*>(new PlainRoot); }
+                                               : std::function<Gadget*()>();
+    app->StartGraphics();
+    Root().SetFlag(Gadget::F_GRAB_MOUSE, false);
+    auto* panel = new Probe("panel", 100, 100, 100, 100);
+    auto* child = new Probe("child", 10, 10, 20, 20);  // screen 110..130
+    if (c.where == kInFreeModal)
+      app->PushModal(panel);  // a dialog that is not linked into the tree
+    else
+      Root().AddLastChild(panel);
+    panel->AddLastChild(child);
+    Mouse('m', 115, 115, 0);
+    if (c.capture) Mouse('d', 115, 115, 1);
+    ASSERT_EQ(app->GetHoverGadget(), child);
+    ASSERT_EQ(app->GetMouseOwner(), c.capture ? child : nullptr);
+
+    Log().clear();
+    if (c.how == kDestroyChild) child->Destroy();
+    if (c.how == kDestroyPanel) panel->Destroy();
+    if (c.how == kUnlinkPanel) panel->Unlink();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"leave child"}));
+    EXPECT_EQ(app->GetHoverGadget(), nullptr);
+    EXPECT_EQ(app->GetMouseOwner(), nullptr);
+    // A destroyed modal dialog no longer takes the hit tests.
+    Gadget* const left = c.how == kDestroyChild ? panel : &Root();
+    EXPECT_EQ(app->GadgetAt(115, 115), left);
+
+    if (c.where == kInFreeModal && c.how == kDestroyChild) app->PopModal();
+    if (c.how != kDestroyPanel) panel->Destroy();
+    Gadget::ReapDestroyed();
+    Log().clear();
+    Mouse('m', 120, 120, 0);
+    Mouse('d', 120, 120, 1);
+    Mouse('u', 120, 120, 1);
+    Frame();
+    EXPECT_EQ(app->GetHoverGadget(), &Root());
+    EXPECT_EQ(app->GetMouseOwner(), nullptr);
+  }
 }
 
 TEST_F(Loop, ColourCubePalette) {

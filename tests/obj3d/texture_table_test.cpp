@@ -2,8 +2,10 @@
 // downloaded to the software Rerado3D device; the palette rule, the surface cache and the report.
 #include "obj3d/texture_table.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "test_support.h"
 #include "tools/imagegen/image_writers.h"
 #include "tools/imagegen/pictures.h"
+#include "tools/qpkpack/qpk_writer.h"
 #include "tools/tx3pack/tx3_writer.h"
 
 namespace {
@@ -30,6 +33,16 @@ Tx3Entry Entry(const char* name, const char* pattern, int w, int h, int kind = 2
   e.width = w;
   e.height = h;
   return e;
+}
+
+// The process's open file descriptors.
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (::readdir(d)) ++n;
+    ::closedir(d);
+  }
+  return n;
 }
 
 // A scratch game directory holding the databases; the archive library finds them there.
@@ -213,6 +226,38 @@ TEST_F(TextureTableTest, FlipTurnsTheRowsAtDownload) {
   const uint8_t* rows = static_cast<const uint8_t*>(pixels);
   for (int y = 0; y < 4; ++y) EXPECT_EQ(rows[y * pitch], 13 - y) << y;
   D3DUnlockTexture(handle);
+}
+
+// Databases found in an archive library read through the library's one shared stream, which
+// stays the library's: closing the databases must not close it, not even after the library was
+// unlogged and closed it itself. A database file of its own is closed, once, and its textures
+// then draw untextured.
+TEST_F(TextureTableTest, CloseLeavesLibraryStreamsToTheLibrary) {
+  d3drig::Rig rig(false);
+  Write("GAMEA.TX3", 102, {Entry("GRASS", "checker", 16, 16)});
+  Write("ANIMA.TX3", 103, {Entry("FIRE01", "fire", 8, 8)});
+  Write("LOOSEA.TX3", 102, {Entry("ROCK", "noise", 8, 8)});
+  std::string error;
+  ASSERT_TRUE(qpkpack::WriteQpk("TEX.QPK", {{"GAMEA.TX3", "GAMEA.TX3"}, {"ANIMA.TX3", "ANIMA.TX3"}}, &error)) << error;
+  std::remove("GAMEA.TX3");
+  std::remove("ANIMA.TX3");
+  LogFiles();
+  ASSERT_GE(QPKAPI::LogLib("TEX.QPK"), 0);
+  ASSERT_TRUE(LoadTextureDatabase("game"));
+  ASSERT_TRUE(LoadTextureDatabase("anim"));
+  ASSERT_TRUE(TextureTable[0].file && TextureTable[0].file == TextureTable[1].file);
+  ASSERT_NE(QPKAPI::FindLibByHandle(TextureTable[0].file), nullptr);
+  const int descriptors = OpenDescriptors();
+  ASSERT_TRUE(LoadTextureDatabase("loose"));
+  EXPECT_EQ(OpenDescriptors(), descriptors + 1);
+  EXPECT_GE(BindTextureD3D(0), 0);  // read through the library's stream
+
+  QPKAPI::UnlogAllLibs();
+  CloseTextureDatabases();
+  EXPECT_EQ(OpenDescriptors(), descriptors - 1);  // the library's and the loose database's
+  for (int id = 0; id < TextureCount(); ++id) EXPECT_EQ(TextureTable[id].file, nullptr) << id;
+  EXPECT_EQ(BindTextureD3D(2), -1);
+  CloseTextureDatabases();  // a second close has nothing left to close
 }
 
 TEST(TexturePalette, RemapReservesColourZeroAndDropsTheLastTwo) {
