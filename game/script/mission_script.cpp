@@ -1,5 +1,6 @@
 #include "game/script/mission_script.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,12 @@ Vec3i PointAt(intptr_t p) {
 }
 
 bool IsText(intptr_t p) { return p != 0 && p != kNoArg; }
+
+// Script numbers scaled without overflow: the product held to the int32 range.
+int32_t Scaled(intptr_t v, int64_t factor) {
+  const int64_t r = int64_t(Word(v)) * factor;
+  return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
+}
 
 }  // namespace
 
@@ -189,15 +196,18 @@ intptr_t MissionScript::HandleMessage(int32_t message, intptr_t a1, intptr_t a2,
 int32_t MissionScript::CreateObject(int32_t kind, int32_t, int32_t x, int32_t y, int32_t z,
                                     const char* name, int32_t team) {
   int32_t id;
+  // Pooled objects start 400 units higher (y grows downward); wrapping, as script numbers may be
+  // anything.
+  const int32_t raised = int32_t(uint32_t(y) - 400u);
   if (kind == E_QUARNPOD) {
     id = services_.AddRobot(Vec3i{x, y, z}, name, team, E_POD_MK2);
   } else if (kind >= kFirstOrderableModule && kind <= kLastOrderableModule) {
-    id = services_.CreateEntityByKind(E_MODULE, kind, -1, x, y - 400, z, 0, 0, 0, -1, team, team);
+    id = services_.CreateEntityByKind(E_MODULE, kind, -1, x, raised, z, 0, 0, 0, -1, team, team);
   } else if (kind == E_MEGATOWER || kind == E_LEECHTOWER || kind == E_SHIELDTOWER) {
-    id = services_.CreateEntityByKind(E_TOWER, NULLTYPE, -1, x, y - 400, z, 0, 0, 0, -1,
+    id = services_.CreateEntityByKind(E_TOWER, NULLTYPE, -1, x, raised, z, 0, 0, 0, -1,
                                       TowerExtraValue(kind, team), team);
   } else {
-    id = services_.CreateEntityByKind(kind, NULLTYPE, -1, x, y - 400, z, 0, 0, 0, -1, team, team);
+    id = services_.CreateEntityByKind(kind, NULLTYPE, -1, x, raised, z, 0, 0, 0, -1, team, team);
   }
   RememberId(id);
   return id;
@@ -266,7 +276,7 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
   }
   switch (request) {
     case ET_CLOCK:
-      services_.SetTimeOfDay(Word(a1) * 3600);
+      services_.SetTimeOfDay(Scaled(a1, 3600));
       return 0;
     case ET_SOUND:
       if (IsText(a1)) services_.PlayMultimediaSound(reinterpret_cast<const char*>(a1), true, 127);
@@ -302,7 +312,7 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       if (!IsText(a2)) return 0;
       return int32_t(SendTo(Word(a1), kSendFailed, MSG_SETPATH, a2, -1, 255));
     case ET_TIMERSTART: {
-      const int32_t id = services_.AddTimedEvent(Word(a1) * kTicksPerSecond, handle_, 0, 0);
+      const int32_t id = services_.AddTimedEvent(Scaled(a1, kTicksPerSecond), handle_, 0, 0);
       if (IsText(a2)) *reinterpret_cast<int32_t*>(a2) = id;
       return id;
     }

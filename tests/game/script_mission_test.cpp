@@ -3,6 +3,7 @@
 // search, the report names, the globals line and the demo patrol mission.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +73,7 @@ TEST_F(MissionScriptTest, RequestTable) {
     int32_t result;
   } cases[] = {
       {ET_CLOCK, {7, -1, -1, -1, -1, -1}, {"SetTimeOfDay(25200)"}, 0},
+      {ET_TIMERSTART, {INT32_MAX, -1, -1, -1, -1, -1}, {"AddTimedEvent(2147483647,77,0,0)"}, 600},
       {ET_SOUND, {P("intro"), -1, -1, -1, -1, -1}, {"PlayMultimediaSound(intro,1,127)"}, 0},
       {ET_ADDMOD, {5, int32_t(0x80000042u), 3, -1, -1, -1}, {"Send(50,23,66,3,1)"}, 0},
       {ET_ADDMOD, {5, 0x42, 3, -1, -1, -1}, {"Send(50,23,66,3,0)"}, 0},
@@ -89,7 +91,7 @@ TEST_F(MissionScriptTest, RequestTable) {
       {ET_CONFIG, {P("inv "), -1, -1, -1, -1, -1}, {"ConsoleCommand(inv )"}, 1},
       {ET_CONFIG, {P("fog 1"), -1, -1, -1, -1, -1}, {"ConsoleCommand(fog 1)"}, 1},
       {ET_SETPATH, {5, P(&path), -1, -1, -1, -1}, {"Send(50,9," + pathText + ",-1,255)"}, 0},
-      {ET_TIMERSTART, {3, P(&timer), -1, -1, -1, -1}, {"AddTimedEvent(360,77,0,0)"}, 600},
+      {ET_TIMERSTART, {3, P(&timer), -1, -1, -1, -1}, {"AddTimedEvent(360,77,0,0)"}, 601},
       {ET_TIMERSTOP, {600, -1, -1, -1, -1, -1}, {"CancelTimedEvent(600)"}, 1},
       {ET_RADIOMSG, {5, P("Help"), -1, -1, -1, -1}, {"ShowIncomingText(5,Help)"}, 0},
       {ET_EXPLODE_OBJ, {8, -1, -1, -1, -1, -1}, {"SendToId(8,10,8,0)"}, 0},
@@ -113,7 +115,7 @@ TEST_F(MissionScriptTest, RequestTable) {
     EXPECT_EQ(services.calls, c.calls) << "request " << c.code;
     EXPECT_EQ(result, c.result) << "request " << c.code;
   }
-  EXPECT_EQ(timer, 600);  // the timer id is written through the out argument
+  EXPECT_EQ(timer, 601);  // the timer id is written through the out argument
   EXPECT_EQ(services.log, Calls{});
 }
 
@@ -168,6 +170,10 @@ TEST_F(MissionScriptTest, CreateObjectKindTable) {
     EXPECT_TRUE(script.Recall(expected, &h));
     EXPECT_EQ(h, 1000 + expected);
   }
+  // Far-off coordinates wrap rather than overflow.
+  services.calls.clear();
+  script.CreateObject(3, 0, 0, INT32_MIN, 0, nullptr, 0);
+  EXPECT_EQ(services.calls, (Calls{"CreateEntityByKind(3,0,-1,0,2147483248,0,0,0,0,-1,0,0)"}));
   // A new object the id map does not know is not remembered.
   const int32_t id = script.CreateObject(3, 0, 0, 0, 0, nullptr, 0);
   ObjectHandle h = 0;
