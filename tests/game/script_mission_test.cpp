@@ -12,6 +12,8 @@
 
 #include "game/inventory/inventory.h"
 #include "game/kinds/kind_names.h"
+#include "game/object/handle_table.h"
+#include "game/object/message_dispatch.h"
 #include "game/script/mission_script.h"
 #include "game/script/script_codes.h"
 #include "game/script/script_names.h"
@@ -413,6 +415,32 @@ TEST_F(MissionScriptTest, PatrolMission) {
   services.calls.clear();
   script.Tick();
   EXPECT_EQ(services.calls, (Calls{"DisplayMessage(Patrol: 11 s)"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Object messages reach the script through the game's dispatch once the script's handler type
+// is registered.
+TEST(MissionScriptDispatch, MessagesToTheScriptHandleBecomeEvents) {
+  const bool ownTable = TheHandleTable() == nullptr;
+  if (ownTable) CreateHandleTable();
+  RecordingServices services;
+  MissionScript script{services};
+  vkxasm::Assembly a = vkxasm::Assemble(".stack 8\n  end\n");
+  ASSERT_TRUE(script.LoadImage("test.vkx", a.bytes.data(), a.bytes.size()));
+  MessageHandler previous = nullptr;
+  RegisterMessageHandler(MSG_SCRIPT, nullptr, &previous);
+  RegisterMissionScriptHandler();
+  const ObjectHandle handle = AllocHandle(MSG_SCRIPT, &script);
+  EXPECT_EQ(SendToObject(handle, MSG_DEBUG), 0);
+  EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_DEBUGKEY);
+  SendToObject(handle, MSG_DESTROY, 5, 6);
+  EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_DESTROY);
+  FreeHandle(handle);
+  RegisterMessageHandler(MSG_SCRIPT, previous);
+  if (ownTable) FreeHandleTable();
 }
 
 }  // namespace
