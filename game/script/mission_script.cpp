@@ -42,7 +42,8 @@ Vec3i PointAt(intptr_t p) {
   return Vec3i{xyz[0], xyz[1], xyz[2]};
 }
 
-bool IsText(intptr_t p) { return p != 0 && p != kNoArg; }
+// A pointer argument (text, position, path, out value) that a request carries.
+bool IsPointer(intptr_t p) { return p != 0 && p != kNoArg; }
 
 // Script numbers scaled without overflow: the product held to the int32 range.
 int32_t Scaled(intptr_t v, int64_t factor) {
@@ -279,7 +280,7 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       services_.SetTimeOfDay(Scaled(a1, 3600));
       return 0;
     case ET_SOUND:
-      if (IsText(a1)) services_.PlayMultimediaSound(reinterpret_cast<const char*>(a1), true, 127);
+      if (IsPointer(a1)) services_.PlayMultimediaSound(reinterpret_cast<const char*>(a1), true, 127);
       return 0;
     case ET_ADDMOD: {
       const uint32_t m = uint32_t(Word(a2));
@@ -289,10 +290,10 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
     case ET_DELMOD:
       return int32_t(SendTo(Word(a1), kSendFailed, MSG_DELMOD, a2, a3, 255));
     case ET_MESSAGE:
-      if (IsText(a2)) services_.DisplayMessage(reinterpret_cast<const char*>(a2));
+      if (IsPointer(a2)) services_.DisplayMessage(reinterpret_cast<const char*>(a2));
       return 0;
     case ET_CONFIG: {
-      if (!IsText(a1)) return 0;
+      if (!IsPointer(a1)) return 0;
       const char* text = reinterpret_cast<const char*>(a1);
       if (std::strcmp(text, "create_quarnpod") == 0) {
         services_.RegisterPlayerWithScript();
@@ -309,17 +310,17 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       return services_.ConsoleCommand(text) ? 1 : 0;
     }
     case ET_SETPATH:
-      if (!IsText(a2)) return 0;
+      if (!IsPointer(a2)) return 0;
       return int32_t(SendTo(Word(a1), kSendFailed, MSG_SETPATH, a2, -1, 255));
     case ET_TIMERSTART: {
       const int32_t id = services_.AddTimedEvent(Scaled(a1, kTicksPerSecond), handle_, 0, 0);
-      if (IsText(a2)) *reinterpret_cast<int32_t*>(a2) = id;
+      if (IsPointer(a2)) *reinterpret_cast<int32_t*>(a2) = id;
       return id;
     }
     case ET_TIMERSTOP:
       return services_.CancelTimedEvent(Word(a1)) ? 1 : 0;
     case ET_RADIOMSG:
-      if (IsText(a2)) services_.ShowIncomingText(Word(a1), reinterpret_cast<const char*>(a2));
+      if (IsPointer(a2)) services_.ShowIncomingText(Word(a1), reinterpret_cast<const char*>(a2));
       return 0;
     case ET_EXPLODE_OBJ:
       return int32_t(services_.SendToId(Word(a1), MSG_DESTROY, a1, 0));
@@ -334,7 +335,7 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       services_.InventoryAddItem(Word(a2), Word(a1), Word(a4), Word(a3), 0);
       return 0;
     case QT_FINDNEARPOS:
-      if (!IsText(a4)) return 0;
+      if (!IsPointer(a4)) return 0;
       return RangeSearch(Word(a1), Word(a2), Word(a3), PointAt(a4), Word(a5));
     case QT_FINDNEAROBJ: {
       ObjectHandle handle = 0;
@@ -347,7 +348,7 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       return RangeSearch(Word(a1), Word(a2), Word(a3), at, Word(a4));
     }
     case ET_ADDMENUITEM:
-      if (!IsText(a1)) return 0;
+      if (!IsPointer(a1)) return 0;
       return services_.AddScriptMenuItem(reinterpret_cast<const char*>(a1), Word(a2));
     case ET_REMOVEMENUITEM:
       services_.RemoveScriptMenuItem(Word(a1));
