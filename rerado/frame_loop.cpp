@@ -23,7 +23,7 @@
 #include "game/net/net_seam.h"
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profile_node.h"
-#include "game/script/script_seam.h"
+#include "game/script/mission_script.h"
 #include "game/structures/structure_manager.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"

@@ -27,7 +27,7 @@
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/pods/pod_manager.h"
-#include "game/script/script_seam.h"
+#include "game/script/mission_script.h"
 #include "game/structures/structure_manager.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/collision_grid.h"

@@ -17,7 +17,7 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_codes.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 

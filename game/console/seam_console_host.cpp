@@ -16,7 +16,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profile_node.h"
 #include "game/projectiles/projectile.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"

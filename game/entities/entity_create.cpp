@@ -13,7 +13,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/pods/speed_controller.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"

@@ -18,7 +18,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/towers/tower_list.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"

@@ -24,7 +24,7 @@
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_warnings.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"
 #include "game/towers/tower_list.h"

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/script/script_codes.h"
@@ -142,6 +143,40 @@ void VKLScript::SetEndCode(int32_t code) {
 int32_t VKLScript::GetGlobal(const std::string& name) const {
   auto it = m_globals.find(name);
   return it == m_globals.end() ? 0 : it->second;
+}
+
+bool VKLScript::ScriptConfigLine(const char* line) {
+  auto skipBlanks = [&] {
+    while (*line == ' ' || *line == '\t') ++line;
+  };
+  auto word = [&](const char* w) {
+    const size_t n = std::strlen(w);
+    if (std::strncmp(line, w, n) != 0 || (line[n] != ' ' && line[n] != '\t')) return false;
+    line += n;
+    return true;
+  };
+  skipBlanks();
+  if (!word("script")) return false;
+  skipBlanks();
+  if (!word("global")) return false;
+  skipBlanks();
+  const char* nameStart = line;
+  while (*line && *line != ' ' && *line != '\t') ++line;
+  const std::string name(nameStart, line);
+  skipBlanks();
+  if (name.empty() || !*line) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(line, &end, 0);
+  if (end == line || errno == ERANGE) return false;
+  m_globals[name] = int32_t(uint32_t(uint64_t(value)));
+  return true;
+}
+
+bool VKLScript::WriteGlobals(FILE* file) const {
+  for (const auto& [name, value] : m_globals)
+    if (std::fprintf(file, "script global %s %ld\n", name.c_str(), long(value)) < 0) return false;
+  return true;
 }
 
 // ---- events ----

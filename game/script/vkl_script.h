@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <set>
@@ -103,6 +104,11 @@ class VKLScript {
   size_t PathCount() const { return m_paths.size(); }
   const ScriptPath& Path(size_t slot) const { return m_paths[slot]; }
   int32_t GetGlobal(const std::string& name) const;
+  // A configuration line "script global <name> <value>" (blanks or tabs between, the value a
+  // C-notation number) sets that global; false for any other line.
+  bool ScriptConfigLine(const char* line);
+  // Every global as one "script global %s %ld" line; false when writing failed.
+  bool WriteGlobals(FILE* file) const;
   bool IsHandlerActive(int32_t id) const { return m_activeHandlers.count(id) != 0; }
   int32_t CurrentSoundKey() const { return m_soundKey; }
   size_t QueuedSounds() const { return m_soundQueue.size(); }

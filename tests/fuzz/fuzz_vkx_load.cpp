@@ -1,10 +1,15 @@
 // Fuzz target: loads the input as a compiled mission script and, when it loads, runs the start
-// event and a few more events through a host that answers every request with a fixed value.
+// event and a few more events through a host that answers every request with a fixed value;
+// then loads it once more as the mission's script object over recording game services and
+// gives it the start event, object messages and a few ticks.
 #include <cstddef>
 #include <cstdint>
 
+#include "game/object/message_codes.h"
+#include "game/script/mission_script.h"
 #include "game/script/script_codes.h"
 #include "game/script/vkl_script.h"
+#include "tests/game/script_recording_services.h"
 
 namespace {
 
@@ -38,5 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   script.Event(script::ET_SOUNDCOMPLETE);
   script.Event(script::ET_TICK, 2);
   (void)script.GetError();
+
+  RecordingServices services;
+  services.idMap = {{5, 50}, {6, 60}};
+  services.inRange = {{script::kKindQuarnPod, 1, 0}};
+  MissionScript mission(services);
+  services.script = &mission;
+  if (!mission.LoadImage("fuzz.vkx", data, size)) return 0;
+  mission.Start();
+  mission.HandleMessage(MSG_MYID, 5, -1, -1);
+  mission.HandleMessage(MSG_ADDBUDDY, 6, script::kKindQuarnPod, -1);
+  for (int i = 0; i < 3; ++i) mission.Tick();
+  mission.HandleMessage(MSG_TEVENT, 600, 35, -1);
+  mission.HandleMessage(MSG_DESTROY, 6, 5, -1);
+  mission.SendEvent(1062);
+  mission.Tick();
   return 0;
 }

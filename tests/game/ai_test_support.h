@@ -14,7 +14,7 @@
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/startup/mission_state.h"
 
 namespace aitest {

@@ -18,7 +18,7 @@
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/sound/object_sound.h"
 #include "game/sound/shuffle_bag.h"
 #include "game/sound/sound_table.h"

@@ -5,7 +5,7 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
-#include "game/script/script_handle_seam.h"
+#include "game/script/script_handle.h"
 #include "game/startup/mission_state.h"
 #include "tests/game/world_test_support.h"
 

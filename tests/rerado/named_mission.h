@@ -11,9 +11,10 @@
 
 namespace testsupport {
 
-// Copies the game directory's files into dir and adds the WALK mission; false with a test
-// failure when a tool or the game directory is missing.
-inline bool MakeGameDirWithNamedMission(const std::filesystem::path& dir) {
+// Copies the game directory's files into dir and adds the WALK mission, with extra header
+// directives when given; false with a test failure when a tool or the game directory is missing.
+inline bool MakeGameDirWithNamedMission(const std::filesystem::path& dir,
+                                        const std::string& header = "") {
   namespace fs = std::filesystem;
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   const char* bin = std::getenv("QUARN_TEST_BIN");
@@ -27,8 +28,8 @@ inline bool MakeGameDirWithNamedMission(const std::filesystem::path& dir) {
             "; A named mission of the start-up tests.\n"
             ".name \"Walk\"\n"
             ".description \"A named mission.\"\n"
-            ".stack 64\n"
-            "  end\n");
+            ".stack 64\n" +
+                header + "\n  end\n");
   const std::string tools = std::string(bin) + "/tools/";
   const std::string make = "cd '" + dir.string() + "' && '" + tools + "vkxasm/vkxasm' walk.vks WALK.VKX && '" +
                            tools + "qpkpack/qpkpack' WALK.qpk WALK.VKX && rm walk.vks WALK.VKX";

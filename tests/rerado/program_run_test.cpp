@@ -36,7 +36,7 @@ class ProgramRun : public ::testing::Test {
     const std::string err = (dir_.path() / "stderr.txt").string();
     const std::string command = "cd '" + dir_.path().string() +
                                 "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
-                                std::to_string(frames) + " ./quarn2.fun " + args + " 2>'" + err + "'";
+                                std::to_string(frames) + " timeout -s KILL 120 ./quarn2.fun " + args + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     errors_ = testsupport::ReadFile(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -54,6 +54,15 @@ TEST_F(ProgramRun, DefaultMissionRunsAndEndsWell) {
   // The preferences are saved at shutdown.
   const std::string vk = testsupport::ReadFile((dir_.path() / "VK.CFG").string());
   EXPECT_EQ(vk.rfind("# Configuration file 'VK.CFG'\r\n", 0), 0u);
+}
+
+// The demo's patrol mission ends by itself: victory after ten seconds, then the game-over delay;
+// the results carry the script's end-game lines. The frame limit is far beyond the run.
+TEST_F(ProgramRun, PatrolMissionEndsByItselfInVictory) {
+  EXPECT_EQ(Run("script patrol", 1000000), 0) << errors_;
+  EXPECT_EQ(errors_, "");
+  const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
+  EXPECT_EQ(results.rfind("PRIMARY_END_GAME=1\r\nSECONDARY_END_GAME=0\r\n", 0), 0u) << results;
 }
 
 TEST_F(ProgramRun, CommandLineKeywordsAreSavedIntoPreferences) {

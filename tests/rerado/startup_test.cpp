@@ -41,22 +41,24 @@ TEST(Startup, DisplayModeSizes) {
   }
 }
 
-// The map and the team a mission starts with: the command line's city and team, the script's
-// own map type only for a named script, and only once the script's header gives one (until
-// then it gives none). The load runs in a child process, so its state stays there.
-TEST(Startup, MissionMapAndTeamFromTheCommandLine) {
-  testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir.path()));
+// The map and the team a mission starts with: the script header's team replaces the command
+// line's, its map type only for a named script; a team outside 0..3 or an unknown map type
+// keeps the command line's. The load runs in a child process, so its state stays there.
+TEST(Startup, MissionMapAndTeamFromTheScriptHeader) {
   struct Case {
+    const char* header;  // of the WALK mission
     const char* commandLine;
     const char* loaded;  // the map base name and the player's team
   } cases[] = {
-      {"script WALK city 3 team 2", "CITY3 team 2"},
-      {"script WALK", "CITY7 team 0"},
-      {"script default city 3 team 2", "CITY3 team 2"},
-      {"script default team 1", "CITY7 team 1"},
+      {".team 3\n.maptype 5", "script WALK city 3 team 2", "CITY5 team 3"},
+      {".team 3\n.maptype 5", "script default city 3 team 2", "CITY3 team 0"},
+      {".team 3\n.maptype 5", "script default team 1", "CITY7 team 0"},
+      {".team 4\n.maptype 24", "script WALK city 3 team 2", "CITY3 team 2"},
+      {".team 1\n.maptype 0", "script WALK", "CITY7 team 1"},
   };
   for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir.path(), c.header));
     EXPECT_EXIT(
         {
           if (::chdir(dir.path().c_str()) != 0) std::_Exit(2);
@@ -65,7 +67,7 @@ TEST(Startup, MissionMapAndTeamFromTheCommandLine) {
           std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), std::string("^") + c.loaded + "\n$")
-        << c.commandLine;
+        << c.header << " / " << c.commandLine;
   }
 }
 

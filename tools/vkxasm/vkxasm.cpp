@@ -270,6 +270,13 @@ bool Assembler::Directive(const std::string& name, const std::vector<Token>& arg
     }
     return true;
   }
+  if (name == ".team" || name == ".maptype") {
+    // Header value A is the player's team, B the map type.
+    uint32_t n = 0;
+    if (args.size() != 1 || !number(args[0], n)) return Fail(name + " takes a number");
+    m_values[name == ".team" ? 0 : 1] = n;
+    return true;
+  }
   if (name == ".slots") {
     if (args.size() != 4) return Fail(".slots takes four words (labels or numbers)");
     m_slots = args;
