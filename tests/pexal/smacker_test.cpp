@@ -13,7 +13,7 @@
 #include "DazeVezuv/app_harness.h"
 #include "DazeVezuv/root_gadget.h"
 #include "common/audio.h"
-#include "pexal/quarn_app_seam.h"
+#include "pexal/quarn_test_app.h"
 #include "pexal/smacker.h"
 #include "platform/video/movie_file.h"
 #include "platform/video/smack.h"
@@ -53,7 +53,7 @@ class MovieScreen : public ::testing::Test {
  protected:
   int bits = 16;  // of the screen: 5:6:5, or 8 with a palette
   platform::FakeClock clock{1000};
-  dvtest::TestApp* app = nullptr;
+  pexaltest::QuarnTestApp* app = nullptr;
   GFX_DC* screen = nullptr;
   HWND window = nullptr;
   GFX_pixelFormat format{};
@@ -84,14 +84,14 @@ class MovieScreen : public ::testing::Test {
     gm.dc = gm.displayDC = screen;
     gm.backDC = nullptr;
     gm.mainWindow = window;
-    app = new dvtest::TestApp;
+    app = new pexaltest::QuarnTestApp;
     app->SetStartWindowed(true);  // the main window is gm.mainWindow
     app->StartGraphics();
     app->SetCursorVisible(false);
     GFX_makeCurrentDC(screen);
     GFX_clearDevice();
     GFX_getPixelFormat(screen, &format);
-    QuarnApp::SetSoundOn(false);
+    app->SetSoundOn(false);
   }
 
   void TearDown() override {
@@ -104,7 +104,6 @@ class MovieScreen : public ::testing::Test {
     GM_resetState();
     DestroyWindow(window);
     UnregisterClassA("MovieTest", nullptr);
-    QuarnApp::SetSoundOn(false);
     platform::SetClock(nullptr);
   }
 
@@ -312,7 +311,7 @@ TEST_F(MovieScreen, TheSoundModuleIsHandedToTheMovieOnlyWhenSoundIsOn) {
     SCOPED_TRACE(on ? "sound on" : "sound off");
     SetAudioConfig(true, false, 22050, 16, 2);
     ASSERT_TRUE(AudioStartup(true, false, true));
-    QuarnApp::SetSoundOn(on);
+    app->SetSoundOn(on);
     Smacker* movie = AddMovie("sound.qmv");
     ASSERT_TRUE(movie->Open());
     void* digital = nullptr;
