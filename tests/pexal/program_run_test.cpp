@@ -107,9 +107,10 @@ TEST_F(FrontEndRun, LaunchStartsTheFrontEndWhichShowsTheFirstMovieCentred) {
 
 // A new user's first run: two spaces skip both intro movies, the main screen comes (the screen
 // changes are on the debugger output), and Esc ends the program and launch with 0. Input turns
-// come far faster than the millisecond ticks that act on a skip, so the keys are spread out.
+// come far faster than the millisecond ticks that act on a skip, so the keys are spread out (and
+// the main screen's turns, which redraw the cursor, are slow: the run takes seconds).
 TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
-  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n31000 key 27\n");
+  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n33000 key 27\n");
   EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch"), 0) << errors_;
   const size_t first = errors_.find("GoToScreen 1\n"), second = errors_.find("GoToScreen 2\n"),
                after = errors_.find("GoToScreen 3\n"), main = errors_.find("GoToScreen 4\n");

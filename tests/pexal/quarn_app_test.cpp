@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "pexal/smacker.h"
 #include "pexal/quarn_screen.h"
 #include "pexal/quarn_test_app.h"
+#include "platform/rerado/config.h"
 #include "platform/sound/ail.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/display.h"
@@ -176,6 +178,12 @@ class FrontEnd : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     ASSERT_TRUE(app->ParseCommandLine(int(argv.size()), argv.data()));
+    // The framework is made once per process (by the first Init); later tests of the same
+    // process give it the application's options and a fresh start by hand.
+    GM_driverOptions options;
+    std::memcpy(options.word, GameApp::kDefaultDriverOptions, sizeof options.word);
+    GM_setDriverOptions(&options);
+    GM_init(app->GetAppName());
     app->Init();
     ASSERT_TRUE(app->IsGraphicsShown());
   }
@@ -246,12 +254,19 @@ TEST_F(FrontEnd, StartUpLogsTheLibrariesStartsSoundThenTheFirstMovie) {
     if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
   testsupport::WriteFile("loose.txt", "loose");
   Start();
-  // The libraries that exist, in their order, then the loose files.
+  // The libraries of the game directory in the order they were logged (the walk goes through
+  // the library slots in order), each under the name it was logged with; then the loose files.
   std::vector<std::string> logged;
-  for (int slot = QPKAPI::FileIterator::NextLoggedLib(0, true); slot >= 0;
-       slot = QPKAPI::FileIterator::NextLoggedLib(slot + 1, true))
-    logged.push_back(std::to_string(slot));
-  EXPECT_GE(logged.size(), 2u) << "fonts.qpk, missions.qpk and game.qpk are in the game directory";
+  for (QPKAPI::FileIterator it = QPKAPI::FileIterator::First(); it.GetName(false); ++it) {
+    if (it.mCurLogLib < 0) continue;
+    int size = 0;
+    FILE* member = QPKAPI::FOPEN(it.GetName(false), &size);
+    if (!member) continue;
+    if (const LoggedLib* lib = QPKAPI::FindLibByHandle(member))
+      if (logged.empty() || logged.back() != lib->LibName) logged.push_back(lib->LibName);
+    QPKAPI::FCLOSE(member);
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"fonts.qpk", "missions.qpk", "game.qpk"}));
   int size = 0;
   FILE* loose = QPKAPI::FOPEN("loose.txt", &size);
   ASSERT_NE(loose, nullptr);
@@ -272,6 +287,24 @@ TEST_F(FrontEnd, StartUpLogsTheLibrariesStartsSoundThenTheFirstMovie) {
   EXPECT_TRUE(SoundRunning());
   app->SetSoundOn(false);
   AudioShutdown();
+}
+
+TEST_F(FrontEnd, AFailedDeviceSurveyIsShownAndStartUpGoesOn) {
+  platform::rerado::FailNextCall(platform::rerado::ReradoCall::Enumerate, DDERR_GENERIC);
+  ::testing::internal::CaptureStderr();
+  Start({"/NS"});
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("Rerado3d device.\nGeneric failure.\n"), std::string::npos) << shown;
+  EXPECT_EQ(Root()->CurrentState(), 1);
+}
+
+TEST_F(FrontEnd, TheMultiplayerMarkerIsWrittenAndTheFrontEndQuits) {
+  Start({"/NS"});
+  app->WriteMpGo();
+  EXPECT_EQ(testsupport::ReadFile("mp.go"), "yes\r\n");
+  EXPECT_TRUE(app->GetFlag(GameApp::F_QUIT));
+  EXPECT_FALSE(app->IsGraphicsShown());
+  app->SuspendGraphics();
 }
 
 TEST_F(FrontEnd, WithoutSoundNothingIsStarted) {
