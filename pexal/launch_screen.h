@@ -13,13 +13,12 @@ class Launch : public Gadget {
   void FillScriptList() { ++m_fills; }
   int FillCalls() const { return m_fills; }
 
- protected:
-  int m_fills = 0;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || Gadget::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_fills = 0;
 
  private:
   static constexpr char kClassName[] = "Launch";

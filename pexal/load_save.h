@@ -13,13 +13,12 @@ class LoadSave : public StaticBitmap {
   void SetPreviousState(int state) { m_previousState = state; }
   int GetPreviousState() const { return m_previousState; }
 
- protected:
-  int m_previousState = 0;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_previousState = 0;
 
  private:
   static constexpr char kClassName[] = "LoadSave";

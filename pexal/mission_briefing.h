@@ -13,13 +13,12 @@ class MissionBriefing : public StaticBitmap {
   void Start(int previousState) { m_startedFrom = previousState; }
   int StartedFrom() const { return m_startedFrom; }
 
- protected:
-  int m_startedFrom = 0;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_startedFrom = 0;
 
  private:
   static constexpr char kClassName[] = "MISSIONBRIEFING";

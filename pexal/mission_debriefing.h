@@ -13,13 +13,12 @@ class MissionDebriefing : public StaticBitmap {
   bool LoadResults() { ++m_loadCalls; return false; }
   int LoadCalls() const { return m_loadCalls; }
 
- protected:
-  int m_loadCalls = 0;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_loadCalls = 0;
 
  private:
   static constexpr char kClassName[] = "MissionDebriefing";

@@ -13,13 +13,12 @@ class OptionsScreen : public StaticBitmap {
   void SetReturnState(int state) { m_returnState = state; }
   int GetReturnState() const { return m_returnState; }
 
- protected:
-  int m_returnState = 4;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_returnState = 4;
 
  private:
   static constexpr char kClassName[] = "OptionsScreen";

@@ -13,13 +13,12 @@ class Skirmish : public StaticBitmap {
   bool Setup() { ++m_setupCalls; return false; }
   int SetupCalls() const { return m_setupCalls; }
 
- protected:
-  int m_setupCalls = 0;
-
- public:
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }
+
+ protected:
+  int m_setupCalls = 0;
 
  private:
   static constexpr char kClassName[] = "Skirmish";
