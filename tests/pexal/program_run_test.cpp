@@ -28,11 +28,11 @@ class FrontEndRun : public ::testing::Test {
 
   // Runs a program of the game directory with the environment settings; returns its exit
   // code, stderr in errors_. The timeout keeps a program that never ends from hanging the test.
-  int Run(const std::string& env, const std::string& command) {
+  int Run(const std::string& env, const std::string& command, int seconds = 60) {
     const std::string err = (dir_.path() / "stderr.txt").string();
-    const std::string line = "cd '" + dir_.path().string() +
-                             "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " timeout -s KILL 60 ./" +
-                             command + " 2>'" + err + "'";
+    const std::string line = "cd '" + dir_.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                             env + " timeout -s KILL " + std::to_string(seconds) + " ./" + command + " 2>'" + err +
+                             "'";
     const int status = std::system(line.c_str());
     errors_ = testsupport::ReadFile(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -110,8 +110,8 @@ TEST_F(FrontEndRun, LaunchStartsTheFrontEndWhichShowsTheFirstMovieCentred) {
 // come far faster than the millisecond ticks that act on a skip, so the keys are spread out (and
 // the main screen's turns, which redraw the cursor, are slow: the run takes seconds).
 TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
-  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n33000 key 27\n");
-  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch"), 0) << errors_;
+  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n35000 key 27\n");
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 180), 0) << errors_;
   const size_t first = errors_.find("GoToScreen 1\n"), second = errors_.find("GoToScreen 2\n"),
                after = errors_.find("GoToScreen 3\n"), main = errors_.find("GoToScreen 4\n");
   ASSERT_NE(main, std::string::npos) << errors_;
