@@ -1,5 +1,6 @@
-// A screen fixture for the front end: its own application on an 800 x 600 x 16 memory DC with
-// a focused window, driven through the framework's callbacks on the injected clock.
+// A screen fixture for the front end: its own application on an 800 x 600 memory DC (16 bits
+// 5:6:5, or 8 with a palette) with a focused window, driven through the framework's callbacks on
+// the injected clock, in a fresh current directory.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -30,10 +31,12 @@ inline LRESULT ScreenProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWind
 class QuarnScreen : public ::testing::Test {
  protected:
   testsupport::TempDir dir{true};  // the front end's current directory, made before the application
+  int bits = 16;                   // of the screen, set by a derived fixture's constructor
   platform::FakeClock clock{1000};
   QuarnTestApp* app = nullptr;
   GFX_DC* screen = nullptr;
   HWND window = nullptr;
+  GFX_pixelFormat format{};  // of the screen
 
   void SetUp() override {
     platform::SetClock(&clock);
@@ -56,7 +59,7 @@ class QuarnScreen : public ::testing::Test {
     const uint32_t sizes[8] = {5, 11, 6, 5, 5, 0, 0, 0};
     for (int i = 0; i < 8; ++i) layout.channelSizes[i] = sizes[i];
     GFX_computePixelFormat(&layout);
-    screen = GFX_createMemoryDC(800, 600, 16, &layout.pixelFormat);
+    screen = GFX_createMemoryDC(800, 600, bits, bits == 8 ? nullptr : &layout.pixelFormat);
     ASSERT_NE(screen, nullptr);
     gm.dc = gm.displayDC = screen;
     gm.backDC = nullptr;
@@ -67,6 +70,7 @@ class QuarnScreen : public ::testing::Test {
     app->StartGraphics();
     GFX_makeCurrentDC(screen);
     GFX_clearDevice();
+    GFX_getPixelFormat(screen, &format);
   }
 
   void TearDown() override {
