@@ -87,6 +87,8 @@ class GameApp {
   int OptionErrors() const { return m_optionErrors; }
   Gadget* GetMouseOwner() const { return m_mouseOwner; }
   Gadget* GetHoverGadget() const { return m_hover; }
+  int GetMouseX() const { return m_lastMouseX; }
+  int GetMouseY() const { return m_lastMouseY; }
   bool FrameRateShown() const { return m_showFrameRate != 0; }
   bool RedrawRectsShown() const { return m_showRedrawRects != 0; }
   double AverageFrameTime() const { return m_averageFrameTime; }

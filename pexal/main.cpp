@@ -1,19 +1,14 @@
-// The front end: the one application object and the program entry. Until the front end's own
-// screens exist, the application is the plain framework application with its root gadget.
-#include "DazeVezuv/game_app.h"
+// The front end: the one application object and the program entry.
 #include "GFX/win_main.h"
-#include "qpkapilib/qpkapi.h"
+#include "pexal/quarn_app.h"
 
 namespace {
-GameApp theFrontEnd("pexal");
+QuarnApp theFrontEnd;
 }
 
-// The framework reads its fonts through the archive library (the frame-rate overlay's among
-// them), so the font archive and the loose files of the game directory are logged first.
+// The front end runs full screen unless /WINDOW is given.
 int ProgramMain(int argc, char** argv) {
-  QPKAPI::Init(10, 1);
-  QPKAPI::LogLib("fonts.qpk");
-  QPKAPI::LogCurrentDir();
+  theFrontEnd.SetStartWindowed(false);
   return GameApp::Main(argc, argv);
 }
 

@@ -9,10 +9,13 @@
 #include "GFX/palette.h"
 #include "GFX/state.h"
 #include "common/audio.h"
-#include "pexal/quarn_app_seam.h"
+#include "pexal/quarn_app.h"
 
 namespace {
 const char kSmackerClass[] = "Smacker";
+
+// The front end's sound switch.
+bool SoundIsOn() { return QUARN_APP::QuarnApp()->IsSoundOn(); }
 }
 
 Smacker::Smacker(const char* name) : Gadget(name) {}
@@ -21,7 +24,7 @@ Smacker::Smacker(const char* name, const std::string& fileName) : Gadget(name), 
 
 Smacker::~Smacker() {
   CloseMovie();
-  if (QuarnApp::IsSoundOn()) AudioStartup(true, false, true);
+  if (SoundIsOn()) AudioStartup(true, false, true);
 }
 
 const char* Smacker::ClassName() { return kSmackerClass; }
@@ -49,7 +52,7 @@ bool Smacker::Open() {
   CloseMovie();  // opened again: the old movie and buffer would be lost
   TakeKeyFocus();
   // The movie's own sound track needs the sound device; the destructor starts the module again.
-  if (QuarnApp::IsSoundOn()) AudioShutdown();
+  if (SoundIsOn()) AudioShutdown();
   m_done = false;
   GameApp* app = GameApp::App();
   m_window = app ? app->GetMainWindow() : nullptr;

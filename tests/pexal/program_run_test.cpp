@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/video/smack.h"
 #include "platform/win32/present.h"
 #include "test_support.h"
 
@@ -26,11 +28,11 @@ class FrontEndRun : public ::testing::Test {
 
   // Runs a program of the game directory with the environment settings; returns its exit
   // code, stderr in errors_. The timeout keeps a program that never ends from hanging the test.
-  int Run(const std::string& env, const std::string& command) {
+  int Run(const std::string& env, const std::string& command, int seconds = 60) {
     const std::string err = (dir_.path() / "stderr.txt").string();
-    const std::string line = "cd '" + dir_.path().string() +
-                             "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " timeout -s KILL 60 ./" +
-                             command + " 2>'" + err + "'";
+    const std::string line = "cd '" + dir_.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                             env + " timeout -s KILL " + std::to_string(seconds) + " ./" + command + " 2>'" + err +
+                             "'";
     const int status = std::system(line.c_str());
     errors_ = testsupport::ReadFile(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -42,17 +44,37 @@ class FrontEndRun : public ::testing::Test {
   std::string errors_;
 };
 
-// True when some pixel of the top-left 16x16 differs from the cleared (black) screen and the
-// rest of the screen is black: the arrow cursor at its start position, nothing else.
-bool ShowsOnlyTheArrow(const std::vector<uint32_t>& pixels, int width, int height) {
-  bool arrow = false;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool lit = (pixels[size_t(y) * width + x] & 0xFFFFFF) != 0;
-      if (x < 16 && y < 16) arrow |= lit;
-      else if (lit) return false;
+struct Picture {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+};
+
+// Each channel as close as the 16-bit screen keeps it (5, 6 and 5 bits).
+bool Near(uint32_t a, uint32_t b) {
+  auto d = [](uint32_t x, uint32_t y, int shift) { return std::abs(int(x >> shift & 255) - int(y >> shift & 255)); };
+  return d(a, b, 16) <= 8 && d(a, b, 8) <= 4 && d(a, b, 0) <= 8;
+}
+
+// Frame 0 of a movie file as 0x00RRGGBB.
+Picture MovieFrameZero(const std::string& path) {
+  Picture picture;
+  Smack* movie = SmackOpen(path.c_str(), 0, -1);
+  if (!movie) return picture;
+  picture.width = int(movie->width);
+  picture.height = int(movie->height);
+  SmackBuf* buffer = SmackBufferOpen(nullptr, 0, movie->width, movie->height, 0, 0);
+  SmackToBuffer(movie, 0, 0, buffer->pitch, buffer->height, buffer->memory, 0);
+  SmackBufferNewPalette(buffer, movie->palette, movie->paletteType);
+  SmackDoFrame(movie);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = buffer->palette + 3 * buffer->memory[size_t(y) * buffer->pitch + size_t(x)];
+      picture.pixels.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
     }
-  return arrow;
+  SmackBufferClose(buffer);
+  SmackClose(movie);
+  return picture;
 }
 
 }  // namespace
@@ -62,14 +84,41 @@ TEST_F(FrontEndRun, UnknownOptionEndsAtOnceWithCodeOne) {
   EXPECT_NE(errors_.find("/bogus"), std::string::npos) << errors_;
 }
 
-TEST_F(FrontEndRun, LaunchStartsTheFrontEndAndBothEndWell) {
-  EXPECT_EQ(Run("QUARN_MAX_FRAMES=30 QUARN_SAVE_FRAME=5:" + Path("f.png"), "launch"), 0) << errors_;
-  std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  ASSERT_TRUE(platform::ReadPng(Path("f.png"), &pixels, &width, &height));
-  EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 480);
-  EXPECT_TRUE(ShowsOnlyTheArrow(pixels, width, height));
+// The front end started by launch shows the first intro movie at 800 x 600: its third shown
+// frame is the movie's frame 0, centred on black. Both programs end well with the run.
+TEST_F(FrontEndRun, LaunchStartsTheFrontEndWhichShowsTheFirstMovieCentred) {
+  EXPECT_EQ(Run("QUARN_MAX_FRAMES=30 QUARN_SAVE_FRAME=3:" + Path("f.png"), "launch"), 0) << errors_;
+  Picture shown;
+  ASSERT_TRUE(platform::ReadPng(Path("f.png"), &shown.pixels, &shown.width, &shown.height));
+  ASSERT_EQ(shown.width, 800);
+  ASSERT_EQ(shown.height, 600);
+  const Picture movie = MovieFrameZero(Path("tolvenco.smk"));
+  ASSERT_EQ(movie.width, 640);
+  ASSERT_EQ(movie.height, 480);
+  int wrong = 0;
+  for (int y = 0; y < 600; y += 2)
+    for (int x = 0; x < 800; x += 2) {
+      const bool inside = x >= 80 && x < 720 && y >= 60 && y < 540;
+      const uint32_t want = inside ? movie.At(x - 80, y - 60) : 0;
+      wrong += !Near(shown.At(x, y), want);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A new user's first run: two spaces skip both intro movies, the main screen comes (the screen
+// changes are on the debugger output), and Esc ends the program and launch with 0. Input turns
+// come far faster than the millisecond ticks that act on a skip, so the keys are spread out (and
+// the main screen's turns, which redraw the cursor, are slow: the run takes seconds).
+TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
+  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n35000 key 27\n");
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 180), 0) << errors_;
+  const size_t first = errors_.find("GoToScreen 1\n"), second = errors_.find("GoToScreen 2\n"),
+               after = errors_.find("GoToScreen 3\n"), main = errors_.find("GoToScreen 4\n");
+  ASSERT_NE(main, std::string::npos) << errors_;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, after);
+  EXPECT_LT(after, main);
+  EXPECT_EQ(errors_.find("GoToScreen", main + 1), std::string::npos) << "nothing after the main screen";
 }
 
 TEST_F(FrontEndRun, EscapeEndsTheFrontEnd) {

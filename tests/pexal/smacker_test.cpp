@@ -13,7 +13,7 @@
 #include "DazeVezuv/app_harness.h"
 #include "DazeVezuv/root_gadget.h"
 #include "common/audio.h"
-#include "pexal/quarn_app_seam.h"
+#include "pexal/quarn_screen.h"
 #include "pexal/smacker.h"
 #include "platform/video/movie_file.h"
 #include "platform/video/smack.h"
@@ -22,8 +22,6 @@
 #include "tools/moviemake/movie_writer.h"
 
 namespace {
-
-LRESULT PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 // Frame f of a w x h movie: a colour per frame, with one pixel marking each corner.
 moviemake::Image MovieFrame(int w, int h, int f) {
@@ -49,63 +47,11 @@ void WriteMovie(const char* name, int w, int h, int frames, uint32_t frameMicros
   ASSERT_TRUE(moviemake::WriteFileAtomic(name, bytes, error)) << error;
 }
 
-class MovieScreen : public ::testing::Test {
+class MovieScreen : public pexaltest::QuarnScreen {
  protected:
-  int bits = 16;  // of the screen: 5:6:5, or 8 with a palette
-  platform::FakeClock clock{1000};
-  dvtest::TestApp* app = nullptr;
-  GFX_DC* screen = nullptr;
-  HWND window = nullptr;
-  GFX_pixelFormat format{};
-
   void SetUp() override {
-    platform::SetClock(&clock);
-    platform::ResetMessageQueue();
-    WNDCLASSA wc;
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "MovieTest";
-    RegisterClassA(&wc);
-    window = CreateWindowExA(0, "MovieTest", "movie", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    SetFocus(window);
-    GFX_exit();
-    GM_resetState();
-    GFX_resetDriverTable();
-    ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
-    int id = -1, mode = -1;
-    GFX_init(&id, &mode, "");
-    GFX_resultCode = grOK;
-    GFX_DC layout{};  // 5:6:5
-    const uint32_t sizes[8] = {5, 11, 6, 5, 5, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) layout.channelSizes[i] = sizes[i];
-    GFX_computePixelFormat(&layout);
-    screen = GFX_createMemoryDC(800, 600, bits, bits == 8 ? nullptr : &layout.pixelFormat);
-    ASSERT_NE(screen, nullptr) << GFX_result();
-    gm.dc = gm.displayDC = screen;
-    gm.backDC = nullptr;
-    gm.mainWindow = window;
-    app = new dvtest::TestApp;
-    app->SetStartWindowed(true);  // the main window is gm.mainWindow
-    app->StartGraphics();
+    QuarnScreen::SetUp();
     app->SetCursorVisible(false);
-    GFX_makeCurrentDC(screen);
-    GFX_clearDevice();
-    GFX_getPixelFormat(screen, &format);
-    QuarnApp::SetSoundOn(false);
-  }
-
-  void TearDown() override {
-    app->SuspendGraphics();
-    delete app;
-    Gadget::ReapDestroyed();
-    gm.dc = gm.displayDC = nullptr;
-    gm.mainWindow = nullptr;
-    GFX_exit();
-    GM_resetState();
-    DestroyWindow(window);
-    UnregisterClassA("MovieTest", nullptr);
-    QuarnApp::SetSoundOn(false);
-    platform::SetClock(nullptr);
   }
 
   // The root's movie gadget as the screen states make it.
@@ -116,12 +62,6 @@ class MovieScreen : public ::testing::Test {
     movie->SetSize(800, 600);
     movie->Show(true);
     return movie;
-  }
-
-  void Frame(uint32_t ms = 16) {
-    clock.Advance(ms);
-    GameApp::OnGameLogic();
-    GameApp::OnDraw();
   }
 
   // The screen pixel as 0x00RRGGBB.
@@ -312,7 +252,7 @@ TEST_F(MovieScreen, TheSoundModuleIsHandedToTheMovieOnlyWhenSoundIsOn) {
     SCOPED_TRACE(on ? "sound on" : "sound off");
     SetAudioConfig(true, false, 22050, 16, 2);
     ASSERT_TRUE(AudioStartup(true, false, true));
-    QuarnApp::SetSoundOn(on);
+    app->SetSoundOn(on);
     Smacker* movie = AddMovie("sound.qmv");
     ASSERT_TRUE(movie->Open());
     void* digital = nullptr;

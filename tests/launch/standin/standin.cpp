@@ -1,10 +1,12 @@
 // Stands in for the programs the launcher starts: the front end ("pexal.fun"), the hub
-// launcher ("launcher.exe") and the multiplayer client ("vrab.fun"). It keeps only their file
+// launcher ("launcher.exe") and the multiplayer client ("vrab.fun"); and for the mission
+// program the front end starts ("quarn2.fun", role "game"). It keeps only their file
 // contract and is steered by the test through "<role>.plan" in the directory named by
 // QUARN_STANDIN_DIR: each run takes the first line of its plan, a list of words:
 //   mp              write "mp.go" (front end)
 //   web             move "web.next" to "web.dat"
 //   exit=N          end with exit code N
+//   stay            live until "release" exists (at most ten seconds) before ending
 //   hubproc=live    (hub) start a client process that lives until "release" exists, write its id
 //   hubproc=livecrlf  the same, the id's line ended by CR LF as a text-mode writer ends it
 //   hubproc=TEXT    (hub) write TEXT to "hubproc.dat" ("\n" stands for a newline)
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   std::string role = name == "pexal.fun"      ? "pexal"
                      : name == "launcher.exe" ? "hub"
                      : name == "vrab.fun"     ? "client"
+                     : name == "quarn2.fun"   ? "game"
                                               : "";
   if (role.empty()) return 101;
 
@@ -101,6 +104,11 @@ int main(int argc, char** argv) {
       Write("mp.go", "yes\n");
     } else if (word == "web") {
       std::filesystem::rename(g_dir + "/web.next", g_dir + "/web.dat");
+    } else if (word == "stay") {
+      for (int i = 0; i < 10000 && !std::filesystem::exists(g_dir + "/release"); ++i) {
+        timespec ts{0, 1000000L};
+        ::nanosleep(&ts, nullptr);
+      }
     } else if (word.rfind("exit=", 0) == 0) {
       code = std::atoi(word.c_str() + 5);
     } else if (word == "hubproc=live" || word == "hubproc=livecrlf") {

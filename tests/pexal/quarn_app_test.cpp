@@ -1,0 +1,442 @@
+// The front end's application: its options, start-up, cursor, and the mission launch with a
+// stand-in mission program (and the built one) waited for through the idle ticks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DazeVezuv/gad_bitmap.h"
+#include "GFX/gm.h"
+#include "GFX/gm_state.h"
+#include "GFX/init.h"
+#include "common/audio.h"
+#include "pexal/quarn_root.h"
+#include "pexal/smacker.h"
+#include "pexal/quarn_screen.h"
+#include "pexal/quarn_test_app.h"
+#include "platform/rerado/config.h"
+#include "platform/sound/ail.h"
+#include "platform/win32/clock.h"
+#include "platform/win32/display.h"
+#include "platform/win32/message.h"
+#include "qpkapilib/qpkapi.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- Options ----
+
+struct OptionCase {
+  std::vector<std::string> args;
+  int errors;
+  bool sound;
+  const char* path;  // null: the current directory
+  const char* exe;
+  bool windowed;
+};
+
+const OptionCase kOptions[] = {
+    {{}, 0, true, nullptr, "quarn2.fun", false},
+    {{"/NS"}, 0, false, nullptr, "quarn2.fun", false},
+    {{"/nosound"}, 0, false, nullptr, "quarn2.fun", false},
+    {{"/GP=C:\\games"}, 0, true, "C:\\games", "quarn2.fun", false},
+    {{"/gamepath=D:\\g"}, 0, true, "D:\\g", "quarn2.fun", false},
+    {{"/GP"}, 1, true, nullptr, "quarn2.fun", false},
+    {{"/GE=other.fun"}, 0, true, nullptr, "other.fun", false},
+    {{"/GAMEEXE"}, 1, true, nullptr, "quarn2.fun", false},
+    {{"/W/NS/GE=a.fun/GP=d"}, 0, false, "d", "a.fun", true},
+    {{"/GP=one", "/GP=two"}, 0, true, "two", "quarn2.fun", false},
+    {{"/WINDOW", "/F"}, 0, true, nullptr, "quarn2.fun", false},
+    {{"mission"}, 1, true, nullptr, "quarn2.fun", false},
+    {{"/bogus"}, 1, true, nullptr, "quarn2.fun", false},
+};
+
+TEST(QuarnAppOptions, OptionsTable) {
+  const std::string here = fs::current_path().string();
+  for (const OptionCase& c : kOptions) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    pexaltest::QuarnTestApp app;
+    EXPECT_STREQ(app.GetAppName(), "Halvenmarch II");
+    EXPECT_EQ(app.GetWidth(), 800);
+    EXPECT_EQ(app.GetHeight(), 600);
+    std::vector<std::string> words = {"pexal.fun"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app.ParseCommandLine(int(argv.size()), argv.data()), c.errors == 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.OptionErrors(), c.errors);
+    EXPECT_EQ(app.IsSoundOn(), c.sound);
+    EXPECT_EQ(std::string(app.GetGamePath()), c.path ? std::string(c.path) : here);
+    EXPECT_STREQ(app.GetGameExe(), c.exe);
+    EXPECT_EQ(app.GetStartWindowed(), c.windowed);
+    app.SetSoundOn(false);
+  }
+}
+
+// ---- Cursor ----
+
+class Cursor : public pexaltest::QuarnScreen {
+ protected:
+  void SetUp() override {
+    QuarnScreen::SetUp();
+    const char* gameDir = std::getenv("QUARN_GAME_DIR");
+    if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
+    fs::copy_file(fs::path(gameDir) / "DefCursor.bmp", "DefCursor.bmp");
+    fs::copy_file(fs::path(gameDir) / "DefCursor.bmp", "drag.bmp");
+    QPKAPI::Init(10, 1);
+    QPKAPI::LogCurrentDir();
+    app->SetCursorVisible(true);
+  }
+  GadRect DirtyAfterFrame(int x, int y) {
+    GFX_event e{};
+    e.x = x;
+    e.y = y;
+    GameApp::OnMouseMove(&e);
+    Frame();
+    Frame();  // the second frame's dirty area is the cursor's alone
+    const GFX_region* r = app->DirtyArea();
+    return r ? GadRect(r->left, r->top, r->right, r->bottom) : GadRect(0, 0, 0, 0);
+  }
+};
+
+TEST_F(Cursor, TheImageSitsAtTheTipOrCentredWhileDraggingAndItsSurroundIsRedrawn) {
+  Root().GoToScreen(14);
+  // No image: the framework's arrow, 16 pixels from the mouse.
+  EXPECT_EQ(DirtyAfterFrame(100, 200), GadRect(100, 200, 116, 216));
+  app->SetDefaultCursor("DefCursor.bmp");
+  GadBitmap probe("DefCursor.bmp", false);
+  const int w = probe.Width(), h = probe.Height();
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(DirtyAfterFrame(100, 200), GadRect(100 - 2 - 16, 200 - 2 - 16, 100 - 2 + w + 16, 200 - 2 + h + 16));
+  // Dragging without a drag image keeps the default cursor, centred.
+  app->SetCursorMode(1);
+  EXPECT_EQ(DirtyAfterFrame(100, 200),
+            GadRect(100 - w / 2 - 16, 200 - h / 2 - 16, 100 + w / 2 + 16, 200 + h / 2 + 16));
+  app->SetCursorMode(7);  // ignored
+  EXPECT_EQ(app->GetCursorMode(), 1);
+  app->SetDragImage("drag.bmp");
+  app->SetCursorMode(0);  // back to normal: the drag image is gone
+  app->SetCursorMode(1);
+  EXPECT_EQ(app->GetCursorMode(), 1);
+  app->SetDefaultCursor(nullptr);
+  // Neither image: the arrow again, in any mode.
+  EXPECT_EQ(DirtyAfterFrame(50, 60), GadRect(50, 60, 66, 76));
+}
+
+// ---- Start-up and launch, on the framework's own display ----
+
+constexpr const char* kLibraryNames[] = {"fonts.qpk", "over.qpk",     "over2.qpk", "clana.qpk",
+                                         "hub.qpk",   "missions.qpk", "game.qpk"};
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir{true};
+  platform::FakeClock clock{1000};
+  pexaltest::QuarnTestApp* app = nullptr;
+
+  void SetUp() override {
+    platform::SetClock(&clock);
+    platform::ResetMessageQueue();
+    platform::ResetDisplaySettings();
+    GFX_exit();
+    GFX_resetDriverTable();
+    GM_resetState();
+    GM_driverOptions none{};
+    GM_setDriverOptions(&none);
+    setenv("QUARN_STANDIN_DIR", dir.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (app) {
+      app->SetSoundOn(false);
+      if (app->IsGraphicsShown()) {
+        app->ShowGraphics(false);
+        app->SuspendGraphics();
+      }
+      delete app;
+    }
+    Gadget::ReapDestroyed();
+    GFX_exit();
+    GM_resetState();
+    platform::ResetDisplaySettings();
+    unsetenv("QUARN_STANDIN_DIR");
+    platform::SetClock(nullptr);
+  }
+
+  // The application made with the command line and started as the program starts it.
+  void Start(std::vector<std::string> args = {}) {
+    app = new pexaltest::QuarnTestApp;
+    args.insert(args.begin(), "pexal.fun");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    ASSERT_TRUE(app->ParseCommandLine(int(argv.size()), argv.data()));
+    // The framework is made once per process (by the first Init); later tests of the same
+    // process give it the application's options and a fresh start by hand.
+    GM_driverOptions options;
+    std::memcpy(options.word, GameApp::kDefaultDriverOptions, sizeof options.word);
+    GM_setDriverOptions(&options);
+    GM_init(app->GetAppName());
+    app->Init();
+    ASSERT_TRUE(app->IsGraphicsShown());
+  }
+
+  QuarnRoot* Root() { return static_cast<QuarnRoot*>(app->GetRoot()); }
+
+  static bool SoundRunning() {
+    void* digital = nullptr;
+    AIL_quick_handles(&digital);
+    return digital != nullptr;
+  }
+
+  void CopyStandIn(const std::string& name = "quarn2.fun") {
+    fs::copy_file(STANDIN_PATH, name);
+    fs::permissions(name, fs::perms::owner_all, fs::perm_options::add);
+  }
+
+  // Waits (really) until the started program has ended, without reaping it.
+  void WaitForExit() {
+    const std::string stat = "/proc/" + std::to_string(app->GameProcessId()) + "/stat";
+    for (int i = 0; i < 20000; ++i) {
+      std::ifstream in(stat);
+      std::string line;
+      std::getline(in, line);
+      const size_t paren = line.rfind(')');
+      if (!in || (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z')) return;
+      usleep(1000);
+    }
+    FAIL() << "the mission program did not end";
+  }
+
+  // One turn of the 40 ms idle loop.
+  void IdleTick() {
+    clock.Advance(40);
+    GameApp::OnGameLogic();
+  }
+
+  // Idles until graphics are shown again (at most n ticks); the number of ticks taken.
+  int IdleUntilShown(int n) {
+    int ticks = 0;
+    while (!app->IsGraphicsShown() && ticks < n) {
+      IdleTick();
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  // A launch as the framework runs it: the loop has ended and graphics are suspended.
+  void Launch(const char* script) {
+    app->LaunchGame(script);
+    EXPECT_FALSE(app->IsGraphicsShown());
+    EXPECT_EQ(app->GetRoot(), nullptr);
+    app->SuspendGraphics();
+  }
+
+  std::vector<std::string> Runs() {
+    std::vector<std::string> lines;
+    std::ifstream in(dir.file("runs.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(FrontEnd, StartUpLogsTheLibrariesStartsSoundThenTheFirstMovie) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
+  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+    if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
+  testsupport::WriteFile("loose.txt", "loose");
+  Start();
+  // The libraries of the game directory in the order they were logged (the walk goes through
+  // the library slots in order), each under the name it was logged with; then the loose files.
+  std::vector<std::string> logged;
+  for (QPKAPI::FileIterator it = QPKAPI::FileIterator::First(); it.GetName(false); ++it) {
+    if (it.mCurLogLib < 0) continue;
+    int size = 0;
+    FILE* member = QPKAPI::FOPEN(it.GetName(false), &size);
+    if (!member) continue;
+    if (const LoggedLib* lib = QPKAPI::FindLibByHandle(member))
+      if (logged.empty() || logged.back() != lib->LibName) logged.push_back(lib->LibName);
+    QPKAPI::FCLOSE(member);
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"fonts.qpk", "missions.qpk", "game.qpk"}));
+  int size = 0;
+  FILE* loose = QPKAPI::FOPEN("loose.txt", &size);
+  ASSERT_NE(loose, nullptr);
+  QPKAPI::FCLOSE(loose);
+  // The first movie is on: the root's state 1 with the software cursor off.
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Root()->CurrentState(), 1);
+  Gadget* movie = Root()->FindChild("smackerplayer");
+  ASSERT_NE(movie, nullptr);
+  EXPECT_FALSE(static_cast<Smacker*>(movie)->IsDone());
+  EXPECT_FALSE(app->GetFlag(GameApp::F_SOFTWARE_CURSOR));
+  // The sound module was started before the movie, which holds the device while it plays and
+  // hands it back when it goes.
+  EXPECT_TRUE(app->IsSoundOn());
+  EXPECT_FALSE(SoundRunning());
+  Root()->GoToScreen(14);
+  Gadget::ReapDestroyed();
+  EXPECT_TRUE(SoundRunning());
+  app->SetSoundOn(false);
+  AudioShutdown();
+}
+
+TEST_F(FrontEnd, AFailedDeviceSurveyIsShownAndStartUpGoesOn) {
+  platform::rerado::FailNextCall(platform::rerado::ReradoCall::Enumerate, DDERR_GENERIC);
+  ::testing::internal::CaptureStderr();
+  Start({"/NS"});
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("Rerado3d device.\nGeneric failure.\n"), std::string::npos) << shown;
+  EXPECT_EQ(Root()->CurrentState(), 1);
+}
+
+TEST_F(FrontEnd, TheMultiplayerMarkerIsWrittenAndTheFrontEndQuits) {
+  Start({"/NS"});
+  app->WriteMpGo();
+  EXPECT_EQ(testsupport::ReadFile("mp.go"), "yes\r\n");
+  EXPECT_TRUE(app->GetFlag(GameApp::F_QUIT));
+  EXPECT_FALSE(app->IsGraphicsShown());
+  app->SuspendGraphics();
+}
+
+TEST_F(FrontEnd, WithoutSoundNothingIsStarted) {
+  Start({"/NS"});
+  EXPECT_FALSE(app->IsSoundOn());
+  EXPECT_FALSE(SoundRunning());
+  EXPECT_EQ(Root()->CurrentState(), 1);
+}
+
+struct CfgCase {
+  const char* name;
+  const char* cfg;  // null: no game.cfg
+  const char* arguments;
+};
+
+const CfgCase kCfg[] = {
+    {"no file", nullptr, "script m1.cfg"},
+    {"RERADO3D 0", "RERADO3D 0\nFULLSCREEN 1\n", "script m1.cfg GLIDE"},
+    {"FULLSCREEN 0", "FULLSCREEN 0\r\nRERADO3D 1\r\n", "script m1.cfg WINDOW"},
+    {"both", "rerado3d 0\nOther 0\nfullscreen 0\n", "script m1.cfg GLIDE WINDOW"},
+    {"both, in the file's order", "FULLSCREEN 0\nRERADO3D 0\n", "script m1.cfg WINDOW GLIDE"},
+    {"keys without values", "RERADO3D\nFULLSCREEN \n\n", "script m1.cfg"},
+    {"leading digits", "RERADO3D 0x1\nFULLSCREEN 10abc\n", "script m1.cfg GLIDE"},
+    {"tabs and words", "\tRERADO3D\tno\n", "script m1.cfg GLIDE"},
+};
+
+TEST_F(FrontEnd, GameCfgTable) {
+  CopyStandIn();
+  fs::create_directory("work");
+  Start({"/NS", "/GP=work"});
+  setenv("QUARN_DEBUG_OUTPUT", "1", 1);
+  for (const CfgCase& c : kCfg) {
+    SCOPED_TRACE(c.name);
+    fs::remove("game.cfg");
+    if (c.cfg) testsupport::WriteFile("game.cfg", c.cfg);
+    fs::remove(dir.file("runs.log"));
+    ::testing::internal::CaptureStderr();
+    Launch("m1.cfg");
+    const std::string debug = ::testing::internal::GetCapturedStderr();
+    WaitForExit();
+    EXPECT_EQ(IdleUntilShown(10), 3);
+    app->ResumeGraphics();
+    // The command line as written, with no trailing blank, and as the program received it.
+    EXPECT_NE(debug.find("Working Directory: work\n"), std::string::npos) << debug;
+    EXPECT_NE(debug.find(std::string("CmdLine : \"quarn2.fun\" ") + c.arguments + "\n"), std::string::npos) << debug;
+    std::string received = c.arguments;
+    for (char& ch : received)
+      if (ch == ' ') ch = '|';
+    EXPECT_EQ(Runs(), std::vector<std::string>{"game " + received + " @" + dir.file("work")});
+  }
+  unsetenv("QUARN_DEBUG_OUTPUT");
+}
+
+TEST_F(FrontEnd, AQuickMissionIsNoticedOnTheThirdIdleTickAndTheDebriefingFollows) {
+  CopyStandIn();
+  Start();
+  EXPECT_TRUE(app->IsSoundOn());
+  Root()->GoToScreen(14);  // no movie holds the sound device
+  Gadget::ReapDestroyed();
+  ASSERT_TRUE(SoundRunning());
+  const int rootsBefore = app->rootsMade;
+  app->SetResumeScreen(19);
+  Launch("quick.cfg");
+  EXPECT_FALSE(app->IsSoundOn()) << "released while the mission runs";
+  EXPECT_FALSE(SoundRunning());
+  EXPECT_EQ(app->GetLaunchDelay(), 2);
+  WaitForExit();
+  IdleTick();
+  IdleTick();
+  EXPECT_FALSE(app->IsGraphicsShown()) << "the first two idle ticks are swallowed";
+  EXPECT_EQ(app->GetLaunchDelay(), 0);
+  EXPECT_TRUE(Gadget::HasDestroyed()) << "the old screens are deleted from the third tick on";
+  IdleTick();
+  EXPECT_TRUE(app->IsGraphicsShown());
+  EXPECT_FALSE(Gadget::HasDestroyed());
+  EXPECT_FALSE(app->IsGameRunning());
+  app->ResumeGraphics();
+  // A new root, at the debriefing, with no previous state; sound and cursor are back.
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(app->rootsMade, rootsBefore + 1);
+  EXPECT_EQ(Root()->CurrentState(), 19);
+  EXPECT_EQ(Root()->PreviousState(), 0);
+  ASSERT_NE(Root()->FindChild("missiondebriefing"), nullptr);
+  EXPECT_TRUE(app->IsSoundOn());
+  EXPECT_TRUE(SoundRunning());
+  EXPECT_EQ(Runs(), std::vector<std::string>{"game script|quick.cfg @" + dir.path().string()});
+  app->SetSoundOn(false);
+  AudioShutdown();
+}
+
+TEST_F(FrontEnd, AMissionStillRunningKeepsTheFrontEndWaitingAndSoundOffStaysOff) {
+  CopyStandIn();
+  testsupport::WriteFile(dir.file("game.plan"), "stay\n");
+  Start({"/NS"});
+  app->SetResumeScreen(19);
+  Launch("long.cfg");
+  for (int i = 0; i < 10; ++i) IdleTick();
+  EXPECT_FALSE(app->IsGraphicsShown());
+  EXPECT_TRUE(app->IsGameRunning());
+  testsupport::WriteFile(dir.file("release"), "");
+  WaitForExit();
+  EXPECT_EQ(IdleUntilShown(5), 1);
+  app->ResumeGraphics();
+  EXPECT_EQ(Root()->CurrentState(), 19);
+  EXPECT_FALSE(app->IsSoundOn());
+  EXPECT_FALSE(SoundRunning());
+}
+
+TEST_F(FrontEnd, AMissingMissionProgramIsFatal) {
+  Start({"/NS", "/GE=missing.fun"});
+  EXPECT_EXIT(app->LaunchGame("m.cfg"), ::testing::ExitedWithCode(1), " Unable to find missing.fun");
+  EXPECT_TRUE(app->IsGraphicsShown()) << "nothing was released";
+}
+
+// The built mission program, run in a copy of the game directory with the demo mission.
+TEST_F(FrontEnd, TheBuiltMissionProgramIsWaitedForTheSameWay) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
+  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+    if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
+  fs::remove("GamesOut.cfg");
+  testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
+  Start({"/NS"});
+  app->SetResumeScreen(19);
+  setenv("QUARN_MAX_FRAMES", "20", 1);
+  Launch("default");
+  unsetenv("QUARN_MAX_FRAMES");
+  WaitForExit();
+  EXPECT_EQ(IdleUntilShown(10), 3);
+  app->ResumeGraphics();
+  EXPECT_EQ(Root()->CurrentState(), 19);
+  EXPECT_TRUE(fs::exists("GamesOut.cfg")) << "the mission program ended normally and left its result";
+}
+
+}  // namespace
