@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../DazeVezuv/widget_resources.h"
+#include "../DazeVezuv/reference_frame.h"
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/list_box.h"
@@ -33,28 +33,12 @@ constexpr uint32_t kKey = 0x010101;  // the icons' top-left colour: drawn transp
 uint32_t IconColour(const std::string& file) { return file == "iPilMod.bmp" ? 0xC02040u : 0x20C040u; }
 uint32_t IconPixel(const std::string& file, int x, int y) { return (x / 4 + y / 4) % 2 ? IconColour(file) : kKey; }
 
-struct Image {
-  std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480, 0);
-  void Set(int x, int y, uint32_t c) {
-    if (x >= 0 && x < 640 && y >= 0 && y < 480) px[size_t(y) * 640 + size_t(x)] = c;
-  }
-  void Fill(int l, int t, int r, int b, uint32_t c) {
-    for (int y = t; y < b; ++y)
-      for (int x = l; x < r; ++x) Set(x, y, c);
-  }
-  // The test font: a 5 x 6 block per character at rows 2..7 of a 6 x 10 cell.
-  void Text(int x, int y, const std::string& text, uint32_t colour) {
-    for (size_t i = 0; i < text.size(); ++i)
-      if (text[i] != ' ')
-        Fill(x + int(i) * kGlyphW + kBlockLeft, y + kBlockTop, x + int(i) * kGlyphW + kBlockRight,
-             y + kBlockBottom, colour);
-  }
-  void Icon(int x, int y, const std::string& file) {
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i)
-        if (IconPixel(file, i, j) != kKey) Set(x + i, y + j, IconPixel(file, i, j));
-  }
-};
+// The icons: the transparent key, and the category colour on every other 4 x 4 square.
+void DrawIcon(ReferenceImage& img, int x, int y, const std::string& file) {
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i)
+      if (IconPixel(file, i, j) != kKey) img.Set(x + i, y + j, IconPixel(file, i, j));
+}
 
 // The lines' parent: notes each memo as "<kind> <value>".
 class Panel : public Gadget {
@@ -79,9 +63,8 @@ int Count(const std::string& line) {
   return n;
 }
 
-class ItemLines : public WidgetScreen {
+class ItemLines : public ReferenceScreen {
  protected:
-  int ScreenBits() const override { return 32; }
   void MakeFiles() override {
     for (const char* font : {"Helv13.fnt", "Helv15.fnt", "Helv22b.fnt"}) WriteTestFont(dir.file(font));
     for (const char* icon : kIcons)
@@ -151,38 +134,29 @@ TEST_F(ItemLines, TheThreeLooksLockedAndPilotLinesAsSavedFrames) {
   EXPECT_NE(shop->GetIcon(), nullptr);
   EXPECT_EQ(pilot->GetQuantityText(), nullptr);
 
-  Image ref;
+  ReferenceImage ref;
   // 295 x 38: name after the icon, quantity on the right, price under the name.
-  ref.Text(10 + 24, 10, "Laser", 0xFFFF00);
-  ref.Text(10 + 295 - (2 * kGlyphW + 6), 10 + 19 - 5, "12", 0xFF0000);
-  ref.Text(10 + 26, 10 + 24, "$100", 0xFFFFFF);
-  ref.Icon(10 + 4, 10 + 8, "iEnrMod.bmp");
+  ref.Blocks(10 + 24, 10, "Laser", 0xFFFF00);
+  ref.Blocks(10 + 295 - (2 * kGlyphW + 6), 10 + 19 - 5, "12", 0xFF0000);
+  ref.Blocks(10 + 26, 10 + 24, "$100", 0xFFFFFF);
+  DrawIcon(ref, 10 + 4, 10 + 8, "iEnrMod.bmp");
   // 139 x 20: one line, no icon, no price.
-  ref.Text(10 + 4, 60 + 10 - 5, "Mine", 0xFFFF00);
-  ref.Text(10 + 139 - (kGlyphW + 6), 60 + 10 - 5, "3", 0xFF0000);
+  ref.Blocks(10 + 4, 60 + 10 - 5, "Mine", 0xFFFF00);
+  ref.Blocks(10 + 139 - (kGlyphW + 6), 60 + 10 - 5, "3", 0xFF0000);
   // 180 x 32 selected: the fill, then one line with the icon.
   ref.Fill(10, 100, 190, 132, 0x0000BE);
-  ref.Text(10 + 4, 100 + 16 - 5, "Flak", 0xFFFF00);
-  ref.Text(10 + 180 - (kGlyphW + 6), 100 + 16 - 5, "7", 0xFF0000);
-  ref.Icon(10 + 4, 100 + 8, "iEnrMod.bmp");
+  ref.Blocks(10 + 4, 100 + 16 - 5, "Flak", 0xFFFF00);
+  ref.Blocks(10 + 180 - (kGlyphW + 6), 100 + 16 - 5, "7", 0xFF0000);
+  DrawIcon(ref, 10 + 4, 100 + 8, "iEnrMod.bmp");
   // Locked and selected: dim, never filled.
-  ref.Text(10 + 4, 150 + 16 - 5, "Shield", 0x5F5F00);
-  ref.Text(10 + 180 - (kGlyphW + 6), 150 + 16 - 5, "9", 0x5F0000);
-  ref.Icon(10 + 4, 150 + 8, "iEnrMod.bmp");
+  ref.Blocks(10 + 4, 150 + 16 - 5, "Shield", 0x5F5F00);
+  ref.Blocks(10 + 180 - (kGlyphW + 6), 150 + 16 - 5, "9", 0x5F0000);
+  DrawIcon(ref, 10 + 4, 150 + 8, "iEnrMod.bmp");
   // A pilot: cyan, no quantity.
-  ref.Text(10 + 4, 200 + 16 - 5, "Ann", 0x00FFFF);
-  ref.Icon(10 + 4, 200 + 8, "iPilMod.bmp");
+  ref.Blocks(10 + 4, 200 + 16 - 5, "Ann", 0x00FFFF);
+  DrawIcon(ref, 10 + 4, 200 + 8, "iPilMod.bmp");
 
-  const std::string out = dir.path().parent_path().string() + "/";
-  SaveFrame(out + "ItemLines.png");
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (Rgb(x, y) != ref.px[size_t(y) * 640 + size_t(x)] && ++wrong <= 10)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << Rgb(x, y) << ", expected "
-                      << ref.px[size_t(y) * 640 + size_t(x)];
-  EXPECT_EQ(wrong, 0);
-  if (wrong) platform::WritePng(out + "ItemLinesReference.png", ref.px.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(CompareFrame(ref, "ItemLines"), 0);
 }
 
 TEST_F(ItemLines, ADragStartsOutsideTheFivePixelBoxAndNeverForALockedItem) {
