@@ -282,6 +282,10 @@ TEST_F(ItemLines, ClassNamesAndTheQuantityKeptUpToDate) {
   EXPECT_EQ(line->GetItem()->GetGadget(), line);
   ModuleContainer* pod = Line(Keep(MakePod("E_RAVEN", 2)), 0, 0, 180, 32);
   EXPECT_STREQ(pod->GetQuantityText(), "2");
+  Log().clear();
+  line->MouseEnter();
+  line->MouseLeave();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"MouseEnterMemo", "MouseLeaveMemo"}));
 }
 
 TEST_F(ItemLines, BothSortOrdersAsTables) {
@@ -352,6 +356,12 @@ TEST_F(ItemLines, ListsShowTheirEntriesAsLinesOfAListBox) {
     EXPECT_EQ(line->Width(), 295);
     EXPECT_EQ(line->Height(), 38);
     EXPECT_STREQ(line->GetName(), "Item");
+    // A double click on a line selects it and reaches the screen from the list box.
+    Log().clear();
+    line->MouseUp(5, 5, 1);
+    EXPECT_EQ(Count("DblClickMemo 1"), 1);
+    EXPECT_EQ(box->GetSelectedIndex(), 1);
+    EXPECT_TRUE(static_cast<ModuleContainer*>(line)->IsSelected());
     auto more = MakeModule(3, 5, 2, "Laser");
     EXPECT_EQ(list.Add(more.get()), 5);  // merged: the line shows the new stock
     EXPECT_STREQ(static_cast<ModuleContainer*>(line)->GetQuantityText(), "8");
