@@ -104,8 +104,10 @@ void ModuleContainer::Draw(const GadRect& clip) {
   UseFontByName(w < kShopWidth ? "Helv13.fnt" : "Helv22b.fnt");
   const bool pilot = m_kind == InventoryItem::PILOT;
   const int bright = locked ? 95 : 255;
-  SetColorRGB(0, bright, bright);
-  if (!pilot) SetColorRGB(bright, bright, 0);
+  if (pilot)
+    SetColorRGB(0, bright, bright);
+  else
+    SetColorRGB(bright, bright, 0);
   if (w == kShopWidth)
     DrawText(24, 0, m_nameText.c_str());
   else
