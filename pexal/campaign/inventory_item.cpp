@@ -28,7 +28,7 @@ InventoryItem::InventoryItem(const InventoryItem* other)
 InventoryItem::~InventoryItem() {
   if (Gadget* gadget = m_gadget) {
     m_gadget = nullptr;
-    ForgetLineItem(gadget);
+    if (gadget->IsA(ModuleContainer::ClassName())) static_cast<ModuleContainer*>(gadget)->ForgetItem();
     gadget->Destroy();
   }
   delete[] m_Name;

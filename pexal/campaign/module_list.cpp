@@ -6,7 +6,9 @@
 #include "DazeVezuv/dv_assert.h"
 #include "DazeVezuv/gadget.h"
 #include "DazeVezuv/gadget_memo.h"
+#include "DazeVezuv/list_box.h"
 #include "pexal/campaign/inventory_item.h"
+#include "pexal/campaign/module_container.h"
 
 ModuleList::~ModuleList() {
   // The list box may outlive the list: its lines go first, then the entries.
@@ -85,16 +87,19 @@ void ModuleList::RemoveAt(int index) {
   InventoryItem* entry = GetAt(index);
   if (!entry) return;
   m_items.erase(m_items.begin() + index);
-  if (m_container && entry->GetGadget()) RemoveLineFromBox(m_container, entry->GetGadget());
+  if (m_container && entry->GetGadget()) m_container->RemoveItem(entry->GetGadget());
   delete entry;  // destroys its line
 }
 
-void ModuleList::ShowItem(InventoryItem* item, ItemLineOrder order) {
+SimpleList::CompareFunc ModuleList::EntryOrder() const { return &ModuleContainer::CompareByFilter; }
+SimpleList::CompareFunc RavenList::EntryOrder() const { return &ModuleContainer::CompareVehiclesFirst; }
+SimpleList::CompareFunc HoverTankList::EntryOrder() const { return &ModuleContainer::CompareVehiclesFirst; }
+
+void ModuleList::ShowItem(InventoryItem* item, SimpleList::CompareFunc order) {
   Gadget* line = item->GetGadget();
-  if (!line) line = MakeItemLine(item, m_itemWidth, m_itemHeight);
-  if (!line) return;
+  if (!line) line = new ModuleContainer("Item", item);
   line->SetSize(m_itemWidth, m_itemHeight);
-  AddLineToBox(m_container, line, order);
+  m_container->AddItem(line, order);
 }
 
 void ModuleList::WithdrawItem(InventoryItem* item) {
@@ -102,8 +107,8 @@ void ModuleList::WithdrawItem(InventoryItem* item) {
   if (!line) return;
   item->ReleaseGadget();
   // A line taken out of its list box belongs to nothing: it goes.
-  RemoveLineFromBox(m_container, line);
-  ForgetLineItem(line);
+  m_container->RemoveItem(line);
+  if (line->IsA(ModuleContainer::ClassName())) static_cast<ModuleContainer*>(line)->ForgetItem();
   line->Destroy();
 }
 
@@ -114,10 +119,10 @@ void ModuleList::UpdateItem(InventoryItem* item) {
   }
 }
 
-void ModuleList::ShowIn(Gadget* container) {
+void ModuleList::ShowIn(ListBox* container) {
   if (!container) DV_AssertFailed("myList", __FILE__, __LINE__);
   if (m_container) Hide();
-  ClearBox(container);
+  container->Clear();
   m_container = container;
   for (InventoryItem* item : m_items)
     if (IsFilterShown(item->GetFilter())) ShowItem(item, EntryOrder());
@@ -130,7 +135,7 @@ void ModuleList::Hide() {
 }
 
 void ModuleList::Reshow() {
-  if (Gadget* container = m_container) ShowIn(container);
+  if (ListBox* container = m_container) ShowIn(container);
 }
 
 void ModuleList::SetItemSize(int32_t width) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pexal/campaign/module_container.h"
+#include "DazeVezuv/simple_list.h"
 
-class Gadget;
+class ListBox;
 class InventoryItem;
 
 class ModuleList {
@@ -26,7 +26,7 @@ class ModuleList {
   // Hands out count units (0: all) of the first entry of that name (case-sensitive) that is
   // not locked and may be given out, as a new item the caller owns; null when none matches.
   virtual InventoryItem* Take(const char* name, int32_t count);
-  virtual void ShowIn(Gadget* container);
+  virtual void ShowIn(ListBox* container);
   virtual void Hide();
   virtual bool Accepts(const InventoryItem* item) const;
   virtual bool CanTake(const InventoryItem* entry) const;
@@ -47,13 +47,13 @@ class ModuleList {
   int Count() const { return static_cast<int>(m_items.size()); }
   // Entry by position; null outside.
   InventoryItem* GetAt(int index) const;
-  Gadget* GetContainer() const { return m_container; }
+  ListBox* GetContainer() const { return m_container; }
 
  protected:
   // The line order of the list's entries in the list box.
-  virtual ItemLineOrder EntryOrder() const { return ItemLineOrder::ByFilter; }
+  virtual SimpleList::CompareFunc EntryOrder() const;
   // Puts the entry's line (made when missing) into the list box.
-  void ShowItem(InventoryItem* item, ItemLineOrder order);
+  void ShowItem(InventoryItem* item, SimpleList::CompareFunc order);
   // Takes the entry's line out of the list box and destroys it.
   void WithdrawItem(InventoryItem* item);
   // Tells the entry's line that its stock changed.
@@ -72,7 +72,7 @@ class ModuleList {
 
   int32_t m_itemWidth = 180;
   int32_t m_itemHeight = 32;
-  Gadget* m_container = nullptr;
+  ListBox* m_container = nullptr;
   uint32_t m_hiddenFilters = 0;
 };
 
@@ -86,7 +86,7 @@ class RavenList : public ModuleList {
   void SetFixed(bool fixed) { m_fixed = fixed; }
 
  protected:
-  ItemLineOrder EntryOrder() const override { return ItemLineOrder::VehiclesFirst; }
+  SimpleList::CompareFunc EntryOrder() const override;
 
  private:
   bool m_fixed = false;
@@ -98,5 +98,5 @@ class HoverTankList : public ModuleList {
   bool Accepts(const InventoryItem* item) const override;
 
  protected:
-  ItemLineOrder EntryOrder() const override { return ItemLineOrder::VehiclesFirst; }
+  SimpleList::CompareFunc EntryOrder() const override;
 };

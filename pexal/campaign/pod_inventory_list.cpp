@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "DazeVezuv/gadget.h"
+#include "DazeVezuv/list_box.h"
 #include "pexal/campaign/module.h"
+#include "pexal/campaign/module_container.h"
 #include "pexal/campaign/pilot_item.h"
 #include "pexal/campaign/pod.h"
 
@@ -41,12 +43,12 @@ int32_t PodInventoryList::Add(InventoryItem* item) {
 void PodInventoryList::ShowCrew() {
   for (InventoryItem* crew : {static_cast<InventoryItem*>(m_pilot), static_cast<InventoryItem*>(m_pod)}) {
     if (!crew) continue;
-    if (Gadget* line = crew->GetGadget()) RemoveLineFromBox(GetContainer(), line);
-    if (IsFilterShown(crew->GetFilter())) ShowItem(crew, ItemLineOrder::VehiclesFirst);
+    if (Gadget* line = crew->GetGadget()) GetContainer()->RemoveItem(line);
+    if (IsFilterShown(crew->GetFilter())) ShowItem(crew, &ModuleContainer::CompareVehiclesFirst);
   }
 }
 
-void PodInventoryList::ShowIn(Gadget* container) {
+void PodInventoryList::ShowIn(ListBox* container) {
   ModuleList::ShowIn(container);
   ShowCrew();
 }
@@ -63,7 +65,7 @@ void PodInventoryList::SetPilot(PilotItem* pilot) {
   m_pilot = pilot;
   if (!pilot) return;
   pilot->SetLocked(m_pilotLocked);
-  if (GetContainer() && IsFilterShown(pilot->GetFilter())) ShowItem(pilot, ItemLineOrder::VehiclesFirst);
+  if (GetContainer() && IsFilterShown(pilot->GetFilter())) ShowItem(pilot, &ModuleContainer::CompareVehiclesFirst);
 }
 
 void PodInventoryList::SetPod(Pod* pod) {
@@ -71,11 +73,11 @@ void PodInventoryList::SetPod(Pod* pod) {
   m_pod = pod;
   if (!pod) return;
   pod->SetLocked(m_podLocked);
-  if (GetContainer() && IsFilterShown(pod->GetFilter())) ShowItem(pod, ItemLineOrder::VehiclesFirst);
+  if (GetContainer() && IsFilterShown(pod->GetFilter())) ShowItem(pod, &ModuleContainer::CompareVehiclesFirst);
 }
 
 void PodInventoryList::TakeOutOfBox(InventoryItem* item) {
-  if (GetContainer() && item->GetGadget()) RemoveLineFromBox(GetContainer(), item->GetGadget());
+  if (GetContainer() && item->GetGadget()) GetContainer()->RemoveItem(item->GetGadget());
 }
 
 PilotItem* PodInventoryList::TakePilot() {

@@ -19,7 +19,7 @@ class PodInventoryList : public ModuleList {
   // Only modules: tops up a module of the same ID to its normal amount, or adds a copy that
   // holds the item's quantity but at most its normal amount. Answers the units added.
   int32_t Add(InventoryItem* item) override;
-  void ShowIn(Gadget* container) override;
+  void ShowIn(ListBox* container) override;
   void Hide() override;
   // Modules only, at most ten entries, no defence (filter 128), no second module of one ID.
   bool Accepts(const InventoryItem* item) const override;

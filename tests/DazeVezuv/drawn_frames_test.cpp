@@ -11,7 +11,7 @@
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/static_bitmap.h"
 #include "DazeVezuv/static_text_gadget.h"
-#include "widget_resources.h"
+#include "reference_frame.h"
 
 namespace dvtest {
 namespace {
@@ -19,30 +19,9 @@ namespace {
 uint32_t Background(int x, int y) { return uint32_t(x * 255 / 639) << 16 | uint32_t(y * 255 / 479) << 8 | 0x50; }
 uint32_t Picture(int x, int y) { return (x / 5 + y / 5) % 2 ? 0x20C040u : 0xC02040u; }
 
-struct Image {
-  std::vector<uint32_t> px = std::vector<uint32_t>(640 * 480, 0);
-  void Set(int x, int y, uint32_t c) {
-    if (x >= 0 && x < 640 && y >= 0 && y < 480) px[size_t(y) * 640 + size_t(x)] = c;
-  }
-  void Fill(int l, int t, int r, int b, uint32_t c) {
-    for (int y = t; y < b; ++y)
-      for (int x = l; x < r; ++x) Set(x, y, c);
-  }
-};
-
-uint32_t Pack(const GadColor& c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
-
-// The fixed test font: a 5 x 6 block per character at rows 2..7 of a 6 x 10 cell.
-void DrawBlocks(Image& img, int x, int y, const std::string& text, uint32_t colour) {
-  for (size_t i = 0; i < text.size(); ++i)
-    if (text[i] != ' ')
-      img.Fill(x + int(i) * kGlyphW + kBlockLeft, y + kBlockTop, x + int(i) * kGlyphW + kBlockRight, y + kBlockBottom,
-               colour);
-}
-
 // A captioned button without pictures at (left, top), drawn by the rules: face, bevel lines
 // (light then dark), the caption centred inside the bevel, moved by (1, 1) while held.
-void DrawReferenceButton(Image& img, int left, int top, int w, int h, const std::string& caption, double light,
+void DrawReferenceButton(ReferenceImage& img, int left, int top, int w, int h, const std::string& caption, double light,
                          double dark, bool disabled, bool held) {
   const GadColor face{128, 128, 128}, text{255, 255, 0};
   const int bevel = 2;
@@ -59,12 +38,11 @@ void DrawReferenceButton(Image& img, int left, int top, int w, int h, const std:
   const int tw = int(caption.size()) * kGlyphW;
   int x = (bevel + (w - bevel) - tw) / 2, y = (bevel + (h - bevel) - kGlyphH) / 2;
   if (held) ++x, ++y;
-  DrawBlocks(img, left + x, top + y, caption, Pack(disabled ? ScaleColor(text, 0.75) : text));
+  img.Blocks(left + x, top + y, caption, Pack(disabled ? ScaleColor(text, 0.75) : text));
 }
 
-class DrawnFrames : public WidgetScreen {
+class DrawnFrames : public ReferenceScreen {
  protected:
-  int ScreenBits() const override { return 32; }
   void MakeFiles() override {
     WritePicture(dir.file("back.jpg"), 640, 480, Background, true);
     WritePicture(dir.file("pic.bmp"), 40, 20, Picture, false);
@@ -78,8 +56,8 @@ class DrawnFrames : public WidgetScreen {
     return b;
   }
   // The JPEG as the graphics library decodes it: the reference background.
-  Image DecodedBackground() {
-    Image img;
+  ReferenceImage DecodedBackground() {
+    ReferenceImage img;
     FILE* f = std::fopen(dir.file("back.jpg").c_str(), "rb");
     EXPECT_NE(f, nullptr);
     if (!f) return img;
@@ -128,25 +106,16 @@ TEST_F(DrawnFrames, ButtonsInEachStateAPictureButtonAndACentredLabelOverAJpeg) {
   pic->Enable(false);
   Frame();
 
-  Image ref = DecodedBackground();
+  ReferenceImage ref = DecodedBackground();
   DrawReferenceButton(ref, 40, 40, 80, 30, "Up", 1.25, 0.75, false, false);
   DrawReferenceButton(ref, 140, 40, 80, 30, "Hover", 1.25, 0.75, false, false);
   DrawReferenceButton(ref, 240, 40, 80, 30, "Down", 0.75, 1.25, false, true);
   DrawReferenceButton(ref, 340, 40, 80, 30, "Off", 0.9375, 0.5625, true, false);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x) ref.Set(40 + x, 100 + y, Picture(x, y));  // no disabled picture: the up one
-  DrawBlocks(ref, 40 + (201 - 7 * kGlyphW) / 2, 150, "Centred", 0xFFFFFF);
+  ref.Blocks(40 + (201 - 7 * kGlyphW) / 2, 150, "Centred", 0xFFFFFF);
 
-  const std::string out = dir.path().parent_path().string() + "/";  // beside the scratch directory
-  SaveFrame(out + "DrawnFrame.png");
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (Rgb(x, y) != ref.px[size_t(y) * 640 + size_t(x)] && ++wrong <= 10)
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << Rgb(x, y) << ", expected "
-                      << ref.px[size_t(y) * 640 + size_t(x)];
-  EXPECT_EQ(wrong, 0);
-  if (wrong) platform::WritePng(out + "DrawnFrameReference.png", ref.px.data(), 640, 480, 640 * 4);
+  EXPECT_EQ(CompareFrame(ref, "DrawnFrame"), 0);
 }
 
 }  // namespace
