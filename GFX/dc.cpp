@@ -360,8 +360,20 @@ GFX_DC* GFX_createWindowedDC(void* window) {
   return dc;
 }
 
+// True when one of the DC lists holds dc. Compares addresses only, so a DC the library has
+// already freed (all of them go at GFX_exit) is never read.
+static bool IsListedDC(const GFX_DC* dc) {
+  for (GFX_list* list : {g_displayList, g_offscreenList, g_windowedList, g_memoryList})
+    if (list && GFX_listFindPrev(list, dc)) return true;
+  return false;
+}
+
 int GFX_destroyDC(GFX_DC* dc) {
   if (!dc) return 1;
+  if (!IsListedDC(dc)) {
+    GFX_resultCode = grInvalidDC;
+    return 0;
+  }
   if (dc == g_current) GFX_makeCurrentDC(nullptr);
   if (dc->kind > GFX_dcMemory) {
     GFX_resultCode = grInvalidDC;

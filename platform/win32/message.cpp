@@ -327,10 +327,14 @@ SDL_Keycode DefaultKeycode(SDL_Scancode sc) {
 
 // Scripted input (QUARN_INPUT): one entry per line of the file.
 struct ScriptedInput {
-  long turn;
-  std::string kind;  // "key", "move", "down" or "up"
+  long turn;          // the idle turn, or milliseconds after the first idle turn when timed
+  bool timed = false;
+  bool done = false;  // a timed entry is queued once
+  std::string kind;   // "key", "move", "down" or "up"
   int a = 0, x = 0, y = 0, button = 0;
 };
+uint64_t scriptStart = 0;  // the clock at the first idle turn
+bool scriptStarted = false;
 std::vector<ScriptedInput> scripted;
 bool scriptRead = false;
 
@@ -354,9 +358,17 @@ void ReadScriptedInput() {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     std::istringstream words(line);
     ScriptedInput e;
-    std::string code, rest;
+    std::string when, code, rest;
     bool ok = false;
-    if (words >> e.turn >> e.kind && e.turn > 0) {
+    if (words >> when >> e.kind) {
+      // "NNN" is an idle turn, "NNNms" a time after the first idle turn.
+      e.timed = when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0;
+      if (e.timed) when.resize(when.size() - 2);
+      char* end = nullptr;
+      e.turn = std::strtol(when.c_str(), &end, 10);
+      if (!end || *end || when.empty() || e.turn < (e.timed ? 0 : 1)) e.kind.clear();
+    }
+    if (!e.kind.empty()) {
       if (e.kind == "key" && words >> code) {
         char* end = nullptr;
         const long vk = std::strtol(code.c_str(), &end, 0);
@@ -371,7 +383,7 @@ void ReadScriptedInput() {
     if (ok)
       scripted.push_back(e);
     else
-      std::fprintf(stderr, "QUARN_INPUT: %s line %d: expected \"frame key code\" or \"frame move|down|up x y button\": %s\n",
+      std::fprintf(stderr, "QUARN_INPUT: %s line %d: expected \"frame key code\" or \"frame move|down|up x y button\" (frame: a turn or NNNms): %s\n",
                    path.c_str(), number, line.c_str());
   }
 }
@@ -404,11 +416,17 @@ void PostScriptedMouse(HWND w, const ScriptedInput& e) {
 // Queues the scripted input of an idle turn; true when something was queued.
 bool PostScriptedInput(long turn) {
   ReadScriptedInput();
+  const uint64_t now = platform::GetClock().NowMs();
+  if (!scriptStarted) {
+    scriptStarted = true;
+    scriptStart = now;
+  }
   bool posted = false;
-  for (const ScriptedInput& e : scripted) {
-    if (e.turn != turn) continue;
+  for (ScriptedInput& e : scripted) {
+    if (e.timed ? (e.done || now - scriptStart < uint64_t(e.turn)) : e.turn != turn) continue;
     HWND w = InputWindow();
     if (!w) continue;
+    e.done = true;
     if (e.kind == "key")
       PostScriptedKey(w, e.a);
     else
@@ -600,6 +618,7 @@ void ResetMessageQueue() {
   emptyTurns = 0;
   closeSent = false;
   scripted.clear();
+  scriptStarted = false;
   scriptRead = false;
 }
 

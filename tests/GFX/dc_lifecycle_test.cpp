@@ -165,6 +165,22 @@ TEST_F(DCLifecycle, SurfaceFailureFailsTheDC) {
   EXPECT_EQ(Rec().stateFrees, 1);
 }
 
+// A DC the library no longer holds (all go at exit, or it was destroyed already) is refused
+// without being read: a gadget that outlives the display may still hand its DC back.
+TEST_F(DCLifecycle, DestroyingADCTheLibraryNoLongerHoldsIsRefused) {
+  GFX_DC* dc = GFX_createMemoryDC(4, 4, 8, nullptr);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(GFX_destroyDC(dc), 1);
+  EXPECT_EQ(GFX_destroyDC(dc), 0);  // twice
+  EXPECT_EQ(GFX_result(), grInvalidDC);
+  GFX_DC* kept = GFX_createMemoryDC(4, 4, 8, nullptr);
+  ASSERT_NE(kept, nullptr);
+  GFX_exit();
+  EXPECT_EQ(GFX_destroyDC(kept), 0);  // after exit
+  EXPECT_EQ(GFX_result(), grInvalidDC);
+  EXPECT_EQ(Rec().destroys, 2);  // each driver destroy once
+}
+
 TEST_F(DCLifecycle, ExitDestroysEveryDC) {
   ASSERT_NE(GFX_createMemoryDC(4, 4, 8, nullptr), nullptr);
   ASSERT_NE(GFX_createMemoryDC(4, 4, 16, nullptr), nullptr);

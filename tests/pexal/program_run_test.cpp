@@ -106,11 +106,11 @@ TEST_F(FrontEndRun, LaunchStartsTheFrontEndWhichShowsTheFirstMovieCentred) {
 }
 
 // A new user's first run: two spaces skip both intro movies, the main screen comes (the screen
-// changes are on the debugger output), and Esc ends the program and launch with 0. Input turns
-// come far faster than the millisecond ticks that act on a skip, so the keys are spread out (and
-// the main screen's turns, which redraw the cursor, are slow: the run takes seconds).
+// changes are on the debugger output), and Esc ends the program and launch with 0. The keys are
+// timed in milliseconds (idle turns run at very different speeds in the movies and on the main
+// screen, and slower still under the sanitizers); Esc comes after both movies would have ended.
 TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
-  testsupport::WriteFile(Path("input.txt"), "2000 key 32\n30000 key 32\n35000 key 27\n");
+  testsupport::WriteFile(Path("input.txt"), "800ms key 32\n1600ms key 32\n6000ms key 27\n");
   EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 180), 0) << errors_;
   const size_t first = errors_.find("GoToScreen 1\n"), second = errors_.find("GoToScreen 2\n"),
                after = errors_.find("GoToScreen 3\n"), main = errors_.find("GoToScreen 4\n");

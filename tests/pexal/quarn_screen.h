@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DazeVezuv/gad_bitmap.h"
 #include "DazeVezuv/gadget.h"
 #include "GFX/dc.h"
 #include "GFX/driver.h"
@@ -78,6 +79,7 @@ class QuarnScreen : public ::testing::Test {
     app->SuspendGraphics();
     delete app;
     Gadget::ReapDestroyed();
+    GadBitmap::ReleaseCache();  // the pictures of this test go with its display
     gm.dc = gm.displayDC = nullptr;
     gm.mainWindow = nullptr;
     GFX_exit();

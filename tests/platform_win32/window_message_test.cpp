@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/win32/clock.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
 
@@ -174,6 +175,47 @@ TEST_F(WindowTest, ScriptedInputFromEnvironment) {
     EXPECT_NE(errors.find(std::string(line) + ":"), std::string::npos) << line;
   EXPECT_EQ(errors.find("line 3:"), std::string::npos);
   std::remove(path.c_str());
+}
+
+// Timed lines ("NNNms") are queued once, at the first idle turn that many milliseconds after the
+// first idle turn, however many turns pass in between.
+TEST_F(WindowTest, TimedScriptedInputComesOnceAfterItsTime) {
+  HWND w = Make();
+  ASSERT_NE(w, nullptr);
+  platform::FakeClock clock(5000);
+  platform::SetClock(&clock);
+  const std::string path = ::testing::TempDir() + "quarn_timed_input.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("0ms key 65\n250ms key 27\nxms key 27\n-5ms key 27\nms key 27\n", f);
+  std::fclose(f);
+  ::setenv("QUARN_INPUT", path.c_str(), 1);
+  platform::ResetMessageQueue();
+  testing::internal::CaptureStderr();
+  MSG m;
+  std::vector<WPARAM> keys;
+  auto take = [&] {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message == WM_KEYDOWN) keys.push_back(m.wParam);
+  };
+  take();  // the first idle turn starts the time: 0ms comes at once
+  EXPECT_EQ(keys, (std::vector<WPARAM>{'A'}));
+  const std::string errors = testing::internal::GetCapturedStderr();
+  for (const char* line : {"line 3:", "line 4:", "line 5:"}) EXPECT_NE(errors.find(line), std::string::npos) << line;
+  for (int i = 0; i < 100; ++i) take();  // many turns, no time
+  EXPECT_EQ(keys.size(), 1u);
+  clock.Advance(249);
+  take();
+  EXPECT_EQ(keys.size(), 1u);
+  clock.Advance(1);
+  take();
+  EXPECT_EQ(keys, (std::vector<WPARAM>{'A', VK_ESCAPE}));
+  clock.Advance(1000);
+  take();
+  EXPECT_EQ(keys.size(), 2u);  // once only
+  platform::SetClock(nullptr);
+  std::remove(path.c_str());
+  (void)w;
 }
 
 TEST(MapVirtualKey, ScanCodesAndVirtualKeysBothWays) {
