@@ -15,7 +15,7 @@ double RunSeconds(int frames) {
   const std::string command = std::string("cd '") + QUARN_GAME_DIR +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
                               std::to_string(frames) +
-                              " QUARN_CAMERA=-60000,-30000,-60000,512,-330 ./quarn2.fun script default notimer "
+                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer "
                               ">/dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) return -1;
