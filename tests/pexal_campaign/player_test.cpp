@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -362,6 +364,44 @@ TEST_F(PlayerScript, MissionBeforeClanLogsNothing) {
   player->SetMission(50);
   EXPECT_EQ(player->GetLibraryHandle(), -1);
   EXPECT_EQ(player->GetMission(), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo clan scripts of the game directory, read through their mission libraries.
+TEST(DemoClanScripts, TwoArmedSlotsRavensAndATank) {
+  const char* dir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(dir, nullptr);
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  for (int mission : {50, 51}) {
+    QPKAPI::Init(10, 1);
+    ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
+    auto player = std::make_unique<Player>();
+    player->Reset();
+    player->SetClan(Player::CLAN_TERALL);
+    player->SetMission(mission);
+    EXPECT_GE(player->GetLibraryHandle(), 0) << mission;
+    ASSERT_TRUE(player->LoadScript(("terall" + std::to_string(mission) + ".inv").c_str())) << mission;
+    EXPECT_STREQ(player->GetScriptFile(), ("terall" + std::to_string(mission) + ".vkx").c_str());
+    EXPECT_TRUE(player->CanShop());
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_NE(player->Slot(s).GetPilot(), nullptr) << mission << " " << s;
+      EXPECT_NE(player->Slot(s).GetPod(), nullptr) << mission << " " << s;
+      EXPECT_GE(player->Slot(s).Count(), 2) << mission << " " << s;
+    }
+    EXPECT_STREQ(player->Slot(0).GetPilot()->GetName(), "Player");
+    EXPECT_EQ(player->Slot(2).GetPod(), nullptr);
+    EXPECT_GE(player->GetRavens(), 2);
+    EXPECT_EQ(player->GetTanks(), 1);
+    EXPECT_GT(player->Market().Count(), 0);
+    player.reset();
+  }
+  QPKAPI::Init(2, 1);
+  std::filesystem::current_path(old);
+  EXPECT_EQ(::access((std::string(dir) + "/PlayerDbg.txt").c_str(), F_OK), -1) << "the demo scripts log no errors";
 }
 
 }  // namespace
