@@ -96,8 +96,8 @@ void Player::MoveSalvageToStorage() {
 
 void Player::LoadPriceList() {
   if (m_priceListLoaded) return;
-  m_priceList.Load(kModulesFile);
-  m_priceListLoaded = true;
+  // A table that cannot be read yet is tried again at the next load.
+  m_priceListLoaded = m_priceList.Load(kModulesFile);
 }
 
 void Player::ListSavedGames() {
