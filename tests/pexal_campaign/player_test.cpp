@@ -147,6 +147,51 @@ TEST_F(PlayerScript, BlocksFillTheListsAndSkipBadLines) {
   EXPECT_TRUE(player->InventoryReplaced());
 }
 
+TEST_F(PlayerScript, PilotAndVehicleKeys) {
+  ASSERT_TRUE(Load("keys2.inv",
+                   "SET_MONEY=2000\nSET_STORAGE_BEGIN\nE_HTANK,3\nM_PULSE,1\nSET_STORAGE_END\n"
+                   "ADD_PILOTS_TO_STORAGE=3\nADD_PILOT_TO_MARKET=Cy D.,1,1,1,1,1,1,1,0\nADD_PILOTS_TO_MARKET=1\n"
+                   "KILL_PILOT_MARKET=Cy D.\nTANKS=2\nTANKS=0\nRAVENS=2\n"
+                   "RAVEN_BEGIN\nSET\nM_PULSE,2\nRAVEN_END\n"));
+  EXPECT_EQ(Pilots(player->Storage()), 3);
+  EXPECT_EQ(Pilots(player->Market()), 1);
+  EXPECT_NE(std::string(player->Market().GetAt(0)->GetName()), "Cy D.");
+  // Tanks by kind string out of the storage; Ravens with none stored: one is bought.
+  EXPECT_EQ(player->GetTanks(), 2);
+  EXPECT_EQ(Quantity(player->HoverTanks(), "E_HTANK"), 2);
+  EXPECT_EQ(Quantity(player->Storage(), "E_HTANK"), 1);
+  EXPECT_EQ(player->GetRavens(), 0);
+  EXPECT_EQ(player->GetMoney(), 1500);
+  // The Raven block starts a new list; a fixed list locks what it takes.
+  EXPECT_TRUE(player->Ravens().IsFixed());
+  ASSERT_EQ(player->Ravens().Count(), 1);
+  EXPECT_EQ(player->Ravens().GetAt(0)->GetQuantity(), 2);
+  EXPECT_TRUE(player->Ravens().GetAt(0)->IsLocked());
+  EXPECT_EQ(Quantity(player->Storage(), "M_PULSE"), 2);
+
+  ASSERT_TRUE(Load("clear.inv", "CLEAR_PILOTS_FROM_MARKET\nMISSION=7\nCLAN=1\n"));
+  EXPECT_EQ(Pilots(player->Market()), 0);
+  EXPECT_EQ(player->GetMission(), 7);
+  EXPECT_EQ(player->GetClan(), Player::CLAN_KNIGHT);
+}
+
+TEST_F(PlayerScript, TheSameClanTwiceLogsTheLibraryOnce) {
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  std::filesystem::copy_file(std::filesystem::path(game) / "TERALL50.QPK", "terall50.qpk");
+  QPKAPI::Init(10, 1);
+  player->SetMission(50);
+  EXPECT_EQ(player->GetLibraryHandle(), -1);  // no clan yet
+  player->SetClan(Player::CLAN_TERALL);
+  const int handle = player->GetLibraryHandle();
+  ASSERT_GE(handle, 0);
+  player->SetClan(Player::CLAN_TERALL);
+  EXPECT_EQ(player->GetLibraryHandle(), handle);
+  EXPECT_EQ(QPKAPI::GetError(), 0);
+  player->SetMission(51);  // no such library
+  EXPECT_EQ(player->GetLibraryHandle(), -1);
+}
+
 TEST_F(PlayerScript, DefaultStorageOnceBeforeTheFirstSlot) {
   ASSERT_TRUE(Load("slots.inv",
                    "POD_SLOT_BEGIN\nFULL\nMODEL=1\n1,0\nPOD_SLOT_END\nPOD_SLOT_BEGIN\nLOCKED\nMODEL=1\n"
@@ -359,12 +404,6 @@ TEST_F(PlayerScript, SavedGamesStayAligned) {
   EXPECT_EQ(Player::FreeSaveName(), "save3.sav");
 }
 
-TEST_F(PlayerScript, MissionBeforeClanLogsNothing) {
-  QPKAPI::Init(10, 1);
-  player->SetMission(50);
-  EXPECT_EQ(player->GetLibraryHandle(), -1);
-  EXPECT_EQ(player->GetMission(), 50);
-}
 
 }  // namespace
 
