@@ -175,6 +175,14 @@ TEST_F(PlayerScript, PilotAndVehicleKeys) {
   EXPECT_EQ(player->GetClan(), Player::CLAN_KNIGHT);
 }
 
+TEST_F(PlayerScript, NewPilotsStopWhenTheNamesRunOut) {
+  testsupport::WriteFile("names.txt", "names\nAda\n");  // one name, 25 initials
+  ASSERT_TRUE(Load("many.inv", "ADD_PILOTS_TO_STORAGE=40\nADD_PILOTS_TO_MARKET=3\n"));
+  EXPECT_EQ(Pilots(player->Storage()), 25);
+  EXPECT_EQ(Pilots(player->Market()), 0);
+  EXPECT_NE(Debug().find("MakePilotName"), std::string::npos);
+}
+
 TEST_F(PlayerScript, TheSameClanTwiceLogsTheLibraryOnce) {
   const char* game = std::getenv("QUARN_GAME_DIR");
   ASSERT_NE(game, nullptr);
