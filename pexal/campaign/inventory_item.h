@@ -37,6 +37,8 @@ class InventoryItem {
   bool IsLocked() const { return m_Locked; }
   void SetLocked(bool locked) { m_Locked = locked; }
   bool IsUnique() const { return m_Unique; }
+  void SetUnique(bool unique) { m_Unique = unique; }
+  void SetPrice(int32_t price) { m_price = price; }
 
   // The gadget that shows the item (not owned).
   Gadget* GetGadget() const { return m_gadget; }

@@ -83,6 +83,10 @@ InventoryItem* ModuleList::Take(const char* name, int32_t count) {
   return nullptr;
 }
 
+void ModuleList::Clear() {
+  while (Count() > 0) RemoveAt(Count() - 1);
+}
+
 void ModuleList::RemoveAt(int index) {
   InventoryItem* entry = GetAt(index);
   if (!entry) return;

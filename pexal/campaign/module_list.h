@@ -26,6 +26,8 @@ class ModuleList {
   // Hands out count units (0: all) of the first entry of that name (case-sensitive) that is
   // not locked and may be given out, as a new item the caller owns; null when none matches.
   virtual InventoryItem* Take(const char* name, int32_t count);
+  // Every entry leaves the list and is deleted.
+  void Clear();
   virtual void ShowIn(ListBox* container);
   virtual void Hide();
   virtual bool Accepts(const InventoryItem* item) const;

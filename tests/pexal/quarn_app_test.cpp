@@ -15,6 +15,8 @@
 #include "GFX/gm_state.h"
 #include "GFX/init.h"
 #include "common/audio.h"
+#include "DazeVezuv/gadget_memo.h"
+#include "pexal/campaign/player.h"
 #include "pexal/quarn_root.h"
 #include "pexal/smacker.h"
 #include "pexal/quarn_screen.h"
@@ -437,6 +439,48 @@ TEST_F(FrontEnd, TheBuiltMissionProgramIsWaitedForTheSameWay) {
   app->ResumeGraphics();
   EXPECT_EQ(Root()->CurrentState(), 19);
   EXPECT_TRUE(fs::exists("GamesOut.cfg")) << "the mission program ended normally and left its result";
+}
+
+}  // namespace
+
+namespace {
+
+// The hub's launch buttons: the mission's inventory script is read from its library, the start
+// file is written into the game path and the old result removed, and the mission program sees
+// the script; after it the front end comes back at the debriefing.
+TEST_F(FrontEnd, TheHubLaunchesTheMissionWithItsStartFile) {
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  for (const char* name : {"Modules.dat", "names.txt", "TERALL50.QPK", "TERALL51.QPK", "fonts.qpk"})
+    fs::copy_file(fs::path(game) / name, name);
+  CopyStandIn();
+  Start({"/NS"});
+  for (int mission : {50, 51}) {
+    SCOPED_TRACE(mission);
+    const std::string number = std::to_string(mission);
+    ThePlayer().SetClan(Player::CLAN_NONE);
+    ThePlayer().SetClan(Player::CLAN_TERALL);
+    fs::remove(dir.file("runs.log"));
+    testsupport::WriteFile("GamesOut.cfg", "PRIMARY_END_GAME=1\r\nEND_GAMESOUT.CFG\r\n");
+    Root()->GoToScreen(QuarnRoot::kMissionControl);
+    Gadget* hub = Root()->FindChild("MissionControl");
+    ASSERT_NE(hub, nullptr);
+    ClickMemo click(hub->FindChild(mission == 50 ? "launch1" : "launch2"), 1);
+    hub->HandleMemo(&click);
+    EXPECT_FALSE(app->IsGraphicsShown());
+    app->SuspendGraphics();
+    const std::string start = testsupport::ReadFile("terall" + number + ".cfg");
+    EXPECT_NE(start.find("POD_SLOT_BEGIN\r\nPILOT=Player,"), std::string::npos) << start;
+    EXPECT_NE(start.find("RAVEN_BEGIN\r\n"), std::string::npos) << start;
+    EXPECT_NE(start.find("TANKS=1\r\n"), std::string::npos) << start;
+    EXPECT_FALSE(fs::exists("GamesOut.cfg"));
+    EXPECT_EQ(ThePlayer().GetPrimaryEndGame(), -1);
+    WaitForExit();
+    EXPECT_EQ(IdleUntilShown(10), 3);
+    app->ResumeGraphics();
+    EXPECT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
+    EXPECT_EQ(Runs(), std::vector<std::string>{"game script|terall" + number + ".vkx @" + dir.path().string()});
+  }
 }
 
 }  // namespace

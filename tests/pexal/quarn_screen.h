@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
+#include "qpkapilib/qpkapi.h"
 #include "test_support.h"
 
 namespace pexaltest {
@@ -72,6 +74,9 @@ class QuarnScreen : public ::testing::Test {
     GFX_makeCurrentDC(screen);
     GFX_clearDevice();
     GFX_getPixelFormat(screen, &format);
+    // The screens' captions use the front end's fonts of the built game directory.
+    QPKAPI::Init(10, 1);
+    if (const char* game = std::getenv("QUARN_GAME_DIR")) QPKAPI::LogLib((std::string(game) + "/fonts.qpk").c_str());
   }
 
   void TearDown() override {
@@ -87,6 +92,7 @@ class QuarnScreen : public ::testing::Test {
     DestroyWindow(window);
     UnregisterClassA("QuarnScreen", nullptr);
     platform::SetClock(nullptr);
+    QPKAPI::Init(2, 1);
   }
 
   QuarnRoot& Root() { return *static_cast<QuarnRoot*>(app->GetRoot()); }
