@@ -23,15 +23,18 @@ struct CacheEntry {
   GFX_DC* dc = nullptr;
 };
 
+// The cache and the list below are never destroyed: pictures held by objects that live until
+// the program's end (the application's cursor images) are deleted after every static of this
+// file would have gone.
 std::map<std::string, CacheEntry>& Cache() {
-  static std::map<std::string, CacheEntry> cache;
-  return cache;
+  static auto* cache = new std::map<std::string, CacheEntry>;
+  return *cache;
 }
 
 // Every GadBitmap alive, so that a cache release leaves none pointing at a freed image.
 std::set<GadBitmap*>& Live() {
-  static std::set<GadBitmap*> live;
-  return live;
+  static auto* live = new std::set<GadBitmap*>;
+  return *live;
 }
 
 int g_releases = 0;
