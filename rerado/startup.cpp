@@ -120,7 +120,11 @@ void AppLoad(const char* commandLine) {
   if (defaultScript) {
     CopyText(ScriptLibrary, "CITY", sizeof ScriptLibrary);
   } else {
+    // The front end names the compiled script ("terall50.vkx"); its library, script and start
+    // file are named after it without the extension ("terall50.qpk", ".VKX", ".CFG").
     CopyText(ScriptLibrary, scriptName, sizeof ScriptLibrary);
+    char* dot = std::strrchr(ScriptLibrary, '.');
+    if (dot && !std::strpbrk(dot, "/\\")) *dot = '\0';
     char library[300];
     std::snprintf(library, sizeof library, "%s.qpk", ScriptLibrary);
     if (QPKAPI::LogLib(library) == -1) FatalShutdown("Failed to log script library.");

@@ -65,6 +65,19 @@ TEST_F(ProgramRun, PatrolMissionEndsByItselfInVictory) {
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=1\r\nSECONDARY_END_GAME=0\r\n", 0), 0u) << results;
 }
 
+// The front end starts a campaign mission by its compiled script's name: the library, the
+// script and the start file are named without the extension, and the start file it wrote is
+// taken (removed when the results are written).
+TEST_F(ProgramRun, ACampaignMissionNamedByItsCompiledScriptRuns) {
+  const fs::path start = dir_.path() / "terall50.cfg";
+  testsupport::WriteFile(start.string(), "");
+  EXPECT_EQ(Run("script terall50.vkx", 50), 0) << errors_;
+  EXPECT_EQ(errors_, "");
+  EXPECT_FALSE(fs::exists(start));
+  const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
+  EXPECT_NE(results.find("END_GAMESOUT.CFG"), std::string::npos) << results;
+}
+
 TEST_F(ProgramRun, CommandLineKeywordsAreSavedIntoPreferences) {
   EXPECT_EQ(Run("script default mode 3 window notimer", 50), 0) << errors_;
   const std::string vk = testsupport::ReadFile((dir_.path() / "VK.CFG").string());
