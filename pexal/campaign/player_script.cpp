@@ -230,7 +230,7 @@ void Player::BuildDefaultStorage() {
   for (int i = 0; i < kDefaultPilots; ++i) {
     std::unique_ptr<PilotItem> pilot(NewRandomPilot());
     if (!pilot) break;
-    m_storage->Add(pilot.release());
+    m_storage->Add(pilot.get());  // the list keeps a copy; the caller keeps its item
   }
   m_inventoryReplaced = true;
 }
