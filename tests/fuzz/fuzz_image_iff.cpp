@@ -1,26 +1,5 @@
 // fuzz-libs: obj3d
 // The 8-bit picture reader on IFF files: the input is the file, read as a stream record.
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
+#include "fuzz_image_common.h"
 
-#include "obj3d/image_file.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::tmpfile();
-  if (!f) return 0;
-  const uint8_t head[8] = {3, 0, 0, 0, uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
-  std::fwrite(head, 1, 8, f);
-  std::fwrite(data, 1, size, f);
-  std::rewind(f);
-  ImageFile image;
-  image.Read(f);
-  std::fclose(f);
-  if (image.pixels) {
-    if (image.width < 1 || image.height < 1) __builtin_trap();
-    image.FlipVertical();
-    uint8_t palette[768];
-    image.GetPalette(palette);
-  }
-  return 0;
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return FuzzImageRecord(3, data, size); }
