@@ -30,44 +30,37 @@ constexpr ClanButton kClans[] = {
 };
 static_assert(sizeof(kClans) / sizeof(kClans[0]) == ChooseClan::CLAN_COUNT);
 
-// By clan number: the name, an empty line and one indented paragraph.
+// By clan number: the name, an empty line and one indented paragraph, short enough to fit the
+// description area in its font.
 constexpr const char* kDescriptions[ChooseClan::CLAN_COUNT] = {
     "Terran Alliance\n\n"
-    "    The Alliance holds the old capitals and the orbital yards above them, and it fights the "
-    "way it governs: by the book, in strength, and with supply lines that never run dry. Its "
-    "walkers are heavy, well armoured and expensive to field, and its commanders are expected to "
-    "bring them home. An Alliance officer starts with a generous purse and a storehouse of "
-    "proven modules, but every mission is watched by a council that counts losses as carefully "
-    "as victories. Choose the Alliance if you want steady reinforcements, reliable machines and "
-    "a campaign that rewards patience over daring. Its enemies call it slow; its veterans call it "
-    "alive, and most of them have served under its flag for twenty years.",
+    "    The Alliance holds the old capitals and the orbital yards above them, and it fights "
+    "the way it governs: by the book, in strength, and with supply lines that never run dry. "
+    "Its walkers are heavy, well armoured and costly. An Alliance officer starts with a "
+    "generous purse and a storehouse of proven modules, but every mission is watched by a "
+    "council that counts losses as carefully as victories. Choose the Alliance if you want "
+    "steady reinforcements, reliable machines and a campaign that rewards patience over daring.",
     "Knights of Iron\n\n"
     "    The Knights began as a militia of foundry workers who armoured their own machines to "
     "defend the smelting towns, and they still build every walker by hand in their mountain "
-    "forges. They prize honour in battle, close combat and the duty of a pilot to the lance "
-    "beside him. Their pods carry thick plate and short, brutal weapons, and a Knight commander "
-    "learns early that a well placed charge wins more ground than a long duel at range. Choose "
-    "the Knights if you like to close the distance, to hold a line against the odds, and to win "
-    "with iron. Their banners are plain grey steel, and they never leave a fallen pilot on the field, whatever "
-    "the cost of carrying him home back across the enemy lines.",
+    "forges. They prize honour, close combat and the duty of a pilot to the lance beside him. "
+    "Their pods carry thick plate and short, brutal weapons, and a Knight commander learns "
+    "early that a charge wins more ground than a duel at range. Choose the Knights if you like "
+    "to close the distance, to hold a line against the odds, and to win with iron.",
     "Disciples of Apocalypse\n\n"
     "    The Disciples believe the old world has already ended and that only the strong will "
     "inherit its ruins. They raid where others trade, salvage what they destroy and field "
-    "whatever they can carry away from the wreckage: fast, lightly built walkers hung with "
-    "explosives and stolen weapons. Their commanders are feared for ambushes, mines and sudden "
-    "strikes deep behind the front. Money is always short and every module is hard won. Choose "
-    "the Disciples if you enjoy speed and surprise, can live off the battlefield, and do not mind "
-    "being hated by everyone. Their pilots paint their walkers with the ash of burned cities and take no prisoners, "
-    "though they will gladly take your best modules.",
+    "whatever they can carry away from the wreckage: fast, light walkers hung with explosives "
+    "and stolen guns. Their commanders are feared for ambushes, mines and sudden strikes deep "
+    "behind the front. Money is always short. Choose the Disciples if you enjoy speed and "
+    "surprise, can live off the battlefield, and do not mind being hated by everyone.",
     "Eden Liberators\n\n"
     "    The Liberators rose in the green belt when the cities began to strip the farmland for "
-    "metal, and they fight to drive every occupying army from the valleys they call Eden. Their "
-    "walkers are nimble, quiet and cheap to repair, built for scouting, harassment and long "
-    "campaigns far from any depot. A Liberator commander relies on cover, good intelligence and "
-    "the support of the villages rather than on raw firepower. Choose the Liberators if you "
-    "prefer cunning to brute force, enjoy outmanoeuvring a stronger enemy, and want to win a war "
-    "of the people. Every valley freed adds farmers, mechanics and scouts to the cause, and every convoy "
-    "ambushed on a mountain road brings the next victory a little closer.",
+    "metal, and they fight to drive every army from the valleys they call Eden. Their walkers "
+    "are nimble, quiet and cheap to repair, built for scouting and long campaigns far from any "
+    "depot. A Liberator commander relies on cover, good intelligence and the support of the "
+    "villages rather than firepower. Choose the Liberators if you prefer cunning to brute "
+    "force, enjoy outmanoeuvring a stronger enemy, and want to win a war of the people.",
 };
 
 QuarnRoot* Root() { return static_cast<QuarnRoot*>(GameApp::AppChecked()->GetRoot()); }

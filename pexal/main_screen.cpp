@@ -34,8 +34,8 @@ constexpr MenuButton kButtons[] = {
 static_assert(sizeof(kButtons) / sizeof(kButtons[0]) == MainScreen::BUTTON_COUNT);
 
 constexpr char kFirstRunText[] =
-    "Welcome, commander. Before your first battle, set up your video card in the options: choose "
-    "the display device and mode that suit your machine, then save them.";
+    "Welcome, commander. Before you play, set up your video card in the options: choose the "
+    "display and mode that suit your machine.";
 
 QuarnRoot* Root() { return static_cast<QuarnRoot*>(GameApp::AppChecked()->GetRoot()); }
 

@@ -76,8 +76,10 @@ TEST_F(ClanScreen, TheLayoutAndTheDescriptions) {
     EXPECT_EQ(d.substr(0, d.find('\n')), c.title);
     EXPECT_EQ(d.substr(d.find('\n'), 6), "\n\n    ");
     EXPECT_EQ(d.find('\n', d.find('\n') + 2), std::string::npos);
-    EXPECT_GE(d.size(), 711u);
-    EXPECT_LE(d.size(), 766u);
+    // The whole text fits the description area in its font.
+    auto* area = static_cast<StaticTextGadget*>(text);
+    area->SetText(d.c_str());
+    EXPECT_LE(area->TextHeight(), area->Height());
   }
   EXPECT_EQ(ChooseClan::Description(4), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/help_tag.h"
+#include "DazeVezuv/static_text_gadget.h"
 #include "pexal/campaign/player.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/main_screen.h"
@@ -140,6 +141,12 @@ TEST_F(MainScreenTest, WithoutGameCfgTheFirstTickSendsThePlayerToTheOptions) {
   EXPECT_EQ(box->GetReturnScreen(), QuarnRoot::kOptions);
   EXPECT_EQ(box->GetRect().left, 35);
   EXPECT_EQ(box->GetRect().top, 140);
+  auto* message = static_cast<StaticTextGadget*>(box->FindChild("message"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetRect(), GadRect(54, 159, 377, 327));
+  EXPECT_LE(message->TextHeight(), message->Height()) << "the whole text shows";
+  EXPECT_EQ(box->FindChild("ok")->GetX(), 288);
+  EXPECT_EQ(box->FindChild("ok")->GetY(), 203);
   Frame();
   Frame();
   EXPECT_EQ(Boxes(), 1) << "one check per screen object";
