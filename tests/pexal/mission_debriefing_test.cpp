@@ -74,7 +74,6 @@ class Debriefing : public pexaltest::QuarnScreen {
     const char* game = std::getenv("QUARN_GAME_DIR");
     ASSERT_NE(game, nullptr);
     for (const char* name : {"Modules.dat", "names.txt"}) fs::copy_file(fs::path(game) / name, name);
-    ASSERT_GE(QPKAPI::LogLib((std::string(game) + "/hub.qpk").c_str()), 0);
     testsupport::WriteFile("events.txt", kEvents);
     testsupport::WriteFile("empty.txt", "DEBRIEFING\nENDDEBRIEFING\n");
     for (int i = 0; i < 5; ++i) testsupport::WriteFile("n" + std::to_string(i) + ".wav", "RIFF");
