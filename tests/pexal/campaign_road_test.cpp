@@ -97,6 +97,8 @@ class CampaignRoad : public ::testing::Test {
     GFX_exit();
     GFX_resetDriverTable();
     GM_resetState();
+    GM_driverOptions none{};
+    GM_setDriverOptions(&none);
     setenv("QUARN_STANDIN_DIR", dir.path().c_str(), 1);
   }
   void TearDown() override {
@@ -141,6 +143,70 @@ class CampaignRoad : public ::testing::Test {
     GameApp::OnGameLogic();
     if (app->IsGraphicsShown() && app->GetRoot()) GameApp::OnDraw();
   }
+  // The built game directory copied here, the mission program replaced by the stand-in when
+  // asked; no first-run box.
+  static void CopyGame(bool standIn) {
+    const char* game = std::getenv("QUARN_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    for (const fs::directory_entry& e : fs::directory_iterator(game))
+      if (e.is_regular_file() && (!standIn || e.path().filename() != "quarn2.fun"))
+        fs::copy_file(e.path(), e.path().filename());
+    if (standIn) {
+      fs::copy_file(STANDIN_PATH, "quarn2.fun");
+      fs::permissions("quarn2.fun", fs::perms::owner_all, fs::perm_options::add);
+    }
+    testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
+  }
+  // After the launch: waits for the mission program, idles until the front end is back and
+  // answers the program's exit code (from its process record, before the front end reaps it).
+  int ComeBack() {
+    EXPECT_FALSE(app->IsGraphicsShown());
+    app->SuspendGraphics();
+    WaitForExit();
+    int code = -1;
+    {
+      std::ifstream in("/proc/" + std::to_string(app->GameProcessId()) + "/stat");
+      std::string line;
+      std::getline(in, line);
+      const size_t space = line.find_last_of(' ');
+      if (space != std::string::npos) code = std::atoi(line.c_str() + space + 1) >> 8;
+    }
+    for (int i = 0; i < 10 && !app->IsGraphicsShown(); ++i) {
+      clock.Advance(40);
+      GameApp::OnGameLogic();
+    }
+    EXPECT_TRUE(app->IsGraphicsShown());
+    if (!app->IsGraphicsShown()) return code;
+    app->ResumeGraphics();
+    GM_st().quit = false;  // the main loop would be entered again here
+    return code;
+  }
+  // The whole frame as drawn on the display's DC, read back through the graphics library and
+  // saved beside the test's directory under the name.
+  std::vector<uint32_t> SavedFrame(const char* name) {
+    app->AddDirtyRect(Root()->GetRect());
+    Frame();
+    std::vector<uint32_t> pixels(800 * 600);
+    GFX_pixelFormat format{};
+    GFX_getPixelFormat(gm.dc, &format);
+    GFX_makeCurrentDC(gm.dc);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        int r = 0, g = 0, b = 0;
+        GFX_unpackColor(&format, uint32_t(GFX_getPixelCoord(x, y)), &r, &g, &b);
+        pixels[size_t(y) * 800 + size_t(x)] = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+      }
+    EXPECT_TRUE(platform::WritePng((dir.path().parent_path() / name).string(), pixels.data(), 800, 600, 800 * 4));
+    return pixels;
+  }
+  // Light pixels (text) inside the gadget's screen rectangle.
+  static int LightPixels(const std::vector<uint32_t>& pixels, const Gadget* g) {
+    int n = 0;
+    for (int y = g->GetRect().top; y < g->GetRect().bottom; ++y)
+      for (int x = g->GetRect().left; x < g->GetRect().right; ++x) n += (pixels[size_t(y) * 800 + size_t(x)] & 0xE0E0E0) == 0xE0E0E0;
+    return n;
+  }
+
   void WaitForExit() {
     const std::string stat = "/proc/" + std::to_string(app->GameProcessId()) + "/stat";
     for (int i = 0; i < 20000; ++i) {
@@ -156,13 +222,7 @@ class CampaignRoad : public ::testing::Test {
 };
 
 TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) {
-  const char* game = std::getenv("QUARN_GAME_DIR");
-  ASSERT_NE(game, nullptr);
-  for (const fs::directory_entry& e : fs::directory_iterator(game))
-    if (e.is_regular_file() && e.path().filename() != "quarn2.fun") fs::copy_file(e.path(), e.path().filename());
-  fs::copy_file(STANDIN_PATH, "quarn2.fun");
-  fs::permissions("quarn2.fun", fs::perms::owner_all, fs::perm_options::add);
-  testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
+  CopyGame(true);
   testsupport::WriteFile("terallbr50.txt", kEvents);  // a loose file wins over the library's
   testsupport::WriteFile("result.cfg", ResultFile());
   testsupport::WriteFile("game.plan", "result=result.cfg\n");
@@ -188,16 +248,7 @@ TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) 
 
   // Launch Mission 1: the stand-in takes the start file and leaves the result.
   Click(Screen("MissionControl"), "launch1");
-  EXPECT_FALSE(app->IsGraphicsShown());
-  app->SuspendGraphics();
-  WaitForExit();
-  for (int i = 0; i < 10 && !app->IsGraphicsShown(); ++i) {
-    clock.Advance(40);
-    GameApp::OnGameLogic();
-  }
-  ASSERT_TRUE(app->IsGraphicsShown());
-  app->ResumeGraphics();
-  GM_st().quit = false;  // the main loop would be entered again here
+  EXPECT_EQ(ComeBack(), 0);
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
   const std::string start = testsupport::ReadFile("start.seen");
   EXPECT_NE(start.find("POD_SLOT_BEGIN\r\nPILOT="), std::string::npos) << start;
@@ -226,30 +277,9 @@ TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) 
     const bool squad = std::strstr(kPerfKeys[i], "squad") != nullptr;
     EXPECT_STREQ(row->GetCell(squad ? 2 : 1)->label->GetText(), PerfValue(i).c_str()) << kPerfKeys[i];
   }
-  // The frame as drawn on the display's DC, read back through the graphics library and saved.
-  app->AddDirtyRect(Root()->GetRect());
-  Frame();
-  const std::string shot = (dir.path().parent_path() / "CampaignRoadDebriefing.png").string();
-  std::vector<uint32_t> pixels(800 * 600);
-  GFX_pixelFormat format{};
-  GFX_getPixelFormat(gm.dc, &format);
-  GFX_makeCurrentDC(gm.dc);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
-      int r = 0, g = 0, b = 0;
-      GFX_unpackColor(&format, uint32_t(GFX_getPixelCoord(x, y)), &r, &g, &b);
-      pixels[size_t(y) * 800 + size_t(x)] = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-    }
-  ASSERT_TRUE(platform::WritePng(shot, pixels.data(), 800, 600, 800 * 4));
-  // Each value row has white text on its black columns inside the table's box.
-  for (int row = 1; row < 10; ++row) {
-    const Gadget* line = table->GetItem(row);
-    int white = 0;
-    for (int y = line->GetRect().top; y < line->GetRect().bottom; ++y)
-      for (int x = line->GetRect().left; x < line->GetRect().right; ++x)
-        white += (pixels[size_t(y) * 800 + size_t(x)] & 0xE0E0E0) == 0xE0E0E0;
-    EXPECT_GT(white, 20) << "row " << row;
-  }
+  // The frame: each value row has light text on its black columns.
+  const std::vector<uint32_t> pixels = SavedFrame("CampaignRoadDebriefing.png");
+  for (int row = 1; row < 10; ++row) EXPECT_GT(LightPixels(pixels, table->GetItem(row)), 20) << "row " << row;
 
   // Exit: the salvage goes into storage and the hub comes.
   const int pulses = Stock(player.Storage(), "M_PULSE");
@@ -286,6 +316,64 @@ TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) 
   EXPECT_EQ(Stock(player.Storage(), "Rook Vale"), 1);
   ASSERT_TRUE(player.SavePlayer("again.sav", player.SavedGameDescriptions()[0].c_str()));
   EXPECT_EQ(testsupport::ReadFile("again.sav"), saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The real loop, headless, in a copy of the game directory: the built mission program plays the
+// demo clan's mission 1 and is ended with Shift-Q from the script handed to it through
+// QUARN_CHILD_INPUT; it writes its result, and the debriefing shows what that file says. Then
+// exit to the hub and save.
+TEST_F(CampaignRoad, TheBuiltMissionProgramEndedWithShiftQLeadsToItsDebriefing) {
+  CopyGame(false);
+  fs::remove("GamesOut.cfg");
+  testsupport::WriteFile("mission.txt", "100 keydown 0x10\n110 key 0x51\n120 keyup 0x10\n");
+  setenv("QUARN_CHILD_INPUT", (dir.path() / "mission.txt").c_str(), 1);
+  Start();
+  Root()->GoToScreen(QuarnRoot::kMainScreen);
+  Click(Screen("mainscreen"), "singleplay");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
+  Click(Screen("MissionControl"), "launch1");
+  const int code = ComeBack();
+  unsetenv("QUARN_CHILD_INPUT");
+  EXPECT_EQ(code, 0) << "the mission program ends well";
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
+
+  // What the file says: quit while playing is no win; the eighteen values as written.
+  const std::string result = testsupport::ReadFile("GamesOut.cfg");
+  ASSERT_NE(result.find("END_GAMESOUT.CFG\r\n"), std::string::npos) << result;
+  auto* debrief = static_cast<MissionDebriefing*>(Screen("missiondebriefing"));
+  ASSERT_NE(debrief, nullptr);
+  const bool won = result.find("PRIMARY_END_GAME=1\r\n") != std::string::npos;
+  const std::string header = won ? "Mission Successful\n\n" : "Mission Failure\n\n";
+  const std::string text = static_cast<StaticTextGadget*>(debrief->FindChild("debriefingtext"))->GetText();
+  EXPECT_EQ(text.compare(0, header.size(), header), 0) << text;
+  EXPECT_GT(text.size(), header.size()) << "the block's first page follows the header";
+  auto* table = static_cast<ListBox*>(debrief->FindChild("performance"));
+  ASSERT_EQ(table->GetCount(), 10);
+  for (int i = 0; i < 18; ++i) {
+    const std::string key = std::string(kPerfKeys[i]) + " ";
+    const size_t at = result.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::string value = result.substr(at + key.size(), result.find('\r', at) - at - key.size());
+    auto* row = static_cast<PerfLine*>(table->GetItem(kPerfRows[i] + 1));
+    const bool squad = std::strstr(kPerfKeys[i], "squad") != nullptr;
+    EXPECT_EQ(std::string(row->GetCell(squad ? 2 : 1)->label->GetText()), value) << key;
+  }
+  const std::vector<uint32_t> pixels = SavedFrame("RealLoopDebriefing.png");
+  EXPECT_GT(LightPixels(pixels, debrief->FindChild("debriefingtext")), 100) << "the header is drawn";
+  for (int row = 0; row < 10; ++row) EXPECT_GT(LightPixels(pixels, table->GetItem(row)), 20) << "row " << row;
+
+  // Exit to the hub, then save.
+  Click(debrief, "exit");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
+  Frame();
+  Click(Screen("MissionControl"), "disk");
+  Frame();
+  Click(Screen("LoadSave"), "save");
+  EXPECT_TRUE(fs::exists("save0.sav"));
 }
 
 }  // namespace
