@@ -1,6 +1,6 @@
-// A new user's campaign run of the installed front end, headless, in a copy of the game
-// directory with the stand-in mission program: Campaign, Launch Mission 1, and after the mission
-// the debriefing's exit, the hub's disk and Save, all by scripted input; then Esc.
+// A new user's campaign run of the installed front end, headless and in a window, in a copy of
+// the game directory with the stand-in mission program: Campaign, Launch Mission 1, and after the
+// mission the debriefing's exit, the hub's disk and Save, all by scripted input; then Esc.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,11 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A click: the mouse moved onto the point of the 800 x 600 screen, then pressed and released
-// there, from the time on. Full screen, scripted points are the desktop's (SDL's headless desktop
-// is 1024 x 768), which the front end scales down to its screen.
-std::string Click(int ms, int screenX, int screenY) {
-  const int x = screenX * 1024 / 800, y = screenY * 768 / 600;
+// A click: the mouse moved onto the point of the window, then pressed and released there, from
+// the time on.
+std::string Click(int ms, int x, int y) {
   return std::to_string(ms) + "ms move " + std::to_string(x) + " " + std::to_string(y) + " 0\n" +
          std::to_string(ms + 100) + "ms down " + std::to_string(x) + " " + std::to_string(y) + " 1\n" +
          std::to_string(ms + 200) + "ms up " + std::to_string(x) + " " + std::to_string(y) + " 1\n";
@@ -47,7 +45,7 @@ TEST(CampaignProgramRun, AfterTheMissionTheUserTakesTheSalvageHomeAndSaves) {
   const std::string err = dir.file("stderr.txt");
   const std::string line = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                            "QUARN_DEBUG_OUTPUT=1 QUARN_STANDIN_DIR='" + dir.path().string() + "' QUARN_INPUT='" +
-                           dir.file("input.txt") + "' timeout -s KILL 240 ./pexal.fun 2>'" + err + "'";
+                           dir.file("input.txt") + "' timeout -s KILL 240 ./pexal.fun /WINDOW 2>'" + err + "'";
   const int status = std::system(line.c_str());
   const std::string errors = testsupport::ReadFile(err);
   ASSERT_TRUE(WIFEXITED(status)) << errors;
