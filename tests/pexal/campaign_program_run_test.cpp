@@ -65,3 +65,44 @@ TEST(CampaignProgramRun, AfterTheMissionTheUserTakesTheSalvageHomeAndSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real loop as a user runs it: the front end in a window with the built mission program,
+// which the test ends with Shift-Q through QUARN_CHILD_INPUT. Clicks due while the mission runs
+// wait for the front end's window and come in order when it is back: the debriefing's exit, the
+// hub's disk and Save, then Esc. Both programs end with 0.
+TEST(CampaignProgramRun, TheRealLoopEndsWithASave) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
+  testsupport::TempDir dir;
+  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+    if (e.is_regular_file()) fs::copy_file(e.path(), dir.path() / e.path().filename());
+  fs::remove(dir.path() / "GamesOut.cfg");
+  testsupport::WriteFile(dir.file("game.cfg"), "FULLSCREEN 0\n");
+  testsupport::WriteFile(dir.file("mission.txt"), "100 keydown 0x10\n110 key 0x51\n120 keyup 0x10\n");
+  const std::string input = "800ms key 32\n1600ms key 32\n" + Click(3000, 400, 300) + Click(4500, 440, 90) +
+                            Click(9000, 737, 33) + Click(11000, 307, 298) + Click(13000, 640, 120) +
+                            "15000ms key 27\n";
+  testsupport::WriteFile(dir.file("input.txt"), input);
+  const std::string err = dir.file("stderr.txt");
+  const std::string line = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                           "QUARN_DEBUG_OUTPUT=1 QUARN_CHILD_INPUT='" + dir.file("mission.txt") + "' QUARN_INPUT='" +
+                           dir.file("input.txt") + "' timeout -s KILL 400 ./pexal.fun /WINDOW 2>'" + err + "'";
+  const int status = std::system(line.c_str());
+  const std::string errors = testsupport::ReadFile(err);
+  ASSERT_TRUE(WIFEXITED(status)) << errors;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
+  size_t at = 0;
+  for (const char* change : {"GoToScreen 4\n", "GoToScreen 5\n", "GoToScreen 19\n", "GoToScreen 5\n", "GoToScreen 9\n"}) {
+    at = errors.find(change, at);
+    ASSERT_NE(at, std::string::npos) << change << errors;
+    ++at;
+  }
+  // The mission program ended normally: it wrote its whole result.
+  const std::string result = testsupport::ReadFile(dir.file("GamesOut.cfg"));
+  EXPECT_NE(result.find("END_GAMESOUT.CFG\r\n"), std::string::npos) << result;
+  EXPECT_TRUE(fs::exists(dir.path() / "save0.sav")) << errors;
+}
+
+}  // namespace
