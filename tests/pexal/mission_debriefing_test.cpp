@@ -10,6 +10,7 @@
 
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/list_box.h"
+#include "DazeVezuv/static_bitmap.h"
 #include "DazeVezuv/static_text_gadget.h"
 #include "pexal/campaign/player.h"
 #include "pexal/line_reader.h"
@@ -425,6 +426,26 @@ TEST_F(Debriefing, PerformanceValuesFillTheTable) {
   s = Open();
   for (int row = 0; row < 9; ++row) EXPECT_TRUE(s->GetPerfValues().player[size_t(row)].empty());
   EXPECT_EQ(static_cast<ListBox*>(s->FindChild("performance"))->GetCount(), 10);
+}
+
+// Class names: the screen and the table row answer their own name and their bases' by
+// pointer; an equal string in another array is a match only at the gadget level.
+TEST_F(Debriefing, ClassNames) {
+  Result(1, 0);
+  MissionDebriefing* s = Open();
+  const char copied[] = "MissionDebriefing";
+  const char gadget[] = "Gadget";
+  EXPECT_STREQ(s->GetClassName(), "MissionDebriefing");
+  EXPECT_TRUE(s->IsA(MissionDebriefing::ClassName()));
+  EXPECT_TRUE(s->IsA(StaticBitmap::ClassName()));
+  EXPECT_FALSE(s->IsA(copied));
+  EXPECT_TRUE(s->IsA(gadget));
+  auto* row = static_cast<ListBox*>(s->FindChild("performance"))->GetItem(1);
+  const char perfLine[] = "PerfLine";
+  EXPECT_STREQ(row->GetClassName(), "PerfLine");
+  EXPECT_TRUE(row->IsA(PerfLine::ClassName()));
+  EXPECT_FALSE(row->IsA(perfLine));
+  EXPECT_FALSE(row->IsA(MissionDebriefing::ClassName()));
 }
 
 // The block reader alone: every key of the table, lines cut at 127 characters.
