@@ -12,12 +12,14 @@
 #include "DazeVezuv/list_box.h"
 #include "DazeVezuv/static_bitmap.h"
 #include "DazeVezuv/static_text_gadget.h"
+#include "common/audio.h"
 #include "pexal/campaign/player.h"
 #include "pexal/line_reader.h"
 #include "pexal/quarn_screen.h"
 #include "pexal/screens/mission_debriefing.h"
 #include "pexal/screens/narration_sound.h"
 #include "pexal/screens/perf_line.h"
+#include "platform/sound/ail.h"
 #include "platform/win32/systime.h"
 #include "qpkapilib/qpkapi.h"
 
@@ -426,6 +428,42 @@ TEST_F(Debriefing, PerformanceValuesFillTheTable) {
   s = Open();
   for (int row = 0; row < 9; ++row) EXPECT_TRUE(s->GetPerfValues().player[size_t(row)].empty());
   EXPECT_EQ(static_cast<ListBox*>(s->FindChild("performance"))->GetCount(), 10);
+}
+
+// The narration through the sound module itself (SDL's dummy driver, mixed by hand): the demo
+// mission's win narration from its library plays from the start, a pause stops it, and play
+// starts it again at the position heard.
+TEST_F(Debriefing, TheNarrationPlaysThroughTheSoundModule) {
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  ASSERT_GE(QPKAPI::LogLib((std::string(game) + "/TERALL50.QPK").c_str()), 0);
+  UseEvents("terallbr50.txt");
+  SetNarrationSound(nullptr);
+  platform::sound::SetManualMixing(true);
+  SetAudioConfig(true, false, 22050, 16, 2);
+  ASSERT_TRUE(AudioStartup(true, false, true));
+  Result(1, 0);
+  MissionDebriefing* s = Open();
+  Step(s, 20);
+  auto playing = [] {
+    SoundHandle found = 0;
+    for (SoundHandle h : PlayingHandles)
+      if (IsSoundPlaying(h)) found = h;
+    return found;
+  };
+  const SoundHandle first = playing();
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(GetSoundLength(first), 6000) << "db50win.wav";
+  Step(s, 1500);
+  Click(s, "stop");
+  EXPECT_EQ(playing(), 0);
+  EXPECT_EQ(s->GetNarrationPlayed(), 1500);
+  Click(s, "play");
+  const SoundHandle again = playing();
+  ASSERT_NE(again, 0);
+  EXPECT_NEAR(GetSoundPosition(again), 1500, 20);
+  Close();
+  AudioShutdown();
+  platform::sound::SetManualMixing(false);
 }
 
 // Class names: the screen and the table row answer their own name and their bases' by
