@@ -163,6 +163,11 @@ void GM_resetState() {
   fresh.appWindow = s.appWindow;
   fresh.savedX = s.savedX;
   fresh.savedY = s.savedY;
+  // The desktop's size is the machine's, not the mode's: a window made again after the main
+  // loop's shutdown (the front end coming back from a mission) is sized against it.
+  fresh.desktopWidth = s.desktopWidth;
+  fresh.desktopHeight = s.desktopHeight;
+  fresh.desktopBits = s.desktopBits;
   fresh.driversRegistered = s.driversRegistered;
   s = fresh;
   gm = GM_context{};

@@ -16,6 +16,8 @@ class LineReader {
   // bytes. A line longer than max - 1 bytes comes in pieces of max - 1 bytes, each counted as
   // a line. A zero byte ends the data. A last line without a '\n' is delivered too.
   char* ReadLine(char* buffer, int max);
+  // Whether the file was loaded.
+  bool IsLoaded() const { return m_Buffer != nullptr; }
 
   // Lines delivered so far (callers name it in their error messages).
   int m_LineCount = 0;

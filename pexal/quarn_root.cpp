@@ -13,7 +13,7 @@
 #include "pexal/main_screen.h"
 #include "pexal/mission_briefing.h"
 #include "pexal/screens/mission_control.h"
-#include "pexal/mission_debriefing.h"
+#include "pexal/screens/mission_debriefing.h"
 #include "pexal/module_shop.h"
 #include "pexal/options_screen.h"
 #include "pexal/select_city.h"

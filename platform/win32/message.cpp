@@ -369,7 +369,7 @@ void ReadScriptedInput() {
       if (!end || *end || when.empty() || e.turn < (e.timed ? 0 : 1)) e.kind.clear();
     }
     if (!e.kind.empty()) {
-      if (e.kind == "key" && words >> code) {
+      if ((e.kind == "key" || e.kind == "keydown" || e.kind == "keyup") && words >> code) {
         char* end = nullptr;
         const long vk = std::strtol(code.c_str(), &end, 0);
         ok = end && !*end && vk > 0 && vk < 256;
@@ -383,7 +383,7 @@ void ReadScriptedInput() {
     if (ok)
       scripted.push_back(e);
     else
-      std::fprintf(stderr, "QUARN_INPUT: %s line %d: expected \"frame key code\" or \"frame move|down|up x y button\" (frame: a turn or NNNms): %s\n",
+      std::fprintf(stderr, "QUARN_INPUT: %s line %d: expected \"frame key|keydown|keyup code\" or \"frame move|down|up x y button\" (frame: a turn or NNNms): %s\n",
                    path.c_str(), number, line.c_str());
   }
 }
@@ -394,11 +394,13 @@ HWND InputWindow() {
   return platform::LiveWindows(all, 1) > 0 ? all[0] : nullptr;
 }
 
-void PostScriptedKey(HWND w, int vk) {
+// "key" presses and releases; "keydown" and "keyup" do one half, so a key can be held (Shift
+// of a Shift-Q) while later entries come.
+void PostScriptedKey(HWND w, int vk, const std::string& kind) {
   const UINT scan = MapVirtualKeyA(UINT(vk), 0);
   const uint32_t bits = 1u | (scan << 16);
-  Post(w, WM_KEYDOWN, WPARAM(vk), LPARAM(bits));
-  Post(w, WM_KEYUP, WPARAM(vk), LPARAM(bits | KF_REPEAT_BIT | KF_UP_BIT));
+  if (kind != "keyup") Post(w, WM_KEYDOWN, WPARAM(vk), LPARAM(bits));
+  if (kind != "keydown") Post(w, WM_KEYUP, WPARAM(vk), LPARAM(bits | KF_REPEAT_BIT | KF_UP_BIT));
 }
 
 void PostScriptedMouse(HWND w, const ScriptedInput& e) {
@@ -427,8 +429,8 @@ bool PostScriptedInput(long turn) {
     HWND w = InputWindow();
     if (!w) continue;
     e.done = true;
-    if (e.kind == "key")
-      PostScriptedKey(w, e.a);
+    if (e.kind == "key" || e.kind == "keydown" || e.kind == "keyup")
+      PostScriptedKey(w, e.a, e.kind);
     else
       PostScriptedMouse(w, e);
     posted = true;

@@ -152,6 +152,19 @@ std::vector<std::string> EnvironmentBlock(const char* block) {
   return vars;
 }
 
+// The inherited environment, with QUARN_CHILD_INPUT handed on as the child's QUARN_INPUT (the
+// parent's own scripted input never reaches the child); false when there is nothing to hand on.
+bool ChildInputEnvironment(std::vector<std::string>* vars) {
+  const char* input = std::getenv("QUARN_CHILD_INPUT");
+  if (!input) return false;
+  for (char** e = environ; e && *e; ++e) {
+    if (std::strncmp(*e, "QUARN_INPUT=", 12) == 0 || std::strncmp(*e, "QUARN_CHILD_INPUT=", 18) == 0) continue;
+    vars->emplace_back(*e);
+  }
+  vars->push_back(std::string("QUARN_INPUT=") + input);
+  return true;
+}
+
 std::vector<char*> CStrings(std::vector<std::string>& strings) {
   std::vector<char*> out;
   for (auto& s : strings) out.push_back(s.data());
@@ -185,7 +198,9 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, SECURITY_ATTRIB
   if (program.empty()) return FALSE;
 
   std::vector<std::string> env;
+  bool ownEnvironment = environment != nullptr;
   if (environment) env = EnvironmentBlock(static_cast<const char*>(environment));
+  else ownEnvironment = ChildInputEnvironment(&env);
   std::vector<char*> argv = CStrings(args);
   std::vector<char*> envp = CStrings(env);
 
@@ -211,7 +226,7 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, SECURITY_ATTRIB
   std::lock_guard<std::mutex> lock(g_mutex);
   ReapDetached();
   pid_t pid = 0;
-  int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environment ? envp.data() : environ);
+  int err = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), ownEnvironment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (err != 0) return FALSE;

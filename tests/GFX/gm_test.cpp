@@ -6,6 +6,7 @@
 
 #include "GFX/gdi_entries.h"
 #include "GFX/gm.h"
+#include "GFX/gm_state.h"
 #include "GFX/palette.h"
 #include "GFX/regions.h"
 #include "GFX/state.h"
@@ -196,6 +197,20 @@ TEST_F(Framework, WindowSizesForWindowedEntries) {
     EXPECT_EQ(gm.backDC->bitsPerPixel, 8u);  // the filter allows 8 bits only
     EXPECT_EQ(gm.displayDC->kind, uint32_t(GFX_dcWindowed));
   }
+}
+
+// The main loop's shutdown resets the framework; a window made again afterwards (a program
+// coming back from a child it ran) still knows the desktop and gets its full size.
+TEST_F(Framework, AWindowMadeAgainAfterTheResetKeepsItsSize) {
+  GM_init("test");
+  GM_modeEntry e;
+  ASSERT_TRUE(GM_findMode(&e, 640, 480, -1));
+  GM_resetState();
+  ASSERT_EQ(GM_setMode(&e, 1, 1, 0), 1) << "result " << GFX_resultCode;
+  RECT r;
+  GetClientRect(static_cast<HWND>(GFX_mainWindow()), &r);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
 }
 
 TEST_F(Framework, ConfirmExitYesEndsAndNoKeepsRunning) {

@@ -200,6 +200,18 @@ class FrontEnd : public ::testing::Test {
     return digital != nullptr;
   }
 
+  // What the debriefing the front end comes back to needs: its fonts and pictures among the
+  // libraries logged at start-up, and an events file named by the player.
+  static void PrepareDebriefing() {
+    const char* game = std::getenv("QUARN_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    for (const char* name : {"fonts.qpk", "hub.qpk"})
+      if (!fs::exists(name)) fs::copy_file(fs::path(game) / name, name);
+    testsupport::WriteFile("events.txt", "DEBRIEFING\nENDDEBRIEFING\n");
+    testsupport::WriteFile("events.inv", "EVENTSFILE=./events.txt\r\n");
+    ASSERT_TRUE(ThePlayer().LoadScript("./events.inv"));
+  }
+
   void CopyStandIn(const std::string& name = "quarn2.fun") {
     fs::copy_file(STANDIN_PATH, name);
     fs::permissions(name, fs::perms::owner_all, fs::perm_options::add);
@@ -371,6 +383,7 @@ TEST_F(FrontEnd, GameCfgTable) {
 
 TEST_F(FrontEnd, AQuickMissionIsNoticedOnTheThirdIdleTickAndTheDebriefingFollows) {
   CopyStandIn();
+  PrepareDebriefing();
   Start();
   EXPECT_TRUE(app->IsSoundOn());
   Root()->GoToScreen(14);  // no movie holds the sound device
@@ -408,6 +421,7 @@ TEST_F(FrontEnd, AQuickMissionIsNoticedOnTheThirdIdleTickAndTheDebriefingFollows
 
 TEST_F(FrontEnd, AMissionStillRunningKeepsTheFrontEndWaitingAndSoundOffStaysOff) {
   CopyStandIn();
+  PrepareDebriefing();
   testsupport::WriteFile(dir.file("game.plan"), "stay\n");
   Start({"/NS"});
   app->SetResumeScreen(19);
@@ -438,6 +452,7 @@ TEST_F(FrontEnd, TheBuiltMissionProgramIsWaitedForTheSameWay) {
     if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
   fs::remove("GamesOut.cfg");
   testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
+  PrepareDebriefing();
   Start({"/NS"});
   app->SetResumeScreen(19);
   setenv("QUARN_MAX_FRAMES", "20", 1);
@@ -460,7 +475,7 @@ namespace {
 TEST_F(FrontEnd, TheHubLaunchesTheMissionWithItsStartFile) {
   const char* game = std::getenv("QUARN_GAME_DIR");
   ASSERT_NE(game, nullptr);
-  for (const char* name : {"Modules.dat", "names.txt", "TERALL50.QPK", "TERALL51.QPK", "fonts.qpk"})
+  for (const char* name : {"Modules.dat", "names.txt", "TERALL50.QPK", "TERALL51.QPK", "fonts.qpk", "hub.qpk"})
     fs::copy_file(fs::path(game) / name, name);
   CopyStandIn();
   Start({"/NS"});

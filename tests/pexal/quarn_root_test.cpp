@@ -15,7 +15,9 @@
 #include "pexal/main_screen.h"
 #include "pexal/mission_briefing.h"
 #include "pexal/screens/mission_control.h"
-#include "pexal/mission_debriefing.h"
+#include "DazeVezuv/list_box.h"
+#include "pexal/campaign/player.h"
+#include "pexal/screens/mission_debriefing.h"
 #include "pexal/module_shop.h"
 #include "pexal/options_screen.h"
 #include "pexal/quarn_screen.h"
@@ -28,6 +30,13 @@ namespace {
 
 using pexaltest::QuarnScreen;
 using Names = std::vector<std::string>;
+
+// The debriefing (state 19) needs the player's events file (its pictures are in the archives).
+void PrepareDebriefing() {
+  testsupport::WriteFile("events.txt", "DEBRIEFING\nENDDEBRIEFING\n");
+  testsupport::WriteFile("events.inv", "EVENTSFILE=./events.txt\r\n");
+  ASSERT_TRUE(ThePlayer().LoadScript("./events.inv"));
+}
 
 struct StateCase {
   int state;
@@ -65,6 +74,7 @@ const StateCase kStates[] = {
 };
 
 TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
+  PrepareDebriefing();
   for (const StateCase& c : kStates) {
     SCOPED_TRACE("state " + std::to_string(c.state));
     Root().GoToScreen(4);
@@ -97,7 +107,8 @@ TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
       EXPECT_EQ(static_cast<Skirmish*>(last)->SetupCalls(), 1);
     }
     if (c.state == 19) {
-      EXPECT_EQ(static_cast<MissionDebriefing*>(last)->LoadCalls(), 1);
+      // The results were read once: the performance table holds its header and nine rows.
+      EXPECT_EQ(static_cast<ListBox*>(last->FindChild("performance"))->GetCount(), 10);
     }
     if (c.klass && c.state != 13) {
       EXPECT_EQ(last->GetRect(), GadRect(0, 0, 800, 600));
@@ -117,6 +128,7 @@ TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
 // Leaving each state for the empty state 14: every screen goes, but the city selection and
 // the mission list stay (the list hidden and still).
 TEST_F(QuarnScreen, LeavingAStateTearsDownItsScreenButKeepsTheCityAndMissionList) {
+  PrepareDebriefing();
   for (int state = 1; state <= 19; ++state) {
     SCOPED_TRACE("state " + std::to_string(state));
     Root().GoToScreen(state);

@@ -117,6 +117,24 @@ TEST(CreateProcess, EnvironmentBlockOrOurs) {
   ::unsetenv("QUARN_PROCESS_TEST");
 }
 
+// A child of a program given QUARN_CHILD_INPUT gets it as its QUARN_INPUT, never the parent's
+// own input nor the variable itself; an explicit environment block is left as given.
+TEST(CreateProcess, ChildInputBecomesTheChildsInput) {
+  TempDir dir(true);
+  ::setenv("QUARN_INPUT", "parent.txt", 1);
+  ::setenv("QUARN_CHILD_INPUT", "child.txt", 1);
+  ::setenv("QUARN_PROCESS_TEST", "kept", 1);
+  EXPECT_EQ(RunToEnd("/bin/sh -c \"[ \\\"$QUARN_INPUT|${QUARN_CHILD_INPUT-none}|$QUARN_PROCESS_TEST\\\" = "
+                     "\\\"child.txt|none|kept\\\" ]\""),
+            0);
+  const char block[] = "QUARN_INPUT=given\0";
+  EXPECT_EQ(RunToEnd("/bin/sh -c \"[ \\\"$QUARN_INPUT\\\" = given ]\"", nullptr, FALSE, const_cast<char*>(block)), 0);
+  ::unsetenv("QUARN_CHILD_INPUT");
+  EXPECT_EQ(RunToEnd("/bin/sh -c \"[ \\\"$QUARN_INPUT\\\" = parent.txt ]\""), 0) << "nothing to hand on";
+  ::unsetenv("QUARN_INPUT");
+  ::unsetenv("QUARN_PROCESS_TEST");
+}
+
 TEST(GetExitCodeProcess, StillActiveWhileRunningThenFinal) {
   TempDir dir(true);
   PROCESS_INFORMATION pi;

@@ -177,6 +177,38 @@ TEST_F(WindowTest, ScriptedInputFromEnvironment) {
   std::remove(path.c_str());
 }
 
+// "keydown" and "keyup" press or release one key, so Shift is held while a later line's Q comes
+// and the key state sees it; a bad code is refused like any bad line.
+TEST_F(WindowTest, ScriptedKeyCanBeHeldAcrossTurns) {
+  HWND w = Make();
+  ASSERT_NE(w, nullptr);
+  const std::string path = ::testing::TempDir() + "quarn_held_input.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("2 keydown 0x10\n3 key 0x51\n4 keyup 0x10\n4 keydown 0\n4 keyup\n", f);
+  std::fclose(f);
+  ::setenv("QUARN_INPUT", path.c_str(), 1);
+  platform::ResetMessageQueue();
+  testing::internal::CaptureStderr();
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // idle turn 1
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("line 4:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("line 5:"), std::string::npos) << errors;
+  std::vector<std::pair<UINT, WPARAM>> got;
+  bool shiftWithQ = false;
+  for (int turn = 0; turn < 6; ++turn)
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      got.emplace_back(m.message, m.wParam);
+      if (m.message == WM_KEYDOWN && m.wParam == 'Q') shiftWithQ = GetKeyState(VK_SHIFT) < 0;
+    }
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{
+                     {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYUP, VK_SHIFT}}));
+  EXPECT_TRUE(shiftWithQ);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "released at the end";
+  std::remove(path.c_str());
+}
+
 // Timed lines ("NNNms") are queued once, at the first idle turn that many milliseconds after the
 // first idle turn, however many turns pass in between.
 TEST_F(WindowTest, TimedScriptedInputComesOnceAfterItsTime) {

@@ -10,6 +10,10 @@
 //   hubproc=live    (hub) start a client process that lives until "release" exists, write its id
 //   hubproc=livecrlf  the same, the id's line ended by CR LF as a text-mode writer ends it
 //   hubproc=TEXT    (hub) write TEXT to "hubproc.dat" ("\n" stands for a newline)
+//   result=NAME     (game) take the mission start file named by the script argument (its
+//                   extension cut, ".cfg" added): copy it to "start.seen" and delete it, then
+//                   copy NAME of the plan's directory to "GamesOut.cfg" in the working directory,
+//                   as the mission program leaves its result
 // The hub copies the launch.dat it was given to "launch.seen".
 // Every run appends "<role> <arguments joined by |> @<working directory>" to "runs.log"; the
 // client of hubproc=live appends "client done" when it ends.
@@ -125,6 +129,21 @@ int main(int argc, char** argv) {
         ::_exit(0);
       }
       Write("hubproc.dat", std::to_string(pid) + (word == "hubproc=livecrlf" ? "\r\n" : "\n"));
+    } else if (role == "game" && word.rfind("result=", 0) == 0) {
+      if (argc > 2) {
+        std::string start = argv[2];
+        const size_t dot = start.find_last_of('.');
+        if (dot != std::string::npos) start.erase(dot);
+        start += ".cfg";
+        std::ifstream in(start, std::ios::binary);
+        std::stringstream copy;
+        copy << in.rdbuf();
+        Write("start.seen", copy.str());
+        in.close();
+        std::filesystem::remove(start);
+      }
+      std::ofstream out("GamesOut.cfg", std::ios::binary);
+      out << Read(word.substr(7));
     } else if (word.rfind("hubproc=", 0) == 0) {
       Write("hubproc.dat", Unescape(word.substr(8)));
     }

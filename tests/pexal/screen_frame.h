@@ -1,0 +1,44 @@
+// Reading the front-end test screen back: a pixel as 0x00RRGGBB and the whole frame saved as a
+// PNG beside the test's temporary directory (the ctest work folder), for a person to look at.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GFX/dc.h"
+#include "GFX/palette.h"
+#include "GFX/state.h"
+#include "platform/win32/present.h"
+
+namespace pexaltest {
+
+inline uint32_t ScreenRgb(GFX_DC* screen, int x, int y) {
+  const GFX_DC* rec = GFX_recordOf(screen);
+  GFX_pixelFormat format{};
+  GFX_getPixelFormat(screen, &format);
+  uint16_t v = 0;
+  std::memcpy(&v, rec->surface + size_t(y) * size_t(rec->bytesPerLine) + size_t(x) * 2, 2);
+  int r = 0, g = 0, b = 0;
+  GFX_unpackColor(&format, v, &r, &g, &b);
+  return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+// The colour as the 16-bit screen keeps it.
+inline uint32_t OnScreen(GFX_DC* screen, int r, int g, int b) {
+  GFX_pixelFormat format{};
+  GFX_getPixelFormat(screen, &format);
+  int rr = 0, gg = 0, bb = 0;
+  GFX_unpackColor(&format, GFX_packColor(&format, r, g, b), &rr, &gg, &bb);
+  return uint32_t(rr) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
+}
+
+inline bool SaveScreen(GFX_DC* screen, const std::string& path) {
+  const int w = 800, h = 600;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels[size_t(y) * w + size_t(x)] = ScreenRgb(screen, x, y);
+  return platform::WritePng(path, pixels.data(), w, h, w * 4);
+}
+
+}  // namespace pexaltest
