@@ -1,5 +1,7 @@
 // The front end's application: its options, start-up, cursor, and the mission launch with a
 // stand-in mission program (and the built one) waited for through the idle ticks.
+#include <strings.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -268,7 +270,14 @@ TEST_F(FrontEnd, StartUpLogsTheLibrariesStartsSoundThenTheFirstMovie) {
       if (logged.empty() || logged.back() != lib->LibName) logged.push_back(lib->LibName);
     QPKAPI::FCLOSE(member);
   }
-  EXPECT_EQ(logged, (std::vector<std::string>{"fonts.qpk", "missions.qpk", "game.qpk"}));
+  // Expected: every library the game directory holds (names match in any case), in the
+  // front end's order.
+  std::vector<std::string> expected;
+  for (const char* name : {"fonts.qpk", "over.qpk", "over2.qpk", "clana.qpk", "hub.qpk", "missions.qpk", "game.qpk"})
+    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+      if (strcasecmp(e.path().filename().c_str(), name) == 0) expected.push_back(name);
+  EXPECT_GE(expected.size(), 3u);
+  EXPECT_EQ(logged, expected);
   int size = 0;
   FILE* loose = QPKAPI::FOPEN("loose.txt", &size);
   ASSERT_NE(loose, nullptr);

@@ -1,6 +1,7 @@
 // imagegen: makes 8-bit picture files from procedural patterns.
 //   imagegen <pattern> <frame> <width>x<height> <out.pcx|.lbm|.iff|.gif>
 //   imagegen --list <list> <out dir>
+//   imagegen --screens <description> <glyph sheet> <out dir>
 // A list line (blank lines and lines starting with # are skipped) reads
 //   NAME file pattern frame WIDTHxHEIGHT [colour key]
 // and this tool uses its file, pattern, frame and size (tx3pack reads the same list).
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "tools/imagegen/pictures.h"
+#include "tools/imagegen/screen_pictures.h"
 
 namespace {
 
@@ -39,6 +41,43 @@ bool Make(const std::string& pattern, int frame, const std::string& size, const 
   return true;
 }
 
+std::string ReadFile(const char* path, bool* ok) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  *ok = bool(in);
+  return text.str();
+}
+
+// Draws every picture of a screen description and writes each as a JPEG file into the folder.
+int MakeScreens(const char* description, const char* sheetPath, const std::string& dir) {
+  bool ok = false;
+  const std::string sheetText = ReadFile(sheetPath, &ok);
+  fontmake::Sheet sheet;
+  std::string error;
+  if (!ok || !fontmake::ReadSheet(sheetText, sheet, error)) {
+    std::fprintf(stderr, "imagegen: cannot read the glyph sheet '%s' %s\n", sheetPath, error.c_str());
+    return 1;
+  }
+  const std::string text = ReadFile(description, &ok);
+  std::vector<NamedPicture> pictures;
+  if (!ok || !DrawScreenPictures(text, sheet, pictures, error)) {
+    std::fprintf(stderr, "imagegen: %s: %s\n", description, ok ? error.c_str() : "cannot read it");
+    return 1;
+  }
+  for (const NamedPicture& p : pictures) {
+    const std::string bytes = WriteJpeg(p.picture);
+    const std::string path = dir + "/" + p.file;
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out || bytes.empty()) {
+      std::fprintf(stderr, "imagegen: cannot write '%s'\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +103,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (argc == 5 && std::string(argv[1]) == "--screens") return MakeScreens(argv[2], argv[3], argv[4]);
   if (argc == 5) return Make(argv[1], std::atoi(argv[2]), argv[3], argv[4]) ? 0 : 1;
-  std::fprintf(stderr, "usage: imagegen <pattern> <frame> <w>x<h> <out> | imagegen --list <list> <dir>\n");
+  std::fprintf(stderr, "usage: imagegen <pattern> <frame> <w>x<h> <out> | imagegen --list <list> <dir> | imagegen --screens <description> <sheet> <dir>\n");
   return 2;
 }
