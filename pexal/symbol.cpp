@@ -55,6 +55,10 @@ const SymbolShape kWaypointShape = SHAPE(kWaypointPoints, kWaypointLines);
 constexpr const char* kTextFonts[Symbol::NUMTEXTFONTS] = {"fix5x8.fnt", "fix7x13.fnt"};
 constexpr const char* kWaypointFont = "fix5x8.fnt";
 
+// Positions are kept within a range where the shapes, the zoom and the paths cannot overflow.
+constexpr double kMaxCoord = 1 << 20;
+int Coord(double v) { return int(std::clamp(v, -kMaxCoord, kMaxCoord)); }
+
 // Every symbol alive, so that followers drop a leader that goes.
 std::vector<Symbol*>& Living() {
   static std::vector<Symbol*> all;
@@ -75,7 +79,7 @@ void WithThinPen(F fn) {
 
 int Symbol::s_textSize = 0;
 
-Symbol::Symbol(int x, int y, const GadColor& color) : m_x(x), m_y(y), m_color(color) { Living().push_back(this); }
+Symbol::Symbol(int x, int y, const GadColor& color) : m_x(Coord(x)), m_y(Coord(y)), m_color(color) { Living().push_back(this); }
 
 Symbol::~Symbol() {
   auto& all = Living();
@@ -110,8 +114,8 @@ void Symbol::SetMapTransform(const GadRect& sourceRect, int width, int height) {
 }
 
 void Symbol::SetPosition(int x, int y) {
-  m_x = x;
-  m_y = y;
+  m_x = Coord(x);
+  m_y = Coord(y);
 }
 
 void Symbol::BlinkOn(uint32_t onMs, uint32_t offMs) {
@@ -148,7 +152,7 @@ void Symbol::SetLeader(Symbol*, int, int) {}
 void Symbol::SetLeader(Symbol*) {}
 
 GadPoint Symbol::ToScreen(int px, int py) const {
-  return GadPoint{int((px - m_source.left) * m_xScale), int((py - m_source.top) * m_yScale)};
+  return GadPoint{Coord((double(px) - m_source.left) * m_xScale), Coord((double(py) - m_source.top) * m_yScale)};
 }
 
 void Symbol::DrawScreenShape(const SymbolShape& shape, const GadPoint* screen) const {
@@ -234,7 +238,7 @@ void MobileSymbol::Rotate() {
   const double c = std::cos(m_heading), s = std::sin(m_heading);
   for (int i = 0; i < m_shape->numPoints && i < 16; ++i) {
     const double px = m_shape->points[i].x, py = m_shape->points[i].y;
-    m_rotated[i] = GadPoint{int((px * c + py * s) * m_xScale), int((-px * s + py * c) * m_yScale)};
+    m_rotated[i] = GadPoint{Coord((px * c + py * s) * m_xScale), Coord((-px * s + py * c) * m_yScale)};
   }
 }
 
@@ -311,7 +315,7 @@ void MobileSymbol::SetLeader(Symbol* leader) {
   m_leader = leader;
   if (!leader) return;
   const double dx = m_x - leader->GetX(), dy = m_y - leader->GetY();
-  m_distance = int(std::sqrt(dx * dx + dy * dy));
+  m_distance = Coord(std::sqrt(dx * dx + dy * dy));
   const double direction = AngleBetween(leader->GetX(), leader->GetY(), m_x, m_y);
   m_bearing = int(RadToDeg(NormalizeAngle(direction - leader->GetAngle())));
 }
@@ -321,7 +325,7 @@ void MobileSymbol::Tick(uint32_t ms) {
   if (m_leader) {
     if (m_turns) m_heading = m_leader->GetAngle();
     const double a = NormalizeAngle(m_leader->GetAngle() + DegToRad(m_bearing));
-    SetPosition(int(m_leader->GetX() + m_distance * std::cos(a)), int(m_leader->GetY() - m_distance * std::sin(a)));
+    SetPosition(Coord(m_leader->GetX() + m_distance * std::cos(a)), Coord(m_leader->GetY() - m_distance * std::sin(a)));
     Rotate();
   }
   if (m_exploding || m_to.x < 0) return;
@@ -340,7 +344,7 @@ void MobileSymbol::Tick(uint32_t ms) {
   } else {
     m_exactX += ms * m_velX;
     m_exactY += ms * m_velY;
-    Symbol::SetPosition(int(m_exactX), int(m_exactY));
+    Symbol::SetPosition(Coord(m_exactX), Coord(m_exactY));
   }
   if (m_map && m_turns && m_pan && m_map->IsSymbolPanningAllowed()) m_map->CenterOn(m_x, m_y);
 }
@@ -375,11 +379,11 @@ void TextSymbol::Draw() {
 
 HighlightSymbol::HighlightSymbol(int x, int y, const GadColor& color, int startRadius, int finalRadius,
                                  uint32_t timeMs)
-    : Symbol(x, y, color), m_low(finalRadius - 2), m_high(finalRadius + 2) {
+    : Symbol(x, y, color), m_low(Coord(finalRadius) - 2), m_high(Coord(finalRadius) + 2) {
   DV_ASSERT(startRadius > finalRadius);
   m_shrinking = timeMs > 0;
-  m_exactRadius = m_shrinking ? startRadius : finalRadius;
-  if (m_shrinking) m_shrinkRate = double(startRadius - finalRadius) / timeMs;
+  m_exactRadius = m_shrinking ? Coord(startRadius) : Coord(finalRadius);
+  if (m_shrinking) m_shrinkRate = (double(Coord(startRadius)) - Coord(finalRadius)) / timeMs;
   m_radius = int(m_exactRadius);
 }
 

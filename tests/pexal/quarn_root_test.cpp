@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pexal/campaign/player.h"
 #include "pexal/choose_clan.h"
 #include "pexal/inventory_select.h"
 #include "pexal/launch_screen.h"
@@ -28,6 +29,15 @@ namespace {
 
 using pexaltest::QuarnScreen;
 using Names = std::vector<std::string>;
+
+// The briefing screen loads the player's events file: a file of one event, in the current
+// directory.
+void GiveThePlayerABriefing() {
+  testsupport::WriteFile("brief.txt", "EVENT 0:01\nNEXTPAGE\nENDEVENT\n");
+  ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
+  ThePlayer().ParsePlayerScript("EVENTSFILE=brief.txt", Player::ST_KEYS);
+  ASSERT_STREQ(ThePlayer().GetEventsFile(), "brief.txt");
+}
 
 struct StateCase {
   int state;
@@ -65,6 +75,7 @@ const StateCase kStates[] = {
 };
 
 TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
+  GiveThePlayerABriefing();
   for (const StateCase& c : kStates) {
     SCOPED_TRACE("state " + std::to_string(c.state));
     Root().GoToScreen(4);
@@ -117,6 +128,7 @@ TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
 // Leaving each state for the empty state 14: every screen goes, but the city selection and
 // the mission list stay (the list hidden and still).
 TEST_F(QuarnScreen, LeavingAStateTearsDownItsScreenButKeepsTheCityAndMissionList) {
+  GiveThePlayerABriefing();
   for (int state = 1; state <= 19; ++state) {
     SCOPED_TRACE("state " + std::to_string(state));
     Root().GoToScreen(state);

@@ -74,9 +74,13 @@ class QuarnScreen : public ::testing::Test {
     GFX_makeCurrentDC(screen);
     GFX_clearDevice();
     GFX_getPixelFormat(screen, &format);
-    // The screens' captions use the front end's fonts of the built game directory.
+    // The screens' captions use the front end's fonts of the built game directory, their
+    // pictures come from its screen library.
     QPKAPI::Init(10, 1);
-    if (const char* game = std::getenv("QUARN_GAME_DIR")) QPKAPI::LogLib((std::string(game) + "/fonts.qpk").c_str());
+    if (const char* game = std::getenv("QUARN_GAME_DIR")) {
+      QPKAPI::LogLib((std::string(game) + "/fonts.qpk").c_str());
+      QPKAPI::LogLib((std::string(game) + "/hub.qpk").c_str());
+    }
   }
 
   void TearDown() override {
