@@ -350,7 +350,7 @@ void MissionBriefing::AddSymbol(const char* name, Symbol* symbol) {
     return;
   }
   m_map->AddLastChild(container);
-  container->SetPosition(0, 0);
+  container->Gadget::SetPosition(0, 0);  // the container's own SetPosition moves its symbol
   container->SetSize(m_map->Width(), m_map->Height());
   container->SetMapTransform(m_map->ShownPart(), m_map->Width(), m_map->Height());
   container->Show(true);

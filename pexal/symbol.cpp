@@ -317,7 +317,7 @@ void MobileSymbol::SetLeader(Symbol* leader) {
   const double dx = m_x - leader->GetX(), dy = m_y - leader->GetY();
   m_distance = Coord(std::sqrt(dx * dx + dy * dy));
   const double direction = AngleBetween(leader->GetX(), leader->GetY(), m_x, m_y);
-  m_bearing = int(RadToDeg(NormalizeAngle(direction - leader->GetAngle())));
+  m_bearing = int(std::lround(RadToDeg(NormalizeAngle(direction - leader->GetAngle()))));
 }
 
 void MobileSymbol::Tick(uint32_t ms) {
@@ -325,7 +325,10 @@ void MobileSymbol::Tick(uint32_t ms) {
   if (m_leader) {
     if (m_turns) m_heading = m_leader->GetAngle();
     const double a = NormalizeAngle(m_leader->GetAngle() + DegToRad(m_bearing));
-    SetPosition(Coord(m_leader->GetX() + m_distance * std::cos(a)), Coord(m_leader->GetY() - m_distance * std::sin(a)));
+    // Rounded: the sine and cosine of whole-degree bearings are a hair off, and truncation
+    // would move the follower a pixel.
+    SetPosition(Coord(std::round(m_leader->GetX() + m_distance * std::cos(a))),
+                Coord(std::round(m_leader->GetY() - m_distance * std::sin(a))));
     Rotate();
   }
   if (m_exploding || m_to.x < 0) return;
