@@ -32,8 +32,8 @@
 #include "qpkapilib/qpkapi.h"
 #include "tools/bmpmake/bmp_writer.h"
 
-// The graphics library's process entry comes in with the framework; never called here.
-int ProgramMain(int, char**) { return 1; }
+// (The graphics library's process entry, which comes in with the framework, is given once for
+// the folder's benchmarks in main_screen_bench.cpp.)
 
 namespace {
 

@@ -18,9 +18,9 @@ constexpr const char* kClanWords[] = {"terall", "knight", "disc", "liber"};
 constexpr const char* kDebugFile = "PlayerDbg.txt";
 constexpr const char* kModulesFile = "Modules.dat";
 constexpr size_t kDescKeyLength = 10;  // "FDESCNAME="
-
-const char* ClanWord(int32_t clan) { return (clan >= 0 && clan < 4) ? kClanWords[clan] : nullptr; }
 }  // namespace
+
+const char* Player::ClanWord(int32_t clan) { return (clan >= 0 && clan < 4) ? kClanWords[clan] : nullptr; }
 
 Player& ThePlayer() {
   static Player player;

@@ -35,6 +35,8 @@ class Player {
   void SetClan(int32_t clan);
   void SetMission(int32_t mission);
   int32_t GetClan() const { return m_clan; }
+  // The clan's word in mission library and inventory names ("terall" ...), null for no clan.
+  static const char* ClanWord(int32_t clan);
   int32_t GetMission() const { return m_mission; }
   int32_t GetMoney() const { return m_money; }
   void SetMoney(int32_t money) { m_money = money; }

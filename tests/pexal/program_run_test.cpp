@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/video/smack.h"
 #include "platform/win32/present.h"
 #include "test_support.h"
@@ -77,6 +79,27 @@ Picture MovieFrameZero(const std::string& path) {
   return picture;
 }
 
+// A point of the 800 x 600 front-end screen on the headless desktop, where the full-screen
+// front end shows its mode scaled (scripted input gives desktop coordinates).
+struct DesktopPoint {
+  int x, y;
+};
+DesktopPoint OnDesktop(int x, int y) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_DisplayMode desktop{};
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return {x, y};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return {x * desktop.w / 800 + desktop.w / 1600, y * desktop.h / 600 + desktop.h / 1200};
+}
+
+// Both intro movies skipped with spaces, then a left click at a point of the main screen, timed
+// after both movies would have ended even unskipped (a click on a movie would skip it).
+std::string SkipMoviesAndClick(int x, int y) {
+  const DesktopPoint p = OnDesktop(x, y);
+  const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+  return "800ms key 32\n1600ms key 32\n6500ms move " + at + " 0\n6700ms down " + at + " 1\n6800ms up " + at + " 1\n";
+}
+
 }  // namespace
 
 TEST_F(FrontEndRun, UnknownOptionEndsAtOnceWithCodeOne) {
@@ -124,4 +147,42 @@ TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
 TEST_F(FrontEndRun, EscapeEndsTheFrontEnd) {
   testsupport::WriteFile(Path("esc.txt"), "10 key 27\n");
   EXPECT_EQ(Run("QUARN_INPUT=" + Path("esc.txt"), "pexal.fun"), 0) << errors_;
+}
+
+// A new user with the options set up: launch starts the front end, the movies are skipped, the
+// main screen comes without the first-run box, and a click on "Exit" ends both with 0.
+TEST_F(FrontEndRun, ExitOnTheMainScreenEndsTheFrontEndAndLaunch) {
+  testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
+  testsupport::WriteFile(Path("input.txt"), SkipMoviesAndClick(120, 470));
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 180), 0) << errors_;
+  const size_t main = errors_.find("GoToScreen 4\n");
+  ASSERT_NE(main, std::string::npos) << errors_;
+  EXPECT_EQ(errors_.find("GoToScreen", main + 1), std::string::npos) << errors_;
+  EXPECT_FALSE(fs::exists(Path("mp.go")));
+}
+
+// "Online" leaves the multiplayer marker and quits; launch reads it and goes on to its
+// multiplayer step, which stops without a registered hub launcher.
+TEST_F(FrontEndRun, OnlineOnTheMainScreenSendsLaunchToItsMultiplayerStep) {
+  testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
+  testsupport::WriteFile(Path("input.txt"), SkipMoviesAndClick(93, 183));
+  const std::string registry = "QUARN_REGISTRY=" + Path("registry.txt");
+  EXPECT_EQ(Run(registry + " QUARN_INPUT=" + Path("input.txt"), "launch", 180), 1) << errors_;
+  EXPECT_NE(errors_.find("Fatal Error in multi-player module"), std::string::npos) << errors_;
+  // The front end alone leaves the marker for launch to find.
+  testsupport::WriteFile(Path("input.txt"), SkipMoviesAndClick(93, 183));
+  EXPECT_EQ(Run("QUARN_INPUT=" + Path("input.txt"), "pexal.fun", 180), 0) << errors_;
+  EXPECT_EQ(testsupport::ReadFile(Path("mp.go")), "yes\r\n");
+}
+
+// Without game.cfg the main screen's first-run box comes first; its button leads to the options.
+TEST_F(FrontEndRun, WithoutGameCfgTheFirstRunBoxLeadsToTheOptions) {
+  const DesktopPoint ok = OnDesktop(35 + 288 + 20, 140 + 203 + 10);
+  const std::string at = std::to_string(ok.x) + " " + std::to_string(ok.y);
+  testsupport::WriteFile(Path("input.txt"), "800ms key 32\n1600ms key 32\n6500ms move " + at + " 0\n6700ms down " +
+                                                at + " 1\n6800ms up " + at + " 1\n8500ms key 27\n");
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "pexal.fun", 180), 0) << errors_;
+  const size_t main = errors_.find("GoToScreen 4\n");
+  ASSERT_NE(main, std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("GoToScreen 17\n", main), std::string::npos) << errors_;
 }

@@ -74,13 +74,12 @@ class QuarnScreen : public ::testing::Test {
     GFX_makeCurrentDC(screen);
     GFX_clearDevice();
     GFX_getPixelFormat(screen, &format);
-    // The screens' captions use the front end's fonts of the built game directory, their
-    // pictures come from its screen library.
+    // The screens' captions and pictures come from the front end's archives of the built game
+    // directory (those that exist).
     QPKAPI::Init(10, 1);
-    if (const char* game = std::getenv("QUARN_GAME_DIR")) {
-      QPKAPI::LogLib((std::string(game) + "/fonts.qpk").c_str());
-      QPKAPI::LogLib((std::string(game) + "/hub.qpk").c_str());
-    }
+    if (const char* game = std::getenv("QUARN_GAME_DIR"))
+      for (const char* lib : {"fonts.qpk", "over.qpk", "over2.qpk", "clana.qpk", "hub.qpk"})
+        QPKAPI::LogLib((std::string(game) + "/" + lib).c_str());
   }
 
   void TearDown() override {
