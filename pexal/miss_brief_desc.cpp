@@ -13,11 +13,21 @@ bool SoundOn() {
   return app && app->IsSoundOn();
 }
 
+// The checks of the constructor, made before the paging text is built.
+const char* CheckedName(const char* gadgetname) {
+  DV_ASSERT(gadgetname && strlen( gadgetname ) > 0);
+  return gadgetname;
+}
+
+int CheckedPages(int numpages) {
+  DV_ASSERT(numpages > 0);
+  return numpages;
+}
+
 }  // namespace
 
-MISS_BRIEF_DESC::MISS_BRIEF_DESC(const char* gadgetname, int numpages) : PagingTextGadget(gadgetname, numpages) {
-  DV_ASSERT(gadgetname && strlen( gadgetname ) > 0);
-  DV_ASSERT(numpages > 0);
+MISS_BRIEF_DESC::MISS_BRIEF_DESC(const char* gadgetname, int numpages)
+    : PagingTextGadget(CheckedName(gadgetname), CheckedPages(numpages)) {
   m_Sounds.resize(size_t(numpages));
   m_SoundLengths.resize(size_t(numpages), 0);
 }

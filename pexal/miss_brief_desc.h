@@ -30,6 +30,7 @@ class MISS_BRIEF_DESC : public PagingTextGadget {
   // The sound of page i (null without one).
   const char* GetPageSound(int i) const;
   long GetBriefPos() const { return mBriefPos; }
+  SoundHandle GetSoundHandle() const { return m_handle; }
 
  private:
   void StopPageSound();

@@ -16,6 +16,7 @@
 #include "pexal/briefing_fixture.h"
 #include "pexal/campaign/player.h"
 #include "pexal/map_events.h"
+#include "pexal/miss_brief_desc.h"
 #include "pexal/symbol.h"
 #include "pexal/symbol_container.h"
 #include "pexal/zoom_pan_bitmap.h"
@@ -356,6 +357,50 @@ TEST_F(Briefing, CommandsWithoutTheirSubjects) {
   EXPECT_EQ(x, 0) << "no destination: the map's corner";
   EXPECT_EQ(b->GetMap()->GetCenterX(), 50);
   EXPECT_EQ(b->GetMap()->GetScale(), 1000);
+}
+
+// The description pages with a sound per page: a page turn stops the sound, remembering how
+// far it was heard, and plays the new page's sound from there when it is long enough.
+TEST_F(Briefing, DescriptionPagesPlayTheirSoundsFromWhereTheLastWasHeard) {
+  StartSound();
+  WriteWav("long.wav", 2000);
+  WriteWav("short.wav", 300);
+  LogFiles();
+  auto* desc = new MISS_BRIEF_DESC("desc", 1);
+  Root().AddLastChild(desc);
+  desc->AddPageSlots(3);
+  EXPECT_EQ(desc->GetCapacity(), 4);
+  ASSERT_TRUE(desc->AddPage("one", "long.wav"));
+  ASSERT_TRUE(desc->AddPage("two"));
+  ASSERT_TRUE(desc->AddPage("three", "long.wav"));
+  ASSERT_TRUE(desc->AddPage("four", "short.wav"));
+  EXPECT_STREQ(desc->GetPageSound(0), "long.wav");
+  EXPECT_EQ(desc->GetPageSound(1), nullptr);
+  desc->FirstPage();
+  ASSERT_NE(desc->GetSoundHandle(), 0);
+  EXPECT_TRUE(IsSoundPlaying(desc->GetSoundHandle()));
+  Mix(500);
+  ::testing::internal::CaptureStderr();
+  setenv("QUARN_DEBUG_OUTPUT", "1", 1);
+  desc->NextPage();
+  unsetenv("QUARN_DEBUG_OUTPUT");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("StopSound: mBriefPos = 500\n"), std::string::npos);
+  EXPECT_STREQ(desc->GetText(), "two");
+  EXPECT_FALSE(IsSoundPlaying(desc->GetSoundHandle())) << "a page without a sound";
+  desc->NextPage();
+  EXPECT_TRUE(IsSoundPlaying(desc->GetSoundHandle()));
+  EXPECT_NEAR(GetSoundPosition(desc->GetSoundHandle()), 500, 5);
+  Mix(100);
+  desc->LastPage();  // heard to 600: beyond the short sound, which stays silent
+  EXPECT_STREQ(desc->GetText(), "four");
+  EXPECT_NEAR(desc->GetBriefPos(), 600, 5);
+  EXPECT_FALSE(IsSoundPlaying(desc->GetSoundHandle()));
+  desc->PrevPage();
+  EXPECT_STREQ(desc->GetText(), "three");
+  EXPECT_TRUE(desc->IsA(MISS_BRIEF_DESC::ClassName()));
+  EXPECT_TRUE(desc->IsA(PagingTextGadget::ClassName()));
+  EXPECT_DEATH(MISS_BRIEF_DESC("", 1), "gadgetname && strlen\\( gadgetname \\) > 0");
+  EXPECT_DEATH(MISS_BRIEF_DESC("d", 0), "numpages > 0");
 }
 
 // A saved frame of the briefing two and a half seconds into the show (symbols moving on the
