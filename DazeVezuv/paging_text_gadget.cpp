@@ -37,3 +37,14 @@ const char* PagingTextGadget::GetPage(int index) const {
   if (index < 0 || index >= m_CurNumPages) return nullptr;
   return m_Pages[size_t(index)].c_str();
 }
+
+void PagingTextGadget::ShowPage(int index) {
+  if (m_CurNumPages == 0) return;
+  m_currentPage = index < 0 ? 0 : index >= m_CurNumPages ? m_CurNumPages - 1 : index;
+  SetText(m_Pages[size_t(m_currentPage)].c_str());
+}
+
+void PagingTextGadget::FirstPage() { ShowPage(0); }
+void PagingTextGadget::LastPage() { ShowPage(m_CurNumPages - 1); }
+void PagingTextGadget::NextPage() { ShowPage(m_currentPage + 1); }
+void PagingTextGadget::PrevPage() { ShowPage(m_currentPage - 1); }

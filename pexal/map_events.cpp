@@ -43,7 +43,8 @@ class Tokens {
 
 bool Is(const char* word, const char* keyword) { return word && StrICmp(word, keyword) == 0; }
 
-// The leading decimal digits (with a sign), saturated to the int range; anything else is 0.
+// The leading decimal digits (with a sign), saturated to +-INT_MAX (so that it may be negated);
+// anything else is 0.
 int ReadInt(const char* s) {
   if (!s) return 0;
   bool negative = false;
@@ -51,7 +52,7 @@ int ReadInt(const char* s) {
   long long v = 0;
   for (; *s >= '0' && *s <= '9'; ++s) v = std::min<long long>(v * 10 + (*s - '0'), 1LL << 40);
   if (negative) v = -v;
-  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  return static_cast<int>(std::clamp<long long>(v, -INT_MAX, INT_MAX));
 }
 
 // A leading decimal number with an optional fraction ("2.5"); anything else is 0.

@@ -138,6 +138,25 @@ TEST_F(Labels, APagingLabelShowsItsFirstPageAndRefusesPagesBeyondItsCapacity) {
   EXPECT_DEATH(PagingTextGadget("p", 0), "numPages > 0");
 }
 
+TEST_F(Labels, PageTurnsStayOnTheFirstAndLastPage) {
+  auto* pages = new PagingTextGadget("pages", 3);
+  Root().AddLastChild(pages);
+  pages->NextPage();  // no pages: nothing to show
+  EXPECT_EQ(pages->GetText(), nullptr);
+  for (const char* t : {"one", "two", "three"}) pages->AddPage(t);
+  struct Step {
+    void (PagingTextGadget::*turn)();
+    int page;
+  } steps[] = {{&PagingTextGadget::PrevPage, 0}, {&PagingTextGadget::NextPage, 1}, {&PagingTextGadget::NextPage, 2},
+               {&PagingTextGadget::NextPage, 2}, {&PagingTextGadget::FirstPage, 0}, {&PagingTextGadget::LastPage, 2},
+               {&PagingTextGadget::PrevPage, 1}};
+  for (const Step& s : steps) {
+    (pages->*s.turn)();
+    EXPECT_EQ(pages->GetCurrentPage(), s.page);
+    EXPECT_STREQ(pages->GetText(), pages->GetPage(s.page));
+  }
+}
+
 // A parent that notes the memos of its children.
 class Notes : public Gadget {
  public:

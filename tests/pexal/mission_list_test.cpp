@@ -25,7 +25,9 @@ class MissionList : public pexaltest::QuarnScreen {
     for (const char* lib : {"disc1.qpk", "disc2.qpk", "disc7.qpk", "DISC49.QPK", "disc50.qpk", "disc51.qpk",
                             "knight4.qpk"})
       Pack(lib, "note.txt", "x");
-    Pack("liber3.qpk", "liber3.inv", "SET_MONEY=3333\r\n");
+    Pack("liber3.qpk", "liber3.inv", "SET_MONEY=3333\r\nEVENTSFILE=liber3.txt\r\n");
+    // The briefing that follows a pick plays the mission's events file.
+    testsupport::WriteFile("liber3.txt", "EVENT 0:01\nNEXTPAGE\nENDEVENT\n");
     ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
   }
   void TearDown() override {

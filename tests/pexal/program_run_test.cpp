@@ -1,7 +1,9 @@
 // Runs the installed front end the way a user would: headless, in a copy of the game directory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
@@ -185,4 +187,90 @@ TEST_F(FrontEndRun, WithoutGameCfgTheFirstRunBoxLeadsToTheOptions) {
   const size_t main = errors_.find("GoToScreen 4\n");
   ASSERT_NE(main, std::string::npos) << errors_;
   EXPECT_NE(errors_.find("GoToScreen 17\n", main), std::string::npos) << errors_;
+}
+
+namespace {
+
+// A left click at a point of the 800 x 600 screen at ms (and the two events after it), as
+// QUARN_INPUT lines; the point is mapped onto the desktop unless the desktop is the screen.
+std::string ClickAt(int ms, int x, int y, bool onDesktop = true) {
+  const DesktopPoint p = onDesktop ? OnDesktop(x, y) : DesktopPoint{x, y};
+  const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+  return std::to_string(ms) + "ms move " + at + " 0\n" + std::to_string(ms + 200) + "ms down " + at + " 1\n" +
+         std::to_string(ms + 300) + "ms up " + at + " 1\n";
+}
+
+// The new user's road to the briefing of mission 1: both movies skipped, "Campaign" on the
+// main screen, "Goto Briefing for Mission 1" on the hub.
+std::string ToTheBriefing(bool onDesktop = true) {
+  return "800ms key 32\n1600ms key 32\n" + ClickAt(6500, 256 + 161, 172 + 206, onDesktop) +
+         ClickAt(8500, 363 + 73, 232 + 28, onDesktop);
+}
+
+}  // namespace
+
+// The main road, as a new user with the options set up takes it: launch starts the front end,
+// the movies are skipped, Campaign leads to the hub, the hub to the briefing of mission 1, which
+// plays by itself; its launch starts the mission program with the mission's script and waits
+// for it (the demo mission ends in victory after ten seconds of play), and the front end comes
+// back at the debriefing, where Esc ends it. A key that comes while the mission runs is lost,
+// so Esc is pressed a few times, the first one after the mission being the one that counts.
+TEST_F(FrontEndRun, ANewUserPlaysTheBriefingAndLaunchesTheMission) {
+  testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
+  std::string input = ToTheBriefing() + ClickAt(14000, 451 + 153, 496 + 30);
+  for (int s : {40, 55, 75, 100, 130, 170}) input += std::to_string(s * 1000) + "ms key 27\n";
+  testsupport::WriteFile(Path("input.txt"), input);
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 220), 0) << errors_;
+  size_t at = 0;
+  for (const char* step : {"GoToScreen 4\n", "GoToScreen 5\n", "GoToScreen 12\n",
+                           "CmdLine : \"quarn2.fun\" script terall50.vkx\n", "GoToScreen 19\n"}) {
+    const size_t found = errors_.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << " after " << at << ":\n" << errors_;
+    at = found + 1;
+  }
+  // The mission read its start file and ended by itself, writing its result.
+  EXPECT_FALSE(fs::exists(Path("terall50.cfg")));
+  EXPECT_NE(testsupport::ReadFile(Path("GamesOut.cfg")).find("PRIMARY_END_GAME"), std::string::npos);
+}
+
+// Under Xvfb (when installed) the same road to the briefing on a real X display: a screenshot
+// taken four seconds into the show holds the page text, the map with its symbols and the
+// buttons. The screenshot is left as "briefing_xvfb.png" in the test's working directory.
+TEST_F(FrontEndRun, UnderXvfbTheBriefingIsOnTheScreen) {
+  if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/import")) GTEST_SKIP() << "Xvfb or import missing";
+  testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
+  testsupport::WriteFile(Path("input.txt"), ToTheBriefing(false) + "16000ms key 27\n");
+  // Xvfb picks a free display itself (other X servers may run on the machine) and names it.
+  const std::string shot = Path("shot.png");
+  const std::string line =
+      "cd '" + dir_.path().string() +
+      "' && (Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 & echo $! > "
+      "xvfb.pid) && for i in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done && D=:$(cat display.txt) && "
+      "((sleep 13; import -display $D -window root '" + shot + "') & DISPLAY=$D SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+      "QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt") +
+      " timeout -s KILL 60 ./pexal.fun 2>stderr.txt; echo $? > rc.txt; wait); kill $(cat xvfb.pid)";
+  std::system(line.c_str());
+  errors_ = testsupport::ReadFile(Path("stderr.txt"));
+  EXPECT_EQ(testsupport::ReadFile(Path("rc.txt")), "0\n") << errors_;
+  EXPECT_NE(errors_.find("GoToScreen 12\n"), std::string::npos) << errors_;
+  Picture p;
+  ASSERT_TRUE(platform::ReadPng(shot, &p.pixels, &p.width, &p.height)) << "no screenshot";
+  ASSERT_EQ(p.width, 800);
+  ASSERT_EQ(p.height, 600);
+  std::error_code ec;
+  fs::copy_file(shot, "briefing_xvfb.png", fs::copy_options::overwrite_existing, ec);
+  // The page text: white letters in the text panel.
+  int white = 0;
+  for (int y = 69; y < 300; ++y)
+    for (int x = 31; x < 400; ++x) white += p.At(x, y) == 0xFFFFFF;
+  EXPECT_GT(white, 500);
+  // The map: the demo map's greens and the river's blue, in many shades.
+  std::vector<uint32_t> shades;
+  for (int y = 80; y < 360; y += 9)
+    for (int x = 440; x < 755; x += 9)
+      if (std::find(shades.begin(), shades.end(), p.At(x, y)) == shades.end()) shades.push_back(p.At(x, y));
+  EXPECT_GT(shades.size(), 30u);
+  // The launch button's green face.
+  const uint32_t launch = p.At(460, 540);
+  EXPECT_GT(launch >> 8 & 255, launch >> 16 & 255);
 }

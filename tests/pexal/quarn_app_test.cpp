@@ -19,6 +19,7 @@
 #include "common/audio.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "pexal/campaign/player.h"
+#include "pexal/mission_briefing.h"
 #include "pexal/quarn_root.h"
 #include "pexal/smacker.h"
 #include "pexal/quarn_screen.h"
@@ -505,6 +506,46 @@ TEST_F(FrontEnd, TheHubLaunchesTheMissionWithItsStartFile) {
     EXPECT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
     EXPECT_EQ(Runs(), std::vector<std::string>{"game script|terall" + number + ".vkx @" + dir.path().string()});
   }
+}
+
+// The briefing's launch: the demo briefing of mission 50 plays a moment, then launch writes the
+// start file, the mission program is started with the script and waited for, and the
+// debriefing follows.
+TEST_F(FrontEnd, TheBriefingLaunchesTheMission) {
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  for (const char* name : {"Modules.dat", "names.txt", "TERALL50.QPK", "TERALL51.QPK", "fonts.qpk", "hub.qpk"})
+    fs::copy_file(fs::path(game) / name, name);
+  CopyStandIn();
+  Start({"/NS"});
+  ThePlayer().SetClan(Player::CLAN_NONE);
+  ThePlayer().SetClan(Player::CLAN_TERALL);
+  Root()->GoToScreen(QuarnRoot::kMissionControl);
+  Gadget* hub = Root()->FindChild("MissionControl");
+  ASSERT_NE(hub, nullptr);
+  ClickMemo brief(hub->FindChild("briefing1"), 1);
+  hub->HandleMemo(&brief);
+  Gadget::ReapDestroyed();
+  auto* briefing = static_cast<MissionBriefing*>(Root()->FindChild("missionbriefing"));
+  ASSERT_NE(briefing, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    clock.Advance(50);
+    GameApp::OnGameLogic();
+  }
+  EXPECT_EQ(briefing->GetTransportState(), MissionBriefing::kPlaying);
+  EXPECT_NE(briefing->FindSymbol("lead"), nullptr) << "the demo show runs";
+  ClickMemo launch(briefing->FindChild("launch"), 1);
+  briefing->HandleMemo(&launch);
+  EXPECT_FALSE(app->IsGraphicsShown());
+  EXPECT_EQ(app->GetResumeScreen(), QuarnRoot::kDebriefing);
+  app->SuspendGraphics();
+  const std::string start = testsupport::ReadFile("terall50.cfg");
+  EXPECT_NE(start.find("POD_SLOT_BEGIN\r\nPILOT=Player,"), std::string::npos) << start;
+  WaitForExit();
+  EXPECT_EQ(IdleUntilShown(10), 3);
+  app->ResumeGraphics();
+  EXPECT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
+  EXPECT_EQ(Runs(), std::vector<std::string>{"game script|terall50.vkx @" + dir.path().string()});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pexal/campaign/player.h"
 #include "pexal/choose_clan.h"
 #include "pexal/inventory_select.h"
 #include "pexal/launch_screen.h"
@@ -31,11 +32,13 @@ namespace {
 using pexaltest::QuarnScreen;
 using Names = std::vector<std::string>;
 
-// The debriefing (state 19) needs the player's events file (its pictures are in the archives).
-void PrepareDebriefing() {
-  testsupport::WriteFile("events.txt", "DEBRIEFING\nENDDEBRIEFING\n");
-  testsupport::WriteFile("events.inv", "EVENTSFILE=./events.txt\r\n");
-  ASSERT_TRUE(ThePlayer().LoadScript("./events.inv"));
+// The briefing (state 12) and the debriefing (state 19) load the player's events file: one
+// event and an empty debriefing, in the current directory.
+void GiveThePlayerAnEventsFile() {
+  testsupport::WriteFile("events.txt", "EVENT 0:01\nNEXTPAGE\nENDEVENT\nDEBRIEFING\nENDDEBRIEFING\n");
+  ASSERT_GE(QPKAPI::LogCurrentDir(), 0);
+  ThePlayer().ParsePlayerScript("EVENTSFILE=events.txt", Player::ST_KEYS);
+  ASSERT_STREQ(ThePlayer().GetEventsFile(), "events.txt");
 }
 
 struct StateCase {
@@ -74,7 +77,7 @@ const StateCase kStates[] = {
 };
 
 TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
-  PrepareDebriefing();
+  GiveThePlayerAnEventsFile();
   for (const StateCase& c : kStates) {
     SCOPED_TRACE("state " + std::to_string(c.state));
     Root().GoToScreen(4);
@@ -128,7 +131,7 @@ TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
 // Leaving each state for the empty state 14: every screen goes, but the city selection and
 // the mission list stay (the list hidden and still).
 TEST_F(QuarnScreen, LeavingAStateTearsDownItsScreenButKeepsTheCityAndMissionList) {
-  PrepareDebriefing();
+  GiveThePlayerAnEventsFile();
   for (int state = 1; state <= 19; ++state) {
     SCOPED_TRACE("state " + std::to_string(state));
     Root().GoToScreen(state);

@@ -11,10 +11,27 @@
 #include <sstream>
 #include <string>
 
+#include "tools/bmpmake/bmp_writer.h"
 #include "tools/imagegen/pictures.h"
 #include "tools/imagegen/screen_pictures.h"
 
 namespace {
+
+// A picture named "*.bmp" (any case) is a 24-bit BMP file, every other one a JPEG file.
+std::string EncodeScreenPicture(const NamedPicture& p) {
+  const std::string& f = p.file;
+  const bool bmp = f.size() > 4 && (f.compare(f.size() - 4, 4, ".bmp") == 0 || f.compare(f.size() - 4, 4, ".BMP") == 0);
+  if (!bmp) return WriteJpeg(p.picture);
+  bmpmake::Image image;
+  image.width = p.picture.width;
+  image.height = p.picture.height;
+  for (size_t i = 0; i + 2 < p.picture.rgb.size(); i += 3)
+    image.pixels.push_back(uint32_t(p.picture.rgb[i]) << 16 | uint32_t(p.picture.rgb[i + 1]) << 8 | p.picture.rgb[i + 2]);
+  std::vector<uint8_t> out;
+  std::string error;
+  if (!bmpmake::WriteBmp(image, bmpmake::Options{}, out, error)) return std::string();
+  return std::string(out.begin(), out.end());
+}
 
 bool Make(const std::string& pattern, int frame, const std::string& size, const std::string& path) {
   int w = 0, h = 0;
@@ -66,7 +83,7 @@ int MakeScreens(const char* description, const char* sheetPath, const std::strin
     return 1;
   }
   for (const NamedPicture& p : pictures) {
-    const std::string bytes = WriteJpeg(p.picture);
+    const std::string bytes = EncodeScreenPicture(p);
     const std::string path = dir + "/" + p.file;
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
