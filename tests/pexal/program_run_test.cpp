@@ -240,6 +240,9 @@ TEST_F(FrontEndRun, UnderXvfbTheBriefingIsOnTheScreen) {
   if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/import")) GTEST_SKIP() << "Xvfb or import missing";
   testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
   testsupport::WriteFile(Path("input.txt"), ToTheBriefing(false) + "16000ms key 27\n");
+  // SDL's X11 driver loads the system's D-Bus library, which keeps a buffer to the end: not
+  // ours, so the leak checker of the sanitizer build is told to pass over it.
+  testsupport::WriteFile(Path("leaks.supp"), "leak:libdbus-1.so\n");
   // Xvfb picks a free display itself (other X servers may run on the machine) and names it.
   const std::string shot = Path("shot.png");
   const std::string line =
@@ -247,7 +250,7 @@ TEST_F(FrontEndRun, UnderXvfbTheBriefingIsOnTheScreen) {
       "' && (Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 & echo $! > "
       "xvfb.pid) && for i in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done && D=:$(cat display.txt) && "
       "((sleep 13; import -display $D -window root '" + shot + "') & DISPLAY=$D SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-      "QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt") +
+      "LSAN_OPTIONS=suppressions=" + Path("leaks.supp") + " QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt") +
       " timeout -s KILL 60 ./pexal.fun 2>stderr.txt; echo $? > rc.txt; wait); kill $(cat xvfb.pid)";
   std::system(line.c_str());
   errors_ = testsupport::ReadFile(Path("stderr.txt"));
