@@ -25,6 +25,7 @@
 #include "GFX/result.h"
 #include "GFX/state.h"
 #include "bench/GFX/bench_ratio.h"
+#include "bench/pexal/memory_screen.h"
 #include "pexal/map_events.h"
 #include "pexal/symbol.h"
 #include "pexal/symbol_container.h"
@@ -52,19 +53,7 @@ struct Setup {
   MapPath loop{"loop"};
 
   Setup() {
-    GFX_exit();
-    GM_resetState();
-    GFX_resetDriverTable();
-    GFX_registerPackedDrivers();
-    int id = -1, mode = -1;
-    GFX_init(&id, &mode, "");
-    GFX_resultCode = grOK;
-    GFX_DC layout{};  // 5:6:5
-    const uint32_t sizes[8] = {5, 11, 6, 5, 5, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) layout.channelSizes[i] = sizes[i];
-    GFX_computePixelFormat(&layout);
-    screen = GFX_createMemoryDC(800, 600, 16, &layout.pixelFormat);
-    gm.dc = gm.displayDC = screen;
+    screen = pexalbench::MakeMemoryScreen();
     GFX_makeCurrentDC(screen);
     char templ[] = "/tmp/briefing_bench.XXXXXX";
     dir = ::mkdtemp(templ) ? templ : "/tmp";

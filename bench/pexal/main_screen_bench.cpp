@@ -21,6 +21,7 @@
 #include "GFX/palette.h"
 #include "GFX/result.h"
 #include "bench/GFX/bench_ratio.h"
+#include "bench/pexal/memory_screen.h"
 #include "pexal/quarn_app.h"
 #include "pexal/quarn_root.h"
 #include "qpkapilib/qpkapi.h"
@@ -46,19 +47,7 @@ void EnterMainScreen(benchmark::State& state, bool cold) {
   char dir[] = "/tmp/main_screen_bench.XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
   if (FILE* f = std::fopen("game.cfg", "w")) std::fclose(f);  // no first-run box
-  GFX_exit();
-  GM_resetState();
-  GFX_resetDriverTable();
-  GFX_registerPackedDrivers();
-  int id = -1, mode = -1;
-  GFX_init(&id, &mode, "");
-  GFX_resultCode = grOK;
-  GFX_DC layout{};  // 5:6:5
-  const uint32_t sizes[8] = {5, 11, 6, 5, 5, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) layout.channelSizes[i] = sizes[i];
-  GFX_computePixelFormat(&layout);
-  GFX_DC* screen = GFX_createMemoryDC(800, 600, 16, &layout.pixelFormat);
-  gm.dc = gm.displayDC = screen;
+  pexalbench::MakeMemoryScreen();
   {
     BenchApp app;
     app.SoundOff();
