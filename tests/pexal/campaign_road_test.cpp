@@ -25,6 +25,7 @@
 #include "GFX/state.h"
 #include "pexal/campaign/player.h"
 #include "pexal/quarn_root.h"
+#include "pexal/front_end_fixture.h"
 #include "pexal/quarn_test_app.h"
 #include "pexal/screens/load_save.h"
 #include "pexal/screens/mission_control.h"
@@ -84,53 +85,9 @@ int Stock(ModuleList& list, const char* name) {
   return n;
 }
 
-class CampaignRoad : public ::testing::Test {
+class CampaignRoad : public pexaltest::FrontEndFixture {
  protected:
-  testsupport::TempDir dir{true};
-  platform::FakeClock clock{1000};
-  pexaltest::QuarnTestApp* app = nullptr;
-
-  void SetUp() override {
-    platform::SetClock(&clock);
-    platform::ResetMessageQueue();
-    platform::ResetDisplaySettings();
-    GFX_exit();
-    GFX_resetDriverTable();
-    GM_resetState();
-    GM_driverOptions none{};
-    GM_setDriverOptions(&none);
-    setenv("QUARN_STANDIN_DIR", dir.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (app) {
-      app->SetSoundOn(false);
-      if (app->IsGraphicsShown()) {
-        app->ShowGraphics(false);
-        app->SuspendGraphics();
-      }
-      delete app;
-    }
-    Gadget::ReapDestroyed();
-    GFX_exit();
-    GM_resetState();
-    platform::ResetDisplaySettings();
-    unsetenv("QUARN_STANDIN_DIR");
-    platform::SetClock(nullptr);
-  }
-
-  void Start() {
-    app = new pexaltest::QuarnTestApp;
-    std::string name = "pexal.fun", option = "/NS";
-    char* argv[] = {name.data(), option.data()};
-    ASSERT_TRUE(app->ParseCommandLine(2, argv));
-    GM_driverOptions options;
-    std::memcpy(options.word, GameApp::kDefaultDriverOptions, sizeof options.word);
-    GM_setDriverOptions(&options);
-    GM_init(app->GetAppName());
-    app->Init();
-    ASSERT_TRUE(app->IsGraphicsShown());
-  }
-  QuarnRoot* Root() { return static_cast<QuarnRoot*>(app->GetRoot()); }
+  void Start() { FrontEndFixture::Start({"/NS"}); }
   Gadget* Screen(const char* name) { return Root()->FindChild(name); }
   void Click(Gadget* screen, const char* name) {
     Gadget* sender = screen->FindChild(name);

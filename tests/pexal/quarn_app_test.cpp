@@ -23,6 +23,7 @@
 #include "pexal/quarn_root.h"
 #include "pexal/smacker.h"
 #include "pexal/quarn_screen.h"
+#include "pexal/front_end_fixture.h"
 #include "pexal/quarn_test_app.h"
 #include "platform/rerado/config.h"
 #include "platform/sound/ail.h"
@@ -142,59 +143,8 @@ TEST_F(Cursor, TheImageSitsAtTheTipOrCentredWhileDraggingAndItsSurroundIsRedrawn
 constexpr const char* kLibraryNames[] = {"fonts.qpk", "over.qpk",     "over2.qpk", "clana.qpk",
                                          "hub.qpk",   "missions.qpk", "game.qpk"};
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public pexaltest::FrontEndFixture {
  protected:
-  testsupport::TempDir dir{true};
-  platform::FakeClock clock{1000};
-  pexaltest::QuarnTestApp* app = nullptr;
-
-  void SetUp() override {
-    platform::SetClock(&clock);
-    platform::ResetMessageQueue();
-    platform::ResetDisplaySettings();
-    GFX_exit();
-    GFX_resetDriverTable();
-    GM_resetState();
-    GM_driverOptions none{};
-    GM_setDriverOptions(&none);
-    setenv("QUARN_STANDIN_DIR", dir.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (app) {
-      app->SetSoundOn(false);
-      if (app->IsGraphicsShown()) {
-        app->ShowGraphics(false);
-        app->SuspendGraphics();
-      }
-      delete app;
-    }
-    Gadget::ReapDestroyed();
-    GFX_exit();
-    GM_resetState();
-    platform::ResetDisplaySettings();
-    unsetenv("QUARN_STANDIN_DIR");
-    platform::SetClock(nullptr);
-  }
-
-  // The application made with the command line and started as the program starts it.
-  void Start(std::vector<std::string> args = {}) {
-    app = new pexaltest::QuarnTestApp;
-    args.insert(args.begin(), "pexal.fun");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    ASSERT_TRUE(app->ParseCommandLine(int(argv.size()), argv.data()));
-    // The framework is made once per process (by the first Init); later tests of the same
-    // process give it the application's options and a fresh start by hand.
-    GM_driverOptions options;
-    std::memcpy(options.word, GameApp::kDefaultDriverOptions, sizeof options.word);
-    GM_setDriverOptions(&options);
-    GM_init(app->GetAppName());
-    app->Init();
-    ASSERT_TRUE(app->IsGraphicsShown());
-  }
-
-  QuarnRoot* Root() { return static_cast<QuarnRoot*>(app->GetRoot()); }
-
   static bool SoundRunning() {
     void* digital = nullptr;
     AIL_quick_handles(&digital);
