@@ -1,11 +1,10 @@
 #include "pexal/main_screen.h"
 
-#include <new>
-
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/game_app.h"
+#include "pexal/area_button.h"
 #include "pexal/campaign/player.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/quarn_app.h"
@@ -50,14 +49,7 @@ MainScreen::MainScreen(const char* name, const char* background, bool transparen
   Show(true);
   for (int i = 0; i < BUTTON_COUNT; ++i) {
     const MenuButton& b = kButtons[i];
-    auto* button = new (std::nothrow) ButtonGadget(b.name, nullptr);
-    if (!button) continue;
-    AddLastChild(button);
-    button->SetPosition(b.x, b.y);
-    button->SetSize(b.w, b.h);
-    button->Show(true);
-    button->SetHelpText(b.help);
-    m_buttons[i] = button;
+    m_buttons[i] = AddAreaButton(this, b.name, b.x, b.y, b.w, b.h, b.help);
   }
 }
 

@@ -1,11 +1,10 @@
 #include "pexal/screens/mission_control.h"
 
-#include <new>
-
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/game_app.h"
+#include "pexal/area_button.h"
 #include "pexal/campaign/player.h"
 #include "pexal/quarn_app.h"
 #include "pexal/quarn_root.h"
@@ -46,14 +45,7 @@ MissionControl::MissionControl(const char* name, const char* background, bool tr
   static_assert(sizeof(kButtons) / sizeof(kButtons[0]) == BUTTON_COUNT);
   for (int i = 0; i < BUTTON_COUNT; ++i) {
     const HubButton& b = kButtons[i];
-    auto* button = new (std::nothrow) ButtonGadget(b.name, nullptr);
-    if (!button) continue;
-    AddLastChild(button);
-    button->SetPosition(b.x, b.y);
-    button->SetSize(b.w, b.h);
-    button->Show(true);
-    button->SetHelpText(b.help);
-    m_buttons[i] = button;
+    m_buttons[i] = AddAreaButton(this, b.name, b.x, b.y, b.w, b.h, b.help);
   }
   if (m_buttons[6]) m_buttons[6]->Enable(ThePlayer().CanShop());
 }
