@@ -14,6 +14,7 @@
 #include "DazeVezuv/resource_files.h"
 #include "DazeVezuv/key_event.h"
 #include "DazeVezuv/root_gadget.h"
+#include "GFX/dc.h"
 #include "GFX/init.h"
 #include "GFX/palette.h"
 #include "GFX/polygon.h"
@@ -298,6 +299,7 @@ void GameApp::SuspendGraphics() {
   g_backBuffer = nullptr;
   g_scratch = nullptr;
   m_frameRegion = m_dirty = m_previousUpdate = m_dirtyArea = nullptr;
+  m_frameDrawn = false;  // the display comes back empty: its first frame is drawn
 }
 
 void GameApp::DestroyRoot() {
@@ -348,9 +350,13 @@ void GameApp::SetPaletteFromImage(const char* name) {
 
 // ---- Dirty areas ----
 
-void GameApp::AddDirtyRect(const GadRect& rect) { UniteRect(&m_dirty, rect); }
+void GameApp::AddDirtyRect(const GadRect& rect) {
+  UniteRect(&m_dirty, rect);
+  ++m_dirtyAdds;
+}
 
 void GameApp::AddDirtyRegion(const GFX_region* region) {
+  ++m_dirtyAdds;
   if (!m_dirty) {
     m_dirty = GFX_newRegion();
     if (!m_dirty) OutOfMemory();
@@ -533,6 +539,14 @@ void GameApp::OnDraw() {
       g->SetFlag(Gadget::F_DRAWN, true);
     }
   });
+  app.TrackSystemCursor();
+  if (app.NothingToDraw()) {
+    // A still screen costs nothing: no drawing, no copy, no present. A display with pages
+    // still gets the last update onto the page that missed it.
+    if (app.m_previousUpdate && GFX_recordOf(gm.displayDC)->maxPage >= 1) app.Flip();
+    app.DrawFrameRate();  // the frame time still counts the pass (the overlay is off)
+    return;
+  }
   app.m_frameRegion = app.m_dirty ? app.m_dirty : GFX_newRegion();
   if (!app.m_frameRegion) OutOfMemory();
   app.m_dirty = nullptr;
@@ -553,20 +567,36 @@ void GameApp::OnDraw() {
 
   app.DrawFrameRate();
 
-  if (app.m_startWindowed) {
-    const bool inside = app.m_lastMouseX >= 0 && app.m_lastMouseX < app.m_width && app.m_lastMouseY >= 0 &&
-                        app.m_lastMouseY < app.m_height;
-    if (inside && app.GetFlag(F_SYSTEM_CURSOR_SHOWN)) {
-      app.SetFlag(F_SYSTEM_CURSOR_SHOWN, false);
-      ShowCursor(FALSE);
-    } else if (!inside && !app.GetFlag(F_SYSTEM_CURSOR_SHOWN)) {
-      app.SetFlag(F_SYSTEM_CURSOR_SHOWN, true);
-      ShowCursor(TRUE);
-    }
-  }
-  if (app.GetFlag(F_SOFTWARE_CURSOR) && (!app.m_startWindowed || !app.GetFlag(F_SYSTEM_CURSOR_SHOWN)))
-    app.DrawMouseCursor();
+  app.m_cursorDrawn = app.SoftwareCursorShown();
+  if (app.m_cursorDrawn) app.DrawMouseCursor();
+  app.m_cursorX = app.m_lastMouseX;
+  app.m_cursorY = app.m_lastMouseY;
+  app.m_cursorChanged = false;
+  app.m_dirtyAddsDrawn = app.m_dirtyAdds;
+  app.m_frameDrawn = true;
   app.Flip();
+}
+
+void GameApp::TrackSystemCursor() {
+  if (!m_startWindowed) return;
+  const bool inside = m_lastMouseX >= 0 && m_lastMouseX < m_width && m_lastMouseY >= 0 && m_lastMouseY < m_height;
+  if (inside && GetFlag(F_SYSTEM_CURSOR_SHOWN)) {
+    SetFlag(F_SYSTEM_CURSOR_SHOWN, false);
+    ShowCursor(FALSE);
+  } else if (!inside && !GetFlag(F_SYSTEM_CURSOR_SHOWN)) {
+    SetFlag(F_SYSTEM_CURSOR_SHOWN, true);
+    ShowCursor(TRUE);
+  }
+}
+
+bool GameApp::SoftwareCursorShown() const {
+  return GetFlag(F_SOFTWARE_CURSOR) && (!m_startWindowed || !GetFlag(F_SYSTEM_CURSOR_SHOWN));
+}
+
+bool GameApp::NothingToDraw() const {
+  if (!m_frameDrawn || m_dirtyAdds != m_dirtyAddsDrawn || m_showFrameRate || m_cursorChanged) return false;
+  if (SoftwareCursorShown() != m_cursorDrawn) return false;
+  return !m_cursorDrawn || (m_cursorX == m_lastMouseX && m_cursorY == m_lastMouseY);
 }
 
 void GameApp::Flip() {

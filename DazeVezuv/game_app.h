@@ -78,6 +78,9 @@ class GameApp {
   void DestroyRoot();
   bool IsGraphicsShown() const { return GetFlag(F_SHOW_GRAPHICS); }
   void SetCursorVisible(bool on) { SetFlag(F_SOFTWARE_CURSOR, on); }
+  // The software cursor looks different (another image, say) though the mouse stayed: the
+  // next frame draws it again.
+  void CursorChanged() { m_cursorChanged = true; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   bool GetFlag(uint32_t mask) const { return (m_flags & mask) != 0; }
@@ -128,6 +131,12 @@ class GameApp {
  private:
   void DrawTreeInto(const GFX_box& rect);
   static void DrawRectCallback(const GFX_box* rect);
+  // Windowed: the system cursor shows while the pointer is outside the client area.
+  void TrackSystemCursor();
+  bool SoftwareCursorShown() const;
+  // True when the screen already shows everything: nothing was made dirty since the last drawn
+  // frame and the software cursor would be drawn as it was then.
+  bool NothingToDraw() const;
   void Flip();
   std::vector<Gadget*> Snapshot();
 
@@ -157,4 +166,12 @@ class GameApp {
   uint8_t m_showRedrawRects = 0;
   uint8_t m_mouseRefresh = 0;
   bool m_overlayRefreshed = false;
+  // What the last drawn frame left behind, for NothingToDraw: the count of dirty-area additions
+  // (the cursor's own box included) and the software cursor as it was drawn.
+  uint32_t m_dirtyAdds = 0;
+  uint32_t m_dirtyAddsDrawn = 0;
+  bool m_frameDrawn = false;
+  bool m_cursorDrawn = false;
+  int m_cursorX = 0, m_cursorY = 0;
+  bool m_cursorChanged = false;
 };

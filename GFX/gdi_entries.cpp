@@ -228,6 +228,8 @@ void GFX_gdiInstallBlits(GFX_DC* dc) {
   dc->r.dev.stretchBitmap = StretchAny;
 }
 
+void GFX_gdiFlush() { pcvideo::GdiFlush(); }
+
 uint32_t* GFX_gdiDefaultPalette(GFX_DC*) {
   static uint32_t table[256];
   std::memcpy(table, GFX_defaultPalette8, sizeof table);

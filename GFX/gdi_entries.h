@@ -15,6 +15,9 @@ uint32_t GFX_gdiMaxColor(uint32_t bitsPerPixel);
 
 // Installs the blit vector entries: copies and 1x2, 2x2 and free stretches from DIB sections.
 void GFX_gdiInstallBlits(GFX_DC* dc);
+// Shows what those blits put into window device contexts since the last flush: one present
+// per changed window, however many blits the frame took.
+void GFX_gdiFlush();
 
 // The default-palette entry: the 16 display colours (black, the VGA colours, white) at the
 // start of a 256-entry table (the rest the library's 8-bit default palette), since callers read

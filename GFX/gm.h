@@ -103,7 +103,10 @@ void GM_copyBackBuffer(int wait);
 void GM_setPalette(const uint32_t* palette, int count, int first);
 void GM_realizePalette(int count, int first, int wait);
 int GM_startOpenGL(uint32_t flags);
+// Runs until GM_exitMainLoop. A pass that found no input lasts at least GM_passMs: the loop
+// sleeps (woken by any message) instead of running again at once.
 void GM_mainLoop();
+constexpr uint32_t GM_passMs = 10;
 void GM_exitMainLoop();
 // The framework window's procedure.
 LRESULT GM_windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

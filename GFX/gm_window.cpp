@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "GFX/blit.h"
+#include "GFX/gdi_entries.h"
 #include "GFX/gm.h"
 #include "GFX/gm_state.h"
 #include "GFX/init.h"
@@ -12,6 +13,7 @@
 #include "GFX/windows_support.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/systime.h"
 
 namespace {
 
@@ -301,6 +303,8 @@ int GM_setMode(const GM_modeEntry* entry, int windowed, int pages, int backBuffe
 
 void GM_swapBuffers(int wait) {
   if (!gm.displayDC) return;
+  // A display drawn through a window's device context shows the frame's copies now, at once.
+  GFX_gdiFlush();
   const GFX_DC* display = GFX_recordOf(gm.displayDC);
   if (display->maxPage < 1) return;
   GM_state& s = S();
@@ -311,7 +315,14 @@ void GM_swapBuffers(int wait) {
 }
 
 void GM_swapDirtyBuffers(const GFX_region* region, int wait) {
-  if (gm.backDC && region) GFX_traverseRegion(region, CopyRect);
+  if (gm.backDC && region) {
+    // One access bracket around all the rectangles: a ReradoDraw screen is locked once and
+    // shows the frame once, not once per rectangle.
+    GFX_DC* display = GFX_recordOf(gm.displayDC);
+    display->r.dev.beginReradoAccess();
+    GFX_traverseRegion(region, CopyRect);
+    display->r.dev.endReradoAccess();
+  }
   GM_swapBuffers(wait);
 }
 
@@ -345,12 +356,22 @@ void GM_mainLoop() {
   GM_state& s = S();
   s.quit = false;
   while (!s.quit) {
+    const DWORD start = timeGetTime();
+    bool input = false;
     GFX_event e;
-    while (GFX_getEvent(&e, GFX_everyEvent)) Dispatch(&e);
+    while (GFX_getEvent(&e, GFX_everyEvent)) {
+      Dispatch(&e);
+      input = true;
+    }
     if (GM_cb().gameLogic) GM_cb().gameLogic();
     if (s.appActive && GM_cb().draw) GM_cb().draw();
     // A headless run's close reaches a full-screen program too (it ignores WM_CLOSE).
     if (s.fullScreen && HeadlessRunOver()) GM_exitMainLoop();
+    // Without input the loop sleeps out the rest of its pass (until a message comes), so a
+    // still screen costs next to nothing while ticks, timers and movies keep their pace.
+    const DWORD spent = timeGetTime() - start;
+    if (!s.quit && !input && spent < GM_passMs)
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, GM_passMs - spent, QS_ALLINPUT);
   }
   Shutdown();
 }

@@ -170,15 +170,18 @@ Gadget* QuarnApp::CreateRootGadget() { return new (std::nothrow) QuarnRoot(); }
 void QuarnApp::SetDefaultCursor(const char* file) {
   delete m_defaultCursor;
   m_defaultCursor = file ? Gadget::LoadBitmap(file, false) : nullptr;
+  CursorChanged();
 }
 
 void QuarnApp::SetDragImage(const char* file) {
   delete m_dragImage;
   m_dragImage = file ? Gadget::LoadBitmap(file, false) : nullptr;
+  CursorChanged();
 }
 
 void QuarnApp::SetCursorMode(int mode) {
   if (mode == m_cursorMode) return;
+  CursorChanged();
   if (mode == 0) {
     m_cursorMode = 0;
     SetDragImage(nullptr);

@@ -34,10 +34,11 @@ struct WindowDC {
   int stretchMode = 1;
 };
 
-// A window's drawn pixels.
+// A window's drawn pixels; changed until the next GdiFlush shows them.
 struct Frame {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  bool changed = false;
 };
 
 struct Palette {
@@ -218,9 +219,8 @@ bool Copy(void* dst, int x, int y, int w, int h, void* src, int sx, int sy, int 
         PutToDib(*dib, x + i, y + j, rgb);
     }
   }
-  if (frame)
-    platform::PresentPixels(static_cast<HWND>(window), frame->pixels.data(), frame->width, frame->height,
-                            frame->width * 4);
+  // The frame is shown by the next GdiFlush, once for all the copies of a frame.
+  if (frame) frame->changed = true;
   return true;
 }
 
@@ -355,6 +355,16 @@ void* DIBSectionAt(const void* address, uint32_t* offset) {
     }
   }
   return nullptr;
+}
+
+bool GdiFlush() {
+  for (auto& [window, frame] : Frames()) {
+    if (!frame.changed) continue;
+    frame.changed = false;
+    platform::PresentPixels(static_cast<HWND>(window), frame.pixels.data(), frame.width, frame.height,
+                            frame.width * 4);
+  }
+  return true;
 }
 
 const uint32_t* WindowFrame(void* window, int* width, int* height) {

@@ -69,7 +69,8 @@ DesktopFormat& Desktop();
 DesktopFormat Screen();
 
 // GDI on device contexts. A window's device context draws into a 32-bit frame (0x00RRGGBB) of
-// the window's client size, and every blit into it presents the frame in the window. Memory
+// the window's client size; GdiFlush presents each frame that blits changed since the last
+// flush, so the copies of one frame make one present. Memory
 // device contexts are read through the DIB section selected into them: 1-, 4- and 8-bit
 // pixels through its colour table, 16- and 32-bit ones through its bit-field masks (5:5:5 and
 // 8:8:8 without), 24-bit ones as blue, green, red bytes.
@@ -82,6 +83,10 @@ bool BitBlt(void* dst, int x, int y, int w, int h, void* src, int srcX, int srcY
 // The same with the source rectangle scaled to the destination one (nearest pixel).
 bool StretchBlt(void* dst, int x, int y, int w, int h, void* src, int srcX, int srcY, int srcW, int srcH,
                 uint32_t rop);
+// Presents in its window every window frame changed by a blit since the last flush (once each,
+// however many blits it took); a frame with no blit since the last flush is not presented
+// again. Always true.
+bool GdiFlush();
 // The DIB section whose pixel memory holds the address, and the address's byte offset in it.
 void* DIBSectionAt(const void* address, uint32_t* offset);
 // The pixels last drawn into a window (null when nothing was); width and height of the frame.

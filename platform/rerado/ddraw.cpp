@@ -123,7 +123,7 @@ HRESULT IReradoDrawSurface::Unlock(void*) {
   locked_ = false;
   Touch();
   // What was drawn into the front of the screen shows at once.
-  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(WholeRect(width(), height()));
+  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present();
   return DD_OK;
 }
 
@@ -213,14 +213,15 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
     }
   }
   Touch();
-  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present(clipped);
+  // The screen shows the whole front surface, the blitted part among the rest.
+  if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present();
   return DD_OK;
 }
 
-void IReradoDrawSurface::Present(const RECT& area) {
+void IReradoDrawSurface::Present() {
   HWND window = clipper_ && clipper_->window() ? clipper_->window() : state_->window;
   if (!window) return;
-  const int w = area.right - area.left, h = area.bottom - area.top;
+  const int w = width(), h = height();
   if (w <= 0 || h <= 0) return;
   std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
   if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
@@ -228,12 +229,12 @@ void IReradoDrawSurface::Present(const RECT& area) {
     uint32_t colors[256];
     for (uint32_t i = 0; i < 256; ++i) colors[i] = DecodeRaw(i) & 0x00FFFFFFu;
     for (int y = 0; y < h; ++y) {
-      const uint8_t* row = memory_.data() + (area.top + y) * pitch_ + area.left;
+      const uint8_t* row = memory_.data() + y * pitch_;
       for (int x = 0; x < w; ++x) frame[size_t(y) * size_t(w) + size_t(x)] = colors[row[x]];
     }
   } else {
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(area.left + x, area.top + y) & 0x00FFFFFFu;
+      for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(x, y) & 0x00FFFFFFu;
   }
   platform::PresentPixels(window, frame.data(), w, h, w * 4);
 }
@@ -274,7 +275,7 @@ HRESULT IReradoDrawSurface::Flip(IReradoDrawSurface* target, DWORD) {
   }
   Touch();
   for (IReradoDrawSurface* back : backBuffers_) back->Touch();
-  Present(WholeRect(width(), height()));
+  Present();
   return DD_OK;
 }
 

@@ -119,7 +119,7 @@ class IReradoDrawSurface : public ReradoObject {
 
  private:
   uint32_t DecodeRaw(uint32_t raw) const;
-  void Present(const RECT& area);
+  void Present();
 
   std::shared_ptr<platform::rerado::DrawState> state_;
   DDSURFACEDESC desc_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win32/clock.h"
+#include "platform/win32/present.h"
 
 namespace {
 
@@ -258,10 +259,16 @@ void Translate(const SDL_Event& e) {
       if (!w) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Post(w, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: Post(w, WM_SIZE, 0, PackXY(e.window.data1, e.window.data2)); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          platform::PresentAgain(w);
+          Post(w, WM_SIZE, 0, PackXY(e.window.data1, e.window.data2));
+          break;
         case SDL_WINDOWEVENT_MINIMIZED: Post(w, WM_SIZE, SIZE_MINIMIZED, 0); break;
         case SDL_WINDOWEVENT_RESTORED: Post(w, WM_SIZE, SIZE_RESTORED, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: platform::RequestPaint(w, true); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          platform::PresentAgain(w);  // the screen's content comes back without a new frame
+          platform::RequestPaint(w, true);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           platform::NoteHostFocus(w, true);
           Post(w, WM_ACTIVATEAPP, 1, 0);
@@ -561,6 +568,40 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exitCode) {
   quitPending = true;
   quitCode = exitCode;
+}
+
+namespace {
+
+bool InputWaiting() {
+  if (!queue.empty() || quitPending || !paintNeeded.empty()) return true;
+  const uint64_t now = platform::GetClock().NowMs();
+  return std::any_of(timers.begin(), timers.end(), [now](const Timer& t) { return now >= t.due; });
+}
+
+// SDL can sleep until the window system has an event: on a real display, in real time.
+bool HostEventsWake() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !dynamic_cast<platform::SystemClock*>(&platform::GetClock())) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+}  // namespace
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL, DWORD milliseconds, DWORD) {
+  if (count != 0 || handles) return WAIT_FAILED;
+  PumpHostEvents();
+  if (InputWaiting()) return WAIT_OBJECT_0;
+  uint64_t wait = milliseconds;
+  const uint64_t now = platform::GetClock().NowMs();
+  for (const Timer& t : timers) wait = std::min<uint64_t>(wait, t.due - now);
+  if (wait > 0) {
+    if (HostEventsWake())
+      SDL_WaitEventTimeout(nullptr, int(std::min<uint64_t>(wait, INT32_MAX)));
+    else
+      platform::GetClock().SleepMs(uint32_t(std::min<uint64_t>(wait, UINT32_MAX)));
+    PumpHostEvents();
+  }
+  return InputWaiting() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapseMs, TIMERPROC) {

@@ -99,6 +99,16 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+// Waits until the queue has something to take (a message, a quit, a paint request, a due
+// timer) or the time passes: WAIT_OBJECT_0 + count when something is there, WAIT_TIMEOUT when
+// the time passed first. A due timer ends the wait early. No kernel objects can be waited for
+// here: a count or handles give WAIT_FAILED. With a real display and the system clock the
+// window system's events wake the wait at once; otherwise the time passes on the platform clock.
+constexpr DWORD WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                DWORD wakeMask);
+
 // Timers: each elapsed timer gives one WM_TIMER (wParam the timer id) when no other message is
 // waiting; missed periods do not pile up. Time comes from the platform clock (injectable).
 // A window's timer id is replaced by a new SetTimer of the same id. Intervals below 10 ms are

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "platform/win32/window.h"
 
@@ -13,6 +15,26 @@ namespace platform {
 namespace {
 
 int presentedFrames = 0;
+
+// The last frame shown in each window, shown again when the window system lost it (the window
+// was uncovered, mapped late or resized): a still screen presents nothing new by itself.
+struct ShownFrame {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+};
+std::map<HWND, ShownFrame> shownFrames;
+
+void KeepShown(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+  for (auto it = shownFrames.begin(); it != shownFrames.end();)
+    it = IsWindow(it->first) ? std::next(it) : shownFrames.erase(it);
+  ShownFrame& kept = shownFrames[window];
+  kept.width = width;
+  kept.height = height;
+  kept.pixels.resize(size_t(width) * size_t(height));
+  const auto* rows = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&kept.pixels[size_t(y) * size_t(width)], rows + size_t(y) * size_t(pitchBytes), size_t(width) * 4);
+}
 
 // QUARN_SAVE_FRAME=n:file; n < 1 or a missing file name means no frame is saved.
 bool SaveFrameWanted(int frame, std::string* file) {
@@ -47,10 +69,19 @@ bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, i
   if (!IsWindow(window) || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4)
     return false;
   ShowInWindow(window, pixels, width, height, pitchBytes);
+  KeepShown(window, pixels, width, height, pitchBytes);
   ++presentedFrames;
   std::string file;
   if (SaveFrameWanted(presentedFrames, &file) && !WritePng(file, pixels, width, height, pitchBytes))
     std::fprintf(stderr, "Could not save frame %d to %s\n", presentedFrames, file.c_str());
+  return true;
+}
+
+bool PresentAgain(HWND window) {
+  auto it = shownFrames.find(window);
+  if (it == shownFrames.end() || !IsWindow(window)) return false;
+  const ShownFrame& kept = it->second;
+  ShowInWindow(window, kept.pixels.data(), kept.width, kept.height, kept.width * 4);
   return true;
 }
 

@@ -14,6 +14,11 @@ namespace platform {
 // arguments; a window without a display (dummy driver) still counts and saves its frames.
 bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
 
+// Shows the window's last presented frame once more, for the window system's sake (an
+// uncovered, late-mapped or resized window); not counted as a presented frame. False when the
+// window has shown no frame or is gone.
+bool PresentAgain(HWND window);
+
 // Frames presented since the program started (or since ResetPresentedFrames).
 int PresentedFrames();
 void ResetPresentedFrames();

@@ -91,7 +91,12 @@ class TestApp : public GameApp {
     return makeRoot ? makeRoot() : GameApp::CreateRootGadget();
   }
   int32_t* DriverOptions() { return m_driverOptions; }
+  void DrawMouseCursor() override {
+    ++cursorDraws;
+    GameApp::DrawMouseCursor();
+  }
   int rootsMade = 0;
+  int cursorDraws = 0;
   std::function<Gadget*()> makeRoot;  // a program's own root gadget, when set
 };
 

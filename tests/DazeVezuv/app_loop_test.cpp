@@ -349,6 +349,60 @@ TEST_F(Loop, ArrowCursorPixelsAndDirtyBox) {
   EXPECT_EQ(Rgb(105, 108), grey);
 }
 
+// A still screen draws nothing: after a drawn frame, frames with nothing new neither draw a
+// gadget nor the cursor, and the cursor's box stays dirty for the frame that next draws. Each
+// change that shows on the screen makes the next frame draw again.
+TEST_F(Loop, AStillScreenDrawsNothingUntilSomethingChanges) {
+  auto* button = new Probe("button", 100, 100, 40, 20);  // in front of the background
+  Root().AddLastChild(button);
+  auto* background = new Probe("background", 0, 0, 640, 480);
+  background->fill = true;
+  background->colour = GadColor{0, 0, 102};
+  Root().AddLastChild(background);
+  app->SetCursorVisible(true);
+  Mouse('m', 300, 200, 0);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"the mouse moved", [] { Mouse('m', 310, 205, 0); }, true},
+      {"the mouse moved where it was", [] { Mouse('m', 310, 205, 0); }, false},
+      {"a gadget changed", [button] { button->Invalidate(); }, true},
+      {"the cursor looks different", [this] { app->CursorChanged(); }, true},
+      {"the cursor was hidden", [this] { app->SetCursorVisible(false); }, true},
+      {"the hidden cursor's mouse moved", [] { Mouse('m', 400, 300, 0); }, false},
+      {"the cursor came back", [this] { app->SetCursorVisible(true); }, true},
+  };
+  Frame();
+  for (const Case& c : cases) {
+    Frame();  // whatever the last case left is drawn
+    const int before = background->draws, cursorBefore = app->cursorDraws;
+    const GFX_box dirty = DirtyBox();
+    c.change();
+    Frame();
+    const bool drawn = background->draws > before || app->cursorDraws > cursorBefore;
+    EXPECT_EQ(drawn, c.draws) << c.what;
+    if (!c.draws) {
+      Frame();
+      EXPECT_EQ(background->draws, before) << c.what;
+      EXPECT_EQ(app->cursorDraws, cursorBefore) << c.what;
+      const GFX_box still = DirtyBox();
+      EXPECT_TRUE(still.left == dirty.left && still.top == dirty.top && still.right == dirty.right &&
+                  still.bottom == dirty.bottom)
+          << c.what << ": the dirty area waits for the next drawn frame";
+    }
+  }
+  // The hidden cursor's place shows the background again, the shown one the arrow.
+  EXPECT_EQ(Rgb(400, 300), 0u);
+  app->SetCursorVisible(false);
+  Frame();
+  EXPECT_EQ(Rgb(400, 300), 0x000066u);
+  EXPECT_EQ(Rgb(310, 205), 0x000066u);
+}
+
 TEST_F(Loop, FrameTimeAverages) {
   Frame(0);  // 0 ms counts as 1
   EXPECT_EQ(app->FrameTime(), 1u);

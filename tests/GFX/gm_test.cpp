@@ -13,6 +13,7 @@
 #include "GFX/windows_support.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/dib.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/display.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
@@ -296,6 +297,37 @@ TEST_F(Framework, LoopHandsEventsToTheirOwnCallbacksOnly) {
   EXPECT_EQ(g_passes, 2);
   EXPECT_FALSE(IsWindow(w));  // the loop's end shut the framework down
   EXPECT_EQ(gm.displayDC, nullptr);
+}
+
+namespace {
+platform::FakeClock* g_loopClock = nullptr;
+std::vector<uint64_t> g_passTimes;
+}  // namespace
+
+// A pass that took no input sleeps out the rest of its GM_passMs (on the platform clock, a
+// fake one here); a pass with input goes on at once, and a message ends the sleep.
+TEST_F(Framework, AStillLoopSleepsBetweenPassesAndInputKeepsItGoing) {
+  platform::FakeClock clock(1000);
+  platform::ScopedClock use(&clock);
+  g_loopClock = &clock;
+  GM_init("test");
+  GM_modeEntry e;
+  ASSERT_TRUE(GM_findMode(&e, 640, 480, -1));
+  ASSERT_EQ(GM_setMode(&e, 1, 1, 0), 1);
+  HWND w = static_cast<HWND>(GFX_mainWindow());
+  g_passTimes.clear();
+  GM_setGameLogicFunc([] {
+    g_passTimes.push_back(g_loopClock->NowMs());
+    if (g_passTimes.size() == 2) PostMessageA(static_cast<HWND>(GFX_mainWindow()), WM_USER, 0, 0);
+    if (g_passTimes.size() == 5) GM_exitMainLoop();
+  });
+  PostMessageA(w, WM_KEYDOWN, 'A', 0x1E0001);
+  GM_mainLoop();
+  ASSERT_EQ(g_passTimes.size(), 5u);
+  EXPECT_EQ(g_passTimes[1] - g_passTimes[0], 0u) << "the key's pass goes on at once";
+  EXPECT_EQ(g_passTimes[2] - g_passTimes[1], 0u) << "a posted message ends the wait";
+  EXPECT_EQ(g_passTimes[3] - g_passTimes[2], GM_passMs);
+  EXPECT_EQ(g_passTimes[4] - g_passTimes[3], GM_passMs);
 }
 
 namespace {

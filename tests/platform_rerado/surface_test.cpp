@@ -1,6 +1,11 @@
 // The display object and its surfaces: video memory, lost surfaces, locks, blits and flips.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/rerado/config.h"
 #include "platform/rerado/d3d.h"
 #include "platform/rerado/ddraw.h"
@@ -217,3 +222,49 @@ TEST_F(Display, EnumerationFollowsTheConfiguration) {
 }
 
 }  // namespace
+
+// A blit into part of the front surface shows the whole screen, the blitted part in its place:
+// not the part alone stretched over the window.
+TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
+  WNDCLASSA wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "PartBlitTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "PartBlitTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd_->SetDisplayMode(640, 480, 16), DD_OK);
+  DDSURFACEDESC d;
+  d.dwFlags = DDSD_CAPS;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IReradoDrawSurface* front = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  IReradoDrawSurface* red = Make(8, 4, DDSCAPS_OFFSCREENPLAIN, pr::Format565());
+  ASSERT_NE(red, nullptr);
+  DDBLTFX fx;
+  fx.dwFillColor = 0xF800;
+  ASSERT_EQ(red->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+
+  const std::string file = "part_blit.png";
+  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
+  platform::ResetPresentedFrames();
+  RECT to{100, 50, 108, 54};
+  ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  ::unsetenv("QUARN_SAVE_FRAME");
+  EXPECT_EQ(platform::PresentedFrames(), 1);
+  std::vector<uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
+  std::remove(file.c_str());
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  EXPECT_EQ(shown[50 * 640 + 100], 0xFF0000u);
+  EXPECT_EQ(shown[53 * 640 + 107], 0xFF0000u);
+  EXPECT_EQ(shown[54 * 640 + 107], 0u);
+  EXPECT_EQ(shown[0], 0u);
+  red->Release();
+  front->Release();
+  dd_->RestoreDisplayMode();
+  DestroyWindow(window);
+  UnregisterClassA("PartBlitTest", nullptr);
+}

@@ -25,7 +25,7 @@ class PresentTest : public ::testing::Test {
     platform::ResetPresentedFrames();
   }
   void TearDown() override {
-    DestroyWindow(window);
+    if (window) DestroyWindow(window);
     UnregisterClassA("PresentClass", nullptr);
     ::unsetenv("QUARN_SAVE_FRAME");
   }
@@ -58,6 +58,21 @@ TEST_F(PresentTest, SavesOnlyTheChosenFrameAndItReadsBackExactly) {
   ASSERT_EQ(h, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(read[y * 5 + x], second[y * 8 + x]) << x << "," << y;
+}
+
+// The window system may lose what a window showed (uncovered, mapped late, resized): the last
+// frame is shown again without counting as a new one. A window that showed nothing, or is
+// gone, has nothing to show again.
+TEST_F(PresentTest, TheLastFrameIsShownAgainWithoutCounting) {
+  EXPECT_FALSE(platform::PresentAgain(window));
+  auto px = Frame(5);
+  ASSERT_TRUE(platform::PresentPixels(window, px.data(), 5, 3, 32));
+  EXPECT_TRUE(platform::PresentAgain(window));
+  EXPECT_TRUE(platform::PresentAgain(window));
+  EXPECT_EQ(platform::PresentedFrames(), 1);
+  DestroyWindow(window);
+  EXPECT_FALSE(platform::PresentAgain(window));
+  window = nullptr;
 }
 
 TEST_F(PresentTest, RefusesBadArgumentsAndCountsNothing) {
