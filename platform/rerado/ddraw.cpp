@@ -8,6 +8,7 @@
 #include "platform/rerado/config.h"
 #include "platform/rerado/d3d.h"
 #include "platform/rerado/draw_state.h"
+#include "platform/rerado/format_tables.h"
 #include "platform/win32/present.h"
 
 using platform::rerado::DrawState;
@@ -161,6 +162,11 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
     }
     if (bits < 8) return DDERR_UNSUPPORTED;
     const DWORD rop = (flags & DDBLT_ROP) ? fx->dwROP : DDROP_SRCCOPY;
+    if (rop == DDROP_SRCCOPY) {
+      FillRows(dest, bits, value);
+      Touch();
+      return DD_OK;
+    }
     for (LONG y = dest.top; y < dest.bottom; ++y) {
       uint8_t* row = memory_.data() + y * pitch_;
       for (LONG x = dest.left; x < dest.right; ++x) {
@@ -218,13 +224,46 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   return DD_OK;
 }
 
+// One pass over the rows of the rectangle, a row at a time.
+void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
+  const size_t count = size_t(area.right - area.left);
+  for (LONG y = area.top; y < area.bottom; ++y) {
+    uint8_t* row = memory_.data() + y * pitch_;
+    switch (bits) {
+      case 8: std::fill_n(row + area.left, count, uint8_t(value)); break;
+      case 16: std::fill_n(reinterpret_cast<uint16_t*>(row) + area.left, count, uint16_t(value)); break;
+      case 32: std::fill_n(reinterpret_cast<uint32_t*>(row) + area.left, count, value); break;
+      default:
+        for (LONG x = area.left; x < area.right; ++x) platform::rerado::WriteRaw(row + x * (bits / 8), bits, value);
+        break;
+    }
+  }
+}
+
+// The screen shows the whole front surface, whatever part was drawn.
 void IReradoDrawSurface::Present() {
+  const RECT area = WholeRect(width(), height());
   HWND window = clipper_ && clipper_->window() ? clipper_->window() : state_->window;
   if (!window) return;
   const int w = width(), h = height();
   if (w <= 0 || h <= 0) return;
-  std::vector<uint32_t> frame(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
+  std::vector<uint32_t>& frame = presented_;
+  frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  const platform::rerado::FormatTables& tables = platform::rerado::TablesFor(codec_);
+  if (tables.usable) {
+    // 16 and 32-bit screens through the format's channel tables, one pass.
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = memory_.data() + (area.top + y) * pitch_;
+      uint32_t* out = frame.data() + size_t(y) * size_t(w);
+      if (tables.bits == 16) {
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(row) + area.left;
+        for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);
+      } else {
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(row) + area.left;
+        for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);
+      }
+    }
+  } else if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
     // 8-bit screens through a table of the palette's colours.
     uint32_t colors[256];
     for (uint32_t i = 0; i < 256; ++i) colors[i] = DecodeRaw(i) & 0x00FFFFFFu;

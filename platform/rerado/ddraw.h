@@ -119,6 +119,7 @@ class IReradoDrawSurface : public ReradoObject {
 
  private:
   uint32_t DecodeRaw(uint32_t raw) const;
+  void FillRows(const RECT& area, int bits, uint32_t value);
   void Present();
 
   std::shared_ptr<platform::rerado::DrawState> state_;
@@ -144,6 +145,7 @@ class IReradoDrawSurface : public ReradoObject {
   std::vector<uint32_t> textureArgb_;
   std::vector<uint8_t> textureKeyed_;
   platform::rerado::RasterTexture texture_;
+  std::vector<uint32_t> presented_;  // the last presented picture as 0x00RRGGBB, kept for its memory
 };
 
 using LPDDENUMCALLBACKA = BOOL (*)(GUID* guid, const char* description, const char* name, void* context);

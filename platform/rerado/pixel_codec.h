@@ -19,6 +19,11 @@ class PixelCodec {
   uint32_t Decode(uint32_t raw) const;
   // The nearest value of each channel: (c * (2^n - 1) + 127) / 255.
   uint32_t Encode(uint32_t argb) const;
+  // Channel c (0 alpha, 1 red, 2 green, 3 blue): its mask, the shift of its lowest bit and its
+  // largest value (0 when the format lacks the channel).
+  uint32_t mask(int c) const { return masks_[c]; }
+  int shift(int c) const { return shifts_[c]; }
+  uint32_t maximum(int c) const { return maxima_[c]; }
 
  private:
   int bits_ = 0;

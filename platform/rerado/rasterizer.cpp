@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rerado/format_tables.h"
+#include "platform/rerado/raster_edges.h"
+#include "platform/rerado/span_rasterizer.h"
+
 namespace platform::rerado {
 namespace {
 
@@ -190,24 +194,33 @@ bool ShadePixel(const RasterTarget& target, const RasterTexture* texture, const 
   return true;
 }
 
-// x of the edge (a, b) at height y; the endpoints are put in one order first, so that two
-// triangles sharing the edge compute exactly the same value.
-// Multiplying before dividing in double keeps an exact crossing (a centre on the edge) exact.
-double EdgeX(const D3DTLVERTEX* a, const D3DTLVERTEX* b, double y) {
-  if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
-  if (b->sy == a->sy) return a->sx;
-  return a->sx + (y - a->sy) * (double(b->sx) - a->sx) / (double(b->sy) - a->sy);
-}
-
-// ceil(f) limited to 0..limit.
-int ClampedCeil(double f, int limit) {
-  return static_cast<int>(std::clamp(std::ceil(f), 0.0, double(limit)));
-}
-
 bool Finite(const D3DTLVERTEX& p) { return std::isfinite(p.sx) && std::isfinite(p.sy); }
 
 bool Usable(const RasterTarget& t) {
   return t.pixels && t.width > 0 && t.height > 0 && (t.codec.bits() == 16 || t.codec.bits() == 32);
+}
+
+// What a triangle's draw starts with: nothing for an unusable target, bad vertices, no area or a
+// culled side; the vertices or edges for the point and wireframe fill modes. True when the
+// filled triangle remains to be drawn; *drawn holds the pixels written so far.
+bool FilledTriangleLeft(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float* area,
+                        long* drawn) {
+  *drawn = 0;
+  if (!Usable(target) || !Finite(a) || !Finite(b) || !Finite(c)) return false;
+  *area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
+  if (!(*area != 0.0f) || !std::isfinite(*area)) return false;
+  // Screen y grows downward: a positive area is clockwise on screen.
+  if ((s.cullMode == D3DCULL_CCW && *area < 0) || (s.cullMode == D3DCULL_CW && *area > 0)) return false;
+  if (s.fillMode == D3DFILL_POINT) {
+    *drawn = DrawPoint(target, texture, s, a) + DrawPoint(target, texture, s, b) + DrawPoint(target, texture, s, c);
+    return false;
+  }
+  if (s.fillMode == D3DFILL_WIREFRAME) {
+    *drawn = DrawLine(target, texture, s, a, b) + DrawLine(target, texture, s, b, c) + DrawLine(target, texture, s, c, a);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -231,15 +244,18 @@ float TableFogFactor(const RasterState& s, float w) {
 
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
-  if (!Usable(target) || !Finite(a) || !Finite(b) || !Finite(c)) return 0;
-  const float area = (b.sx - a.sx) * (c.sy - a.sy) - (c.sx - a.sx) * (b.sy - a.sy);
-  if (!(area != 0.0f) || !std::isfinite(area)) return 0;
-  // Screen y grows downward: a positive area is clockwise on screen.
-  if ((s.cullMode == D3DCULL_CCW && area < 0) || (s.cullMode == D3DCULL_CW && area > 0)) return 0;
-  if (s.fillMode == D3DFILL_POINT)
-    return DrawPoint(target, texture, s, a) + DrawPoint(target, texture, s, b) + DrawPoint(target, texture, s, c);
-  if (s.fillMode == D3DFILL_WIREFRAME)
-    return DrawLine(target, texture, s, a, b) + DrawLine(target, texture, s, b, c) + DrawLine(target, texture, s, c, a);
+  float area = 0;
+  long drawn = 0;
+  if (!FilledTriangleLeft(target, texture, s, a, b, c, &area, &drawn)) return drawn;
+  if (!TablesFor(target.codec).usable) return ReferenceDrawTriangle(target, texture, s, a, b, c);
+  return DrawTriangleSpans(target, texture, s, a, b, c, area);
+}
+
+long ReferenceDrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                           const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
+  float area = 0;
+  long drawn = 0;
+  if (!FilledTriangleLeft(target, texture, s, a, b, c, &area, &drawn)) return drawn;
 
   const Values va = VertexValues(a, s.perspective), vb = VertexValues(b, s.perspective),
                vc = VertexValues(c, s.perspective);
@@ -253,21 +269,15 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     for (int i = kA; i <= kFog; ++i) dx[i] = dy[i] = 0.0f;
 
   const D3DTLVERTEX* v[3] = {&a, &b, &c};
-  std::sort(v, v + 3, [](const D3DTLVERTEX* p, const D3DTLVERTEX* q) { return p->sy < q->sy; });
+  SortBySy(v);
   const D3DTLVERTEX *top = v[0], *mid = v[1], *bot = v[2];
   const int yStart = ClampedCeil(top->sy - 0.5, target.height);
   const int yEnd = ClampedCeil(bot->sy - 0.5, target.height);
-  long drawn = 0;
   float values[kAttrCount];
   for (int y = yStart; y < yEnd; ++y) {
     const float yc = float(y) + 0.5f;
-    const double xLong = EdgeX(top, bot, yc);
-    const double xShort = yc < mid->sy ? EdgeX(top, mid, yc) : EdgeX(mid, bot, yc);
-    const double xl = std::min(xLong, xShort), xr = std::max(xLong, xShort);
-    if (!std::isfinite(xl) || !std::isfinite(xr)) continue;
-    const int xs = ClampedCeil(xl - 0.5, target.width);
-    const int xe = ClampedCeil(xr - 0.5, target.width);
-    if (xs >= xe) continue;
+    int xs = 0, xe = 0;
+    if (!RowSpan(top, mid, bot, y, target.width, &xs, &xe)) continue;
     const float px = float(xs) + 0.5f;
     for (int i = 0; i < kAttrCount; ++i) {
       values[i] = va.v[i] + dx[i] * (px - a.sx) + dy[i] * (yc - a.sy);

@@ -56,9 +56,15 @@ struct RasterState {
   float fogTableDensity = 1;
 };
 
-// Both return the number of pixels written.
+// Each returns the number of pixels written.
+// A filled triangle goes through span loops made for its state (span_rasterizer.h); the
+// difference to ReferenceDrawTriangle is bounded there.
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
+// The plain rasteriser, shading pixel by pixel in float: the reference the span loops are
+// measured against, and the path for targets the span loops do not take.
+long ReferenceDrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
+                           const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
 // A line covers the pixels a step along its longer axis reaches, the end pixel excluded.
 long DrawLine(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
               const D3DTLVERTEX& a, const D3DTLVERTEX& b);

@@ -134,6 +134,13 @@ TEST_F(Display, BltFillsCopiesWithKeyConvertsAndStretches) {
   const uint32_t w5 = Widen(31, 5);
   EXPECT_EQ(dst->PixelArgb(3, 3), 0xFF000000u | (w5 << 16) | (w5 << 8) | w5);
   EXPECT_EQ(dst->PixelArgb(4, 0), 0xFF00FF00u) << "outside the destination rectangle";
+  // A fill of a rectangle reaches its edges and nothing beyond.
+  RECT part{5, 1, 7, 3};
+  fx.dwFillColor = 0x001F;  // blue
+  ASSERT_EQ(dst->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x)
+      EXPECT_EQ(dst->PixelArgb(x, y), x >= 5 && x < 7 && y >= 1 && y < 3 ? 0xFF0000FFu : 0xFF00FF00u) << x << "," << y;
   src->Release();
   dst->Release();
 }

@@ -1,0 +1,43 @@
+#include "platform/rerado/format_tables.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::rerado {
+namespace {
+
+bool SameFormat(const FormatTables& t, const PixelCodec& codec) {
+  if (t.bits != codec.bits()) return false;
+  for (int c = 0; c < 4; ++c)
+    if (t.mask[c] != codec.mask(c)) return false;
+  return true;
+}
+
+std::unique_ptr<FormatTables> MakeTables(const PixelCodec& codec) {
+  auto t = std::make_unique<FormatTables>();
+  t->bits = codec.bits();
+  t->usable = !codec.palettized() && (t->bits == 16 || t->bits == 32);
+  for (int c = 0; c < 4; ++c) {
+    t->mask[c] = codec.mask(c);
+    t->shift[c] = codec.shift(c);
+    if (codec.maximum(c) > 255) t->usable = false;
+    for (uint32_t v = 0; v < 256; ++v) t->encode[c][v] = codec.Encode(v << (24 - 8 * c));
+    for (uint32_t f = 0; f < 256 && f <= codec.maximum(c); ++f)
+      t->decode[c][f] = static_cast<uint8_t>(codec.Decode(f << codec.shift(c)) >> (24 - 8 * c));
+  }
+  return t;
+}
+
+}  // namespace
+
+const FormatTables& TablesFor(const PixelCodec& codec) {
+  static std::vector<std::unique_ptr<FormatTables>> made;
+  static const FormatTables* last = nullptr;
+  if (last && SameFormat(*last, codec)) return *last;
+  for (const auto& t : made)
+    if (SameFormat(*t, codec)) return *(last = t.get());
+  made.push_back(MakeTables(codec));
+  return *(last = made.back().get());
+}
+
+}  // namespace platform::rerado

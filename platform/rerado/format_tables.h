@@ -1,0 +1,37 @@
+// Tables that turn 8-bit channels into the pixels of a surface format and back, made once per
+// format, so that drawing and presenting convert a pixel with a few look-ups instead of a loop
+// over the channel masks.
+#pragma once
+#include <cstdint>
+
+#include "platform/rerado/pixel_codec.h"
+
+namespace platform::rerado {
+
+struct FormatTables {
+  // 16 or 32-bit RGB with no channel wider than 8 bits: the formats the tables describe.
+  bool usable = false;
+  int bits = 0;
+  uint32_t mask[4] = {};  // alpha, red, green, blue
+  int shift[4] = {};
+  // A channel value 0..255 as its bits in the pixel, exactly as PixelCodec::Encode rounds it.
+  uint32_t encode[4][256] = {};
+  // A channel field (the masked, shifted bits) widened to 0..255 as PixelCodec::Decode does.
+  uint8_t decode[4][256] = {};
+
+  uint32_t Encode(uint32_t a, uint32_t r, uint32_t g, uint32_t b) const {
+    return encode[0][a] | encode[1][r] | encode[2][g] | encode[3][b];
+  }
+  uint32_t Field(uint32_t raw, int c) const { return (raw & mask[c]) >> shift[c]; }
+  // 0x00RRGGBB of a pixel.
+  uint32_t DecodeRgb(uint32_t raw) const {
+    return (uint32_t(decode[1][Field(raw, 1)]) << 16) | (uint32_t(decode[2][Field(raw, 2)]) << 8) |
+           decode[3][Field(raw, 3)];
+  }
+};
+
+// The tables of a codec's format; made on first use and kept for the program's life (drawing
+// and presenting run on one thread).
+const FormatTables& TablesFor(const PixelCodec& codec);
+
+}  // namespace platform::rerado

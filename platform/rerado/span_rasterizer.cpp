@@ -1,0 +1,519 @@
+#include "platform/rerado/span_rasterizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "platform/rerado/format_tables.h"
+#include "platform/rerado/raster_edges.h"
+
+namespace platform::rerado {
+namespace {
+
+// A span loop's template parameter that is read from the context at run time instead.
+constexpr int kAny = -1;
+
+enum ZMode { kZOff, kZAlways, kZGreaterEqual, kZLessEqual, kZOtherFunc };
+// Textures with power-of-two sides wrap with a mask and a shift; others with a division.
+enum TextureMode { kNoTexture, kNearest, kBilinear, kNearestAnySize, kBilinearAnySize };
+enum BlendMode { kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOther };
+
+constexpr int kOne8 = 255 << 8;  // a channel at its full 255, in 8.8 fixed point
+constexpr int kFogBits = 12;     // the fog factor runs from 0 to 1 << kFogBits
+constexpr int kMaxRun = 32;      // pixels between two perspective divisions at most
+
+// What a span loop reads besides the pixels: set up once per triangle.
+struct SpanContext {
+  const FormatTables* format = nullptr;
+  const uint32_t* texels = nullptr;
+  const uint8_t* keyed = nullptr;
+  int texWidth = 1, texHeight = 1;
+  uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
+  int texWidthShift = 0;
+  bool texAlpha = false;
+  int zMode = kZOff;
+  int zFunc = D3DCMP_ALWAYS;
+  bool zWrite = false;
+  int mapBlend = D3DTBLEND_MODULATE;
+  bool colorKey = false;
+  bool specular = false;
+  bool fog = false;
+  int blend = kBlendOff;
+  int srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
+  int fogColour[3] = {};  // 8.8
+};
+
+// The values stepped along a run of pixels, as unsigned integers so that a wild step wraps
+// instead of overflowing; read back as signed fixed point.
+struct SpanAccum {
+  uint64_t z = 0, dz = 0;          // depth * 65535 + 0.5, 16 fraction bits
+  uint32_t c[7] = {}, dc[7] = {};  // alpha, red, green, blue, specular red, green, blue: 16 fraction bits
+  uint64_t u = 0, du = 0, v = 0, dv = 0;  // texel units, 16 fraction bits
+  uint32_t fog = 0, dfog = 0;              // fog factor, kFogBits + 16 fraction bits
+};
+
+using SpanFn = long (*)(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* z);
+
+bool DepthPasses(int mode, int func, uint16_t incoming, uint16_t stored) {
+  switch (mode) {
+    case kZAlways: return true;
+    case kZGreaterEqual: return incoming >= stored;
+    case kZLessEqual: return incoming <= stored;
+    default: break;
+  }
+  switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return incoming < stored;
+    case D3DCMP_EQUAL: return incoming == stored;
+    case D3DCMP_LESSEQUAL: return incoming <= stored;
+    case D3DCMP_GREATER: return incoming > stored;
+    case D3DCMP_NOTEQUAL: return incoming != stored;
+    case D3DCMP_GREATEREQUAL: return incoming >= stored;
+    default: return true;
+  }
+}
+
+int64_t WrapTexel(int64_t i, int n) {
+  i %= n;
+  return i < 0 ? i + n : i;
+}
+
+// Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
+uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
+  const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
+  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
+  return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+}
+
+// A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
+int64_t BlendFactor(int factor, int alpha, int channel) {
+  switch (factor) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_ONE: return kOne8;
+    case D3DBLEND_SRCCOLOR: return channel;
+    case D3DBLEND_INVSRCCOLOR: return kOne8 - channel;
+    case D3DBLEND_SRCALPHA: return alpha;
+    case D3DBLEND_INVSRCALPHA: return kOne8 - alpha;
+    default: return kOne8;
+  }
+}
+
+// An accumulated channel (16 fraction bits) in 8.8, held to 0..255.
+int Loaded(uint32_t accumulated) { return std::clamp(int32_t(accumulated) >> 8, 0, kOne8); }
+
+// channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
+// texel / 255 in 16 fraction bits (to 1 part in 65536).
+int Modulate(int channel, int texel) { return int((uint32_t(channel) * uint32_t(texel * 257)) >> 16); }
+
+// An 8.8 channel as the 0..255 the pixel gets: clamped, rounded half up.
+uint32_t Channel(int v8) { return uint32_t(std::clamp(v8, 0, kOne8) + 128) >> 8; }
+
+// The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
+// either fixed or kAny (read from the context).
+template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B>
+long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* zRow) {
+  using Pixel = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
+  Pixel* out = reinterpret_cast<Pixel*>(pixels);
+  const FormatTables& format = *x.format;
+  const int zMode = Z == kAny ? x.zMode : Z;
+  const bool zWrite = W == kAny ? x.zWrite : W != 0;
+  [[maybe_unused]] const int map = M == kAny ? x.mapBlend : M;
+  [[maybe_unused]] const bool key = K == kAny ? x.colorKey : K != 0;
+  const bool specular = S == kAny ? x.specular : S != 0;
+  const bool fog = F == kAny ? x.fog : F != 0;
+  const int blend = B == kAny ? x.blend : B;
+
+  [[maybe_unused]] auto texelIndex = [&](int64_t tx, int64_t ty) {
+    if constexpr (T == kNearest || T == kBilinear)
+      return (size_t(ty & x.texHeightMask) << x.texWidthShift) | size_t(tx & x.texWidthMask);
+    return size_t(WrapTexel(ty, x.texHeight)) * size_t(x.texWidth) + size_t(WrapTexel(tx, x.texWidth));
+  };
+
+  SpanAccum a = acc;
+  auto shade = [&](int i) {
+    uint16_t depth = 0;
+    if (zMode != kZOff) {
+      depth = uint16_t(std::clamp<int64_t>(int64_t(a.z) >> 16, 0, 65535));
+      if (!DepthPasses(zMode, x.zFunc, depth, zRow[i])) return false;
+    }
+    // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
+    int al = Loaded(a.c[0]), r = Loaded(a.c[1]), g = Loaded(a.c[2]), b = Loaded(a.c[3]);
+    if constexpr (T != kNoTexture) {
+      const int64_t u = int64_t(a.u), v = int64_t(a.v);
+      uint32_t texel;
+      if constexpr (T == kNearest || T == kNearestAnySize) {
+        const size_t at = texelIndex(u >> 16, v >> 16);
+        if (key && x.keyed[at]) return false;
+        texel = x.texels[at];
+      } else {
+        if (key && x.keyed[texelIndex(u >> 16, v >> 16)]) return false;
+        // Weights from the centres of the four texels around the sample point.
+        const int64_t su = u - 32768, sv = v - 32768;
+        const int64_t x0 = su >> 16, y0 = sv >> 16;
+        const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
+        const uint32_t top = MixTexels(x.texels[texelIndex(x0, y0)], x.texels[texelIndex(x0 + 1, y0)], wx);
+        const uint32_t bottom = MixTexels(x.texels[texelIndex(x0, y0 + 1)], x.texels[texelIndex(x0 + 1, y0 + 1)], wx);
+        texel = MixTexels(top, bottom, wy);
+      }
+      const int ta = x.texAlpha ? int(texel >> 24) : 255;
+      const int tr = int(texel >> 16) & 255, tg = int(texel >> 8) & 255, tb = int(texel) & 255;
+      switch (map) {
+        case D3DTBLEND_DECAL:
+        case D3DTBLEND_COPY:
+          r = tr << 8, g = tg << 8, b = tb << 8, al = ta << 8;
+          break;
+        case D3DTBLEND_DECALALPHA:
+          r += ((tr << 8) - r) * ta / 255, g += ((tg << 8) - g) * ta / 255, b += ((tb << 8) - b) * ta / 255;
+          break;
+        case D3DTBLEND_MODULATEALPHA:
+          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb), al = Modulate(al, ta);
+          break;
+        case D3DTBLEND_DECALMASK:
+          r = tr << 8, g = tg << 8, b = tb << 8;
+          if (ta < 128) al = 0;
+          break;
+        case D3DTBLEND_MODULATEMASK:
+          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+          if (ta < 128) al = 0;
+          break;
+        case D3DTBLEND_ADD:
+          r += tr << 8, g += tg << 8, b += tb << 8;
+          break;
+        case D3DTBLEND_MODULATE:
+        default:
+          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+          if (x.texAlpha) al = ta << 8;
+          break;
+      }
+    }
+    if (specular) r += int32_t(a.c[4]) >> 8, g += int32_t(a.c[5]) >> 8, b += int32_t(a.c[6]) >> 8;
+    r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
+    if (fog) {
+      const int f = std::clamp(int32_t(a.fog) >> 16, 0, 1 << kFogBits);
+      r = x.fogColour[0] + (((r - x.fogColour[0]) * f) >> kFogBits);
+      g = x.fogColour[1] + (((g - x.fogColour[1]) * f) >> kFogBits);
+      b = x.fogColour[2] + (((b - x.fogColour[2]) * f) >> kFogBits);
+    }
+    if (blend != kBlendOff) {
+      const uint32_t raw = out[i];
+      const int dr = format.decode[1][format.Field(raw, 1)], dg = format.decode[2][format.Field(raw, 2)],
+                db = format.decode[3][format.Field(raw, 3)];
+      if (blend == kBlendSrcAlpha || blend == kBlendInvSrcAlpha) {
+        const int k = blend == kBlendSrcAlpha ? std::clamp(al, 0, kOne8) : kOne8 - std::clamp(al, 0, kOne8);
+        r += dr * k / 255, g += dg * k / 255, b += db * k / 255;
+      } else {
+        auto mixed = [&](int src, int dst) {
+          const int64_t sum = int64_t(src) * BlendFactor(x.srcBlend, al, src) +
+                              int64_t(dst << 8) * BlendFactor(x.destBlend, al, src);
+          return int(std::clamp<int64_t>(sum / kOne8, -kOne8, 2 * kOne8));
+        };
+        r = mixed(r, dr), g = mixed(g, dg), b = mixed(b, db);
+      }
+    }
+    out[i] = Pixel(format.Encode(Channel(al), Channel(r), Channel(g), Channel(b)));
+    if (zMode != kZOff && zWrite) zRow[i] = depth;
+    return true;
+  };
+
+  long drawn = 0;
+  for (int i = 0; i < n; ++i) {
+    if (shade(i)) ++drawn;
+    a.z += a.dz;
+    for (int k = 0; k < 7; ++k) a.c[k] += a.dc[k];
+    if constexpr (T != kNoTexture) a.u += a.du, a.v += a.dv;
+    a.fog += a.dfog;
+  }
+  acc = a;
+  return drawn;
+}
+
+// ---- the table of span loops ----
+
+struct SpanKey {
+  int bytes, z, zWrite, texture, map, key, specular, fog, blend;
+  constexpr bool operator==(const SpanKey&) const = default;
+};
+
+// The states the game draws with on its 16-bit screens, each with a loop of its own: textured
+// surfaces (either filter, power-of-two sides) opaque with or without fog, specular and colour
+// key, and the alpha effects; untextured lines and fills. Any other state (32-bit targets
+// among them) runs a loop that reads the state from the context, still in fixed point.
+constexpr auto kSpecialised = [] {
+  constexpr int kAlphaLooks[][2] = {  // texture blend, alpha blend
+      {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
+      {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha}};
+  constexpr int kDepths[][2] = {{kZGreaterEqual, 1}, {kZAlways, 1}, {kZGreaterEqual, 0}, {kZOff, 0}};
+  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2> keys{};
+  size_t n = 0;
+  for (int d = 0; d < 4; ++d) {
+    const int z = kDepths[d][0], zWrite = kDepths[d][1];
+    for (int specular : {0, 1}) {
+      for (int blend : {kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha})
+        keys[n++] = {2, z, zWrite, kNoTexture, 0, 0, specular, 0, blend};
+      if (z == kZOff) continue;
+      for (int texture : {kNearest, kBilinear})
+        for (int key : {0, 1}) {
+          for (int fog : {0, 1}) keys[n++] = {2, z, zWrite, texture, D3DTBLEND_MODULATE, key, specular, fog, kBlendOff};
+          for (const auto& look : kAlphaLooks)
+            keys[n++] = {2, z, zWrite, texture, look[0], key, specular, 0, look[1]};
+        }
+    }
+  }
+  return keys;
+}();
+
+template <size_t I>
+constexpr SpanFn SpecialisedSpan() {
+  constexpr SpanKey k = kSpecialised[I];
+  return &Span<k.bytes, k.z, k.zWrite, k.texture, k.map, k.key, k.specular, k.fog, k.blend>;
+}
+
+template <size_t... I>
+constexpr std::array<SpanFn, sizeof...(I)> SpecialisedSpans(std::index_sequence<I...>) {
+  return {SpecialisedSpan<I>()...};
+}
+
+constexpr auto kSpecialisedSpans = SpecialisedSpans(std::make_index_sequence<kSpecialised.size()>());
+
+template <int Bytes, int T>
+constexpr SpanFn kGeneralSpan = &Span<Bytes, kAny, kAny, T, kAny, kAny, kAny, kAny, kAny>;
+
+SpanFn ChooseSpan(const SpanKey& key) {
+  static SpanKey lastKey{};
+  static SpanFn last = nullptr;
+  if (last && key == lastKey) return last;
+  SpanFn chosen = nullptr;
+  for (size_t i = 0; i < kSpecialised.size() && !chosen; ++i)
+    if (kSpecialised[i] == key) chosen = kSpecialisedSpans[i];
+  if (!chosen) {
+    static constexpr SpanFn general[2][5] = {
+        {kGeneralSpan<2, kNoTexture>, kGeneralSpan<2, kNearest>, kGeneralSpan<2, kBilinear>,
+         kGeneralSpan<2, kNearestAnySize>, kGeneralSpan<2, kBilinearAnySize>},
+        {kGeneralSpan<4, kNoTexture>, kGeneralSpan<4, kNearest>, kGeneralSpan<4, kBilinear>,
+         kGeneralSpan<4, kNearestAnySize>, kGeneralSpan<4, kBilinearAnySize>}};
+    chosen = general[key.bytes == 4][key.texture];
+  }
+  lastKey = key;
+  return last = chosen;
+}
+
+// ---- triangle set-up ----
+
+enum Attr { kZ, kQ, kU, kV, kA, kR, kG, kB, kSR, kSG, kSB, kFog, kAttrCount };
+
+void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
+  const double q = p.rhw;
+  out[kZ] = p.sz;
+  out[kQ] = q;
+  out[kU] = perspective ? p.tu * q : p.tu;
+  out[kV] = perspective ? p.tv * q : p.tv;
+  out[kA] = double((p.color >> 24) & 0xFF);
+  out[kR] = double((p.color >> 16) & 0xFF);
+  out[kG] = double((p.color >> 8) & 0xFF);
+  out[kB] = double(p.color & 0xFF);
+  out[kSR] = double((p.specular >> 16) & 0xFF);
+  out[kSG] = double((p.specular >> 8) & 0xFF);
+  out[kSB] = double(p.specular & 0xFF);
+  out[kFog] = double((p.specular >> 24) & 0xFF);
+}
+
+// v * 2^bits rounded, limited to what the accumulator holds (NaN gives 0).
+// v * scale, truncated, limited to what the accumulator holds (NaN gives 0).
+constexpr double kUnit = 65536.0;                 // 16 fraction bits
+constexpr double kFogUnit = kUnit * (1 << kFogBits);
+
+uint64_t Fixed64(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
+}
+
+uint32_t Fixed32(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
+}
+
+// The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
+// within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
+// Between two run ends x0, x1, u = U/q with U and q linear in x has u'' = -2 K dq / q^3,
+// K = dU q - U dq (the same all along the row), so the error of the line is at most
+// L^2 |K dq| / (4 q^3) at the smallest q; the fog factor f(1/q) is bounded the same way from
+// its first and second derivatives.
+int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, const double* base, const double* dx,
+              int width, double texWidth, double texHeight) {
+  const double q0 = base[kQ], q1 = base[kQ] + dx[kQ] * (width - 1);
+  const double qMin = std::min(q0, q1);
+  if (!(qMin > 0)) return 1;  // every pixel divides on its own
+  const double dq = std::fabs(dx[kQ]);
+  if (dq == 0) return kMaxRun;
+  double limit = double(kMaxRun) * kMaxRun;  // of L^2
+  const double q3 = qMin * qMin * qMin;
+  if (perspectiveTexture) {
+    const double ku = std::fabs(dx[kU] * q0 - base[kU] * dx[kQ]) * texWidth;
+    const double kv = std::fabs(dx[kV] * q0 - base[kV] * dx[kQ]) * texHeight;
+    const double k = std::max(ku, kv);
+    if (k > 0) limit = std::min(limit, q3 / (2 * k * dq));
+  }
+  if (tableFog) {
+    const double d = std::fabs(double(s.fogTableDensity));
+    double f1 = 0, f2 = 0;  // bounds of |f'(w)| and |f''(w)|
+    switch (s.fogTableMode) {
+      case D3DFOG_EXP: f1 = d, f2 = d * d; break;
+      case D3DFOG_EXP2: f1 = 0.86 * d, f2 = 2 * d * d; break;
+      case D3DFOG_LINEAR:
+        f1 = s.fogTableEnd == s.fogTableStart ? 0 : 1 / std::fabs(double(s.fogTableEnd) - s.fogTableStart);
+        break;
+      default: break;
+    }
+    const double w1 = dq / (qMin * qMin), w2 = 2 * dq * dq / q3;  // |w'| and |w''| with w = 1/q
+    const double bound = f2 * w1 * w1 + f1 * w2;
+    if (bound > 0) limit = std::min(limit, 2.0 / (255.0 * bound));
+  }
+  if (!(limit >= 1)) return 1;
+  return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
+}
+
+SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
+  SpanKey k{bytes, x.zMode, x.zMode != kZOff && x.zWrite, texture, texture ? x.mapBlend : 0, texture ? x.colorKey : 0,
+            x.specular, x.fog, x.blend};
+  return k;
+}
+
+}  // namespace
+
+long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                       const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
+  SpanContext x;
+  x.format = &TablesFor(target.codec);
+  const int bytes = target.codec.bits() / 8;
+  const bool textured = texture && texture->argb && texture->width > 0 && texture->height > 0;
+  int textureMode = kNoTexture;
+  if (textured) {
+    const int w = texture->width, h = texture->height;
+    const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+    textureMode = s.bilinear ? (pow2 ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
+    x.texels = texture->argb;
+    x.keyed = texture->keyed;
+    x.texWidth = w;
+    x.texHeight = h;
+    x.texWidthMask = uint32_t(w - 1);
+    x.texHeightMask = uint32_t(h - 1);
+    while ((1 << x.texWidthShift) < w) ++x.texWidthShift;
+    x.texAlpha = texture->hasAlpha;
+    x.mapBlend = s.mapBlend;
+    x.colorKey = s.colorKeyEnable;
+  }
+  if (s.zEnable && target.z) {
+    x.zFunc = s.zFunc;
+    x.zMode = s.zFunc == D3DCMP_ALWAYS           ? kZAlways
+              : s.zFunc == D3DCMP_GREATEREQUAL ? kZGreaterEqual
+              : s.zFunc == D3DCMP_LESSEQUAL    ? kZLessEqual
+                                               : kZOtherFunc;
+    x.zWrite = s.zWrite;
+  }
+  x.specular = s.specularEnable;
+  x.fog = s.fogEnable;
+  const bool tableFog = s.fogEnable && s.fogTableMode != D3DFOG_NONE;
+  x.fogColour[0] = int((s.fogColor >> 16) & 0xFF) << 8;
+  x.fogColour[1] = int((s.fogColor >> 8) & 0xFF) << 8;
+  x.fogColour[2] = int(s.fogColor & 0xFF) << 8;
+  if (s.blendEnable) {
+    x.srcBlend = s.srcBlend;
+    x.destBlend = s.destBlend;
+    x.blend = s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_SRCALPHA      ? kBlendSrcAlpha
+              : s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_INVSRCALPHA ? kBlendInvSrcAlpha
+                                                                                  : kBlendOther;
+  }
+  const SpanFn span = ChooseSpan(KeyOf(x, bytes, textureMode));
+
+  // Plane gradients of every value, in double.
+  double va[kAttrCount], vb[kAttrCount], vc[kAttrCount], dx[kAttrCount], dy[kAttrCount];
+  VertexValues(a, s.perspective, va);
+  VertexValues(b, s.perspective, vb);
+  VertexValues(c, s.perspective, vc);
+  const double e1x = double(b.sx) - a.sx, e1y = double(b.sy) - a.sy, e2x = double(c.sx) - a.sx,
+               e2y = double(c.sy) - a.sy;
+  for (int i = 0; i < kAttrCount; ++i) {
+    const double d1 = vb[i] - va[i], d2 = vc[i] - va[i];
+    dx[i] = (d1 * e2y - d2 * e1y) / area;
+    dy[i] = (d2 * e1x - d1 * e2x) / area;
+  }
+  if (!s.gouraud)
+    for (int i = kA; i <= kFog; ++i) dx[i] = dy[i] = 0.0;
+
+  const D3DTLVERTEX* v[3] = {&a, &b, &c};
+  SortBySy(v);
+  const int yStart = ClampedCeil(v[0]->sy - 0.5, target.height);
+  const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
+  const double texWidth = x.texWidth, texHeight = x.texHeight;
+  const bool perspectiveTexture = textured && s.perspective;
+  long drawn = 0;
+  double base[kAttrCount];
+  for (int y = yStart; y < yEnd; ++y) {
+    int xs = 0, xe = 0;
+    if (!RowSpan(v[0], v[1], v[2], y, target.width, &xs, &xe)) continue;
+    const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
+    for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
+    SpanAccum acc;
+    acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
+    acc.dz = Fixed64(dx[kZ] * 65535.0);
+    for (int k = 0; k < 7; ++k) {
+      acc.c[k] = Fixed32(base[kA + k]);
+      acc.dc[k] = Fixed32(dx[kA + k]);
+    }
+    if (s.fogEnable && !tableFog) {
+      acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
+      acc.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
+    }
+    uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
+    uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
+                                                            size_t(y) * size_t(target.zPitch)) +
+                                    xs
+                              : nullptr;
+    const int width = xe - xs;
+    if (!perspectiveTexture && !tableFog) {
+      acc.u = Fixed64(base[kU] * texWidth);
+      acc.du = Fixed64(dx[kU] * texWidth);
+      acc.v = Fixed64(base[kV] * texHeight);
+      acc.dv = Fixed64(dx[kV] * texHeight);
+      drawn += span(x, acc, width, row, zRow);
+      continue;
+    }
+    // Runs of pixels: texture coordinates and table fog exact at both ends, stepped between.
+    const int run = RunLength(s, perspectiveTexture, tableFog, base, dx, width, texWidth, texHeight);
+    struct Ends {
+      double u, v, fog;
+    };
+    auto at = [&](int offset) {
+      const double q = base[kQ] + dx[kQ] * offset;
+      double u = base[kU] + dx[kU] * offset, tv = base[kV] + dx[kV] * offset;
+      if (s.perspective && q != 0.0) u /= q, tv /= q;
+      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(1.0 / q) : 1e30f) : 0.0;
+      return Ends{u * texWidth, tv * texHeight, f};
+    };
+    Ends first = at(0);
+    for (int offset = 0; offset < width;) {
+      const int n = std::min(run, width - offset);
+      const Ends last = n > 1 ? at(offset + n - 1) : first;
+      const double steps = n > 1 ? n - 1 : 1;
+      acc.u = Fixed64(first.u);
+      acc.du = Fixed64((last.u - first.u) / steps);
+      acc.v = Fixed64(first.v);
+      acc.dv = Fixed64((last.v - first.v) / steps);
+      if (tableFog) {
+        acc.fog = Fixed32(first.fog, kFogUnit);
+        acc.dfog = Fixed32((last.fog - first.fog) / steps, kFogUnit);
+      }
+      drawn += span(x, acc, n, row + size_t(offset) * size_t(bytes), zRow ? zRow + offset : nullptr);
+      offset += n;
+      if (offset < width) first = at(offset);
+    }
+  }
+  return drawn;
+}
+
+}  // namespace platform::rerado

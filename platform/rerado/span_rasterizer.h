@@ -1,0 +1,25 @@
+// The fast path for filled triangles: the draw's state picks one span loop from a table once per
+// triangle, and the loop runs in fixed point over runs of pixels.
+//
+// Against ReferenceDrawTriangle (the per-pixel float shader) on a target the loops take:
+// - the same pixels are covered (the same edge arithmetic, raster_edges.h);
+// - depth differs by at most 1 (of 65535), so a pixel whose stored depth is that close to the
+//   incoming one may be decided the other way;
+// - each 8-bit colour channel differs by at most 1 before the target's encoding (so by at most one
+//   step of a channel narrower than 8 bits), plus what the texture coordinates below change;
+// - texture coordinates: perspective division happens at the ends of runs of pixels, and runs are
+//   made short enough that linear steps between the ends stay within 1/8 texel of the exact
+//   coordinate; the texel sampled is therefore the reference's or its neighbour;
+// - table fog is computed exactly at the run ends and stepped linearly between them within
+//   1/4 of a step of 255.
+#pragma once
+#include "platform/rerado/rasterizer.h"
+
+namespace platform::rerado {
+
+// A filled, visible triangle (area as DrawTriangle computed it) on a target whose format
+// FormatTables can describe.
+long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
+                       const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
+
+}  // namespace platform::rerado

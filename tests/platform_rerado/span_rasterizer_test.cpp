@@ -1,0 +1,247 @@
+// The span loops against the per-pixel reference rasteriser: random triangles in every state
+// the game draws with (and the others through the general loops), on 16 and 32-bit targets.
+//
+// The bounds held here, per pixel:
+// - untextured: each 8-bit channel within 1 of the reference (one step of a narrower channel),
+//   exactly equal for flat colours; depth within 1;
+// - textured: the texel may be the reference's neighbour, so the textures here change by at most
+//   kRamp per channel from one texel to the next (wrapping included); a channel then stays within
+//   1 + 2 * kRamp (the colour and, through alpha, the blended destination; 1 + 3 * kRamp where
+//   the source colour is its own blend factor);
+// - the pixels written are the reference's, except where the depth test is within 1 of a tie or
+//   (colour key) where the texel's neighbour has the other key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/rerado/config.h"
+#include "platform/rerado/rasterizer.h"
+
+namespace pr = platform::rerado;
+
+namespace {
+
+constexpr int kWidth = 48, kHeight = 40;
+constexpr int kRamp = 4;
+
+struct Canvas {
+  Canvas(int bits, std::mt19937& rng) : bits(bits), pixels(size_t(kWidth) * kHeight * 4), z(size_t(kWidth) * kHeight) {
+    for (auto& p : pixels) p = uint8_t(rng());
+    // Stored depths in bands, so that tests pass and fail over the triangle.
+    for (size_t i = 0; i < z.size(); ++i) z[i] = uint16_t((i * 7919 + rng() % 64) % 65536);
+  }
+  pr::RasterTarget Target() {
+    pr::RasterTarget t;
+    t.pixels = pixels.data();
+    t.pitch = kWidth * bits / 8;
+    t.width = kWidth;
+    t.height = kHeight;
+    t.codec = pr::PixelCodec(bits == 16 ? pr::Format565() : pr::Format8888());
+    t.z = z.data();
+    t.zPitch = kWidth * 2;
+    return t;
+  }
+  uint32_t Raw(int x, int y) const {
+    const uint8_t* p = pixels.data() + size_t(y) * (kWidth * bits / 8) + size_t(x) * (bits / 8);
+    return bits == 16 ? uint32_t(p[0] | p[1] << 8) : uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+  }
+  int bits;
+  std::vector<uint8_t> pixels;
+  std::vector<uint16_t> z;
+};
+
+// A texture whose channels rise and fall by kRamp per texel (so neighbours, across the wrap too,
+// differ by at most kRamp), with a block of keyed texels.
+struct RampTexture {
+  RampTexture(int w, int h, bool alpha) : argb(size_t(w) * h), keyed(argb.size()) {
+    auto wave = [](int i, int n, int phase) {
+      const int t = (i + phase) % n;
+      return std::min(t, n - t) * kRamp + 40;
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Alpha stays above the masks' threshold of 128: a mask edge moves like a key's.
+        const uint32_t a = uint32_t(wave(x, w, 3) + wave(y, h, 1) + 60);
+        const uint32_t r = uint32_t(wave(x, w, 0)), g = uint32_t(wave(y, h, 2)),
+                       b = uint32_t(wave(x, w, 5) + wave(y, h, 4) - 40);
+        argb[size_t(y) * w + x] = a << 24 | r << 16 | g << 8 | b;
+        keyed[size_t(y) * w + x] = (x / 4 + y / 4) % 3 == 0;
+      }
+    view.argb = argb.data();
+    view.keyed = keyed.data();
+    view.width = w;
+    view.height = h;
+    view.hasAlpha = alpha;
+  }
+  std::vector<uint32_t> argb;
+  std::vector<uint8_t> keyed;
+  pr::RasterTexture view;
+};
+
+D3DTLVERTEX RandomVertex(std::mt19937& rng) {
+  std::uniform_real_distribution<float> x(-8.0f, kWidth + 8.0f), y(-8.0f, kHeight + 8.0f), unit(0.0f, 1.0f),
+      rhw(0.05f, 1.0f), uv(-2.0f, 3.0f);
+  D3DTLVERTEX p;
+  p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
+  p.color = uint32_t(rng());
+  p.specular = uint32_t(rng());
+  p.tu = uv(rng), p.tv = uv(rng);
+  return p;
+}
+
+struct Look {
+  int mapBlend, srcBlend, destBlend;  // destBlend 0: no alpha blending
+  int texelWeight = 2;  // how many times a texel's difference can reach a channel
+};
+
+struct Depth {
+  bool enable, write;
+  int func;
+};
+
+int ChannelDifference(uint32_t a, uint32_t b, const pr::PixelCodec& codec) {
+  int worst = 0;
+  for (int c = 1; c < 4; ++c) {
+    const int fa = int((a & codec.mask(c)) >> codec.shift(c)), fb = int((b & codec.mask(c)) >> codec.shift(c));
+    worst = std::max(worst, std::abs(fa - fb));
+  }
+  return worst;
+}
+
+struct Outcome {
+  long pixels = 0, beyondBound = 0, coverageDiffers = 0, depthDiffers = 0;
+  int worst = 0;
+};
+
+// Draws one triangle both ways on copies of one canvas and compares them pixel by pixel.
+void Compare(const pr::RasterState& s, const pr::RasterTexture* texture, int bits, int bound, std::mt19937& rng,
+             Outcome* out) {
+  const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+  const Canvas start(bits, rng);
+  Canvas fast = start, reference = start, depthProbe = start;
+  pr::DrawTriangle(fast.Target(), texture, s, a, b, c);
+  pr::ReferenceDrawTriangle(reference.Target(), texture, s, a, b, c);
+  // The reference's own depths, to tell ties within 1 from real differences.
+  pr::RasterState probe;
+  probe.cullMode = s.cullMode;
+  probe.zEnable = true;
+  probe.zFunc = D3DCMP_ALWAYS;
+  probe.perspective = s.perspective;
+  pr::ReferenceDrawTriangle(depthProbe.Target(), nullptr, probe, a, b, c);
+  const pr::PixelCodec codec = fast.Target().codec;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const size_t i = size_t(y) * kWidth + x;
+      const bool inside = depthProbe.z[i] != start.z[i] || depthProbe.Raw(x, y) != start.Raw(x, y);
+      const bool nearTie = s.zEnable && std::abs(int(depthProbe.z[i]) - int(start.z[i])) <= 1;
+      const uint32_t f = fast.Raw(x, y), r = reference.Raw(x, y), before = start.Raw(x, y);
+      if (inside) ++out->pixels;
+      const bool fastWrote = f != before || fast.z[i] != start.z[i];
+      const bool refWrote = r != before || reference.z[i] != start.z[i];
+      if (fastWrote != refWrote) {
+        if (!nearTie) ++out->coverageDiffers;
+        continue;
+      }
+      if (std::abs(int(fast.z[i]) - int(reference.z[i])) > 1) ++out->depthDiffers;
+      const int d = ChannelDifference(f, r, codec);
+      out->worst = std::max(out->worst, d);
+      if (d > bound) ++out->beyondBound;
+    }
+}
+
+// The per-channel bound in the target's own channel steps.
+int Bound(int bits, bool textured, int texelWeight) {
+  const int eight = textured ? 1 + texelWeight * kRamp : 1;
+  return bits == 16 ? (eight + 7) / 8 + 1 : eight;
+}
+
+TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
+  std::mt19937 rng(2026);
+  const RampTexture square(16, 16, true), odd(12, 10, false);
+  const Look looks[] = {
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0},
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_MODULATEMASK, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+      {D3DTBLEND_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
+      {D3DTBLEND_DECALALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_DECALMASK, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, 3},  // the colour times itself
+  };
+  const Depth depths[] = {{false, false, D3DCMP_ALWAYS},
+                          {true, true, D3DCMP_GREATEREQUAL},
+                          {true, true, D3DCMP_ALWAYS},
+                          {true, false, D3DCMP_GREATEREQUAL},
+                          {true, true, D3DCMP_LESS}};
+  const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP2, D3DFOG_LINEAR};  // -1: fog off
+  const pr::RasterTexture* textures[] = {nullptr, &square.view, &square.view, &odd.view, &odd.view};
+  long cases = 0;
+  for (int bits : {16, 32})
+    for (int t = 0; t < 5; ++t)
+      for (const Look& look : looks)
+        for (bool key : {false, true})
+          for (bool specular : {false, true})
+            for (int fog : fogs)
+              for (const Depth& depth : depths)
+                for (bool perspective : {false, true}) {
+                  pr::RasterState s;
+                  s.cullMode = D3DCULL_NONE;
+                  s.bilinear = t == 2 || t == 4;
+                  s.mapBlend = look.mapBlend;
+                  s.blendEnable = look.destBlend != 0;
+                  s.srcBlend = look.srcBlend;
+                  s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
+                  s.colorKeyEnable = key;
+                  s.specularEnable = specular;
+                  s.fogEnable = fog >= 0;
+                  s.fogTableMode = std::max(fog, 0);
+                  s.fogColor = 0x405080;
+                  s.fogTableStart = 1.0f;
+                  s.fogTableEnd = 12.0f;
+                  s.fogTableDensity = 0.15f;
+                  s.zEnable = depth.enable;
+                  s.zWrite = depth.write;
+                  s.zFunc = depth.func;
+                  s.perspective = perspective;
+                  s.gouraud = (cases % 7) != 0;
+                  Outcome o;
+                  for (int round = 0; round < 2; ++round) Compare(s, textures[t], bits, Bound(bits, t > 0, look.texelWeight), rng, &o);
+                  ++cases;
+                  const std::string what = "bits " + std::to_string(bits) + " texture " + std::to_string(t) +
+                                           " map " + std::to_string(look.mapBlend) + " dest " +
+                                           std::to_string(look.destBlend) + " key " + std::to_string(key) +
+                                           " specular " + std::to_string(specular) + " fog " + std::to_string(fog) +
+                                           " z " + std::to_string(depth.func) + "/" + std::to_string(depth.write) +
+                                           " perspective " + std::to_string(perspective);
+                  ASSERT_EQ(o.beyondBound, 0) << what << " worst " << o.worst;
+                  ASSERT_EQ(o.depthDiffers, 0) << what;
+                  // Keyed texels may swap with their neighbours along the key's borders only.
+                  if (!(t > 0 && key)) ASSERT_EQ(o.coverageDiffers, 0) << what;
+                  else ASSERT_LE(o.coverageDiffers, o.pixels / 10 + 2) << what;
+                }
+}
+
+// Flat colours leave nothing to round: the fast path writes exactly the reference's pixels.
+TEST(SpanRasterizer, FlatUntexturedTrianglesAreExact) {
+  std::mt19937 rng(11);
+  for (int bits : {16, 32})
+    for (int round = 0; round < 200; ++round) {
+      pr::RasterState s;
+      s.cullMode = D3DCULL_NONE;
+      s.gouraud = false;
+      D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+      b.sz = c.sz = a.sz;
+      const Canvas start(bits, rng);
+      Canvas fast = start, reference = start;
+      const long drawnFast = pr::DrawTriangle(fast.Target(), nullptr, s, a, b, c);
+      const long drawnReference = pr::ReferenceDrawTriangle(reference.Target(), nullptr, s, a, b, c);
+      ASSERT_EQ(drawnFast, drawnReference) << round;
+      ASSERT_EQ(fast.pixels, reference.pixels) << "bits " << bits << " round " << round;
+    }
+}
+
+}  // namespace
