@@ -253,3 +253,42 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
   const FrameDifference across = Compare(other, expected);
   EXPECT_GT(across.differing, across.total / 10) << across.differing << " of " << across.total;
 }
+
+// The console words reach the loaded world mesh: the city's glass penthouses (translucent) and
+// the towers' canopies (the 0x200 group) vanish at the second word of each; the first clears
+// the hidden bit, as the polygons are at load, and changes nothing.
+TEST_F(ProgramRun, ConsoleWordsHideTheWorldMeshGroups) {
+  auto render = [&](const std::string& args, std::vector<uint32_t>* frame) {
+    setenv("QUARN_SAVE_FRAME", "30:words.png", 1);
+    setenv("QUARN_CAMERA", kReferenceCamera, 1);
+    const int code = Run(args, 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / "words.png").string(), frame, &w, &h));
+  };
+  std::vector<uint32_t> plain;
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
+  render("script WALK city 7 team 2 notimer", &plain);
+  const struct {
+    const char* words;
+    bool changed;
+  } cases[] = {
+      {"  pushs \"translucent\"\n  config\n", false},
+      {"  pushs \"translucent\"\n  config\n  pushs \"translucent\"\n  config\n", true},
+      {"  pushs \"canopy\"\n  config\n  pushs \"canopy\"\n  config\n", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path(), c.words));
+    std::vector<uint32_t> frame;
+    render("script WALK city 7 team 2 notimer", &frame);
+    const FrameDifference d = Compare(frame, plain);
+    // The frame-rate text alone changes about 0.2 % of the pixels from run to run.
+    if (c.changed) {
+      EXPECT_GT(d.differing, d.total / 100) << c.words;
+    } else {
+      EXPECT_LE(d.differing, d.total / 100) << c.words;
+    }
+  }
+}
