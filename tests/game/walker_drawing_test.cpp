@@ -7,6 +7,7 @@
 
 #include "game/messages/screen_burst.h"
 #include "game/pods/jump_pose.h"
+#include "inc/render_globals.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/polygon_pipeline.h"
 #include "obj3d/render_lists.h"

@@ -77,8 +77,8 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
               kLight, b.Texture(kTowerWall) | kTranslucentBit);
       }
       if (tower) {
-        // A canopy round the tower's foot, a storey up.
-        const float r = (size - street) / 2 + in * 0.8f, cx = x0 + size / 2, cz = z0 + size / 2, y = -size * 0.3f;
+        // A canopy round the tower, two thirds up.
+        const float r = (size - street) / 2 + in * 1.5f, cx = x0 + size / 2, cz = z0 + size / 2, y = -size * 2.0f;
         // Seen from above and from below: one face each way.
         b.Polygon({{cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}}, kLight,
                   roof | kCanopyBit, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
