@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+struct Matrix4;
 struct MeshPolygon;
 struct Vec3;
+struct VertexRecord;
 
 namespace CollisionPoly {
 // The axis to drop when projecting the polygon: 1 (y) when its y extent is below 100, else
@@ -18,6 +20,11 @@ bool IntersectSegment(const MeshPolygon& p, const Vec3& p0, const Vec3& p1, floa
 bool SharesEdge(const MeshPolygon& a, const MeshPolygon& b);
 bool PointBehindPlane(const MeshPolygon& p, const Vec3& point);
 }  // namespace CollisionPoly
+
+// Sphere mapping of texture coordinates: each record's normal, rotated by the view's rotation
+// (and made unit length), gives u = (nx + 1) / 2 and v = 1 - (ny + 1) / 2, both times 256 under
+// Glide; every coordinate pair linked to the record takes them.
+void SphereMap(std::vector<VertexRecord>& records, const Matrix4& view, bool glide);
 
 // Points with the same key summed into one mean, with a list of values.
 struct PointGroup {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/palette_converter.h"
 
 namespace {

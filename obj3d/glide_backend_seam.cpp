@@ -9,6 +9,9 @@ void CountGlideFrame() {}
 void GlideTextureEnable(int) {}
 void GlideFrameHook() {}
 void GlideFilter(int) {}
+void GlideLineState(int on) {
+  if (on) GlideTextureEnable(0);
+}
 void GlideZmode(int) {}
 unsigned int GlideClearColour() { return 0; }
 int GlideDownloadTexture(const unsigned char*, int, int, const unsigned char*) { return -1; }

@@ -10,6 +10,8 @@ void CountGlideFrame();
 void GlideTextureEnable(int on);
 void GlideFrameHook();
 void GlideFilter(int on);
+// The line state: on turns texturing off; off changes nothing.
+void GlideLineState(int on);
 void GlideZmode(int mode);
 // The clear colour of the Glide screen (the fog colour once fog is set).
 unsigned int GlideClearColour();

@@ -151,7 +151,7 @@ int32_t HierObject::Draw(const Matrix4& view) {
   for (int32_t n = 0; n < partCount; ++n) {
     Matrix4 m;
     Matrix4::Multiply(view, parts[n].world.world, m);
-    drawn += parts[n].mesh->DrawAt(m) ? 1 : 0;
+    drawn += parts[n].mesh->Draw(m) ? 1 : 0;
   }
   return drawn;
 }

@@ -24,6 +24,12 @@ int FindMaterial(const char* name);
 void SetForceColorKey(bool force);
 int MaterialCount();
 const Material& MaterialAt(int index);
+// Writes a version-103 texture database of the table: the entries (names upper-cased, colour
+// key on for names beginning with "CK" or when forced), then each entry's picture, loaded by
+// its material name, as a stream record; offsets, widths and heights go into the entry table,
+// written again at offset 8. A missing picture or a side other than 16, 32, 64, 128 or 256
+// stops the program. False when the file cannot be created or written.
+bool WriteTextureDatabase(const char* fileName);
 // Empties the table (tools and tests that build several models in one process).
 void ClearMaterials();
 

@@ -1,5 +1,6 @@
 #include "obj3d/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include "game/math/vec3.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
+#include "inc/render_globals.h"
 #include "obj3d/anim_texture.h"
+#include "obj3d/collision_poly.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/octree.h"
 #include "obj3d/polygon_pipeline.h"
@@ -148,10 +151,96 @@ void Mesh::BuildVertexColors() {
   }
 }
 
+void Mesh::BuildVertexTable() {
+  MeshModel* m = lods[0];
+  if (!m) return;
+  constexpr float kFacing[3] = {0, -200, 400};
+  m->vertexTable.clear();
+  m->vertexTable.reserve(size_t(m->vertexCount));
+  for (MeshPolygon& p : m->polygons) {
+    if (p.plane && p.plane->nx * kFacing[0] + p.plane->ny * kFacing[1] + p.plane->nz * kFacing[2] + p.planeOffset < 0) {
+      p.flags |= kPolyHidden;
+    }
+    if (p.flags & kPolyHidden) continue;
+    const int n = std::min(PolygonCornerCount(p.flags), 4);
+    for (int k = 0; k < n; ++k) {
+      float* uv = p.uv + k * 2;
+      auto same = [&](const VertexRecord& r) {
+        return r.vertex == p.corners[k] && r.uv[0][0] == uv[0] && r.uv[0][1] == uv[1];
+      };
+      auto it = std::find_if(m->vertexTable.begin(), m->vertexTable.end(), same);
+      if (it == m->vertexTable.end()) {
+        m->vertexTable.push_back(VertexRecord{p.corners[k], {}, {0, 0, 0}});
+        it = m->vertexTable.end() - 1;
+      }
+      it->uv.push_back(uv);
+      if (p.plane) it->normal[0] += p.plane->nx, it->normal[1] += p.plane->ny, it->normal[2] += p.plane->nz;
+    }
+  }
+  // Each record's normal: the mean of its polygons' normals, unit length.
+  for (VertexRecord& r : m->vertexTable) {
+    Vec3 n{r.normal[0], r.normal[1], r.normal[2]};
+    n.Normalize();
+    r.normal[0] = n.x, r.normal[1] = n.y, r.normal[2] = n.z;
+  }
+  m->vertexTableCount = int32_t(m->vertexTable.size());
+}
+
 MeshModel* Mesh::LevelForDepth(int32_t depth) const {
   static constexpr int kLevelOfBand[] = {0, 1, 3};  // band 2 draws level 3
   const int32_t band = depth < 0 ? 0 : depth / 16384;
   return lods[band < 3 ? kLevelOfBand[band] : 4];
+}
+
+namespace {
+// The shading vector (the view set-up's world vector) in the object's own space: into view
+// space with the camera's rotation, then back through the object-to-view rotation.
+Vec3 ObjectShadingVector(const Matrix4& objectToView) {
+  Vec3 inView;
+  inView.RotateBy(Vec3{View.viewVector[0], View.viewVector[1], View.viewVector[2]}, View.worldToView);
+  const Matrix4& m = objectToView;
+  return Vec3{m.at(0, 0) * inView.x + m.at(1, 0) * inView.y + m.at(2, 0) * inView.z,
+              m.at(0, 1) * inView.x + m.at(1, 1) * inView.y + m.at(2, 1) * inView.z,
+              m.at(0, 2) * inView.x + m.at(1, 2) * inView.y + m.at(2, 2) * inView.z};
+}
+}  // namespace
+
+bool Mesh::Draw(const Matrix4& objectToView) { return DrawObject(objectToView, nullptr); }
+
+bool Mesh::DrawTinted(const Matrix4& objectToView, uint32_t colour) { return DrawObject(objectToView, &colour); }
+
+bool Mesh::DrawObject(const Matrix4& objectToView, const uint32_t* tint) {
+  if (!lods[0]) return false;
+  SetObjectMatrix(objectToView);
+  const float* b = lods[0]->boxf;
+  float nearest = 1e9f;
+  const int seen = BoxVisibility(b[0], b[1], b[2], b[3], b[4], b[5], &nearest);
+  if (seen == 0) return false;
+  MeshModel* model = LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+  if (tint) {
+    if (vertexColours) {
+      for (int32_t i = 0; i < lods[0]->cornerCount; ++i) vertexColours[size_t(i)].SetPacked(*tint);
+    }
+    SetCurrentAnimSlots(animSlots);
+  } else {
+    SetCurrentAnimSlots(animSlots);
+    if (vertexColours) {
+      const Vec3 shading = ObjectShadingVector(objectToView);
+      for (MeshPolygon& p : model->polygons) ShadePolygon(p, shading);
+      SetObjectMatrix(objectToView);  // a new transform generation
+    }
+  }
+  if (model == lods[0] && !model->vertexTable.empty()) SphereMap(model->vertexTable, objectToView, UseGlide != 0);
+  for (MeshPolygon& p : model->polygons) {
+    if (p.flags & kPolyHidden) continue;
+    if ((p.flags & kPolyAnimColours) && animSlots[0]) {
+      for (int k = 0; k < PolygonCornerCount(p.flags) && k < 4; ++k) p.colours[k] = animSlots[0]->colorPointers[k];
+    }
+    const int32_t mode = tint || (p.flags & kPolyTranslucent) ? 2 : 0;
+    if (seen == 2) SubmitPolygon(&p, mode);
+    else SubmitPolygonNoClip(&p, mode);
+  }
+  return true;
 }
 
 bool Mesh::DrawAt(const Matrix4& objectToView) {

@@ -26,6 +26,14 @@ struct Mesh {
   // A missing level-0 file is a fatal stop. Returns true.
   bool Load(const char* name, int32_t mode, bool withExtents);
 
+  // Draws a game object with its object-to-view matrix: culled as a whole, the level chosen by
+  // distance, shaded when the mesh has vertex colours, the vertex table sphere-mapped, flag
+  // 0x10 polygons coloured by the default animated texture, translucent ones (0x04) in draw
+  // mode 2, the others in mode 0. False when there is no level 0 or the object is culled.
+  bool Draw(const Matrix4& objectToView);
+  // As Draw, but every corner colour of a mesh with vertex colours is the packed ARGB colour
+  // instead of the shading, and every polygon goes through draw mode 2.
+  bool DrawTinted(const Matrix4& objectToView, uint32_t colour);
   // Draws with an object-to-view matrix; flags 0x01 and 0x02 are skipped; draw mode 0.
   bool DrawAt(const Matrix4& objectToView);
   // The world-mesh draw of level 0 with dynamic lighting on for the call: the polygons of the
@@ -51,6 +59,9 @@ struct Mesh {
   void SetAnimTexture(AnimTexture* a);
   int32_t SetPolygonColor(int32_t setFlags, uint32_t colour, int32_t mask);
   void BuildVertexColors();
+  // Level 0's vertex table: polygons facing away from (0, -200, 400) are hidden; one record
+  // per distinct vertex and texture coordinate pair of the others, with its mean normal.
+  void BuildVertexTable();
 
   // Fields.
   int32_t pointCount = 0;
@@ -69,6 +80,7 @@ struct Mesh {
 
  private:
   void BindTextures(MeshModel& model, bool preload);
+  bool DrawObject(const Matrix4& objectToView, const uint32_t* tint);
   std::unique_ptr<MeshModel> owned_[kLevels];
 };
 

@@ -60,6 +60,14 @@ struct MeshPolygon {
   uint32_t stamp = 0;  // octree query stamp, so a polygon in several leaves is collected once
 };
 
+// One record of a model's vertex table: a vertex with one set of texture coordinates, the
+// corners' coordinate pairs that share them, and the mean normal of the polygons using it.
+struct VertexRecord {
+  MeshVertex* vertex = nullptr;
+  std::vector<float*> uv;  // every (u, v) pair linked to the record
+  float normal[3] = {};
+};
+
 struct MeshModel {
   int32_t vertexCount = 0, planeCount = 0, polygonCount = 0;
   int32_t cornerCount = 0, colourSlotCount = 0;
@@ -75,5 +83,6 @@ struct MeshModel {
   std::vector<std::string> textureNames;  // empty: polygons carry database indices
   std::vector<uint8_t> visibility;        // (polygon count + 7) / 8 bytes
   int32_t vertexTableCount = 0;
+  std::vector<VertexRecord> vertexTable;  // built by Mesh::BuildVertexTable, empty until then
   std::deque<ColorRGBA> colourStore;  // the distinct corner colours this model points at
 };

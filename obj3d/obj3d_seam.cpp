@@ -11,7 +11,3 @@ void DrawParticles() {}
 void TickParticles() {}
 void DrawArcs() {}
 void TickArcs() {}
-bool DrawEffectFrame(int, int, int, int, int) { return false; }
-void SubmitHighlightPolygon(unsigned int, int) {}
-int GetWorldReferencePoints(int (*)[3], int) { return 0; }
-void SetEnvironmentTexture(const char*) {}

@@ -20,12 +20,3 @@ void DrawParticles();
 void TickParticles();
 void DrawArcs();
 void TickArcs();
-// A screen-burst cell: frame `frame` of the effect `kind` drawn as a square of `size` pixels
-// centred at (x, y) of a 640 x 480 screen; false when the effect has no such frame (it ended).
-bool DrawEffectFrame(int kind, int frame, int x, int y, int size);
-// A world-mesh polygon submitted with a highlight mode.
-void SubmitHighlightPolygon(unsigned int polygon, int mode);
-// The world mesh's reference points (x, y, z each), at most max; the count.
-int GetWorldReferencePoints(int (*points)[3], int max);
-// The environment texture of the map, by name.
-void SetEnvironmentTexture(const char* name);

@@ -3,8 +3,11 @@
 
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
+#include "game/pods/timed_motion.h"
 #include "game/world/entity_manager.h"
+#include "obj3d/anim_texture.h"
 #include "obj3d/hier_object.h"
+#include "obj3d/render_view.h"
 
 namespace PodModel {
 namespace {
@@ -24,6 +27,7 @@ constexpr Alternate kAlternates[] = {{9, 0x400, 16}, {18, 0x400, 19}};
 
 constexpr int32_t kCockpit = 8;
 constexpr int32_t kShield = 17;
+constexpr int32_t kCloaked = 0x80;  // every part drawn white and translucent
 
 }  // namespace
 
@@ -46,15 +50,32 @@ std::vector<int32_t> PartsToDraw(int32_t partCount, int32_t flags, bool shieldAc
   return out;
 }
 
-int32_t Draw(HierObject& model, const Matrix4& view, int32_t flags, bool shieldActive) {
-  // Tints, animated textures and the shield's colours belong to the render lists, which are
-  // not built yet: the parts are drawn with their own colours.
+int32_t Draw(HierObject& model, const Matrix4& view, int32_t flags, int32_t teamIndex,
+             const TimedMotion* shield, int32_t kind, int32_t time) {
+  const bool shieldActive = shield && shield->remaining != 0;
+  // Team variants of the textures lie 1 apart; observers and E_POD_MK4 draw the first.
+  const int32_t tint = kind == E_POD_MK4 || teamIndex < 0 || teamIndex > 3 ? 0 : teamIndex;
+  const int32_t savedOffset = View.textureOffset;
   int32_t drawn = 0;
   for (int32_t n : PartsToDraw(model.partCount, flags, shieldActive)) {
+    Mesh& mesh = *model.parts[n].mesh;
     Matrix4 m;
     Matrix4::Multiply(view, model.parts[n].world.world, m);
-    drawn += model.parts[n].mesh->DrawAt(m) ? 1 : 0;
+    View.textureOffset = tint;
+    if (n == kCockpit) {
+      View.textureOffset = 0;
+      if (mesh.animSlots[0]) mesh.animSlots[0]->SetFrame(time, 1, 0);
+    } else if (n == kShield) {
+      Matrix4 turn, turned;
+      turn.SetRotation(shield->phaseSum[0], shield->phaseSum[1], shield->phaseSum[2]);
+      Matrix4::Multiply(m, turn, turned);
+      m = turned;
+      if (mesh.animSlots[0]) mesh.animSlots[0]->SetColor(shield->FadeValue((flags & 0x4) ? 4 : teamIndex));
+    }
+    const bool shown = (flags & kCloaked) ? mesh.DrawTinted(m, 0xFFFFFFFFu) : mesh.Draw(m);
+    drawn += shown ? 1 : 0;
   }
+  View.textureOffset = savedOffset;
   return drawn;
 }
 

@@ -427,7 +427,7 @@ int ClipScreenPolygon(const D3DTLVERTEX* src, int n, D3DTLVERTEX* dst) {
 }
 
 bool SubmitPolygon(MeshPolygon* polygon, int32_t mode) {
-  if (recording) submitted.push_back({polygon, mode, true});
+  if (recording) submitted.push_back({polygon, mode, true, View.textureOffset});
   MeshPolygon& p = *polygon;
   TransformedVertex* corners[8];
   const int n = Prepare(p, corners);
@@ -456,7 +456,7 @@ bool SubmitPolygon(MeshPolygon* polygon, int32_t mode) {
 }
 
 bool SubmitPolygonNoClip(MeshPolygon* polygon, int32_t mode) {
-  if (recording) submitted.push_back({polygon, mode, false});
+  if (recording) submitted.push_back({polygon, mode, false, View.textureOffset});
   MeshPolygon& p = *polygon;
   TransformedVertex* corners[8];
   const int n = Prepare(p, corners);

@@ -59,6 +59,7 @@ struct SubmittedPolygon {
   const MeshPolygon* polygon;
   int32_t mode;
   bool clip;
+  int32_t textureOffset;  // the offset the polygon's texture id was taken with
 };
 void RecordSubmissions(bool on);
 std::vector<SubmittedPolygon>& Submissions();

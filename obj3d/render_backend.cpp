@@ -53,7 +53,8 @@ class ChosenBackend final : public RenderBackend {
     if (!UseGlide) D3DSetFogEnable(on);
   }
   void LineState(int on) override {
-    if (!UseGlide) D3DLineState(on);
+    if (UseGlide) GlideLineState(on);
+    else D3DLineState(on);
   }
   int TextureMode() override { return UseGlide ? 0 : D3DGetTextureMode(); }
 };

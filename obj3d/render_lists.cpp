@@ -270,7 +270,8 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
     for (int i = 1; i < count; ++i) farthest = std::min(farthest, v[i].rhw);
     e->depth = farthest;
   }
-  if (mode == 0 && (p.flags & kPolyAnimColours)) {
+  // Translucent polygons (a walker's glass and shield) take their slot's texture as well.
+  if ((mode == 0 || mode == 2) && (p.flags & kPolyAnimColours)) {
     const AnimTexture* a = animSlots[AnimSlotOf(p.tag)];
     if (a) {
       e->texture = a->currentTextureId;

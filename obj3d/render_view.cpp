@@ -122,6 +122,14 @@ void ProjectToScreen(const Vec3& p, float* x, float* y) {
   *y = inv * p.y * View.halfHeight + View.centreY;
 }
 
+bool ProjectPoint(const Vec3& p, float* x, float* y) {
+  Vec3 v;
+  v.Transform(p, View.object);
+  if (v.z < 100 || std::fabs(v.x) >= v.z / 2 || std::fabs(v.y) >= v.z / 2) return false;
+  ProjectToScreen(v, x, y);
+  return true;
+}
+
 bool IsOnScreen(float x, float y) {
   return x >= View.x0 && x <= View.x1 && y >= View.y0 && y <= View.y1;
 }

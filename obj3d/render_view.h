@@ -68,6 +68,9 @@ uint32_t ViewOutcode(const Vec3& objectPoint, Vec3* viewPoint);
 // A view-space point on the screen; points outside the view pyramid are pinned to the middle
 // of the screen edge they lie beyond.
 void ProjectToScreen(const Vec3& viewPoint, float* x, float* y);
+// A point of the current object's space taken through the object matrix onto the screen;
+// false (nothing written) when it lies nearer than 100 or outside the view pyramid.
+bool ProjectPoint(const Vec3& objectPoint, float* x, float* y);
 // The view rectangle contains the point.
 bool IsOnScreen(float x, float y);
 // The base light and ambient factors as the last SetViewVector took them (shading).

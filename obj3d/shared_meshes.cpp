@@ -22,12 +22,14 @@ Mesh* LoadSharedMesh(const char* name) {
 void FreeSharedMeshes() { g_shared.clear(); }
 
 void DrawMeshAt(const Mesh* mesh, int32_t x, int32_t y, int32_t z, int32_t heading,
-                int32_t pitch, int32_t bank, uint32_t) {
+                int32_t pitch, int32_t bank, uint32_t colour) {
   if (!mesh) return;
   Matrix4 placement;
   placement.SetRotation(pitch, bank, heading);
   placement.at(0, 3) = float(x), placement.at(1, 3) = float(y), placement.at(2, 3) = float(z);
   Matrix4 m;
   Matrix4::Multiply(WorldViewMatrix(), placement, m);
-  const_cast<Mesh*>(mesh)->DrawAt(m);
+  Mesh* drawn = const_cast<Mesh*>(mesh);
+  if (colour != 0) drawn->DrawTinted(m, colour);
+  else drawn->Draw(m);
 }

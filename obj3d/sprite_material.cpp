@@ -2,6 +2,9 @@
 
 #include <deque>
 
+#include "game/world/entity_manager.h"
+#include "inc/render_globals.h"
+#include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 
 namespace {
@@ -27,4 +30,33 @@ void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t 
 void DrawWireBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, uint32_t colour) {
   const float box[6] = {float(x0), float(y0), float(z0), float(x1), float(y1), float(z1)};
   DrawBoxEdges(box, colour);
+}
+
+bool DrawEffectFrame(int kind, int frame, int x, int y, int size) {
+  const SpriteMaterial* material = EffectMaterial(kind);
+  if (!material) return false;
+  AnimTexture& t = const_cast<AnimTexture&>(material->texture);
+  const bool shown = t.SetFrame(frame, 0, 0);
+  if (shown) {
+    // The cell's square on a 640 x 480 screen, scaled to the screen in use.
+    const float sx = float(ScreenWidth) / 640.0f, sy = float(ScreenHeight) / 480.0f;
+    const float half = float(size) / 2;
+    const float x0 = (float(x) - half) * sx, x1 = (float(x) + half) * sx;
+    const float y0 = (float(y) - half) * sy, y1 = (float(y) + half) * sy;
+    D3DTLVERTEX q[4] = {
+        {x0, y0, 1, 1, t.colors[0].packed, 0, t.u0, t.v0},
+        {x1, y0, 1, 1, t.colors[1].packed, 0, t.u1, t.v0},
+        {x1, y1, 1, 1, t.colors[2].packed, 0, t.u1, t.v1},
+        {x0, y1, 1, 1, t.colors[3].packed, 0, t.u0, t.v1},
+    };
+    RenderBackend& b = ActiveRenderBackend();
+    SelectRenderTexture(t.currentTextureId);
+    b.AlphaState(1);
+    b.DepthMode(0);
+    b.DrawFan(4, q);
+    b.DepthMode(1);
+    b.AlphaState(0);
+  }
+  t.SetFrame(0, 1, 0);  // the material is shared with the world's effects: back to its first frame
+  return shown;
 }

@@ -20,3 +20,7 @@ void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t 
 // Draws the edges of an axis-aligned box (debug views).
 void DrawWireBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
                  uint32_t colour);
+// A screen-burst cell: frame `frame` (played once) of the effect kind's material drawn as a
+// square of `size` pixels centred at (x, y) of a 640 x 480 screen, scaled to the screen; false
+// when the effect has no such frame (it ended) or the kind has no material.
+bool DrawEffectFrame(int kind, int frame, int x, int y, int size);

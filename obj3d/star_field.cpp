@@ -31,11 +31,8 @@ void DrawStars() {
   if (UseGlide) return;
   int n = 0;
   for (const Star& s : stars) {
-    Vec3 v;
-    v.Transform(s.direction, View.object);
-    if (v.z < 100 || std::fabs(v.x) >= v.z / 2 || std::fabs(v.y) >= v.z / 2) continue;
     float x, y;
-    ProjectToScreen(v, &x, &y);
+    if (!ProjectPoint(s.direction, &x, &y)) continue;
     D3DTLVERTEX& p = points[n++];
     p = D3DTLVERTEX{x, y, 0, 1, s.colour, 0, 0, 0};
   }

@@ -1,11 +1,13 @@
 #include "obj3d/texture_table.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "game/config/preferences.h"
+#include "game/messages/game_messages.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 #include "inc/render_globals.h"
@@ -315,6 +317,19 @@ void WriteTextureReport() {
     std::fprintf(f, "(%d) %s: (%d,%d) [%d] ck%d\n", i, t.name, t.width, t.height, t.deviceHandle, t.colorKey);
   }
   std::fclose(f);
+}
+
+void LogTextureSlot(const char* label, int32_t handle) {
+  const char* name = "noname";
+  for (int i = 0; i < entryCount; ++i) {
+    if (TextureTable[i].deviceHandle == handle) {
+      name = TextureTable[i].name;
+      break;
+    }
+  }
+  char text[300];
+  std::snprintf(text, sizeof text, "%s (%d)(%s)\n", label ? label : "", handle, name);
+  DisplayMessage(text);
 }
 
 int NearestPaletteIndex(const uint8_t* palette, int r, int g, int b) { return Nearest(palette, r, g, b, 0, 255); }

@@ -51,6 +51,9 @@ void RelinkTextureIds();
 int GetDetailTexture(int id, float* scale);
 void WriteTextureReport();
 void RemapTexturePalette(uint8_t* pixels, int width, int height, uint8_t* palette768);
+// Shows "label (handle)(name)" in the message panel with the name of the first entry holding
+// the device handle, or "noname".
+void LogTextureSlot(const char* label, int32_t handle);
 int NearestPaletteIndex(const uint8_t* palette768, int r, int g, int b);
 // Closes the database streams the table opened itself (one found in an archive library is the
 // library's); every texture then draws untextured. End of the run.

@@ -1,16 +1,20 @@
 #include "obj3d/world_meshes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
+#include "obj3d/polygon_pipeline.h"
 #include "obj3d/render_view.h"
+#include "obj3d/texture_table.h"
 
 namespace {
 std::unique_ptr<Mesh> g_world;
 std::unique_ptr<Mesh> g_sky;
 std::string g_mapBase;
+int32_t g_environment = -1;
 }  // namespace
 
 bool LoadWorldMeshes(const char* mapBase) {
@@ -55,3 +59,37 @@ int32_t GroundPolygonIndex(const MeshPolygon* p) {
   if (!m || m->polygons.empty() || p < m->polygons.data() || p >= m->polygons.data() + m->polygons.size()) return -1;
   return int32_t(p - m->polygons.data());
 }
+
+void ForEachWorldPolygonFlags(const std::function<void(uint32_t&)>& visit) {
+  MeshModel* m = WorldModel();
+  if (!m) return;
+  for (MeshPolygon& p : m->polygons) {
+    uint32_t flags = uint32_t(p.flags);
+    visit(flags);
+    p.flags = int32_t(flags);
+  }
+}
+
+int GetWorldReferencePoints(int (*points)[3], int max) {
+  if (!g_world || !points) return 0;
+  const int n = g_world->pointCount < max ? g_world->pointCount : max;
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) points[i][k] = int(std::lround(g_world->points[i][k]));
+  }
+  return n < 0 ? 0 : n;
+}
+
+void SubmitHighlightPolygon(unsigned int polygon, int mode) {
+  MeshModel* m = WorldModel();
+  if (!m || polygon >= m->polygons.size()) return;
+  SetObjectMatrix(WorldViewMatrix());
+  SubmitPolygon(&m->polygons[polygon], mode);
+}
+
+void SetEnvironmentTexture(const char* name) {
+  int frames = 0;
+  const int32_t id = name ? TextureIdByName(name, &frames, nullptr, nullptr) : 0;
+  g_environment = frames > 0 ? id : -1;
+}
+
+int32_t EnvironmentTexture() { return g_environment; }

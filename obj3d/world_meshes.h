@@ -1,6 +1,7 @@
 // The map's world mesh and the sky dome with their octrees.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct Mesh;
 struct MeshModel;
@@ -22,3 +23,15 @@ int32_t GroundPolygonIndex(const MeshPolygon* polygon);
 void DrawSkyDome(int skyMode);
 // The world mesh through its octree, lit by the dynamic lights.
 void DrawWorldMesh(int wireFrame);
+// Calls visit with the flags word of every polygon of the world mesh's first model (none while
+// no world mesh is loaded).
+void ForEachWorldPolygonFlags(const std::function<void(uint32_t& flags)>& visit);
+// The world mesh's reference points rounded to whole units, at most max of them; the count.
+int GetWorldReferencePoints(int (*points)[3], int max);
+// Submits one polygon of the world mesh (its index in the level-0 polygon array) with a draw
+// mode, under the camera's view; an index outside the mesh is ignored.
+void SubmitHighlightPolygon(unsigned int polygon, int mode);
+// The map's environment texture, by name (the first of its frames); -1 until set or when the
+// name is unknown.
+void SetEnvironmentTexture(const char* name);
+int32_t EnvironmentTexture();

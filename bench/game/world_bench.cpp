@@ -15,7 +15,7 @@
 #include "game/object/id_map.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "rerado/frame_loop.h"
 #include "tests/demo_archives.h"
 

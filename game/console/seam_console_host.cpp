@@ -22,7 +22,7 @@
 #include "game/startup/mission_state.h"
 #include "game/transport/transport_manager.h"
 #include "inc/render_globals.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
 
 namespace {

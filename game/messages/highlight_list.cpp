@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "obj3d/obj3d_seam.h"
+#include "obj3d/world_meshes.h"
 
 namespace {
-struct List {
+// Up to 100 distinct world-mesh polygons: one list gathers during a world step while the other,
+// gathered in the step before, is drawn.
+struct HighlightList {
   uint32_t polygons[kMaxHighlighted];
   int count = 0;
 };
-List lists[2];
+HighlightList lists[2];
 int gathering = 0;
 }  // namespace
 
 bool HighlightGroundPolygon(uint32_t polygon) {
-  List& l = lists[gathering];
+  HighlightList& l = lists[gathering];
   if (l.count >= kMaxHighlighted || std::find(l.polygons, l.polygons + l.count, polygon) != l.polygons + l.count)
     return false;
   l.polygons[l.count++] = polygon;
@@ -27,13 +29,13 @@ void SwapHighlightLists() {
 }
 
 void DrawHighlightedPolygons() {
-  const List& l = lists[gathering ^ 1];
+  const HighlightList& l = lists[gathering ^ 1];
   for (int i = 0; i < l.count; ++i) SubmitHighlightPolygon(l.polygons[i], 1);
 }
 
 int HighlightedCount() { return lists[gathering ^ 1].count; }
 uint32_t HighlightedPolygon(int i) {
-  const List& l = lists[gathering ^ 1];
+  const HighlightList& l = lists[gathering ^ 1];
   return i >= 0 && i < l.count ? l.polygons[i] : 0;
 }
 void ClearHighlightLists() { lists[0].count = lists[1].count = 0; }

@@ -5,10 +5,10 @@
 #include "game/startup/mission_state.h"
 #include "game/world/game_object.h"
 #include "inc/render_globals.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
-#include "obj3d/obj3d_seam.h"
+#include "obj3d/world_meshes.h"
 
 int32_t ElevatorId = -1;
 

@@ -5,7 +5,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/startup/game_clock.h"
 #include "game/view/view_shake.h"
-#include "obj3d/obj3d_seam.h"
+#include "obj3d/sprite_material.h"
 
 ScreenBurst TheScreenBurst;
 

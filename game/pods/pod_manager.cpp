@@ -27,8 +27,10 @@
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
+#include "obj3d/anim_texture.h"
 #include "obj3d/hier_object.h"
 #include "obj3d/render_view.h"
+#include "obj3d/texture_table.h"
 
 int32_t LocalPlayerId = -1;
 int32_t LocalTeamIndex = 0;
@@ -71,6 +73,20 @@ constexpr int32_t kShieldPart = 17;
 constexpr uint32_t kGlassColour = 0xff303030;
 constexpr int32_t kGlassFlags = 20;  // translucent (0x04) and animated colours (0x10)
 
+// The animated textures bound to every walker model: the glass shows the sky, the shield its
+// own frames.
+AnimTexture skyTexture;
+AnimTexture shieldTexture;
+
+void LoadPodTextures() {
+  int frames = 0;
+  TextureIdByName("ssky", &frames, nullptr, nullptr);
+  skyTexture.Load("ssky", 64, 64, 64, 64, 0, frames, 1, 0xff909090);
+  frames = 0;
+  TextureIdByName("1shield", &frames, nullptr, nullptr);
+  shieldTexture.Load("1shield", 128, 128, 128, 128, 0, frames, 1, 0xff303030);
+}
+
 void LoadPodModels() {
   static const struct {
     const char* list;
@@ -81,6 +97,8 @@ void LoadPodModels() {
     for (int32_t part : {kShieldPart, kGlassPart}) {
       if (part < podModels[i].partCount) podModels[i].parts[part].mesh->SetPolygonColor(kGlassFlags, kGlassColour, 0);
     }
+    // The glass of the three lighter models is sphere-mapped through its vertex table.
+    if (i < 3 && kGlassPart < podModels[i].partCount) podModels[i].parts[kGlassPart].mesh->BuildVertexTable();
   }
 }
 
@@ -98,6 +116,7 @@ void PodSystemInit() {
   podRandom.Fill(-60, 61);
   FreePodModelData();  // a second mission load starts over
   LoadPodModels();
+  LoadPodTextures();
   LoadAnimator(walkAnimator, "");
   LoadAnimator(crouchAnimator, "s_");
   waypointSet = false;
@@ -124,6 +143,11 @@ const HierObject& PodModelFor(int32_t modelKind) {
 }
 
 Animator& PodAnimator(bool crouchSet) { return crouchSet ? crouchAnimator : walkAnimator; }
+
+void BindPodTextures(HierObject& model) {
+  if (kGlassPart < model.partCount) model.parts[kGlassPart].mesh->SetAnimTexture(&skyTexture);
+  if (kShieldPart < model.partCount) model.parts[kShieldPart].mesh->SetAnimTexture(&shieldTexture);
+}
 
 Mesh* GetSharedPodMesh() {
   const HierObject& gpod = podModels[3];
@@ -272,9 +296,9 @@ void DrawAllPods(int32_t skipId, bool force) {
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     if (!force && pod->id == skipId) continue;
     if (!pod->visible || !pod->alive) continue;
-    // The status flags pick the optional parts; the shield shows while its hit flash runs.
+    // The status flags pick the optional parts; the hit flash is the shield record.
     const int32_t flags = pod->statusFlags | (pod->airborne ? 4 : 0);
-    PodModel::Draw(pod->model, view, flags, pod->hitFlash.remaining != 0);
+    PodModel::Draw(pod->model, view, flags, pod->TeamIndex(), &pod->hitFlash, pod->modelKind, GameClock);
   }
 }
 

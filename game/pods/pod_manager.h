@@ -36,6 +36,9 @@ const HierObject& PodModelFor(int32_t modelKind);
 // The shared walk animator: the crouch set or the normal set.
 Animator& PodAnimator(bool crouchSet);
 // The shield part of the "gpod" model, which the entity drawing shares; null before set-up.
+// Binds the animated textures of the walker model: "ssky" to the cockpit glass (part 8) and
+// "1shield" to the shield (part 17).
+void BindPodTextures(HierObject& model);
 Mesh* GetSharedPodMesh();
 
 int32_t AddPod(int32_t id, const char* name, int32_t teamIndex, const Vec3i& at, int32_t modelKind,

@@ -22,6 +22,7 @@
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "game/pods/jump_pose.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_warnings.h"
 #include "game/script/script_handle.h"
@@ -168,6 +169,7 @@ void PodObjectBase::Animate(int32_t ticks) {
   if (crouching) animator.Apply(model, crouchCounter, 3.0f);
   else if (walkStep != 0) animator.Apply(model, (walkPhase / 32) % 31, walkRate);
   else animator.Apply(model, 0, 3.0f);
+  if (airborne) ApplyJumpPose(model, jumpFrame);
   if (hitFlash.remaining != 0) hitFlash.Step();
 }
 
@@ -214,6 +216,7 @@ void PodObjectBase::BeginJump() {
 // ---- PodObject ----------------------------------------------------------------------------
 
 PodObject::PodObject() {
+  ScaleJumpPosesOnce();
   attackers.Clear();
   ClearBays();
 }
@@ -229,6 +232,7 @@ void PodObject::SetModel(int32_t kind) {
   modelKind = kind;
   subKind = kind;
   PodModelFor(kind).CopyTo(model);
+  BindPodTextures(model);
   speedController.Init(this);
   motionController = nullptr;
   power.Init(kind);

@@ -16,7 +16,7 @@
 #include "game/structures/mesh_object_seam.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 
 namespace {
 

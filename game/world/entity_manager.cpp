@@ -16,7 +16,7 @@
 #include "game/startup/fatal_stop.h"
 #include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/shared_meshes.h"
 #include "obj3d/sprite_material.h"

@@ -13,7 +13,7 @@
 #include "game/console/seam_console_host.h"
 #include "game/messages/camera_step.h"
 #include "game/startup/game_clock.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_dispatch.h"

@@ -20,7 +20,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "tests/game/recording_hud.h"
 
 namespace {

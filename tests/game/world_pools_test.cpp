@@ -4,7 +4,7 @@
 #include "game/ai/search_flags.h"
 #include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "tests/game/alloc_counter.h"
 #include "tests/game/world_test_support.h"
 

@@ -15,7 +15,11 @@
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "game/math/vec3.h"
+#include "game/pods/timed_motion.h"
 #include "model_fixture.h"
+#include "obj3d/anim_texture.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 #include "obj3d/collision_poly.h"
 #include "obj3d/frame_track.h"
 #include "obj3d/hier_object.h"
@@ -306,4 +310,81 @@ TEST(WalkerModel, BreakUpMakesTheHeadAndSevenMoreFragments) {
   FreeIdMap();
   FreeHandleTable();
   QPKAPI::UnlogAllLibs();
+}
+
+// The walker draw on a model of 22 plain parts: which parts go to the pipeline, with which
+// draw mode and texture offset, and how the glass and the shield are prepared.
+TEST_F(HierTest, WalkerDrawTintsPartsAndPreparesGlassAndShield) {
+  std::string list;
+  for (int n = 0; n < 22; ++n) {
+    const std::string name = "w" + std::to_string(n);
+    Part(name, {});
+    list += name + "\r\n";
+  }
+  testsupport::WriteFile("walker.LST", list);
+  Relog();
+  HierObject walker;
+  ASSERT_EQ(walker.Load("walker", 1, false), 22);
+  walker.UpdateTransforms(Transform{});
+  AnimTexture sky, shield;
+  sky.Setup(100, 64, 64, 64, 64, 0, 4, 1, 0xff909090);
+  shield.Setup(200, 128, 128, 128, 128, 0, 4, 1, 0xff303030);
+  walker.parts[8].mesh->SetAnimTexture(&sky);
+  walker.parts[17].mesh->SetAnimTexture(&shield);
+  auto partOf = [&](const MeshPolygon* p) {
+    for (int n = 0; n < 22; ++n) {
+      const auto& polys = walker.parts[n].mesh->lods[0]->polygons;
+      if (p >= polys.data() && p < polys.data() + polys.size()) return n;
+    }
+    return -1;
+  };
+  Matrix4 view;
+  view.at(2, 3) = 5000;
+  struct Case {
+    const char* what;
+    int32_t flags, team, kind, shieldTicks;
+    int32_t offset;       // of every part but the glass
+    int32_t mode;         // of every part
+    uint32_t shieldColour;  // 0: the shield is not drawn
+  } cases[] = {
+      {"red walker", 0, 1, E_POD_MK2, 0, 1, 0, 0},
+      {"blue walker hit", 0, 3, E_POD_MK1, 5, 3, 0, 0xFF0A0A50},
+      {"blue walker hit in the air", 4, 3, E_POD_MK1, 5, 3, 0, 0xFF505050},
+      {"cloaked green walker", 0x80, 2, E_POD_MK3, 0, 2, 2, 0},
+      {"heavy walker keeps its textures", 0, 2, E_POD_MK4, 0, 0, 0, 0},
+      {"observer", 0, 4, E_POD_MK2, 0, 0, 0, 0},
+  };
+  RecordSubmissions(true);
+  for (const Case& c : cases) {
+    TimedMotion hit;
+    hit.remaining = c.shieldTicks;
+    hit.phaseSum[0] = 512;
+    View.textureOffset = 77;
+    Submissions().clear();
+    PodModel::Draw(walker, view, c.flags, c.team, &hit, c.kind, 6);
+    EXPECT_EQ(View.textureOffset, 77) << c.what;  // put back after the draw
+    for (const SubmittedPolygon& s : Submissions()) {
+      const int n = partOf(s.polygon);
+      ASSERT_GE(n, 0) << c.what;
+      if (n == 8) continue;
+      EXPECT_EQ(s.textureOffset, c.offset) << c.what << " part " << n;
+      EXPECT_EQ(s.mode, c.mode) << c.what << " part " << n;
+    }
+    const std::vector<int32_t> shown = PodModel::PartsToDraw(22, c.flags, c.shieldTicks != 0);
+    std::set<int> seen;
+    for (const SubmittedPolygon& s : Submissions()) seen.insert(partOf(s.polygon));
+    EXPECT_EQ(seen, std::set<int>(shown.begin(), shown.end())) << c.what;
+    // The glass never takes the tint; its sky runs with the animation time (frame 6 of 4: 2).
+    for (const SubmittedPolygon& s : Submissions()) {
+      if (partOf(s.polygon) == 8) {
+        EXPECT_EQ(s.textureOffset, 0) << c.what;
+      }
+    }
+    EXPECT_EQ(sky.currentTextureId, 102) << c.what;
+    if (c.shieldColour) {
+      EXPECT_EQ(shield.colors[0].packed, c.shieldColour) << c.what;
+    }
+  }
+  RecordSubmissions(false);
+  View.textureOffset = 0;
 }

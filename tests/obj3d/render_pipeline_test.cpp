@@ -322,6 +322,36 @@ TEST_F(PipelineTest, ProjectToScreenPinsPointsOutsideTheView) {
   }
 }
 
+TEST_F(PipelineTest, ProjectPointTakesTheObjectMatrixAndRefusesPointsOutsideTheView) {
+  Matrix4 m;  // the object 1000 ahead and 100 to the right
+  m.at(0, 3) = 100;
+  m.at(2, 3) = 1000;
+  SetObjectMatrix(m);
+  struct Case {
+    Vec3 p;
+    bool projected;
+    float x, y;
+  } cases[] = {
+      {{-100, 0, 0}, true, 319.95f, 239.95f},  // straight ahead
+      {{100, 0, 0}, true, 319.95f + 0.2f * 319.95f * 2, 239.95f},
+      {{0, 0, -920}, false, 0, 0},             // view depth 80: nearer than 100
+      {{-100, 0, -900}, true, 319.95f, 239.95f},  // depth 100 is near enough
+      {{0, 0, -900}, false, 0, 0},                // 100 to the side at depth 100: beyond z/2
+      {{400, 0, 0}, false, 0, 0},              // x = z/2
+      {{-100, -499, 0}, true, 319.95f, 239.95f - 0.998f * 239.95f},
+  };
+  for (const Case& c : cases) {
+    float x = -7, y = -7;
+    EXPECT_EQ(ProjectPoint(c.p, &x, &y), c.projected) << c.p.x << "," << c.p.y << "," << c.p.z;
+    if (c.projected) {
+      EXPECT_NEAR(x, c.x, 1e-2f) << c.p.x << "," << c.p.y << "," << c.p.z;
+      EXPECT_NEAR(y, c.y, 1e-2f) << c.p.x << "," << c.p.y << "," << c.p.z;
+    } else {
+      EXPECT_EQ(x, -7);  // nothing written
+    }
+  }
+}
+
 TEST_F(PipelineTest, BoxVisibilityClassifiesAndReportsTheNearestDepth) {
   float nearest = 1e9f;
   EXPECT_EQ(BoxVisibility(-10.0f, -10.0f, 1000.0f, 10.0f, 10.0f, 1100.0f, &nearest), 1);

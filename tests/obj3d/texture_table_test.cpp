@@ -12,8 +12,10 @@
 
 #include "d3d_rig.h"
 #include "game/config/preferences.h"
+#include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
+#include "obj3d/material_table.h"
 #include "qpkapilib/qpkapi.h"
 #include "test_support.h"
 #include "tools/imagegen/image_writers.h"
@@ -336,3 +338,89 @@ TEST_F(TextureTableTest, PreallocationStopsWhenVideoMemoryIsFull) {
 }
 
 }  // namespace
+
+// The authoring path's database writer: what it writes reads back through the mission's own
+// loader, entry by entry and picture by picture.
+TEST_F(TextureTableTest, WrittenDatabaseReadsBackThroughTheLoader) {
+  Picture stone, glass;
+  ASSERT_TRUE(MakePicture("noise", 0, 32, 64, &stone));
+  ASSERT_TRUE(MakePicture("rings", 0, 16, 16, &glass));
+  testsupport::WriteFile(dir.file("stone.pcx"), WritePcx(stone));
+  testsupport::WriteFile(dir.file("CKGLASS.GIF"), WriteGif(glass, false));
+  LogFiles();
+  for (const bool force : {false, true}) {
+    CloseTextureDatabases();
+    ResetTextureDatabase();
+    ClearMaterials();
+    SetForceColorKey(force);
+    AddMaterial("stone", "rock", 7);
+    AddMaterial("ckglass", nullptr, 0);
+    ASSERT_TRUE(WriteTextureDatabase(dir.file("MATSA.TX3").c_str()));
+    LogFiles();
+    ASSERT_TRUE(LoadTextureDatabase("mats"));
+    ASSERT_EQ(TextureCount(), 2);
+    const struct {
+      const char* name;
+      const char* second;  // the texture name, in the entry's detail-name place
+      int width, height, colourKey;
+      const Picture* picture;
+    } expected[] = {{"STONE", "ROCK", 32, 64, force ? 1 : 0, &stone}, {"CKGLASS", "BASPHLT", 16, 16, 1, &glass}};
+    for (int i = 0; i < 2; ++i) {
+      const TextureEntry& t = TextureTable[i];
+      EXPECT_STREQ(t.name, expected[i].name) << force;
+      EXPECT_STREQ(t.detailName, expected[i].second) << force;
+      EXPECT_EQ(t.width, expected[i].width);
+      EXPECT_EQ(t.height, expected[i].height);
+      EXPECT_EQ(t.colorKey, expected[i].colourKey) << expected[i].name << force;
+      uint8_t palette[768] = {};
+      LoadTextureImage(palette, i);
+      EXPECT_EQ(std::memcmp(palette, expected[i].picture->palette, 768), 0) << expected[i].name;
+    }
+  }
+  SetForceColorKey(false);
+  ClearMaterials();
+}
+
+TEST_F(TextureTableTest, DatabaseWriterStopsOnMissingOrBadlySizedPictures) {
+  Picture odd;
+  ASSERT_TRUE(MakePicture("noise", 0, 48, 32, &odd));
+  testsupport::WriteFile(dir.file("odd.pcx"), WritePcx(odd));
+  LogFiles();
+  const struct {
+    const char* material;
+    const char* printed;
+    const char* stop;
+  } cases[] = {
+      {"odd", "Texture ODD has invalid width 48!!!", "SHUTDOWN: invalid texture!"},
+      {"gone", "Unable to find file 'GONE'", "SHUTDOWN: Unable to find file."},
+  };
+  for (const auto& c : cases) {
+    ClearMaterials();
+    AddMaterial(c.material, nullptr, 0);
+    EXPECT_EXIT(
+        {
+          WriteTextureDatabase(dir.file("BADA.TX3").c_str());
+          std::fflush(stdout);
+        },
+        ::testing::ExitedWithCode(1), c.stop)
+        << c.material;
+  }
+  ClearMaterials();
+  EXPECT_FALSE(WriteTextureDatabase("/nonexistent-dir/X.TX3"));
+}
+
+TEST_F(TextureTableTest, SlotLogNamesTheFirstEntryWithTheHandle) {
+  Write("GAMEA.TX3", 102, {Entry("SKY", "noise", 8, 8), Entry("ROCK", "noise", 8, 8), Entry("ROCK2", "noise", 8, 8)});
+  LogFiles();
+  ASSERT_TRUE(LoadTextureDatabase("game"));
+  TextureTable[1].deviceHandle = TextureTable[2].deviceHandle = 42;
+  const struct {
+    const char* label;
+    int32_t handle;
+    const char* shown;
+  } cases[] = {{"sky", 42, "sky (42)(ROCK)\n"}, {"none", 7, "none (7)(noname)\n"}, {"unset", -1, "unset (-1)(SKY)\n"}};
+  for (const auto& c : cases) {
+    LogTextureSlot(c.label, c.handle);
+    EXPECT_STREQ(LastDisplayedMessage(), c.shown);  // as handed to the panel, line break and all
+  }
+}

@@ -253,3 +253,47 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
   const FrameDifference across = Compare(other, expected);
   EXPECT_GT(across.differing, across.total / 10) << across.differing << " of " << across.total;
 }
+
+// The console words reach the loaded world mesh: the city's glass penthouses (translucent) and
+// the towers' canopies (the 0x200 group) vanish at the second word of each; the first clears
+// the hidden bit, as the polygons are at load, and changes nothing.
+TEST_F(ProgramRun, ConsoleWordsHideTheWorldMeshGroups) {
+  int width = 0;
+  auto render = [&](const std::string& args, std::vector<uint32_t>* frame) {
+    setenv("QUARN_SAVE_FRAME", "30:words.png", 1);
+    setenv("QUARN_CAMERA", kReferenceCamera, 1);
+    const int code = Run(args, 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    int h = 0;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / "words.png").string(), frame, &width, &h));
+  };
+  std::vector<uint32_t> plain;
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
+  render("script WALK city 7 team 2 notimer", &plain);
+  const struct {
+    const char* words;
+    bool changed;
+  } cases[] = {
+      {"  pushs \"translucent\"\n  config\n", false},
+      {"  pushs \"translucent\"\n  config\n  pushs \"translucent\"\n  config\n", true},
+      {"  pushs \"canopy\"\n  config\n  pushs \"canopy\"\n  config\n", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path(), c.words));
+    std::vector<uint32_t> frame;
+    render("script WALK city 7 team 2 notimer", &frame);
+    // Below the overlay's two text lines (which change from run to run): a group that vanished
+    // changes well over a thousand pixels; otherwise nothing but a stray pixel may differ.
+    const size_t skip = size_t(width) * 64;
+    ASSERT_GT(frame.size(), skip);
+    const FrameDifference d = Compare(std::vector<uint32_t>(frame.begin() + long(skip), frame.end()),
+                                      std::vector<uint32_t>(plain.begin() + long(skip), plain.end()));
+    if (c.changed) {
+      EXPECT_GT(d.differing, 1000) << c.words;
+    } else {
+      EXPECT_LE(d.differing, 20) << c.words;
+    }
+  }
+}

@@ -207,6 +207,23 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
         const double t = h > 1 ? double(y) / (h - 1) : 0;
         at(x, y) = Index(0.15 + 0.75 * t + 0.08 * cloud * (1 - t));
       }
+  } else if (pattern == "plating") {
+    // Armour plates with dark seams and rivets, in the team colour of the frame: 0 black
+    // (dark grey), 1 red, 2 green, 3 blue.
+    static const uint8_t kTeams[4][2][3] = {{{24, 24, 28}, {120, 120, 128}},
+                                            {{60, 8, 8}, {232, 72, 60}},
+                                            {{8, 52, 12}, {72, 220, 80}},
+                                            {{8, 16, 64}, {72, 112, 240}}};
+    const auto& team = kTeams[((frame % 4) + 4) % 4];
+    Ramp(p, team, 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int px = x % 16, py = y % 16;
+        const bool seam = px == 0 || py == 0;
+        const bool rivet = (px == 3 || px == 12) && (py == 3 || py == 12);
+        const double grain = 0.04 * double(Hash(uint32_t(y * w + x)) & 7) / 7.0;
+        at(x, y) = seam ? Index(0.1) : rivet ? Index(0.95) : Index(0.55 + 0.2 * double(py) / 16.0 + grain);
+      }
   } else if (pattern == "panel") {
     Ramp(p, kPanel, 3);
     for (int y = 0; y < h; ++y)

@@ -6,6 +6,7 @@
 #include "tools/imagegen/image_writers.h"
 
 // Patterns: "gradient", "checker", "noise", "rings", "fire", "sky", "shield", "logo", "panel",
+// "plating" (walker armour; frame 0..3 the team colour: black, red, green, blue),
 // and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel"
 // and "skydome";
 // the frame number varies animated patterns. False for an unknown pattern or size.

@@ -14,6 +14,10 @@ constexpr const char* kTowerWall = "GLASS";
 constexpr float kWallTile = 2800;  // four floors of windows
 constexpr float kGrassTile = 1000;
 constexpr uint32_t kLight = 0xE0E0E0;  // the shade the pictures are drawn in
+// Texture word bits the model loader turns into polygon flags: translucent (0x04) and the
+// canopy group (0x240), the two groups the console words `translucent` and `canopy` hide.
+constexpr uint32_t kTranslucentBit = 1u << 24;
+constexpr uint32_t kCanopyBit = 1u << 26;
 
 }  // namespace
 
@@ -67,6 +71,19 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
         const float mid = x0 + size / 2;
         b.Box({x0 + in, -height, z0 + in}, {mid - in / 2, 0, z1 - in}, shade, skin);
         b.Box({mid + in / 2, -height * 0.6f, z0 + in}, {x1 - in, 0, z1 - in}, shade, skin);
+        // A glass penthouse on the taller half.
+        const float pad = in * 1.5f;
+        b.Box({x0 + in + pad, -height - size * 0.2f, z0 + in + pad}, {mid - in / 2 - pad, -height, z1 - in - pad},
+              kLight, b.Texture(kTowerWall) | kTranslucentBit);
+      }
+      if (tower) {
+        // A canopy round the tower, two thirds up.
+        const float r = (size - street) / 2 + in * 1.5f, cx = x0 + size / 2, cz = z0 + size / 2, y = -size * 2.0f;
+        // Seen from above and from below: one face each way.
+        b.Polygon({{cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}}, kLight,
+                  roof | kCanopyBit, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        b.Polygon({{cx - r, y, cz + r}, {cx + r, y, cz + r}, {cx + r, y, cz - r}, {cx - r, y, cz - r}}, kLight,
+                  roof | kCanopyBit, {{0, 1}, {1, 1}, {1, 0}, {0, 0}});
       }
     }
   }

@@ -72,6 +72,8 @@ std::vector<PartShape> Shapes() {
   return s;
 }
 
+constexpr const char* kSkin = "PSKIN0";
+
 Point Scaled(const Point& p, float k) { return {p.x * k, p.y * k, p.z * k}; }
 
 }  // namespace
@@ -84,7 +86,10 @@ bool MakeWalker(const std::string& dir, const std::string& name, float size, uin
     const PartShape& s = shapes[size_t(i)];
     ModelBuilder b;
     const uint32_t shade = i == 17 ? 0x3050C0 : i == 8 ? 0x60A0C0 : rgb;
-    b.Box(Scaled(s.lo, k), Scaled(s.hi, k), shade);
+    // The armour takes the first of the four team skins (the draw selects the team's by its
+    // place in the texture table); the glass and the shield show animated textures instead.
+    const bool armour = i != 8 && i != 17;
+    b.Box(Scaled(s.lo, k), Scaled(s.hi, k), shade, armour ? b.Texture(kSkin) : 0);
     if (s.pivot) b.Marker({0, 0, 0}, s.pivot);
     for (const Marker& m : s.sockets) b.Marker(Scaled(m.at, k), m.code);
     for (const Marker& m : s.mounts) b.Marker(Scaled(m.at, k), m.code);

@@ -2,7 +2,6 @@
 #pragma once
 #include "obj3d/texture_table.h"  // D3DReloadTextures
 #include <cstdint>
-#include <functional>
 
 extern int TexturingOn;        // texturing of the world
 extern int FogOn;
@@ -14,5 +13,4 @@ extern int TimeOfDay;          // seconds since midnight
 
 // Prints the Rerado3D texture cache report.
 void D3DTextureCacheReport();
-// Calls visit with the flags word of every polygon of the world mesh's first model.
-void ForEachWorldPolygonFlags(const std::function<void(uint32_t& flags)>& visit);
+#include "obj3d/world_meshes.h"  // ForEachWorldPolygonFlags
