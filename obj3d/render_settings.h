@@ -1,7 +1,9 @@
 // Renderer switches, settings and reports that console words drive.
 #pragma once
-#include "obj3d/texture_table.h"  // D3DReloadTextures
 #include <cstdint>
+
+#include "obj3d/texture_table.h"  // D3DReloadTextures
+#include "obj3d/world_meshes.h"   // ForEachWorldPolygonFlags
 
 extern int TexturingOn;        // texturing of the world
 extern int FogOn;
@@ -13,4 +15,3 @@ extern int TimeOfDay;          // seconds since midnight
 
 // Prints the Rerado3D texture cache report.
 void D3DTextureCacheReport();
-#include "obj3d/world_meshes.h"  // ForEachWorldPolygonFlags

@@ -125,24 +125,35 @@ TEST(ModelBuilder, CityPolygonsAllCarryCityDatabaseTextures) {
   meshgen::BuildCity(b, 4, 8000);
   const CompiledMesh& m = b.Mesh();
   for (const std::string& name : m.materialNames) EXPECT_TRUE(database.count(name)) << name;
-  std::set<std::string> onGround, above;
+  std::set<std::string> onGround, above, translucent, canopies;
   for (const PolygonRecord& p : m.polygons) {
-    ASSERT_GE(p.texture, 1u);
-    ASSERT_LE(p.texture, m.materialNames.size());
+    // The texture word: the index in bits 0-23, the translucent (24) and canopy (26) bits.
+    const uint32_t index = p.texture & 0x00FFFFFFu;
+    ASSERT_EQ(p.texture & ~(0x00FFFFFFu | 1u << 24 | 1u << 26), 0u);
+    ASSERT_GE(index, 1u);
+    ASSERT_LE(index, m.materialNames.size());
     bool level = true;
     float top = 0;
     for (int k = 0; k < Corners(p); ++k) {
       level = level && Corner(m, p, k).y == Corner(m, p, 0).y;
       top = std::min(top, Corner(m, p, k).y);
     }
-    const std::string& name = m.materialNames[p.texture - 1];
+    const std::string& name = m.materialNames[index - 1];
+    if (p.texture & 1u << 24) translucent.insert(name);
+    if (p.texture & 1u << 26) {
+      canopies.insert(name);
+      EXPECT_TRUE(level);
+    }
     if (level && top == 0) onGround.insert(name);
     else if (level) above.insert(name);
     else EXPECT_TRUE(name == "WALL" || name == "BRICK" || name == "GLASS") << name;
   }
   // The box bottoms lie on the ground too (the roof picture, never seen from above).
   EXPECT_EQ(onGround, (std::set<std::string>{"GRASS", "ROAD", "ROOF"}));
-  EXPECT_EQ(above, std::set<std::string>{"ROOF"});
+  // Above the ground: roofs, the canopies and the glass penthouses' tops and bottoms.
+  EXPECT_EQ(above, (std::set<std::string>{"ROOF", "GLASS"}));
+  EXPECT_EQ(translucent, std::set<std::string>{"GLASS"});
+  EXPECT_EQ(canopies, std::set<std::string>{"ROOF"});
 }
 
 }  // namespace
