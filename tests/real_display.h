@@ -197,9 +197,11 @@ class RealRun {
   RealRun(const RealDisplay& display, const std::string& dir, const std::string& environment,
           const std::string& command)
       : errors_(dir + "/stderr.txt") {
-    // SDL's X11 driver loads the system's D-Bus library, which keeps a buffer to the end: not
-    // ours, so the leak checker of the sanitizer build is told to pass over it.
-    WriteFile(dir + "/leaks.supp", "leak:libdbus-1.so\n");
+    // SDL's X11 driver and the X libraries it loads (D-Bus among them) keep buffers to the
+    // end: not ours, so the leak checker of the sanitizer build is told to pass over them.
+    WriteFile(dir + "/leaks.supp",
+              "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libXi.so\nleak:libXcursor.so\n"
+              "leak:libXrandr.so\nleak:libXext.so\nleak:libXss.so\nleak:libSDL2-2.0.so\n");
     const std::string line = "cd '" + dir + "' && exec env DISPLAY=" + display.name() +
                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=leaks.supp "
                              "QUARN_DEBUG_OUTPUT=1 " +

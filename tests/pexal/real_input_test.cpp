@@ -4,8 +4,8 @@
 // screen changes are read from the debug output.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +26,8 @@ struct Step {
 Step See(const std::string& line) { return {Step::kSee, line}; }
 Step Click(int x, int y) { return {Step::kClick, "", x, y}; }
 Step Key(const std::string& keys) { return {Step::kKey, keys}; }
-// Keys typed into the mission program's window once it is up.
+// The mission program's window comes; the keys are typed into it (none: the mission plays to
+// its end); then the front end's window comes back.
 Step MissionKey(const std::string& keys) { return {Step::kMissionKey, keys}; }
 
 // Past both intro movies, skipped with the space bar, to the main screen.
