@@ -251,6 +251,8 @@ void ButtonGadget::DrawCaption() {
 
 void ButtonGadget::MouseDown(int x, int y, int button) {
   Gadget::MouseDown(x, y, button);
+  // The press itself says whether the pointer is inside: a click never waits for a motion.
+  m_inside = (x >= 0 && x < Width() && y >= 0 && y < Height()) ? 1 : 0;
   if (!m_held) Play(m_pressSound);
   m_held = 1;
   SetPressed(true);

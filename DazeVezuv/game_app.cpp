@@ -455,6 +455,10 @@ Gadget* GameApp::GadgetAt(int x, int y) {
 }
 
 void GameApp::MouseDown(int x, int y, int button) {
+  // The press tells where the pointer is. When no motion told of the gadget under it (the
+  // gadget came up under a still pointer, say), it is entered first: a press and a release on
+  // a button click it however the pointer got there.
+  if (GadgetAt(x, y) != m_hover) MouseMove(x, y);
   Gadget* target = GadgetAt(x, y);
   if (!target) return;
   if (target->GetFlag(Gadget::F_GRAB_MOUSE) && !m_mouseOwner) m_mouseOwner = target;
@@ -480,11 +484,15 @@ void GameApp::MouseMove(int x, int y) {
 
 void GameApp::OnMouseDown(GFX_event* event) {
   DV_ASSERT(theApp != NULL);
+  theApp->m_lastMouseX = event->x;
+  theApp->m_lastMouseY = event->y;
   if (const int button = ButtonOf(event->message)) theApp->MouseDown(event->x, event->y, button);
 }
 
 void GameApp::OnMouseUp(GFX_event* event) {
   DV_ASSERT(theApp != NULL);
+  theApp->m_lastMouseX = event->x;
+  theApp->m_lastMouseY = event->y;
   if (const int button = ButtonOf(event->message)) theApp->MouseUp(event->x, event->y, button);
 }
 

@@ -168,6 +168,8 @@ void GM_resetState() {
   fresh.desktopWidth = s.desktopWidth;
   fresh.desktopHeight = s.desktopHeight;
   fresh.desktopBits = s.desktopBits;
+  // So is the application's name: the window made again carries it as its title.
+  fresh.appName = s.appName;
   fresh.driversRegistered = s.driversRegistered;
   s = fresh;
   gm = GM_context{};

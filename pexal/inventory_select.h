@@ -1,14 +1,10 @@
 // The arming screen. Not built yet: an empty screen.
 #pragma once
-#include "DazeVezuv/static_bitmap.h"
+#include "pexal/empty_screen.h"
 
-class InventorySelect : public StaticBitmap {
+class InventorySelect : public EmptyScreen {
  public:
-  InventorySelect(const char* name, const char* background, bool transparent) : StaticBitmap(name, background, transparent) {
-    SetPosition(0, 0);
-    SetSize(800, 600);
-    Show(true);
-  }
+  InventorySelect(const char* name, const char* background, bool transparent) : EmptyScreen(name, background, transparent) {}
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }

@@ -1,14 +1,10 @@
 // The options screen. Not built yet: an empty screen that keeps the state to return to.
 #pragma once
-#include "DazeVezuv/static_bitmap.h"
+#include "pexal/empty_screen.h"
 
-class OptionsScreen : public StaticBitmap {
+class OptionsScreen : public EmptyScreen {
  public:
-  OptionsScreen(const char* name, const char* background, bool transparent) : StaticBitmap(name, background, transparent) {
-    SetPosition(0, 0);
-    SetSize(800, 600);
-    Show(true);
-  }
+  OptionsScreen(const char* name, const char* background, bool transparent) : EmptyScreen(name, background, transparent) {}
   // The state the back button returns to.
   void SetReturnState(int state) { m_returnState = state; }
   int GetReturnState() const { return m_returnState; }

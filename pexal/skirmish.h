@@ -1,14 +1,10 @@
 // The skirmish set-up screen. Not built yet: an empty screen that reads no set-up.
 #pragma once
-#include "DazeVezuv/static_bitmap.h"
+#include "pexal/empty_screen.h"
 
-class Skirmish : public StaticBitmap {
+class Skirmish : public EmptyScreen {
  public:
-  Skirmish(const char* name, const char* background, bool transparent) : StaticBitmap(name, background, transparent) {
-    SetPosition(0, 0);
-    SetSize(800, 600);
-    Show(true);
-  }
+  Skirmish(const char* name, const char* background, bool transparent) : EmptyScreen(name, background, transparent) {}
   // Reads the skirmish set-up; not built yet, so nothing is read and false says so.
   bool Setup() { ++m_setupCalls; return false; }
   int SetupCalls() const { return m_setupCalls; }

@@ -10,8 +10,11 @@ mode=${1:-}
 build=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
 
+# xvfb, xdotool and imagemagick: the tests that use the programs as a person does run them on
+# their own X server with real pointer and key events, and take screenshots.
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev libpng-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev)
+          libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
+          xvfb xdotool imagemagick)
 
 install_missing() {
   local missing=()

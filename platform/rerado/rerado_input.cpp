@@ -48,6 +48,9 @@ struct InputDeviceState {
   DWORD bufferSize = 0;
   DIDEVICEINSTANCEA info;
   LONG motion[3] = {};  // mouse: x, y, wheel since the last read
+  // Keys (keyboard) or buttons (mouse) pressed since the last read: a press and release that
+  // both come between two reads still reads as down once.
+  uint8_t pressed[256] = {};
   SDL_Joystick* joystick = nullptr;
   JoyAxis axes[kJoyAxisFields];
 };
@@ -90,6 +93,12 @@ int ButtonIndex(Uint8 button) {
   }
 }
 
+// Notes a press for every acquired device of the kind.
+void Latch(DWORD kind, int index) {
+  for (InputDeviceState* d : host.devices)
+    if (d->kind == kind && d->acquired) d->pressed[index] = 0x80;
+}
+
 // Sees every SDL event as it is queued, real or pushed.
 int WatchEvents(void*, SDL_Event* e) {
   switch (e->type) {
@@ -97,7 +106,10 @@ int WatchEvents(void*, SDL_Event* e) {
     case SDL_KEYUP: {
       bool extended = false;
       const int code = platform::PcScanCode(e->key.keysym.scancode, &extended);
-      if (code) host.keys[code | (extended ? 0x80 : 0)] = e->type == SDL_KEYDOWN ? 0x80 : 0;
+      if (!code) break;
+      const int index = code | (extended ? 0x80 : 0);
+      host.keys[index] = e->type == SDL_KEYDOWN ? 0x80 : 0;
+      if (e->type == SDL_KEYDOWN) Latch(DIDEVTYPE_KEYBOARD, index);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -114,8 +126,10 @@ int WatchEvents(void*, SDL_Event* e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (const int i = ButtonIndex(e->button.button); i >= 0)
+      if (const int i = ButtonIndex(e->button.button); i >= 0) {
         host.buttons[i] = e->type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+        if (e->type == SDL_MOUSEBUTTONDOWN) Latch(DIDEVTYPE_MOUSE, i);
+      }
       break;
     case SDL_WINDOWEVENT: {
       HWND w = platform::WindowFromPresentationId(e->window.windowID);
@@ -315,6 +329,7 @@ HRESULT IReradoInputDevice::Acquire() {
   d->acquired = true;
   d->lost = false;
   std::fill(std::begin(d->motion), std::end(d->motion), 0);
+  std::fill(std::begin(d->pressed), std::end(d->pressed), 0);
   // An exclusive mouse belongs to the program: the pointer is held and only motion is seen.
   if (d->kind == DIDEVTYPE_MOUSE && (d->cooperation & DISCL_EXCLUSIVE)) platform::rerado::SetRelative(d, true);
   return DI_OK;
@@ -340,14 +355,17 @@ HRESULT IReradoInputDevice::GetDeviceState(DWORD size, void* data) {
     return DIERR_INPUTLOST;
   }
   if (d->kind == DIDEVTYPE_KEYBOARD) {
-    std::memcpy(data, host.keys, 256);
+    uint8_t* keys = static_cast<uint8_t*>(data);
+    for (int i = 0; i < 256; ++i) keys[i] = host.keys[i] | d->pressed[i];
+    std::fill(std::begin(d->pressed), std::end(d->pressed), 0);
   } else if (d->kind == DIDEVTYPE_MOUSE) {
     DIMOUSESTATE* m = static_cast<DIMOUSESTATE*>(data);
     m->lX = d->motion[0];
     m->lY = d->motion[1];
     m->lZ = d->motion[2];
-    std::memcpy(m->rgbButtons, host.buttons, 4);
+    for (int i = 0; i < 4; ++i) m->rgbButtons[i] = host.buttons[i] | d->pressed[i];
     std::fill(std::begin(d->motion), std::end(d->motion), 0);
+    std::fill(std::begin(d->pressed), std::end(d->pressed), 0);
   } else {
     platform::rerado::ReadJoystick(d, static_cast<DIJOYSTATE*>(data));
   }

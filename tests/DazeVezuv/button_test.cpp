@@ -94,6 +94,32 @@ TEST_F(Buttons, AClickReachesTheParentBeforeTheMouseUpAndPlaysTheClickSound) {
   EXPECT_EQ(panel->Count("ok ClickMemo 2"), 1);  // the value is the releasing button (right: 2)
 }
 
+// A press and a release on a button click it whatever motion came before: none at all, the
+// last one elsewhere (its motion onto the button never came), or one already on the button.
+TEST_F(Buttons, APressAndReleaseOnTheButtonClickWithoutAMotionOntoIt) {
+  const struct {
+    const char* name;
+    int moveX, moveY;  // -1: no motion
+  } cases[] = {{"no motion", -1, -1}, {"last motion elsewhere", 300, 300}, {"motion on it", 105, 105}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "b" + std::to_string(n++);
+    ButtonGadget* b = Add(name.c_str(), 100, 100 + 40 * n);
+    Frame();
+    if (c.moveX >= 0) Mouse('m', c.moveX, c.moveY + 40 * n, 0);
+    Mouse('d', 110, 110 + 40 * n);
+    EXPECT_TRUE(b->IsInside());
+    Frame();
+    EXPECT_EQ(Rgb(100, 100 + 40 * n), 0x606060u);  // drawn down
+    Mouse('u', 110, 110 + 40 * n);
+    EXPECT_EQ(panel->Count(name + " ClickMemo 1"), 1);
+    EXPECT_EQ(panel->Count(name + " MouseEnterMemo"), 1);
+    EXPECT_FALSE(b->IsHeld());
+    Mouse('m', 600, 10, 0);
+  }
+}
+
 TEST_F(Buttons, AHeldButtonRepeatsItsClickEveryInterval) {
   ButtonGadget* ok = Add("ok", 100, 100);
   ok->SetRepeatInterval(100);

@@ -201,8 +201,9 @@ TEST_F(Framework, WindowSizesForWindowedEntries) {
 }
 
 // The main loop's shutdown resets the framework; a window made again afterwards (a program
-// coming back from a child it ran) still knows the desktop and gets its full size.
-TEST_F(Framework, AWindowMadeAgainAfterTheResetKeepsItsSize) {
+// coming back from a child it ran) still knows the desktop and gets its full size, and carries
+// the application's name as its title.
+TEST_F(Framework, AWindowMadeAgainAfterTheResetKeepsItsSizeAndTitle) {
   GM_init("test");
   GM_modeEntry e;
   ASSERT_TRUE(GM_findMode(&e, 640, 480, -1));
@@ -212,6 +213,7 @@ TEST_F(Framework, AWindowMadeAgainAfterTheResetKeepsItsSize) {
   GetClientRect(static_cast<HWND>(GFX_mainWindow()), &r);
   EXPECT_EQ(r.right, 640);
   EXPECT_EQ(r.bottom, 480);
+  EXPECT_STREQ(GetWindowTitle(static_cast<HWND>(GFX_mainWindow())), "test");
 }
 
 TEST_F(Framework, ConfirmExitYesEndsAndNoKeepsRunning) {

@@ -15,6 +15,7 @@
 #include "pexal/gadget_message_box.h"
 #include "pexal/main_screen.h"
 #include "pexal/quarn_screen.h"
+#include "pexal/screen_frame.h"
 #include "pexal/screens/load_save.h"
 
 namespace {
@@ -156,6 +157,10 @@ TEST_F(MainScreenTest, WithoutGameCfgTheFirstTickSendsThePlayerToTheOptions) {
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kOptions);
   EXPECT_TRUE(screen->GetFlag(Gadget::F_DESTROYING));
   Frame();
+  // The options are not built yet: their empty screen shows black where the box and the main
+  // screen were, so the click is seen to have done something.
+  for (const GadPoint p : {GadPoint{kOkX, kOkY}, GadPoint{100, 200}, GadPoint{417, 378}})
+    EXPECT_EQ(pexaltest::ScreenRgb(gm.dc, p.x, p.y), 0u) << p.x << "," << p.y;
 
   // The options were saved: a new main screen shows no box, now or later.
   testsupport::WriteFile("GAME.CFG", "RESOLUTION=800x600\r\n");

@@ -4,16 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
 
 #include "platform/video/smack.h"
 #include "platform/win32/present.h"
+#include "real_display.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -237,25 +240,20 @@ TEST_F(FrontEndRun, ANewUserPlaysTheBriefingAndLaunchesTheMission) {
 // taken four seconds into the show holds the page text, the map with its symbols and the
 // buttons. The screenshot is left as "briefing_xvfb.png" in the test's working directory.
 TEST_F(FrontEndRun, UnderXvfbTheBriefingIsOnTheScreen) {
-  if (!fs::exists("/usr/bin/Xvfb") || !fs::exists("/usr/bin/import")) GTEST_SKIP() << "Xvfb or import missing";
+  const std::string missing = testsupport::RealDisplayMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
   testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
   testsupport::WriteFile(Path("input.txt"), ToTheBriefing(false) + "16000ms key 27\n");
-  // SDL's X11 driver loads the system's D-Bus library, which keeps a buffer to the end: not
-  // ours, so the leak checker of the sanitizer build is told to pass over it.
-  testsupport::WriteFile(Path("leaks.supp"), "leak:libdbus-1.so\n");
-  // Xvfb picks a free display itself (other X servers may run on the machine) and names it.
+  testsupport::RealDisplay display("800x600x24");
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  testsupport::RealRun run(display, dir_.path().string(), "QUARN_INPUT=" + Path("input.txt"), "pexal.fun");
+  const bool briefing = run.Shows("GoToScreen 12\n", 60);
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   const std::string shot = Path("shot.png");
-  const std::string line =
-      "cd '" + dir_.path().string() +
-      "' && (Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 & echo $! > "
-      "xvfb.pid) && for i in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done && D=:$(cat display.txt) && "
-      "((sleep 13; import -display $D -window root '" + shot + "') & DISPLAY=$D SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-      "LSAN_OPTIONS=suppressions=" + Path("leaks.supp") + " QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt") +
-      " timeout -s KILL 60 ./pexal.fun 2>stderr.txt; echo $? > rc.txt; wait); kill $(cat xvfb.pid)";
-  std::system(line.c_str());
-  errors_ = testsupport::ReadFile(Path("stderr.txt"));
-  EXPECT_EQ(testsupport::ReadFile(Path("rc.txt")), "0\n") << errors_;
-  EXPECT_NE(errors_.find("GoToScreen 12\n"), std::string::npos) << errors_;
+  display.Screenshot(shot);
+  EXPECT_EQ(run.Wait(60), 0) << run.Errors();
+  errors_ = run.Errors();
+  EXPECT_TRUE(briefing) << errors_;
   Picture p;
   ASSERT_TRUE(platform::ReadPng(shot, &p.pixels, &p.width, &p.height)) << "no screenshot";
   ASSERT_EQ(p.width, 800);

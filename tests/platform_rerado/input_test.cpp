@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/rerado/rerado_input.h"
@@ -180,6 +181,33 @@ TEST_F(Input, MouseReportsMotionSinceTheLastReadAndItsButtons) {
   PushButton(SDL_BUTTON_RIGHT, false);
   ASSERT_EQ(mouse->GetDeviceState(sizeof m, &m), DI_OK);
   EXPECT_EQ(m.rgbButtons[1], 0);
+}
+
+// A tap shorter than a frame: the press and the release both come between two reads. The next
+// read still sees the key (or button) down once; the read after it sees it up.
+TEST_F(Input, APressReleasedBeforeTheReadIsSeenOnce) {
+  IReradoInputDevice* kb = Make(GUID_SysKeyboard, c_dfDIKeyboard, kForeground);
+  IReradoInputDevice* mouse = Make(GUID_SysMouse, c_dfDIMouse, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+  ASSERT_TRUE(kb && mouse);
+  PushKey(SDL_SCANCODE_UP, true);  // before the acquisition: not counted
+  PushKey(SDL_SCANCODE_UP, false);
+  ASSERT_EQ(kb->Acquire(), DI_OK);
+  ASSERT_EQ(mouse->Acquire(), DI_OK);
+  EXPECT_EQ(Keys(kb)[200], 0);
+  PushKey(SDL_SCANCODE_LEFT, true);
+  PushKey(SDL_SCANCODE_LEFT, false);
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_LEFT, false);
+  std::vector<uint8_t> keys = Keys(kb);
+  EXPECT_EQ(keys[203], 0x80);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), 0x80), 1);
+  EXPECT_EQ(Keys(kb)[203], 0);
+  DIMOUSESTATE m;
+  ASSERT_EQ(mouse->GetDeviceState(sizeof m, &m), DI_OK);
+  EXPECT_EQ(m.rgbButtons[0], 0x80);
+  EXPECT_EQ(m.rgbButtons[1], 0);
+  ASSERT_EQ(mouse->GetDeviceState(sizeof m, &m), DI_OK);
+  EXPECT_EQ(m.rgbButtons[0], 0);
 }
 
 TEST_F(Input, DeviceSetUpRejectsWhatDoesNotFit) {

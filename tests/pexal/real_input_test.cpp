@@ -1,0 +1,192 @@
+// The front end used with a real mouse and keyboard: each journey runs the installed programs in a
+// copy of the game directory on a real X server, windowed and full screen, and xdotool moves the
+// pointer onto a choice in one motion and clicks at once, or types a key, as a person does. The
+// screen changes are read from the debug output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "real_display.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One thing the user waits for or does.
+struct Step {
+  enum Kind { kSee, kClick, kKey, kMissionKey } kind;
+  std::string text;  // kSee: the debug line; kKey, kMissionKey: the keys
+  int x = 0, y = 0;  // kClick: the point of the 800 x 600 screen
+};
+Step See(const std::string& line) { return {Step::kSee, line}; }
+Step Click(int x, int y) { return {Step::kClick, "", x, y}; }
+Step Key(const std::string& keys) { return {Step::kKey, keys}; }
+// The mission program's window comes; the keys are typed into it (none: the mission plays to
+// its end); then the front end's window comes back.
+Step MissionKey(const std::string& keys) { return {Step::kMissionKey, keys}; }
+
+// Past both intro movies, skipped with the space bar, to the main screen.
+std::vector<Step> ToTheMainScreen() {
+  return {See("GoToScreen 1\n"), Key("space"), See("GoToScreen 2\n"), Key("space"), See("GoToScreen 4\n")};
+}
+
+// A file a journey leaves in the game directory, and how it starts.
+struct FileAfter {
+  const char* name;
+  const char* start;
+};
+
+struct Journey {
+  const char* name;
+  bool withGameCfg;      // the options were set up before
+  bool viaLaunch;        // full screen: started by launch
+  std::vector<Step> steps;
+  std::vector<FileAfter> files;
+};
+
+// The points of the screens, in the 800 x 600 screen.
+constexpr int kOkX = 35 + 288 + 20, kOkY = 140 + 203 + 10;  // the first-run box's OK
+constexpr int kCampaignX = 256 + 161, kCampaignY = 172 + 206;
+constexpr int kExitX = 120, kExitY = 470;
+constexpr int kOnlineX = 93, kOnlineY = 183;
+constexpr int kBriefingX = 363 + 73, kBriefingY = 232 + 28;  // the hub's "Goto Briefing" of mission 1
+constexpr int kLaunchX = 451 + 153, kLaunchY = 496 + 30;     // the briefing's launch
+constexpr int kHubLaunchX = 440, kHubLaunchY = 90;           // the hub's "Launch Mission 1"
+constexpr int kDebriefingExitX = 737, kDebriefingExitY = 33;
+constexpr int kDiskX = 307, kDiskY = 298;  // the hub's disk: the load and save screen
+constexpr int kSaveX = 640, kSaveY = 120;
+
+std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
+  steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
+const std::vector<Journey>& Journeys() {
+  static const std::vector<Journey> all = {
+      {"TheFirstRunBoxOkLeadsToTheOptions", false, false,
+       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Key("Escape")}), {}},
+      {"CampaignOpensTheHubAndEscEnds", true, false,
+       Then(ToTheMainScreen(), {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Key("Escape")}), {}},
+      {"EscOnTheMainScreenEndsLaunchToo", true, true, Then(ToTheMainScreen(), {Key("Escape")}), {}},
+      {"ExitOnTheMainScreenEnds", true, true, Then(ToTheMainScreen(), {Click(kExitX, kExitY)}), {}},
+      {"OnlineLeavesTheMultiplayerMarker", true, false, Then(ToTheMainScreen(), {Click(kOnlineX, kOnlineY)}),
+       {{"mp.go", "yes\r\n"}}},
+      // The main road: the briefing of mission 1 and its launch; the mission plays to its
+      // victory in its own window and the front end comes back at the debriefing.
+      {"TheBriefingLaunchesTheMissionAndTheDebriefingFollows", true, false,
+       Then(ToTheMainScreen(),
+            {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"),
+             Click(kLaunchX, kLaunchY), See("CmdLine : \"quarn2.fun\" script terall50.vkx"), MissionKey(""),
+             See("GoToScreen 19\n"), Key("Escape")}),
+       {{"GamesOut.cfg", "PRIMARY_END_GAME=1\r\n"}}},
+      // The real loop: the hub's launch, Shift-Q in the mission (a defeat), the debriefing's
+      // exit, the hub's disk and Save.
+      {"ShiftQEndsTheMissionAndTheSalvageIsSaved", true, false,
+       Then(ToTheMainScreen(),
+            {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kHubLaunchX, kHubLaunchY),
+             See("CmdLine : \"quarn2.fun\" script terall50.vkx"), MissionKey("shift+q"), See("GoToScreen 19\n"),
+             Click(kDebriefingExitX, kDebriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY),
+             See("GoToScreen 9\n"), Click(kSaveX, kSaveY), Key("Escape")}),
+       {{"GamesOut.cfg", "PRIMARY_END_GAME=-1\r\n"}, {"save0.sav", ""}}},
+  };
+  return all;
+}
+
+struct Case {
+  const Journey* journey;
+  bool windowed;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.journey->name << (c.windowed ? " windowed" : " full screen"); }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.journey->name) + (info.param.windowed ? "_Windowed" : "_FullScreen");
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Journey& j : Journeys())
+    for (bool windowed : {true, false}) cases.push_back({&j, windowed});
+  return cases;
+}
+
+class RealInput : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    const std::string missing = testsupport::RealDisplayMissing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const char* gameDir = std::getenv("QUARN_GAME_DIR");
+    ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
+    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    fs::remove(dir_.path() / "GamesOut.cfg");
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_P(RealInput, Journey) {
+  const Journey& j = *GetParam().journey;
+  const bool windowed = GetParam().windowed;
+  if (j.withGameCfg)
+    testsupport::WriteFile(dir_.file("game.cfg"), windowed ? "FULLSCREEN 0\r\n" : "RESOLUTION=800x600\r\n");
+  testsupport::RealDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  const std::string command = windowed ? "pexal.fun /W" : j.viaLaunch ? "launch" : "pexal.fun";
+  testsupport::RealRun run(display, dir_.path().string(), "", command);
+  testsupport::WindowPlace window = display.Window("Halvenmarch II");
+  ASSERT_FALSE(window.id.empty()) << "no window came\n" << run.Errors();
+  size_t seen = 0;  // the debug output up to the last line waited for
+  for (const Step& step : j.steps) {
+    switch (step.kind) {
+      case Step::kSee: {
+        ASSERT_TRUE(run.Shows(step.text, 120, seen)) << "not seen: " << step.text << run.Errors();
+        seen = run.Errors().find(step.text, seen) + step.text.size();
+        break;
+      }
+      case Step::kClick:
+        // A person looks at the screen that came before aiming (a screen's first tick may
+        // still bring a box over it).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Where the window is now: it is made small and placed when the display starts.
+        window = display.Window("Halvenmarch II");
+        display.MoveTo(window, step.x, step.y, 800, 600);
+        display.Click();
+        break;
+      case Step::kKey:
+        display.Focus(window);
+        display.Key(step.text);
+        break;
+      case Step::kMissionKey: {
+        const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
+        ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
+        // The program makes its window anew once the mission is loaded; the keys go to that
+        // one, a moment after it came.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (!step.text.empty()) {
+          display.Focus(display.Window("Halvenmarch 2", 60));
+          display.Key(step.text);
+        }
+        // Back in the front end, whose window is made anew.
+        window = display.Window("Halvenmarch II", 120);
+        ASSERT_FALSE(window.id.empty()) << "the front end did not come back\n" << run.Errors();
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(run.Wait(120), 0) << run.Errors();
+  for (const FileAfter& f : j.files) {
+    ASSERT_TRUE(fs::exists(dir_.file(f.name))) << f.name << "\n" << run.Errors();
+    const std::string text = testsupport::ReadFile(dir_.file(f.name));
+    EXPECT_EQ(text.rfind(f.start, 0), 0u) << f.name << ": " << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, RealInput, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
