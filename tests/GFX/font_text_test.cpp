@@ -139,8 +139,8 @@ TEST_F(Fonts, BitmapSheetLoadsAlikeFromBothFileKindsAndMatchesItsRows) {
       for (int y = 0; y < 4; ++y) EXPECT_EQ(GlyphRow(f, g.code, y), g.rows[y]) << char(g.code) << " row " << y;
     }
     // Inside first..last a Windows font has an entry for every code: 'B' is an empty glyph there.
-    EXPECT_EQ(f->offsets['B'] == GFX_noGlyph, !windows);
-    EXPECT_EQ(f->offsets[0], f->offsets['?']);  // the default glyph
+    EXPECT_EQ(f->offsets[uint8_t('B')] == GFX_noGlyph, !windows);
+    EXPECT_EQ(f->offsets[0], f->offsets[uint8_t('?')]);  // the default glyph
     EXPECT_EQ(f->widths[0], 3);
   }
 }
@@ -167,8 +167,8 @@ TEST_F(Fonts, MeasuringFollowsTheSheet) {
   EXPECT_EQ(GFX_textWidth("0110!"), 5 * 8);  // extra space not added
   EXPECT_EQ(GFX_charWidth('x'), 8);
   // Below the first character: the default ("0").
-  EXPECT_EQ(fixed->offsets[' '], GFX_noGlyph);
-  EXPECT_EQ(fixed->offsets[0], fixed->offsets['0']);
+  EXPECT_EQ(fixed->offsets[uint8_t(' ')], GFX_noGlyph);
+  EXPECT_EQ(fixed->offsets[0], fixed->offsets[uint8_t('0')]);
 
   GFX_currentDC.font = nullptr;
   EXPECT_EQ(GFX_textHeight(), 0);
@@ -285,7 +285,7 @@ TEST_F(Fonts, TheDemoFontsOfTheGameDirectoryLoad) {
     EXPECT_EQ(f->type, c.type);
     GFX_useFont(f);
     EXPECT_EQ(GFX_charWidth('A'), c.widthOfA);
-    EXPECT_NE(f->offsets['0'], GFX_noGlyph);
+    EXPECT_NE(f->offsets[uint8_t('0')], GFX_noGlyph);
   }
 }
 

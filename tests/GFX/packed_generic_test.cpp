@@ -130,7 +130,8 @@ TEST_F(Generic, VectorGlyphLines) {
   EXPECT_EQ(GFX_decodeStroke(0x0203).x, 1);
   EXPECT_EQ(GFX_decodeStroke(0x0203).y, 1);
   const int x0 = 30, y0 = 25;
-  for (auto [xn, yn, xd, yd] : {std::array{1, 1, 1, 1}, std::array{3, 2, 2, 1}}) {
+  for (const std::array<int, 4>& k : {std::array{1, 1, 1, 1}, std::array{3, 2, 2, 1}}) {
+    const int xn = k[0], yn = k[1], xd = k[2], yd = k[3];  // lambdas may not capture structured bindings
     Clear(dc);
     const uint16_t* end = PACK_drawCharVector(x0, y0, words, xn, yn, xd, yd);
     EXPECT_EQ(end, words + 6);
