@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kBitFields = 3;  // compression value of files with channel masks
 constexpr size_t kFormatBytes = 48;
+constexpr int64_t kFarRows = int64_t(1) << 24;  // beyond any DC's rows, well inside int
 
 // Pixel formats given to bitmaps read from files above 8 bits.
 constexpr GFX_pixelFormat k565 = {31, 63, 31, 0, 11, 3, 5, 2, 0, 3, 0, 0};
@@ -279,7 +280,10 @@ int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long size, int 
       break;
     }
     std::memcpy(row->surface, buffer.data(), pixelBytes);
-    GFX_bitBlt(dc, row, 0, 0, h.width, 1, x, h.height > 0 ? y + h.rows - 1 - i : y + i, 0);
+    // A header may claim rows far past any DC: those are read but not drawn, which keeps the
+    // blit's coordinates in range.
+    const int64_t dy = h.height > 0 ? int64_t(y) + h.rows - 1 - i : int64_t(y) + i;
+    if (dy >= -kFarRows && dy <= kFarRows) GFX_bitBlt(dc, row, 0, 0, h.width, 1, x, int(dy), 0);
   }
   GFX_destroyDC(row);
   GFX_checkIdentityPalette(oldCheck);
