@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kBitFields = 3;  // compression value of files with channel masks
 constexpr size_t kFormatBytes = 48;
+constexpr int64_t kFarRows = int64_t(1) << 24;  // beyond any DC's rows, well inside int
 
 // Pixel formats given to bitmaps read from files above 8 bits.
 constexpr GFX_pixelFormat k565 = {31, 63, 31, 0, 11, 3, 5, 2, 0, 3, 0, 0};
@@ -151,16 +152,6 @@ R WithBitmapFile(const char* name, R none, F use) {
   return result;
 }
 
-// Clips a DC rectangle (viewport coordinates) to the DC, in DC coordinates.
-GFX_box ClipToDC(const GFX_DC* s, int left, int top, int right, int bottom) {
-  GFX_box r = {left + s->viewport.left, top + s->viewport.top, right + s->viewport.left, bottom + s->viewport.top};
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, GFX_maxxDC(s) + 1);
-  r.bottom = std::min(r.bottom, GFX_maxyDC(s) + 1);
-  return r;
-}
-
 // Copies rows top .. bottom - 1 of the DC into rows of bytesPerLine bytes.
 void FetchRows(GFX_DC* s, const GFX_box& r, uint8_t* rows, int bytesPerLine) {
   s->r.dev.beginReradoAccess();
@@ -170,6 +161,17 @@ void FetchRows(GFX_DC* s, const GFX_box& r, uint8_t* rows, int bytesPerLine) {
 }
 
 }  // namespace
+
+GFX_box GFX_clipToDC(const GFX_DC* s, int left, int top, int right, int bottom) {
+  auto at = [](int v, int origin) { return int(std::clamp<int64_t>(int64_t(v) + origin, INT32_MIN, INT32_MAX)); };
+  GFX_box r = {at(left, s->viewport.left), at(top, s->viewport.top), at(right, s->viewport.left),
+               at(bottom, s->viewport.top)};
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, GFX_maxxDC(s) + 1);
+  r.bottom = std::min(r.bottom, GFX_maxyDC(s) + 1);
+  return r;
+}
 
 GFX_bitmap* GFX_newBitmap(int width, int height, int bits, int bytesPerLine, size_t paletteBytes) {
   const uint64_t rows = uint64_t(std::max(bytesPerLine, 0)) * uint64_t(std::max(height, 0));
@@ -239,9 +241,17 @@ GFX_bitmap* GFX_loadBitmap(const char* name, int loadPalette) {
                         [&](FILE* f, long size) { return GFX_loadBitmapExt(f, 0, size, loadPalette); });
 }
 
-int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long, int x, int y, int loadPalette) {
+int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long size, int x, int y, int loadPalette) {
   BmpHeaders h;
   if (!dc || !ReadHeaders(file, offset, loadPalette != 0, h)) return 0;
+  // Only rows inside the size are read; a header whose first row does not fit is refused before
+  // anything is allocated for it.
+  const int64_t rowsInFile =
+      size < h.headerBytes ? 0 : int64_t(uint64_t(size - h.headerBytes) / uint64_t(h.bytesPerLine));
+  if (rowsInFile == 0) {
+    GFX_resultCode = grInvalidBitmap;
+    return 0;
+  }
   GFX_DC* row = GFX_createMemoryDC(h.width, 1, h.bits, h.bits > 8 ? &h.format : nullptr);
   if (!row) return 0;
   const int oldCheck = GFX_checkIdentityPalette(0);
@@ -264,13 +274,16 @@ int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long, int x, in
   bool ok = buffer.data() != nullptr;
   if (!ok) GFX_resultCode = grNoMem;
   for (int i = 0; ok && i < h.rows; ++i) {
-    if (!ReadExactly(file, buffer.data(), size_t(h.bytesPerLine))) {
+    if (i >= rowsInFile || !ReadExactly(file, buffer.data(), size_t(h.bytesPerLine))) {
       GFX_resultCode = grInvalidBitmap;
       ok = false;
       break;
     }
     std::memcpy(row->surface, buffer.data(), pixelBytes);
-    GFX_bitBlt(dc, row, 0, 0, h.width, 1, x, h.height > 0 ? y + h.rows - 1 - i : y + i, 0);
+    // A header may claim rows far past any DC: those are read but not drawn, which keeps the
+    // blit's coordinates in range.
+    const int64_t dy = h.height > 0 ? int64_t(y) + h.rows - 1 - i : int64_t(y) + i;
+    if (dy >= -kFarRows && dy <= kFarRows) GFX_bitBlt(dc, row, 0, 0, h.width, 1, x, int(dy), 0);
   }
   GFX_destroyDC(row);
   GFX_checkIdentityPalette(oldCheck);
@@ -287,7 +300,7 @@ int GFX_saveBitmapFromDC(GFX_DC* dc, const char* name, int left, int top, int ri
   GFX_resultCode = grOK;
   if (!dc) return 0;
   GFX_DC* s = GFX_recordOf(dc);
-  const GFX_box r = ClipToDC(s, left, top, right, bottom);
+  const GFX_box r = GFX_clipToDC(s, left, top, right, bottom);
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) {
     GFX_resultCode = grInvalidBitmap;  // a file without pixels would not load again
@@ -385,7 +398,7 @@ GFX_bitmap* GFX_getBitmapFromDC(GFX_DC* dc, int left, int top, int right, int bo
   GFX_resultCode = grOK;
   if (!dc) return nullptr;
   GFX_DC* s = GFX_recordOf(dc);
-  const GFX_box r = ClipToDC(s, left, top, right, bottom);
+  const GFX_box r = GFX_clipToDC(s, left, top, right, bottom);
   const int width = std::max(r.right - r.left, 0), height = std::max(r.bottom - r.top, 0);
   const int bits = int(s->bitsPerPixel);
   const int bytesPerLine = int(PaddedRowBytes(width, bits > 24 ? 32 : bits));

@@ -34,9 +34,14 @@ GFX_bitmap* GFX_loadBitmapExt(FILE* file, long offset, long size, int loadPalett
 GFX_bitmap* GFX_loadBitmap(const char* name, int loadPalette);
 
 // Draws the file into the DC with its top-left corner at (x, y); 1 or 0. A file that ends
-// early leaves the rows already drawn.
+// early (or rows beyond the size) leaves the rows already drawn; a file without room for one
+// row is refused before any pixels are allocated.
 int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long size, int x, int y, int loadPalette);
 int GFX_loadBitmapIntoDC(GFX_DC* dc, const char* name, int x, int y, int loadPalette);
+
+// A rectangle in the DC's viewport coordinates cut to the DC, in DC coordinates (empty when
+// nothing of it lies on the DC).
+GFX_box GFX_clipToDC(const GFX_DC* dc, int left, int top, int right, int bottom);
 
 // Writes the rectangle of the DC as a BMP file; 1, or 0 when the file cannot be written.
 int GFX_saveBitmapFromDC(GFX_DC* dc, const char* name, int left, int top, int right, int bottom);

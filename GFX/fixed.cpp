@@ -44,11 +44,14 @@ int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
   return c == 0 ? 0 : int64_t(static_cast<__int128>(a) * b / c);
 }
 
+// Right and bottom are exclusive for the pixel a point rounds to: a point half a pixel or less
+// before them rounds onto them, so it lies outside.
 int OutCode(GFX_fixed x, GFX_fixed y, GFX_fixed left, GFX_fixed top, GFX_fixed right, GFX_fixed bottom) {
+  constexpr int64_t kHalf = 0x8000;
   int code = 0;
-  if (y >= bottom) code |= 1;
+  if (y >= int64_t(bottom) - kHalf) code |= 1;
   if (y < top) code |= 2;
-  if (x >= right) code |= 4;
+  if (x >= int64_t(right) - kHalf) code |= 4;
   if (x < left) code |= 8;
   return code;
 }

@@ -27,13 +27,14 @@ GFX_font* NewFont(size_t dataSize) {
   return font;
 }
 
-// Every glyph of the font lies inside its data: bitmap glyphs with all their rows, vector
-// glyphs up to the word that ends their strokes.
+// Every glyph of the font lies inside its data: bitmap glyphs with all their rows (and no wider
+// than the byte width their rows are stored at), vector glyphs up to the word that ends their
+// strokes.
 bool GlyphsInside(const GFX_font* font) {
   const uint8_t* data = GFX_fontData(font);
   if (font->type == GFX_vectorFont) {
     for (int c = 0; c < 256; ++c) {
-      if (font->offsets[c] == GFX_noGlyph) continue;
+      if (GFX_isNoGlyph(font->offsets[c])) continue;
       size_t at = font->offsets[c];
       for (;; at += 2) {
         if (at + 2 > font->dataSize) return false;
@@ -45,8 +46,10 @@ bool GlyphsInside(const GFX_font* font) {
   if (font->dataSize < uint32_t(GFX_fontBitmapTablesSize) || font->height < 0) return false;
   const size_t bits = font->dataSize - GFX_fontBitmapTablesSize;
   for (int c = 0; c < 256; ++c) {
-    if (font->offsets[c] == GFX_noGlyph) continue;
-    const size_t bytes = size_t(GFX_fontByteWidths(font)[c] + 7) / 8 * size_t(font->height);
+    if (GFX_isNoGlyph(font->offsets[c])) continue;
+    const int byteWidth = GFX_fontByteWidths(font)[c];
+    if (font->widths[c] > byteWidth) return false;
+    const size_t bytes = size_t(byteWidth + 7) / 8 * size_t(font->height);
     if (font->offsets[c] + bytes > bits) return false;
   }
   return true;
@@ -115,7 +118,7 @@ GFX_font* ConvertWindowsFont(FILE* file, long offset, long size, const uint8_t* 
     const int64_t at = int64_t(GFX_getLE16(e + 2)) - bitsOffset;
     const int columns = (width + 7) / 8;
     const size_t bytes = size_t(columns) * size_t(pixelHeight);
-    if (width > 248 || bytes > size_t(GFX_maxGlyphBytes) || at < 0 || at >= GFX_noGlyph ||
+    if (width > 248 || bytes > size_t(GFX_maxGlyphBytes) || at < 0 || GFX_isNoGlyph(uint16_t(at)) ||
         size_t(at) + bytes > dataSize) {
       ok = false;
       break;

@@ -8,6 +8,9 @@
 enum : int16_t { GFX_vectorFont = 1, GFX_fixedFont = 2, GFX_proportionalFont = 3 };
 
 constexpr uint16_t GFX_noGlyph = 0xFFFF;
+// Glyph offsets 0xFFFE and 0xFFFF both mean "no glyph": the drivers have always read both so,
+// and every reader of the tables must agree with them.
+constexpr bool GFX_isNoGlyph(uint16_t offset) { return offset >= 0xFFFE; }
 
 // One block: this record, then dataSize bytes of glyph data behind it. Bitmap fonts keep there
 // the byte widths (each glyph's width rounded up to a multiple of 8), the left offsets and the
@@ -24,7 +27,7 @@ struct GFX_font {
   int16_t descent;  // ascent - height
   int16_t leading;
   uint8_t widths[256];
-  uint16_t offsets[256];  // into the glyph bits or the strokes; GFX_noGlyph: none
+  uint16_t offsets[256];  // into the glyph bits or the strokes; GFX_isNoGlyph: none
   uint32_t dataSize;      // bytes behind the record
 };
 
@@ -52,7 +55,8 @@ inline const uint8_t* GFX_fontGlyphBits(const GFX_font* font) {
 }
 
 // A new font or null with the result code set: grNoLoadMem, grFontCorrupt (not a font file, or
-// one whose glyphs lie outside its data), grWin2xFontsOnly (a Windows font of another version).
+// one whose glyphs lie outside its data or are wider than their byte width), grWin2xFontsOnly
+// (a Windows font of another version).
 GFX_font* GFX_loadFontExt(FILE* file, long offset, long size);
 // Searches the name under "FONTS\"; grFontNotFound when it is not there.
 GFX_font* GFX_loadFont(const char* name);

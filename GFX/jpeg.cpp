@@ -425,9 +425,15 @@ bool Encode(const RowSampler& sampler, FILE* file, int width, int height, int qu
 int GFX_saveJPEGFromDC(GFX_DC* dc, const char* name, int left, int top, int right, int bottom, int quality) {
   GFX_resultCode = grOK;
   GFX_DC* s = dc ? GFX_recordOf(dc) : nullptr;
-  const int width = right - left, height = bottom - top;
+  // Only the part of the rectangle on the DC is read, as for the BMP save.
+  const GFX_box r = s ? GFX_clipToDC(s, left, top, right, bottom) : GFX_box{};
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (!s || s->bitsPerPixel < 8 || width <= 0 || height <= 0) {
+    GFX_resultCode = grInvalidBitmap;
+    return 0;
+  }
   GFX_saveFile out(name);
-  if (!s || s->bitsPerPixel < 8 || width <= 0 || height <= 0 || !out.file()) {
+  if (!out.file()) {
     GFX_resultCode = grInvalidBitmap;
     return 0;
   }
@@ -436,7 +442,7 @@ int GFX_saveJPEGFromDC(GFX_DC* dc, const char* name, int left, int top, int righ
     GFX_resultCode = grNoMem;
     return 0;
   }
-  const RowSampler sampler(s, left + s->viewport.left, top + s->viewport.top, width, buffer.data());
+  const RowSampler sampler(s, r.left, r.top, width, buffer.data());
   s->r.dev.beginReradoAccess();
   const bool encoded = Encode(sampler, out.file(), width, height, quality);
   s->r.dev.endReradoAccess();

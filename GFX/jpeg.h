@@ -21,7 +21,8 @@ GFX_bitmap* GFX_loadJPEG(const char* name, int colours);
 // Decodes into the DC at (x, y); a positive colour count quantises against the DC's palette.
 int GFX_loadJPEGIntoDCExt(GFX_DC* dc, FILE* file, long offset, long size, int x, int y, int colours);
 
-// Writes the rectangle as a JPEG file of the quality (0-100); 1, or 0 with grInvalidBitmap.
+// Writes the part of the rectangle that lies on the DC as a JPEG file of the quality (0-100);
+// 1, or 0 with grInvalidBitmap (also when no pixel of the rectangle is on the DC).
 int GFX_saveJPEGFromDC(GFX_DC* dc, const char* name, int left, int top, int right, int bottom, int quality);
 
 // 1 when the file is found under "BITMAPS\" and opens; the contents are not checked.

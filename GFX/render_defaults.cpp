@@ -255,11 +255,14 @@ void GFX_describeDIB(const GFX_DC* dc, pcvideo::BitmapInfo* info) {
 }
 
 void* GFX_drvGetDIBDC(GFX_DC* dc) {
-  if (!dc->winDC) {
-    // A device context over the DC's own surface; the description is what the DIB engine needs.
+  if (!dc->winDC && dc->surface) {
+    // The DIB engine's display driver takes the description followed by the surface address.
+    uint8_t init[sizeof(pcvideo::BitmapInfo) + sizeof(void*)];
     pcvideo::BitmapInfo info;
     GFX_describeDIB(dc, &info);
-    dc->winDC = pcvideo::CreateCompatibleDC();
+    std::memcpy(init, &info, sizeof info);
+    std::memcpy(init + sizeof info, &dc->surface, sizeof(void*));
+    dc->winDC = pcvideo::CreateDCA("GFXDIB", nullptr, nullptr, init);
   }
   return dc->winDC;
 }

@@ -68,7 +68,11 @@ void GFX_drvCopyImageInStrips(GFX_DC* dc, int left, int top, int right, int bott
 
 void* GFX_drvGetWinDC(GFX_DC* dc);
 void* GFX_drvNoWinDC(GFX_DC* dc);
+// The getWinDC routine of DCs without a Windows device context of their own: one made on demand
+// on the DIB engine's "GFXDIB" driver over the DC's surface and kept in the DC (null when it
+// cannot be made).
 void* GFX_drvGetDIBDC(GFX_DC* dc);
+// Deletes the DC's Windows device context, if any.
 void GFX_drvDeleteHDC(GFX_DC* dc);
 uint32_t* GFX_drvNoPalette(GFX_DC* dc);
 // The realize-palette slot of 8-bit DIB-backed DCs: hands the entries to the DC's bitmap.

@@ -20,13 +20,13 @@ GFX_DC& S() { return GFX_currentDC; }
 int Ratio(int v, int num, int den) { return den ? int(int64_t(v) * num / den) : v; }
 
 // The glyph a character draws with: its own, or the default glyph (entry 0).
-int GlyphOf(const GFX_font* f, int c) { return f->offsets[c] == GFX_noGlyph ? 0 : c; }
+int GlyphOf(const GFX_font* f, int c) { return GFX_isNoGlyph(f->offsets[c]) ? 0 : c; }
 
 // A vector glyph's stroke words rotated into the text direction, in a copy of its own.
 class RotatedGlyph {
  public:
   RotatedGlyph(const GFX_font* f, int glyph, uint32_t direction) {
-    if (f->offsets[glyph] == GFX_noGlyph) return;
+    if (GFX_isNoGlyph(f->offsets[glyph])) return;
     const uint8_t* at = GFX_fontData(f) + f->offsets[glyph];
     size_t count = 0;
     while (GFX_isStrokeWord(GFX_getLE16(at + 2 * count))) ++count;  // ends inside: checked on load
@@ -80,22 +80,25 @@ void GlyphLines(int px, int py, const uint16_t* words, const Scales& k) {
   }
 }
 
-// The screen box a glyph of the font covers at (px, py) in the direction, pen included.
-GFX_box GlyphBox(const GFX_font* f, int px, int py, uint32_t direction) {
-  const GFX_DC& s = S();
-  const int left = Ratio(f->leftExtent, s.textNumX, s.textDenX), right = Ratio(f->rightExtent, s.textNumX, s.textDenX);
-  const int low = Ratio(f->descent, s.textNumY, s.textDenY);
-  const int high = Ratio(f->height - 1 + f->descent, s.textNumY, s.textDenY);
-  GFX_box b;  // inclusive here
-  switch (direction) {
-    case kLeftward: b = {px - right, py + low, px - left, py + high}; break;
-    case kUpward: b = {px - high, py - right, px - low, py - left}; break;
-    case kDownward: b = {px + low, py + left, px + high, py + right}; break;
-    default: b = {px + left, py - high, px + right, py - low}; break;
+// The screen box (inclusive) of the lines a rotated glyph draws at (px, py), from its real
+// stroke points: a font file's declared extents need not hold its strokes. False when the glyph
+// draws no line.
+bool StrokeBox(int px, int py, const uint16_t* words, const Scales& k, GFX_box& b) {
+  int prevX = px, prevY = py;
+  bool any = false;
+  for (; GFX_isStrokeWord(*words); ++words) {
+    const GFX_stroke st = GFX_decodeStroke(*words);
+    const int x = px + Ratio(st.x, k.xNum, k.xDen), y = py - Ratio(st.y, k.yNum, k.yDen);
+    if (!st.move) {
+      if (!any) b = {prevX, prevY, prevX, prevY};
+      any = true;
+      b = {std::min({b.left, prevX, x}), std::min({b.top, prevY, y}), std::max({b.right, prevX, x}),
+           std::max({b.bottom, prevY, y})};
+    }
+    prevX = x;
+    prevY = y;
   }
-  b.right += s.penWidthM1;
-  b.bottom += s.penHeightM1;
-  return b;
+  return any;
 }
 
 void DrawGlyph(const GFX_font* f, int glyph, int px, int py, uint32_t direction) {
@@ -106,7 +109,9 @@ void DrawGlyph(const GFX_font* f, int glyph, int px, int py, uint32_t direction)
   const Scales k = sideways ? Scales{s.textNumY, s.textNumX, s.textDenY, s.textDenX}
                             : Scales{s.textNumX, s.textNumY, s.textDenX, s.textDenY};
   if (s.penStyle != 0 || s.penWidthM1 > 0 || s.penHeightM1 > 0) return GlyphLines(px, py, rotated.words(), k);
-  const GFX_box b = GlyphBox(f, px, py, direction);
+  // The driver's glyph routine does not clip: it only gets glyphs wholly inside the clip.
+  GFX_box b;
+  if (!StrokeBox(px, py, rotated.words(), k, b)) return;
   const GFX_box& c = s.clipRectDev;
   if (b.right < c.left || b.left >= c.right || b.bottom < c.top || b.top >= c.bottom) return;
   if (b.left >= c.left && b.right < c.right && b.top >= c.top && b.bottom < c.bottom)
@@ -220,7 +225,7 @@ void GFX_vecFontPath(int x, int y, const char* text, GFX_pathProc move, GFX_path
                                    : 0;
   for (const char* p = text; *p; ++p) {
     const int c = static_cast<unsigned char>(*p), glyph = GlyphOf(f, c);
-    if (f->offsets[glyph] != GFX_noGlyph) {
+    if (!GFX_isNoGlyph(f->offsets[glyph])) {
       for (const uint8_t* at = GFX_fontData(f) + f->offsets[glyph]; GFX_isStrokeWord(GFX_getLE16(at)); at += 2) {
         const GFX_stroke st = GFX_decodeStroke(GFX_getLE16(at));
         GFX_pathProc call = st.move ? move : draw;

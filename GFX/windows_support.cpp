@@ -524,8 +524,10 @@ int GFX_systemPaletteIsStatic() {
 // ---- device contexts and ReradoDraw objects ----
 
 void* GFX_getWinDC(GFX_DC* dc) {
+  // The up-to-date record: a device context made on demand is kept in it, and so survives the
+  // current copy being written back.
   GFX_DC* d = GFX_recordOf(dc);
-  return d ? d->r.dev.getWinDC(dc) : nullptr;
+  return d ? d->r.dev.getWinDC(d) : nullptr;
 }
 
 int GFX_isReradoDrawDC(GFX_DC* dc, int kind) {

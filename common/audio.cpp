@@ -18,7 +18,8 @@ int CDHandle = 0;
 
 namespace {
 
-constexpr const char* kUnit = "audio";
+// Named by the assertion checks, which only the front end's build keeps.
+[[maybe_unused]] constexpr const char* kUnit = "audio";
 
 bool g_soundOn = false;
 bool g_digitalMode = false;

@@ -2,6 +2,7 @@
 # One-step set-up for a fresh Debian 12 machine.
 #   tools/setup.sh play   installs what is missing, builds, makes the game directory and starts launch
 #   tools/setup.sh test   installs what is missing, builds and runs every test
+#   tools/setup.sh fuzz   installs clang, builds the libFuzzer targets in build-fuzz (not run)
 # Environment: BUILD_DIR (default build), QUARN_SANITIZE=1 for an ASan/UBSan build, JOBS.
 set -euo pipefail
 
@@ -15,6 +16,8 @@ jobs=${JOBS:-$(nproc)}
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
           xvfb xdotool imagemagick)
+
+if [ "$mode" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 
 install_missing() {
   local missing=()
@@ -53,8 +56,14 @@ case "$mode" in
     cd "$build"
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$jobs"
     ;;
+  fuzz)
+    install_missing
+    fuzz_build=${BUILD_DIR:-$here/build-fuzz}
+    CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja -DQUARN_FUZZ=ON -DQUARN_BENCH=OFF >/dev/null
+    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
+    ;;
   *)
-    echo "usage: tools/setup.sh play|test" >&2
+    echo "usage: tools/setup.sh play|test|fuzz" >&2
     exit 2
     ;;
 esac

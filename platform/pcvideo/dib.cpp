@@ -1,10 +1,13 @@
 #include "platform/pcvideo/dib.h"
 
 #include <algorithm>
-#include <utility>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/display.h"
@@ -18,12 +21,17 @@ namespace {
 
 struct Dib {
   std::vector<uint8_t> bits;
+  uint8_t* outside = nullptr;  // pixels the DIB only describes (a "GFXDIB" DC's), else null
   BitmapInfoHeader header;
   uint32_t colors[256] = {};
+
+  uint8_t* data() { return outside ? outside : bits.data(); }
+  const uint8_t* data() const { return outside ? outside : bits.data(); }
 };
 
 struct MemoryDC {
   void* selected = nullptr;
+  std::unique_ptr<Dib> own;  // the description a display-driver DC was made on
   void* palette = nullptr;
   int stretchMode = 1;
 };
@@ -106,7 +114,7 @@ struct Source {
   uint32_t At(int x, int y) const {
     const BitmapInfoHeader& h = dib->header;
     const int row = h.biHeight < 0 ? y : height - 1 - y;
-    const uint8_t* p = dib->bits.data() + size_t(row) * stride;
+    const uint8_t* p = dib->data() + size_t(row) * stride;
     switch (h.biBitCount) {
       case 1: return dib->colors[(p[x / 8] >> (7 - x % 8)) & 1] & 0xFFFFFF;
       case 4: return dib->colors[(p[x / 2] >> (x % 2 ? 0 : 4)) & 15] & 0xFFFFFF;
@@ -138,13 +146,21 @@ struct Source {
   }
 };
 
-bool SourceOf(void* dc, Source* out) {
+// The DIB a memory DC reads and writes: its selected DIB section, or the description it was
+// made on.
+Dib* DibOf(void* dc) {
   auto it = MemoryDCs().find(dc);
-  if (it == MemoryDCs().end()) return false;
+  if (it == MemoryDCs().end()) return nullptr;
+  if (it->second->own) return it->second->own.get();
   auto dib = Dibs().find(it->second->selected);
-  if (dib == Dibs().end()) return false;
-  const BitmapInfoHeader& h = dib->second->header;
-  out->dib = dib->second.get();
+  return dib == Dibs().end() ? nullptr : dib->second.get();
+}
+
+bool SourceOf(void* dc, Source* out) {
+  const Dib* dib = DibOf(dc);
+  if (!dib) return false;
+  const BitmapInfoHeader& h = dib->header;
+  out->dib = dib;
   out->width = h.biWidth;
   out->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   out->stride = ((uint32_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
@@ -173,7 +189,7 @@ void PutToDib(Dib& d, int x, int y, uint32_t rgb) {
   const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const uint32_t stride = ((uint32_t(h.biWidth) * h.biBitCount + 31) / 32) * 4;
   const int row = h.biHeight < 0 ? y : height - 1 - y;
-  uint8_t* p = d.bits.data() + size_t(row) * stride;
+  uint8_t* p = d.data() + size_t(row) * stride;
   if (h.biBitCount == 32) {
     p[4 * x] = uint8_t(rgb);
     p[4 * x + 1] = uint8_t(rgb >> 8);
@@ -198,11 +214,8 @@ bool Copy(void* dst, int x, int y, int w, int h, void* src, int sx, int sy, int 
     dw = frame->width;
     dh = frame->height;
   } else {
-    auto it = MemoryDCs().find(dst);
-    if (it == MemoryDCs().end()) return false;
-    auto d = Dibs().find(it->second->selected);
-    if (d == Dibs().end()) return false;
-    dib = d->second.get();
+    dib = DibOf(dst);
+    if (!dib) return false;
     dw = dib->header.biWidth;
     dh = dib->header.biHeight < 0 ? -dib->header.biHeight : dib->header.biHeight;
   }
@@ -268,17 +281,38 @@ uint32_t DIBSectionSize(void* dib) {
 }
 
 unsigned SetDIBColorTable(void* dc, unsigned start, unsigned count, const uint32_t* colors) {
-  auto it = MemoryDCs().find(dc);
-  if (it == MemoryDCs().end() || !colors) return 0;
-  auto dib = Dibs().find(it->second->selected);
-  if (dib == Dibs().end() || start >= 256) return 0;
+  Dib* dib = DibOf(dc);
+  if (!dib || !colors || start >= 256) return 0;
   if (count > 256 - start) count = 256 - start;
-  for (unsigned i = 0; i < count; ++i) dib->second->colors[start + i] = colors[i];
+  for (unsigned i = 0; i < count; ++i) dib->colors[start + i] = colors[i];
   return count;
 }
 
 void* CreateCompatibleDC() {
   auto dc = std::make_unique<MemoryDC>();
+  MemoryDC* handle = dc.get();
+  MemoryDCs()[handle] = std::move(dc);
+  return handle;
+}
+
+void* CreateDCA(const char* driver, const char*, const char*, const void* initData) {
+  if (!driver || !initData) return nullptr;
+  std::string name(driver);
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (name != "GFXDIB") return nullptr;
+  BitmapInfo info;
+  std::memcpy(&info, initData, sizeof info);
+  void* pixels = nullptr;
+  std::memcpy(&pixels, static_cast<const uint8_t*>(initData) + sizeof info, sizeof pixels);
+  const BitmapInfoHeader& h = info.header;
+  if (!pixels || h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biBitCount == 0 || h.biBitCount > 32)
+    return nullptr;
+  auto dib = std::make_unique<Dib>();
+  dib->outside = static_cast<uint8_t*>(pixels);
+  dib->header = h;
+  std::memcpy(dib->colors, info.colors, sizeof dib->colors);
+  auto dc = std::make_unique<MemoryDC>();
+  dc->own = std::move(dib);
   MemoryDC* handle = dc.get();
   MemoryDCs()[handle] = std::move(dc);
   return handle;

@@ -28,6 +28,8 @@ struct BitmapInfo {
   BitmapInfoHeader header;
   uint32_t colors[256] = {};
 };
+static_assert(sizeof(BitmapInfoHeader) == 40, "the header is 40 bytes wherever it is passed");
+static_assert(sizeof(BitmapInfo) == 40 + 4 * 256, "the colour words follow the header directly");
 
 // A DIB section over zeroed heap memory of at least the image size (the size the header
 // describes when biSizeImage is smaller). Returns null for a header it cannot describe.
@@ -39,6 +41,11 @@ unsigned SetDIBColorTable(void* dc, unsigned start, unsigned count, const uint32
 
 // Memory device contexts compatible with the screen, with one selected bitmap.
 void* CreateCompatibleDC();
+// A device context on a display driver. Only the DIB engine's "GFXDIB" is known: its init data
+// is a BitmapInfo followed by the address of the pixels it describes, which the DC then reads and
+// writes in place (blits from and into it, its colour table) without owning them. Null for
+// another driver or a description it cannot use; DeleteDC ends it.
+void* CreateDCA(const char* driver, const char* device, const char* output, const void* initData);
 void* SelectObject(void* dc, void* object);  // returns the previous object
 bool DeleteDC(void* dc);
 bool DeleteObject(void* object);

@@ -1,5 +1,7 @@
 // BMP files: the readers' checks, files made by bmpmake at every depth, loading into DCs and
 // saving DC rectangles.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -9,6 +11,7 @@
 #include "GFX/memory.h"
 #include "GFX/palette.h"
 #include "GFX/state.h"
+#include "platform/pcvideo/dib.h"
 #include "platform/win32/path.h"
 #include "gfx_file_support.h"
 #include "tools/bmpmake/bmp_writer.h"
@@ -346,6 +349,69 @@ TEST_F(Files, AFailedSaveReportsAnErrorAndKeepsTheOldFile) {
 
   EXPECT_EQ(GFX_saveBitmapFromDC(dc, "empty.bmp", 8, 0, 12, 8), 0);  // nothing of the DC inside
   EXPECT_FALSE(Exists("empty.bmp"));
+}
+
+// The largest request the library made of its allocation hook.
+size_t g_largestRequest = 0;
+void* RecordingAlloc(size_t size) {
+  g_largestRequest = std::max(g_largestRequest, size);
+  return std::malloc(size);
+}
+
+// Loading into a DC checks the header against the size before allocating anything for the
+// rows: a 118-byte 32-bit file claiming 536870911 pixels a row is refused as a bad file at once
+// (with no DIB section to be had, it is still the file that is refused), and a BMP inside a
+// larger file reads only the rows inside its size.
+TEST_F(Files, LoadingIntoADCReadsOnlyWhatTheSizeHolds) {
+  GFX_DC* dc = Make(20, 10);
+  ASSERT_NE(dc, nullptr);
+  std::vector<uint8_t> huge(118, 0);
+  huge[0] = 'B', huge[1] = 'M';
+  GFX_putLE32(&huge[2], 118);
+  GFX_putLE32(&huge[10], 54);
+  uint8_t* ih = &huge[GFX_bmpFileHeaderSize];
+  GFX_putLE32(ih, GFX_bmpInfoHeaderSize);
+  GFX_putLE32(ih + 4, 536870911);
+  GFX_putLE32(ih + 8, 1);
+  GFX_putLE16(ih + 12, 1);
+  GFX_putLE16(ih + 14, 32);
+  g_largestRequest = 0;
+  GFX_setMemoryFuncs(RecordingAlloc, std::free);
+  pcvideo::FailDIBSections(true);
+  MemFile file(huge);
+  EXPECT_EQ(GFX_loadBitmapIntoDCExt(dc, file.get(), 0, file.size(), 0, 0, 0), 0);
+  const int32_t result = GFX_resultCode;
+  pcvideo::FailDIBSections(false);
+  GFX_resetMemoryFuncs();
+  EXPECT_EQ(result, grInvalidBitmap);
+  EXPECT_LT(g_largestRequest, size_t(1) << 20);
+
+  // Rows past the size are not read: bottom-up, the lowest two rows of four are drawn.
+  const std::vector<uint32_t> colours = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+  const bmpmake::Image image = Pattern(7, 4, colours);
+  std::vector<uint8_t> bytes = Bmp(image, {8, 0, false, false});
+  const long rowsAt = long(GFX_getLE32(&bytes[10]));
+  bytes.resize(bytes.size() + 64, 0x11);  // whatever follows inside the larger file
+  struct Case {
+    long size;
+    int result, rowsDrawn;
+  } cases[] = {{rowsAt + 2 * 8, 0, 2}, {rowsAt + 2 * 8 + 7, 0, 2}, {rowsAt + 7, 0, 0}, {rowsAt + 4 * 8, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::memset(GFX_currentDC.surface, 0xFF, size_t(GFX_currentDC.bytesPerLine) * 10);
+    MemFile inside(bytes);
+    EXPECT_EQ(GFX_loadBitmapIntoDCExt(dc, inside.get(), 0, c.size, 0, 0, 1), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(GFX_resultCode, grInvalidBitmap);
+    }
+    for (int y = 0; y < 4; ++y) {
+      if (y >= 4 - c.rowsDrawn) {
+        EXPECT_EQ(GFX_currentDC.palette[At(0, y)], image.pixels[size_t(y) * 7]) << y;
+      } else {
+        EXPECT_EQ(At(0, y), 0xFFu) << y;
+      }
+    }
+  }
 }
 
 TEST_F(Files, LoadingIntoADCDrawsEveryRowAndSetsThePalette) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "GFX/polygon.h"
 #include "GFX/state.h"
 #include "GFX/windows_support.h"
+#include "platform/pcvideo/dib.h"
 #include "gfx_test_drivers.h"
 #include "platform/rerado/config.h"
 #include "platform/win32/message.h"
@@ -499,6 +501,74 @@ TEST_F(ReradoDraw, ActiveAndVisualPages) {
     }
     EXPECT_EQ(PageByte(GFX_dd.primary, 1, 1), 0x40 + page);
     EXPECT_EQ(dc->surface, GFX_dd.addresses[2]);  // the active page stays where it was
+  }
+}
+
+// A ReradoDraw DC has no Windows device context until one is asked for; then one is made on the
+// DIB engine's driver over the DC's surface and kept: a blit from it copies the DC's pixels in
+// their colours, and it goes with the DC.
+TEST_F(ReradoDraw, WindowsDeviceContextIsMadeOverTheSurfaceOnDemand) {
+  for (int bits : {8, 32}) {
+    SCOPED_TRACE(bits);
+    GFX_DC* dc = Display(640, 480, bits, 1);
+    ASSERT_NE(dc, nullptr);
+    GFX_makeCurrentDC(dc);
+    EXPECT_EQ(GFX_recordOf(dc)->winDC, nullptr);
+    if (bits == 8) {
+      dc->palette[7] = 0x123456;
+      GFX_setColor(7);
+    } else {
+      GFX_setColor(GFX_packColor(&dc->pixelFormat, 0x12, 0x34, 0x56));
+    }
+    GFX_pixelCoord(3, 2);
+    void* hdc = GFX_getWinDC(dc);
+    ASSERT_NE(hdc, nullptr);
+    EXPECT_EQ(GFX_recordOf(dc)->winDC, hdc);
+    GFX_makeCurrentDC(nullptr);        // written back with the rest of the current state
+    EXPECT_EQ(GFX_getWinDC(dc), hdc);  // kept, not made again
+
+    pcvideo::BitmapInfo info;
+    info.header.biWidth = 4;
+    info.header.biHeight = -4;
+    info.header.biBitCount = 32;
+    void* pixels = nullptr;
+    void* dib = pcvideo::CreateDIBSection(info, &pixels);
+    ASSERT_NE(dib, nullptr);
+    void* memoryDC = pcvideo::CreateCompatibleDC();
+    pcvideo::SelectObject(memoryDC, dib);
+    ASSERT_TRUE(pcvideo::BitBlt(memoryDC, 0, 0, 4, 4, hdc, 2, 1, pcvideo::SRCCOPY));
+    const auto* got = static_cast<const uint32_t*>(pixels);
+    EXPECT_EQ(got[1 * 4 + 1] & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(got[0] & 0xFFFFFF, 0u);
+    pcvideo::DeleteDC(memoryDC);
+    pcvideo::DeleteObject(dib);
+
+    GFX_exit();
+    EXPECT_FALSE(pcvideo::DeleteDC(hdc));  // already deleted with the DC
+  }
+  // Only the DIB engine's driver is known, and only with a description and pixels it can use.
+  struct Case {
+    const char* driver;
+    int width;
+    bool pixels, made;
+  } cases[] = {{"GFXDIB", 2, true, true},   {"gfxdib", 2, true, true}, {"DISPLAY", 2, true, false},
+               {"GFXDIB", 0, true, false},  {"GFXDIB", 2, false, false}, {nullptr, 2, true, false}};
+  uint32_t pixels[4] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver ? c.driver : "null") + " " + std::to_string(c.width));
+    pcvideo::BitmapInfo info;
+    info.header.biWidth = c.width;
+    info.header.biHeight = -2;
+    info.header.biBitCount = 32;
+    uint8_t init[sizeof info + sizeof(void*)];
+    void* at = c.pixels ? pixels : nullptr;
+    std::memcpy(init, &info, sizeof info);
+    std::memcpy(init + sizeof info, &at, sizeof at);
+    void* made = pcvideo::CreateDCA(c.driver, nullptr, nullptr, init);
+    EXPECT_EQ(made != nullptr, c.made);
+    if (made) {
+      EXPECT_TRUE(pcvideo::DeleteDC(made));
+    }
   }
 }
 

@@ -89,6 +89,10 @@ TEST(FixedPoint, LineClipping) {
       {"far ends down", 3, -30000, 3, 30000, 1, 3, 0, 3, 7},
       {"far ends at a slope of a third", -30000, -10000, 30000, 10000, 1, 0, 0, 7, 152917 / 65536.0},
       {"ends at the extremes", -32768, -32768, 32767, 32767, 1, 0, 0, 7, 7},
+      // An end half a pixel or less before the right or bottom edge rounds onto it: it is out.
+      {"end half a pixel before the right edge", 1, 1, 7.5, 3, 1, 1, 1, 7, 186525 / 65536.0},
+      {"end 0.4 before the bottom edge", 2, 1, 2, 7.6, 1, 2, 1, 2, 7},
+      {"end 0.6 before the bottom edge", 2, 1, 2, 7.4, 1, 2, 1, 2, 7.4},
   };
   auto fx = [](double v) { return GFX_fixed(v * 65536); };
   for (const Case& c : cases) {

@@ -139,8 +139,8 @@ TEST_F(Fonts, BitmapSheetLoadsAlikeFromBothFileKindsAndMatchesItsRows) {
       for (int y = 0; y < 4; ++y) EXPECT_EQ(GlyphRow(f, g.code, y), g.rows[y]) << char(g.code) << " row " << y;
     }
     // Inside first..last a Windows font has an entry for every code: 'B' is an empty glyph there.
-    EXPECT_EQ(f->offsets['B'] == GFX_noGlyph, !windows);
-    EXPECT_EQ(f->offsets[0], f->offsets['?']);  // the default glyph
+    EXPECT_EQ(f->offsets[uint8_t('B')] == GFX_noGlyph, !windows);
+    EXPECT_EQ(f->offsets[0], f->offsets[uint8_t('?')]);  // the default glyph
     EXPECT_EQ(f->widths[0], 3);
   }
 }
@@ -167,13 +167,40 @@ TEST_F(Fonts, MeasuringFollowsTheSheet) {
   EXPECT_EQ(GFX_textWidth("0110!"), 5 * 8);  // extra space not added
   EXPECT_EQ(GFX_charWidth('x'), 8);
   // Below the first character: the default ("0").
-  EXPECT_EQ(fixed->offsets[' '], GFX_noGlyph);
-  EXPECT_EQ(fixed->offsets[0], fixed->offsets['0']);
+  EXPECT_EQ(fixed->offsets[uint8_t(' ')], GFX_noGlyph);
+  EXPECT_EQ(fixed->offsets[0], fixed->offsets[uint8_t('0')]);
 
   GFX_currentDC.font = nullptr;
   EXPECT_EQ(GFX_textHeight(), 0);
   EXPECT_EQ(GFX_charWidth('A'), 0);
   EXPECT_EQ(GFX_textWidth("A"), 0);
+}
+
+// Glyph offsets 0xFFFE and 0xFFFF both mean "no glyph": the font loads, the character measures
+// and draws as the default glyph.
+TEST_F(Fonts, BothNoGlyphOffsetsMeasureAndDrawTheDefault) {
+  GFX_DC* dc = Make(64, 16);
+  ASSERT_NE(dc, nullptr);
+  GFX_setColor(5);
+  auto pixels = [&](const char* text) {
+    std::memset(GFX_currentDC.surface, 0, size_t(GFX_currentDC.bytesPerLine) * 16);
+    GFX_drawStrXY(2, 2, text);
+    return std::vector<uint8_t>(GFX_currentDC.surface, GFX_currentDC.surface + GFX_currentDC.bytesPerLine * 16);
+  };
+  for (uint16_t none : {uint16_t(0xFFFE), uint16_t(0xFFFF)}) {
+    SCOPED_TRACE(none);
+    std::vector<uint8_t> bytes = LibraryFile(kBitmapSheet);
+    GFX_putLE16(&bytes[GFX_fontFileHeaderSize + GFX_fontFieldsSize + 256 + 2 * 'A'], none);
+    GFX_font* f = Keep(Load(bytes));
+    ASSERT_NE(f, nullptr) << GFX_resultCode;
+    ASSERT_EQ(GFX_useFont(f), 1);
+    EXPECT_EQ(GFX_charWidth('A'), 3);  // the default's width, not the table's 10
+    EXPECT_EQ(GFX_textWidth("AiA"), 7);
+    const std::vector<uint8_t> drawn = pixels("A");
+    EXPECT_EQ(drawn, pixels("?"));
+    EXPECT_NE(drawn, std::vector<uint8_t>(drawn.size(), 0));
+  }
+  GFX_useFont(nullptr);
 }
 
 // Headers for the loaders' checks.
@@ -201,6 +228,9 @@ TEST_F(Fonts, BadFontFilesGiveTheirResultAndNoFont) {
   shortLibrary.resize(300);
   std::vector<uint8_t> outsideGlyph = LibraryFile(kBitmapSheet);
   GFX_putLE16(&outsideGlyph[GFX_fontFileHeaderSize + GFX_fontFieldsSize + 256 + 2 * 'A'], 0x4000);
+  // 'i' is one pixel wide in rows of one byte; 200 pixels would be read as rows of 25 bytes.
+  std::vector<uint8_t> widerThanRows = LibraryFile(kBitmapSheet);
+  widerThanRows[GFX_fontFileHeaderSize + GFX_fontFieldsSize + 'i'] = 200;
   std::vector<uint8_t> badType = LibraryFile(kBitmapSheet);
   GFX_putLE16(&badType[GFX_fontFileHeaderSize], 7);
   std::vector<uint8_t> unendedStrokes = LibraryFile(kVectorSheet);
@@ -222,6 +252,7 @@ TEST_F(Fonts, BadFontFilesGiveTheirResultAndNoFont) {
       {"library font shorter than its tables", shortLibrary, grFontCorrupt},
       {"library glyph offset outside the glyph data", outsideGlyph, grFontCorrupt},
       {"library font of an unknown type", badType, grFontCorrupt},
+      {"library glyph wider than its byte width", widerThanRows, grFontCorrupt},
       {"vector glyph whose strokes do not end", unendedStrokes, grFontCorrupt},
       {"Windows 3.0 font", WindowsHeader(0x300, 0, 'A', 'A', 126, 126), grWin2xFontsOnly},
       {"Windows vector font", WindowsHeader(0x200, 1, 'A', 'A', 126, 126), grFontCorrupt},
@@ -285,7 +316,7 @@ TEST_F(Fonts, TheDemoFontsOfTheGameDirectoryLoad) {
     EXPECT_EQ(f->type, c.type);
     GFX_useFont(f);
     EXPECT_EQ(GFX_charWidth('A'), c.widthOfA);
-    EXPECT_NE(f->offsets['0'], GFX_noGlyph);
+    EXPECT_NE(f->offsets[uint8_t('0')], GFX_noGlyph);
   }
 }
 

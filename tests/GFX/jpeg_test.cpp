@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -245,6 +247,50 @@ TEST_F(Files, SavedJpegsLoadBackCloseToTheDCsPixels) {
   EXPECT_EQ(GFX_resultCode, grInvalidBitmap);
   EXPECT_EQ(GFX_saveJPEGFromDC(dc, "none.jpg", 0, 0, 0, 8, 90), 0);
   EXPECT_FALSE(Exists("none.jpg"));
+}
+
+// The saved rectangle is cut to the DC as a blit's would be: nothing outside the pixels is read
+// (the memory around them here is white, the pixels black), and a rectangle with nothing on the
+// DC writes no file and returns 0.
+TEST_F(Files, SavedJpegRectanglesAreCutToTheDC) {
+  constexpr int kSide = 16, kGuard = 4096;
+  std::vector<uint8_t> memory(size_t(kSide * kSide + 2 * kGuard), 255);
+  uint8_t* pixels = memory.data() + kGuard;
+  std::memset(pixels, 0, size_t(kSide * kSide));
+  GFX_DC* dc = GFX_createMemoryDCExt(kSide, kSide, 8, nullptr, kSide, pixels, nullptr);
+  ASSERT_NE(dc, nullptr);
+  uint32_t grey[256];
+  for (int i = 0; i < 256; ++i) grey[i] = GFX_palEntry(i, i, i);
+  GFX_setPalette(dc, grey, 256, 0);
+  struct Case {
+    int left, top, right, bottom;
+    int width, height;  // of the file written; 0: none
+  } cases[] = {
+      {100000, 0, 100016, 12, 0, 0}, {0, 0, 2000, 2000, 16, 16}, {-3, -2, 20, 15, 16, 15},
+      {-20, -20, -4, 8, 0, 0},       {5, 5, 5, 9, 0, 0},         {15, 15, 16, 16, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.right) + "," +
+                 std::to_string(c.bottom));
+    std::filesystem::remove("cut.jpg");
+    const int saved = GFX_saveJPEGFromDC(dc, "cut.jpg", c.left, c.top, c.right, c.bottom, 90);
+    if (c.width == 0) {
+      EXPECT_EQ(saved, 0);
+      EXPECT_EQ(GFX_resultCode, grInvalidBitmap);
+      EXPECT_FALSE(Exists("cut.jpg"));
+      continue;
+    }
+    ASSERT_EQ(saved, 1);
+    GFX_bitmap* bm = GFX_loadJPEG("cut.jpg", 0);
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(bm->width, c.width);
+    EXPECT_EQ(bm->height, c.height);
+    for (int y = 0; y < bm->height; ++y)
+      for (int x = 0; x < 3 * bm->width; ++x) ASSERT_LT(bm->surface[y * bm->bytesPerLine + x], 16) << x / 3 << "," << y;
+    GFX_unloadJPEG(bm);
+  }
+  for (int i = 0; i < kGuard; ++i) ASSERT_EQ(memory[size_t(i)], 255);
+  GFX_destroyDC(dc);
 }
 
 }  // namespace

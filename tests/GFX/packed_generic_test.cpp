@@ -1,7 +1,10 @@
 // The entries all packed drivers share: 1-bit turns against a bit-by-bit reference, vector and
 // bitmap text against reference pixels built from the glyphs, the cursor, mono images pixel by
 // pixel, rectangles and regions span by span.
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -130,7 +133,8 @@ TEST_F(Generic, VectorGlyphLines) {
   EXPECT_EQ(GFX_decodeStroke(0x0203).x, 1);
   EXPECT_EQ(GFX_decodeStroke(0x0203).y, 1);
   const int x0 = 30, y0 = 25;
-  for (auto [xn, yn, xd, yd] : {std::array{1, 1, 1, 1}, std::array{3, 2, 2, 1}}) {
+  for (const std::array<int, 4>& k : {std::array{1, 1, 1, 1}, std::array{3, 2, 2, 1}}) {
+    const int xn = k[0], yn = k[1], xd = k[2], yd = k[3];  // lambdas may not capture structured bindings
     Clear(dc);
     const uint16_t* end = PACK_drawCharVector(x0, y0, words, xn, yn, xd, yd);
     EXPECT_EQ(end, words + 6);
@@ -193,6 +197,100 @@ draw 4 0
     EXPECT_EQ(Drawn(dc), c.want);
   }
   GFX_useFont(nullptr);
+}
+
+// A vector glyph (also the default one) whose strokes leave the font's declared box by far (the
+// box says left 0, right 3, ascent 3, descent -1; the strokes reach 60 pixels every way) is
+// drawn clipped: in
+// every direction nothing lands outside the pixels, and the parts on the surface are drawn.
+TEST_F(Generic, VectorStrokesOutsideTheDeclaredBoxAreClipped) {
+  FontPtr font = LoadSheet(R"(name Wide Strokes
+type vector
+height 4
+ascent 3
+leading 0
+glyph A 3
+move 0 0
+draw 60 0
+draw 60 -60
+draw -60 -60
+draw -60 60
+draw 60 60
+draw 0 0
+)");
+  ASSERT_NE(font, nullptr);
+  font->rightExtent = 3;  // what the file claims, not what the strokes reach
+  font->leftExtent = 0;
+  constexpr int kW = 64, kH = 48, kGuard = 64 * 64;  // room for every stroke's reach
+  std::vector<uint8_t> memory(size_t(kW * kH + 2 * kGuard), 0xA5);
+  uint8_t* pixels = memory.data() + kGuard;
+  GFX_DC* dc = GFX_createMemoryDCExt(kW, kH, 8, nullptr, kW, pixels, nullptr);
+  ASSERT_NE(dc, nullptr);
+  GFX_makeCurrentDC(dc);
+  GFX_useFont(font.get());
+  GFX_setTextJustify(0, 3);
+  GFX_setColor(7);
+  for (uint32_t direction : {2u, 0u, 1u, 3u}) {
+    SCOPED_TRACE(direction);
+    std::memset(pixels, 0, size_t(kW * kH));
+    GFX_setTextDirection(direction);
+    GFX_drawStrXY(20, 20, "A");
+    for (int i = 0; i < kGuard; ++i) {
+      ASSERT_EQ(memory[size_t(i)], 0xA5) << "before the pixels at " << i;
+      ASSERT_EQ(memory[size_t(kGuard + kW * kH + i)], 0xA5) << "after the pixels at " << i;
+    }
+    // The stroke from the origin 60 pixels along the text runs off the surface on row or
+    // column 20: its part on the surface is drawn up to the edge.
+    int drawn = 0;
+    for (int x = 0; x < kW; ++x) drawn += pixels[20 * kW + x] == 7;
+    for (int y = 0; y < kH; ++y) drawn += pixels[y * kW + 20] == 7;
+    EXPECT_GE(drawn, 20);
+  }
+  GFX_useFont(nullptr);
+  GFX_destroyDC(dc);
+}
+
+// The demo vector font's digit drawn one row above the top of the surface writes nothing above
+// it, and its strokes lie inside the box its header declares.
+TEST_F(Generic, DemoSegmentFontStaysOnTheSurface) {
+  const char* dir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(dir, nullptr);
+  std::ifstream in(std::string(dir) + "/FONTS/SEGMENT.FNT", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  filetest::MemFile file(bytes);
+  FontPtr font(GFX_loadFontExt(file.get(), 0, file.size()));
+  ASSERT_NE(font, nullptr);
+  for (int c = 0; c < 256; ++c) {
+    if (GFX_isNoGlyph(font->offsets[c])) continue;
+    for (const uint8_t* at = GFX_fontData(font.get()) + font->offsets[c]; GFX_isStrokeWord(uint16_t(at[0] | at[1] << 8));
+         at += 2) {
+      const GFX_stroke st = GFX_decodeStroke(uint16_t(at[0] | at[1] << 8));
+      EXPECT_GE(st.y, font->descent) << "glyph " << c;
+      EXPECT_LE(st.y, font->ascent - 1) << "glyph " << c;
+      EXPECT_GE(st.x, font->leftExtent) << "glyph " << c;
+      EXPECT_LE(st.x, font->rightExtent) << "glyph " << c;
+    }
+  }
+  constexpr int kW = 32, kH = 24, kGuard = 256;
+  std::vector<uint8_t> memory(size_t(kW * kH + 2 * kGuard), 0xA5);
+  GFX_DC* dc = GFX_createMemoryDCExt(kW, kH, 8, nullptr, kW, memory.data() + kGuard, nullptr);
+  ASSERT_NE(dc, nullptr);
+  GFX_makeCurrentDC(dc);
+  GFX_useFont(font.get());
+  GFX_setColor(3);
+  for (uint32_t direction : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(direction);
+    GFX_setTextDirection(direction);
+    GFX_drawStrXY(10, -1, "0");
+    GFX_drawStrXY(10, kH - 1, "0");
+    for (int i = 0; i < kGuard; ++i) {
+      ASSERT_EQ(memory[size_t(i)], 0xA5) << "before the pixels at " << i;
+      ASSERT_EQ(memory[size_t(kGuard + kW * kH + i)], 0xA5) << "after the pixels at " << i;
+    }
+  }
+  GFX_useFont(nullptr);
+  GFX_destroyDC(dc);
 }
 
 // The glyph rows of the test font's sheet, by character.

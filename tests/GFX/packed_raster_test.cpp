@@ -531,7 +531,8 @@ TEST_F(PackedRaster, WidePenSpanLists) {
   // Sloped lines, down and up: each scanline covers exactly the pixels swept by the pen
   // rectangle with its top-left corner on a pixel of the plain line.
   for (auto [x1, y1, x2, y2] : {std::array{3, 4, 40, 20}, {3, 40, 40, 20}, {5, 5, 12, 50}, {5, 50, 12, 5}}) {
-    for (auto [h, w] : {std::pair{0, 0}, {2, 3}, {4, 1}}) {
+    for (auto [penH, penW] : {std::pair{0, 0}, {2, 3}, {4, 1}}) {
+      const int h = penH, w = penW;  // plain copies: lambdas may not capture structured bindings
       SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " pen " + std::to_string(h) + "x" + std::to_string(w));
       // The plain line's pixels from the 1 x 1 pen.
       Clear();

@@ -140,9 +140,6 @@ TEST_F(Cursor, TheImageSitsAtTheTipOrCentredWhileDraggingAndItsSurroundIsRedrawn
 
 // ---- Start-up and launch, on the framework's own display ----
 
-constexpr const char* kLibraryNames[] = {"fonts.qpk", "over.qpk",     "over2.qpk", "clana.qpk",
-                                         "hub.qpk",   "missions.qpk", "game.qpk"};
-
 class FrontEnd : public pexaltest::FrontEndFixture {
  protected:
   static bool SoundRunning() {

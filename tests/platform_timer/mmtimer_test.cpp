@@ -74,7 +74,6 @@ TEST(MultimediaTimer, RefusesWhatItCannotDo) {
 
 namespace {
 // A callback that kills its own event on its third call.
-std::atomic<unsigned int> selfKillId{0};
 std::atomic<int> selfKillCalls{0};
 std::atomic<MMRESULT> selfKillResult{~0u};
 void KillSelfOnThird(unsigned int id, unsigned int, uintptr_t, uintptr_t, uintptr_t) {

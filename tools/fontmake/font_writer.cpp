@@ -169,6 +169,8 @@ bool WriteLibraryFont(const Sheet& s, std::vector<uint8_t>& out, std::string& er
   int right = 0, left = vector ? 127 : 0, widest = 0;
   for (const Glyph& g : s.glyphs) {
     widths[g.code] = g.width;
+    // Offsets 0xFFFE and 0xFFFF mean "no glyph" to the library.
+    if (data.size() >= 0xFFFE) return Fail(error, 0, "glyph data larger than 65533 bytes");
     offsets[g.code] = int(data.size());
     widest = std::max(widest, g.width);
     if (vector) {
@@ -185,7 +187,6 @@ bool WriteLibraryFont(const Sheet& s, std::vector<uint8_t>& out, std::string& er
       const std::vector<uint8_t> bits = RowBits(g, s.height);
       data.insert(data.end(), bits.begin(), bits.end());
     }
-    if (data.size() > 0xFFFE) return Fail(error, 0, "glyph data larger than 65534 bytes");
   }
   if (!vector) right = widest;
   if (left > right) left = 0;

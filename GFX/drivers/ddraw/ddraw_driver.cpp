@@ -50,7 +50,7 @@ void Destroy(GFX_DC* dc) {
     GFX_dd.offscreen->Release();
     GFX_dd.offscreen = nullptr;
   }
-  dc->winDC = nullptr;
+  GFX_drvDeleteHDC(dc);
   dc->hasWinDC = 0;
   GFX_displayState* state = static_cast<GFX_displayState*>(dc->v);
   if (state && --state->refCount == 0) {
@@ -102,7 +102,9 @@ int Init(Depth& depth, GFX_DC* dc, int driverId, int mode, int virtualX, int vir
   // The surfaces are plain memory while locked.
   dc->flags |= GFX_flagLinear;
   depth.setupVectors(dc);
-  dc->r.dev.getWinDC = GFX_drvGetWinDC;
+  // A device context on the surface is made when one is asked for (its escapes then follow page
+  // and palette changes).
+  dc->r.dev.getWinDC = GFX_drvGetDIBDC;
   dc->r.dev.getDefaultPalette = GFX_gdiDefaultPalette;
   DDRAW_setupVectors(dc);
   return 1;

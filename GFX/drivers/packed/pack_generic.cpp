@@ -16,10 +16,7 @@ enum Direction { kLeftward = 0, kUpward = 1, kRightward = 2, kDownward = 3 };
 int Ratio(int v, int num, int den) { return den ? int(int64_t(v) * num / den) : v; }
 
 // The glyph a character draws with: its own, or the default glyph (entry 0).
-int GlyphOf(const GFX_font* f, int c) {
-  const uint16_t offset = f->offsets[c & 255];
-  return offset == GFX_noGlyph || offset == 0xFFFE ? 0 : c & 255;
-}
+int GlyphOf(const GFX_font* f, int c) { return GFX_isNoGlyph(f->offsets[c & 255]) ? 0 : c & 255; }
 
 // The screen point of text-space (u along the text, v across it downward) from the origin.
 void Place(uint32_t direction, int ox, int oy, int u, int v, int& x, int& y) {
@@ -77,7 +74,7 @@ void PACK_drawCharBitmap(int x, int y, int character) {
   const GFX_font* f = s.font;
   if (!f || f->type == GFX_vectorFont) return;
   const int glyph = GlyphOf(f, character), width = f->widths[glyph];
-  if (width == 0 || f->offsets[glyph] == GFX_noGlyph) return;
+  if (width == 0 || GFX_isNoGlyph(f->offsets[glyph])) return;
   s.r.dev.putMonoImage(&s, x + s.viewport.left, y + s.viewport.top, (width + 7) / 8, f->height,
                        GFX_fontGlyphBits(f) + f->offsets[glyph]);
 }
@@ -99,7 +96,7 @@ void PACK_drawStrBitmapDir(int x, int y, const char* text) {
     const int c = static_cast<unsigned char>(*p), glyph = GlyphOf(f, c);
     const int advance = GFX_charWidth(c);
     const int byteWidth = GFX_fontByteWidths(f)[glyph] / 8;
-    if (f->widths[glyph] == 0 || byteWidth == 0 || f->offsets[glyph] == GFX_noGlyph || !turned.data()) {
+    if (f->widths[glyph] == 0 || byteWidth == 0 || GFX_isNoGlyph(f->offsets[glyph]) || !turned.data()) {
       pen += advance;
       continue;
     }
