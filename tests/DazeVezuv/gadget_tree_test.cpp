@@ -258,16 +258,24 @@ TEST_F(Tree, InvalidationIsAddedOncePerTick) {
   EXPECT_TRUE(DirtyHas(115, 105));
 }
 
+// A filled probe of the colour linked under the parent: first (front-most) or last.
+Probe* Filled(Gadget& parent, const char* name, GadRect r, GadColor colour, bool front) {
+  auto* p = new Probe(name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  p->fill = true;
+  p->colour = colour;
+  if (front) parent.AddFirstChild(p);
+  else parent.AddLastChild(p);
+  return p;
+}
+
+constexpr uint32_t kBlue = 0x000066;
+constexpr GadColor kBlueColour{0, 0, 102};
+constexpr GadColor kWhite{255, 255, 255};
+
 TEST_F(Tree, MovedOrLinkedWithinOneTickIsDrawnAtItsNewPlace) {
-  const uint32_t blue = 0x000066;
-  auto* background = new Probe("background", 0, 0, 640, 480);
-  background->fill = true;
-  background->colour = GadColor{0, 0, 102};
-  Root().AddLastChild(background);
-  auto* g = new Probe("g", 100, 100, 20, 20);
-  g->fill = true;
-  g->colour = GadColor{255, 255, 255};
-  Root().AddFirstChild(g);
+  const uint32_t blue = kBlue;
+  Filled(Root(), "background", GadRect(0, 0, 640, 480), kBlueColour, false);
+  Probe* g = Filled(Root(), "g", GadRect(100, 100, 120, 120), kWhite, true);
   Frame();
   EXPECT_EQ(Rgb(110, 110), 0xFFFFFFu);
   // Invalidated, then moved in the same tick: both places are repainted.
@@ -304,15 +312,9 @@ TEST_F(Tree, MovedOrLinkedWithinOneTickIsDrawnAtItsNewPlace) {
 
 // A shown gadget that shrinks gives its old area back to what lies below, as a move does.
 TEST_F(Tree, ShrinkingAShownGadgetRepaintsItsOldArea) {
-  const uint32_t blue = 0x000066;
-  auto* background = new Probe("background", 0, 0, 640, 480);
-  background->fill = true;
-  background->colour = GadColor{0, 0, 102};
-  Root().AddLastChild(background);
-  auto* g = new Probe("g", 100, 100, 100, 100);
-  g->fill = true;
-  g->colour = GadColor{255, 255, 255};
-  Root().AddFirstChild(g);
+  const uint32_t blue = kBlue;
+  Filled(Root(), "background", GadRect(0, 0, 640, 480), kBlueColour, false);
+  Probe* g = Filled(Root(), "g", GadRect(100, 100, 200, 200), kWhite, true);
   Frame();
   EXPECT_EQ(Rgb(180, 180), 0xFFFFFFu);
   Gadget::NextFrame();
