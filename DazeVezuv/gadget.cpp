@@ -192,7 +192,10 @@ void Gadget::Unlink() {
   GameApp* app = GameApp::App();
   for (Gadget* g = DeepestFirst(this); g; g = PostNext(g, this)) {
     if (myParent) myParent->ReleaseKeyFocus(g);
-    if (app) app->ForgetGadget(g);
+    if (app) {
+      app->ForgetGadget(g);
+      app->DropModal(g);
+    }
   }
   if (myParent) {
     if (m_prevSibling) {
@@ -223,7 +226,10 @@ void Gadget::Destroy() {
   while (m_childHead) m_childHead->Destroy();
   Unlink();
   // A gadget outside the tree (a free-standing modal dialog) is forgotten here.
-  if (GameApp* app = GameApp::App()) app->ForgetGadget(this);
+  if (GameApp* app = GameApp::App()) {
+    app->ForgetGadget(this);
+    app->DropModal(this);
+  }
   m_destroyLink = g_destroyHead;
   g_destroyHead = this;
   SetFlag(F_DESTROYING, true);
@@ -317,8 +323,11 @@ void Gadget::SetPosition(int x, int y) {
 }
 
 void Gadget::SetSize(int w, int h) {
+  const GadRect old = m_rect;
   m_rect.right = m_rect.left + w;
   m_rect.bottom = m_rect.top + h;
+  // A shown gadget that shrinks leaves part of its old area to whatever lies below.
+  if (m_rect.right < old.right || m_rect.bottom < old.bottom) RepaintScreenArea(old);
   m_redrawStamp = g_redrawCounter - 1;  // the new size is drawn even when invalidated this tick
   InvalidateAll();
   RefreshAppMouse();

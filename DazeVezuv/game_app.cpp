@@ -321,6 +321,9 @@ void GameApp::ForgetGadget(Gadget* gadget) {
     m_mouseRefresh = 1;
   }
   if (m_root == gadget) m_root = nullptr;
+}
+
+void GameApp::DropModal(Gadget* gadget) {
   // A gadget leaving the tree can no longer be the modal target of hit tests.
   m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), gadget), m_modal.end());
 }

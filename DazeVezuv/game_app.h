@@ -47,8 +47,9 @@ class GameApp {
   virtual Gadget* GadgetAt(int x, int y);
   virtual void DrawMouseCursor();
   virtual Gadget* CreateRootGadget();
-  // Drops every pointer the application holds to a gadget leaving the tree (mouse owner, hover,
-  // modal stack, root). Gadget::Unlink and Gadget::Destroy call it for each gadget that leaves.
+  // Drops the application's mouse-owner, hover and root pointers to a gadget leaving the tree or
+  // hidden. Gadget::Unlink and Gadget::Destroy call it for each gadget that leaves (with
+  // DropModal), and the root for a gadget whose key focus is released.
   virtual void ForgetGadget(Gadget* gadget);
   virtual void SetColorCubePalette();
   virtual void SetPaletteFromImage(const char* name);
@@ -73,6 +74,8 @@ class GameApp {
   void SetMouseOwner(Gadget* gadget) { m_mouseOwner = gadget; }
   void PushModal(Gadget* gadget) { m_modal.push_back(gadget); }
   void PopModal();
+  // Takes a gadget leaving the tree off the modal stack; a hidden one stays modal.
+  void DropModal(Gadget* gadget);
   HWND GetMainWindow() const;
   Gadget* GetRoot() const { return m_root; }
   void DestroyRoot();

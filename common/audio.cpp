@@ -194,6 +194,8 @@ SoundHandle PlaySound(const char* name, int volume, int pan, int loops, int msPo
   PrunePlayingHandles();
   SoundEntry* entry = FindOrLoadSound(name);
   if (!entry) return 0;
+  // A start at or past the end has nothing left to play (the sound system would start over).
+  if (msPosition > 0 && msPosition >= GetSoundLength(entry->handle)) return 0;
   const SoundHandle handle = entry->GetPlayHandle();
   if (handle == 0) return 0;
   SetSoundVolume(handle, volume, pan);

@@ -1,6 +1,8 @@
 #include "obj3d/render_view.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "inc/render_globals.h"
 #include "obj3d/anim_texture.h"
@@ -13,7 +15,14 @@ ColorRGBA viewBaseLight;
 float viewAmbient[3] = {0, 0, 0};
 }  // namespace
 
-void SetRenderClipRect(int x0, int y0, int x1, int y1) {
+bool SetRenderClipRect(int x0, int y0, int x1, int y1) {
+  // An empty view would reach the clipper as a polygon it cannot place; the old view stays.
+  if (x1 < x0 || y1 < y0) {
+    std::fprintf(stderr,
+                 "Refused the empty or inverted view rectangle (%d,%d)-(%d,%d); the view stays (%d,%d)-(%d,%d).\n", x0,
+                 y0, x1, y1, int(View.x0), int(View.y0), int(View.x1), int(View.y1));
+    return false;
+  }
   View.x0 = float(x0);
   View.y0 = float(y0);
   View.x1 = float(x1) + 0.9f;
@@ -22,12 +31,18 @@ void SetRenderClipRect(int x0, int y0, int x1, int y1) {
   View.halfHeight = (View.y1 - View.y0) / 2;
   View.centreX = View.x0 + View.halfWidth;
   View.centreY = View.y0 + View.halfHeight;
+  return true;
 }
 
-void SetViewPercent(int percent) {
-  const int w = percent * ScreenWidth / 100, h = percent * ScreenHeight / 100;
-  const int x = (ScreenWidth - w) / 2, y = (ScreenHeight - h) / 2;
-  SetRenderClipRect(x, y, x + w - 1, y + h - 1);
+bool SetViewPercent(int percent) {
+  const int64_t w = int64_t{percent} * ScreenWidth / 100, h = int64_t{percent} * ScreenHeight / 100;
+  if (w < 1 || h < 1 || w > INT32_MAX || h > INT32_MAX) {
+    std::fprintf(stderr, "Refused the view of %d percent of %dx%d: it is %s.\n", percent, ScreenWidth, ScreenHeight,
+                 w < 1 || h < 1 ? "empty" : "too large");
+    return false;
+  }
+  const int x = int((ScreenWidth - w) / 2), y = int((ScreenHeight - h) / 2);
+  return SetRenderClipRect(x, y, int(x + w - 1), int(y + h - 1));
 }
 
 void SetViewOrigin(int32_t x, int32_t y, int32_t z) {

@@ -38,9 +38,11 @@ struct RenderView {
 
 extern RenderView View;
 
-void SetRenderClipRect(int x0, int y0, int x1, int y1);
-// A centred rectangle of p percent of the screen.
-void SetViewPercent(int percent);
+// The view rectangle, corners inclusive. An empty or inverted rectangle is refused with a
+// message on stderr and false; the view stays as it was.
+bool SetRenderClipRect(int x0, int y0, int x1, int y1);
+// A centred rectangle of p percent of the screen; refused like SetRenderClipRect when empty.
+bool SetViewPercent(int percent);
 void SetViewOrigin(int32_t x, int32_t y, int32_t z);
 void SetViewVector(int32_t x, int32_t y, int32_t z);
 // The camera's world-to-view matrix that object draws concatenate with their placement.

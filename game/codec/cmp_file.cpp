@@ -122,6 +122,12 @@ bool CmpSaveFile(const char* name, bool verbose) {
     if (verbose) std::printf("Failed to load file '%s'\n", name ? name : "");
     return false;
   }
+  // The loader refuses a larger original size: such a file would lose its data.
+  if (file.size() > static_cast<size_t>(kCmpLargestOriginal)) {
+    std::fprintf(stderr, "File '%s' holds %zu bytes; a compressed file holds at most %d. Not compressed.\n", name,
+                 file.size(), kCmpLargestOriginal);
+    return false;
+  }
   std::vector<uint8_t> output(file.size());
   CompressedBlock block;
   int size = block.Compress(file.data(), output.data(), file.size(), output.size(), kCodecAuto, verbose);

@@ -57,5 +57,6 @@ int32_t CmpCheckHeader(const uint8_t* data, size_t size, int32_t* codec = nullpt
 bool CmpDecode(const uint8_t* data, uint8_t* output, size_t fileSize, int32_t originalSize);
 
 // Compresses a file with the best codec and writes its ".CMP" variant. False when the
-// file cannot be read, no codec makes it smaller, or the write fails.
+// file cannot be read, is larger than kCmpLargestOriginal (with a message on stderr), no codec
+// makes it smaller, or the write fails.
 bool CmpSaveFile(const char* name, bool verbose);

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "common/saturate.h"
 #include "platform/win32/path.h"
 #include "game/ai/awareness.h"
 #include "game/ai/ai_core.h"
@@ -71,6 +72,15 @@ void RefreshPilotFromAi(PodObject* pod) {
   for (int i = 0; i < 7; ++i) pod->pilot[i] = pod->ai->GetPersonality(kTraits[i]);
 }
 
+// A number of the start file as atoi reads it, held to the int32 range instead of overflowing.
+int32_t StartFileNumber(const char* text) { return quarn::Saturate32(std::strtoll(text, nullptr, 10)); }
+
+// The start file's splitter: blanks stay inside tokens (pilot names hold them).
+class StartFileTokens : public TokenLine {
+ public:
+  StartFileTokens() { separator = ','; }
+};
+
 }  // namespace
 
 Inventory::Inventory() { handle = AllocHandle(MSG_INVENTORY, this); }
@@ -91,7 +101,7 @@ int32_t Inventory::AddItem(int32_t kind, int32_t team, int32_t quantity, int32_t
     else if (kind == M_MEGATOWER) kind = E_MEGATOWER;
   }
   auto [it, inserted] = entries.try_emplace(Key(kind, team, subtype), InventoryEntry{quantity, flag});
-  if (!inserted) it->second.quantity += quantity;
+  if (!inserted) it->second.quantity = quarn::AddSaturated(it->second.quantity, quantity);
   return it->second.quantity;
 }
 
@@ -103,13 +113,13 @@ InventoryEntry* Inventory::Find(int32_t kind, int32_t team, int32_t subtype) {
 void Inventory::Remove(int32_t kind, int32_t team, int32_t quantity, int32_t subtype) {
   auto it = entries.find(Key(kind, team, subtype));
   if (it == entries.end()) return;
-  it->second.quantity -= quantity;
+  it->second.quantity = quarn::SubSaturated(it->second.quantity, quantity);
   if (it->second.quantity < 1) entries.erase(it);
 }
 
 void Inventory::ReadStartLine(char* line) {
   const std::string whole = line;
-  TokenLine tokens;
+  StartFileTokens tokens;
   if (readState == 0) {
     if (whole == "POD_SLOT_BEGIN") readState = 1;
     else if (whole == "RAVEN_BEGIN") readState = 2;
@@ -122,7 +132,8 @@ void Inventory::ReadStartLine(char* line) {
     }
     if (tokens.Split(line) == 3) {
       const int32_t kind = NameToKind(tokens.Get(0));
-      if (kind != NULLTYPE) AddItem(kind, LocalTeamIndex, std::atoi(tokens.Get(1)), 0, std::atoi(tokens.Get(2)) != 0);
+      if (kind != NULLTYPE)
+        AddItem(kind, LocalTeamIndex, StartFileNumber(tokens.Get(1)), 0, StartFileNumber(tokens.Get(2)) != 0);
     }
     return;
   }
@@ -133,7 +144,7 @@ void Inventory::ReadStartLine(char* line) {
   }
   if (StartsWith(line, "PILOT=")) {
     std::string rest = whole.substr(6);
-    TokenLine pilot;
+    StartFileTokens pilot;
     std::vector<char> buffer(rest.begin(), rest.end());
     buffer.push_back('\0');
     const bool wasFirst = firstLine;
@@ -160,7 +171,7 @@ void Inventory::ReadStartLine(char* line) {
     for (int i = 0; i < kBayCount; ++i) pod->RemoveModule(i);
     // The file gives price first; the walker keeps it last.
     const int order[7] = {PILOT_PRICE, PILOT_BRAVERY, PILOT_GUNNERY, PILOT_KILLS, PILOT_EVADE, PILOT_SORTIES, PILOT_WAGES};
-    for (int i = 0; i < 7; ++i) pod->pilot[order[i]] = std::atoi(pilot.Get(1 + i));
+    for (int i = 0; i < 7; ++i) pod->pilot[order[i]] = StartFileNumber(pilot.Get(1 + i));
     pod->pilotFlag = 1;
     if (pod->ai) {
       for (int i = 0; i < 7; ++i) pod->ai->SetPersonality(kTraits[i], pod->pilot[i]);

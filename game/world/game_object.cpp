@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "common/saturate.h"
 #include "game/ai/ai_console_seam.h"
 #include "game/ai/ground_seam.h"
 #include "game/ai/search_flags.h"
@@ -42,11 +43,6 @@ constexpr intptr_t kEventSetDamage = 32;
 constexpr intptr_t kEventSetNotify = 39;
 
 int32_t Arg32(const ObjectMessage& m, int n) { return static_cast<int32_t>(m.arg(n)); }
-
-// Damage amounts come from weapons and scripts; a sum past the int32 range stays at its end.
-int32_t AddSaturated(int32_t a, int32_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
 
 }  // namespace
 
@@ -432,7 +428,7 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
       if (Multiplayer) return 0;  // the server decides
       lastAttackerId = Arg32(m, 1);
       if (!IsWalker(kind)) {
-        damage = AddSaturated(damage, Arg32(m, 3));
+        damage = quarn::AddSaturated(damage, Arg32(m, 3));
         if (damage >= hull && alive) {
           hull = kLargestInt;  // destroyed once only
           SendToId(id, MSG_DESTROY, m.arg(1));

@@ -1,5 +1,6 @@
 // The player script: the reader of clan inventory scripts, saved games and mission results, the
 // saved-game writer and the mission start file.
+#include <algorithm>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "DazeVezuv/debug_printf.h"
+#include "common/saturate.h"
 #include "DazeVezuv/dv_assert.h"
 #include "pexal/campaign/player.h"
 #include "pexal/campaign/pod.h"
@@ -184,10 +186,12 @@ PilotItem* Player::NewRandomPilot() {
 }
 
 void Player::AddCopies(ModuleList& list, const InventoryItem* entry, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    std::unique_ptr<InventoryItem> copy(InventoryItem::Clone(entry));
-    list.Add(copy.get());
-  }
+  if (count <= 0) return;
+  // All copies in one step: the list merges equal stock anyway, and a script may ask for
+  // billions of them. Without stock a copy adds nothing past the first.
+  std::unique_ptr<InventoryItem> copies(InventoryItem::Clone(entry));
+  if (!copies->IsEmpty()) copies->SetQuantity(quarn::Saturate32(int64_t{entry->GetQuantity()} * count));
+  list.Add(copies.get());
 }
 
 int32_t Player::TakeVehicles(const char* etype, int32_t count, ModuleList& into) {
@@ -316,7 +320,7 @@ int Player::ParsePlayerScript(const char* line, int state) {
       else LogDebug(Format("Bad pilot in script. - %s", line).c_str());
       break;
     case Key::SetMoney: m_money = ParseInt(value); break;
-    case Key::ChangeMoney: m_money += ParseInt(value); break;
+    case Key::ChangeMoney: m_money = quarn::AddSaturated(m_money, ParseInt(value)); break;
     case Key::Mission: SetMission(ParseInt(value)); break;
     case Key::Rank: m_rank = ParseInt(value); break;
     case Key::Clan: SetClan(ParseInt(value)); break;
@@ -355,7 +359,7 @@ int Player::ParsePlayerScript(const char* line, int state) {
       break;
     case Key::Tanks: {
       const int32_t n = ParseInt(value);
-      if (n > 0) m_tanks += TakeVehicles(kTankKind, n, *m_tankList);
+      if (n > 0) m_tanks = quarn::AddSaturated(m_tanks, TakeVehicles(kTankKind, n, *m_tankList));
       break;
     }
     case Key::MaxTanks: m_maxTanks = ParseInt(value); break;
@@ -364,13 +368,13 @@ int Player::ParsePlayerScript(const char* line, int state) {
       if (n <= 0) break;
       const int32_t taken = TakeVehicles(kRavenKind, n, *m_ravenList);
       if (taken > 0) {
-        m_ravens += taken;
+        m_ravens = quarn::AddSaturated(m_ravens, taken);
       } else {
         const int32_t id = m_priceList.Find(kRavenKind);
         if (InventoryItem* e = id < 0 ? nullptr : m_priceList.GetById(id)) {
           std::unique_ptr<InventoryItem> pod(InventoryItem::Clone(e));
           m_ravenList->Add(pod.get());
-          m_money -= e->GetPrice();
+          m_money = quarn::SubSaturated(m_money, e->GetPrice());
         } else {
           LogDebug(Format("Bad EType In script. - %s", kRavenKind).c_str());
         }
@@ -432,12 +436,14 @@ int Player::HandleBlockLine(const char* line, int state) {
       if (f.Count() != 2) return state;
       InventoryItem* e = ItemForField(f.GetToken(0));
       if (!e) return state;
-      const int32_t count = ParseInt(f.GetToken(1));
-      for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<InventoryItem> unit(m_storage->Take(e->GetName(), 1));
-        if (!unit) continue;
-        if (m_ravenList->IsFixed()) unit->SetLocked(true);
-        m_ravenList->Add(unit.get());
+      // The units come out of the storage as many at a time as its entry holds, so that a huge
+      // count ends as soon as the storage has none left.
+      for (int32_t left = ParseInt(f.GetToken(1)); left > 0;) {
+        std::unique_ptr<InventoryItem> units(m_storage->Take(e->GetName(), left));
+        if (!units) break;
+        left -= std::max<int32_t>(units->GetQuantity(), 1);
+        if (m_ravenList->IsFixed()) units->SetLocked(true);
+        m_ravenList->Add(units.get());
       }
       return state;
     }
@@ -604,8 +610,8 @@ namespace {
 // Storage lines count copies of the price-list entry, so a stock is written in whole entries,
 // rounded up: nothing is lost, and a second save of the loaded game writes the same numbers.
 int32_t EntriesFor(int32_t units, const InventoryItem* entry) {
-  const int32_t per = entry && entry->GetQuantity() > 0 ? entry->GetQuantity() : 1;
-  return (units + per - 1) / per;
+  const int64_t per = entry && entry->GetQuantity() > 0 ? entry->GetQuantity() : 1;
+  return static_cast<int32_t>((int64_t{units} + per - 1) / per);
 }
 }  // namespace
 
@@ -636,7 +642,9 @@ std::string Player::SaveText(const char* description) {
   // the storage first, one line per ID in ID order; unique slot contents are made anew.
   std::vector<int32_t> units(static_cast<size_t>(m_priceList.Count()) + 1, 0);
   auto count = [&](const InventoryItem* e, int32_t n) {
-    if (e->GetId() >= 1 && e->GetId() <= m_priceList.Count()) units[static_cast<size_t>(e->GetId())] += n;
+    if (e->GetId() < 1 || e->GetId() > m_priceList.Count()) return;
+    int32_t& sum = units[static_cast<size_t>(e->GetId())];
+    sum = quarn::AddSaturated(sum, n);
   };
   for (int i = 0; i < m_storage->Count(); ++i)
     if (m_storage->GetAt(i)->GetType() != InventoryItem::PILOT) count(m_storage->GetAt(i), m_storage->GetAt(i)->GetQuantity());
@@ -668,13 +676,13 @@ std::string Player::SaveText(const char* description) {
   if (m_ravenList->IsFixed()) t += "SET\n";
   for (int i = 0; i < m_ravenList->Count(); ++i) {
     const InventoryItem* e = m_ravenList->GetAt(i);
-    if (std::strcmp(e->GetEType(), kRavenKind) == 0) ravens += e->GetQuantity();
+    if (std::strcmp(e->GetEType(), kRavenKind) == 0) ravens = quarn::AddSaturated(ravens, e->GetQuantity());
     else t += Format("%d,%d\n", e->GetId(), e->GetQuantity());
   }
   t += "RAVEN_END\n";
   t += Format("RAVENS=%d\n", ravens);
   int32_t tanks = 0;
-  for (int i = 0; i < m_tankList->Count(); ++i) tanks += m_tankList->GetAt(i)->GetQuantity();
+  for (int i = 0; i < m_tankList->Count(); ++i) tanks = quarn::AddSaturated(tanks, m_tankList->GetAt(i)->GetQuantity());
   t += Format("TANKS=%d\n", tanks);
   t += Format("MAX_TANKS=%d\n\n", m_maxTanks);
 

@@ -112,6 +112,39 @@ TEST_F(Tree, HitTestThroughDisabledGadgetsAndTheModalStack) {
   Gadget::ReapDestroyed();
 }
 
+// Hiding a modal gadget (with children or without) keeps it on the modal stack: shown again it
+// still takes every hit, and the next PopModal takes it, not the one below.
+TEST_F(Tree, AHiddenModalGadgetStaysModal) {
+  for (const bool withChild : {true, false}) {
+    SCOPED_TRACE(withChild ? "with a child" : "without children");
+    auto* below = new Probe("below", 0, 0, 200, 200);
+    auto* dialog = new Probe("dialog", 300, 300, 100, 100);
+    Root().AddLastChild(below);
+    Root().AddFirstChild(dialog);
+    Probe* button = nullptr;
+    if (withChild) {
+      button = new Probe("button", 5, 5, 20, 20);
+      dialog->AddLastChild(button);
+      button->TakeKeyFocus();
+    }
+    app->PushModal(below);
+    app->PushModal(dialog);
+    dialog->Show(false);
+    dialog->Show(true);
+    EXPECT_EQ(app->GadgetAt(50, 50), dialog);  // a click outside the dialog does not reach below
+    if (button) {
+      EXPECT_EQ(app->GadgetAt(310, 310), button);
+    }
+    app->PopModal();
+    EXPECT_EQ(app->GadgetAt(250, 250), below);  // below is still modal
+    app->PopModal();
+    EXPECT_EQ(app->GadgetAt(250, 250), &Root());
+    below->Destroy();
+    dialog->Destroy();
+    Gadget::ReapDestroyed();
+  }
+}
+
 TEST_F(Tree, ReapDeletesInReverseOrderOfDestroy) {
   auto* a = new Probe("a");
   auto* b = new Probe("b");
@@ -225,16 +258,24 @@ TEST_F(Tree, InvalidationIsAddedOncePerTick) {
   EXPECT_TRUE(DirtyHas(115, 105));
 }
 
+// A filled probe of the colour linked under the parent: first (front-most) or last.
+Probe* Filled(Gadget& parent, const char* name, GadRect r, GadColor colour, bool front) {
+  auto* p = new Probe(name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  p->fill = true;
+  p->colour = colour;
+  if (front) parent.AddFirstChild(p);
+  else parent.AddLastChild(p);
+  return p;
+}
+
+constexpr uint32_t kBlue = 0x000066;
+constexpr GadColor kBlueColour{0, 0, 102};
+constexpr GadColor kWhite{255, 255, 255};
+
 TEST_F(Tree, MovedOrLinkedWithinOneTickIsDrawnAtItsNewPlace) {
-  const uint32_t blue = 0x000066;
-  auto* background = new Probe("background", 0, 0, 640, 480);
-  background->fill = true;
-  background->colour = GadColor{0, 0, 102};
-  Root().AddLastChild(background);
-  auto* g = new Probe("g", 100, 100, 20, 20);
-  g->fill = true;
-  g->colour = GadColor{255, 255, 255};
-  Root().AddFirstChild(g);
+  const uint32_t blue = kBlue;
+  Filled(Root(), "background", GadRect(0, 0, 640, 480), kBlueColour, false);
+  Probe* g = Filled(Root(), "g", GadRect(100, 100, 120, 120), kWhite, true);
   Frame();
   EXPECT_EQ(Rgb(110, 110), 0xFFFFFFu);
   // Invalidated, then moved in the same tick: both places are repainted.
@@ -267,6 +308,28 @@ TEST_F(Tree, MovedOrLinkedWithinOneTickIsDrawnAtItsNewPlace) {
   EXPECT_TRUE(DirtyHas(25, 25));
   GameApp::OnDraw();
   EXPECT_EQ(Rgb(25, 25), 0xFF0000u);
+}
+
+// A shown gadget that shrinks gives its old area back to what lies below, as a move does.
+TEST_F(Tree, ShrinkingAShownGadgetRepaintsItsOldArea) {
+  const uint32_t blue = kBlue;
+  Filled(Root(), "background", GadRect(0, 0, 640, 480), kBlueColour, false);
+  Probe* g = Filled(Root(), "g", GadRect(100, 100, 200, 200), kWhite, true);
+  Frame();
+  EXPECT_EQ(Rgb(180, 180), 0xFFFFFFu);
+  Gadget::NextFrame();
+  g->SetSize(50, 50);
+  GameApp::OnDraw();
+  EXPECT_EQ(Rgb(120, 120), 0xFFFFFFu);
+  EXPECT_EQ(Rgb(180, 180), blue);
+  EXPECT_EQ(Rgb(120, 180), blue);
+  EXPECT_EQ(Rgb(180, 120), blue);
+  // Narrower but taller: the cut-off strip is repainted, the new part drawn.
+  Gadget::NextFrame();
+  g->SetSize(20, 80);
+  GameApp::OnDraw();
+  EXPECT_EQ(Rgb(130, 110), blue);
+  EXPECT_EQ(Rgb(110, 170), 0xFFFFFFu);
 }
 
 TEST_F(Tree, TabRingSplicesAndUnlinks) {

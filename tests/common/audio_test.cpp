@@ -99,6 +99,22 @@ TEST_F(SoundModule, StopSoundAnswersThePositionReached) {
   EXPECT_EQ(GetSoundLength(again), 1000);
 }
 
+// A start at or past the end has nothing left to play: no handle, no sound, no slot taken.
+TEST_F(SoundModule, AStartAtOrPastTheEndPlaysNothing) {
+  struct Case {
+    int ms;
+    bool plays;
+  };
+  const Case cases[] = {{100, false}, {1000, false}, {99, true}, {0, true}};
+  for (const Case& c : cases) {
+    const SoundHandle h = PlaySound("short.wav", 127, 64, 1, c.ms);
+    EXPECT_EQ(h != 0, c.plays) << c.ms;
+    EXPECT_EQ(Pull(1)[0], c.plays ? 8000 : 0) << c.ms;
+    if (h) StopSound(h);
+  }
+  EXPECT_TRUE(PlayingHandles.empty());
+}
+
 TEST_F(SoundModule, LoopsZeroPlaysUntilStopped) {
   const SoundHandle h = PlaySound("short.wav", 127, 64, 0, 0);
   Pull(kRate * 3 + kRate / 25);

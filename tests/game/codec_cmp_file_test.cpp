@@ -297,6 +297,20 @@ TEST_F(CmpFileTest, SaveReportsWhatItCouldNotDo) {
   EXPECT_FALSE(std::filesystem::exists("LOCKED.CMP.tmp"));
 }
 
+// The loader refuses a compressed file that claims more than its limit, so the writer refuses
+// to make one: the data would be lost once the plain file is gone.
+TEST_F(CmpFileTest, SaveRefusesAFileLargerThanTheLoaderTakes) {
+  Write("HUGE.DAT", codectest::FromString("x"));
+  std::filesystem::resize_file("HUGE.DAT", static_cast<uintmax_t>(kCmpLargestOriginal) + 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CmpSaveFile("HUGE.DAT", false));
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("'HUGE.DAT' holds 67108865 bytes; a compressed file holds at most 67108864"),
+            std::string::npos)
+      << message;
+  EXPECT_FALSE(std::filesystem::exists("HUGE.CMP"));
+}
+
 TEST_F(CmpFileTest, DirectoryIsNotLoadedAsAWholeFile) {
   // A directory opens as a stream but reports no usable size.
   std::filesystem::create_directory("FOLDER.TXT");

@@ -81,4 +81,15 @@ TEST(Cmppack, OutputNameIncompressibleAndMissingFiles) {
   EXPECT_EQ(RunTool("-o X.CMP a.txt b.txt"), 2);
 }
 
+// A file larger than the loader takes is refused with a message, so no .CMP loses its data.
+TEST(Cmppack, RefusesAFileLargerThanTheLoaderTakes) {
+  testsupport::TempDir dir(true);
+  testsupport::WriteFile("HUGE.DAT", "x");
+  std::filesystem::resize_file("HUGE.DAT", static_cast<uintmax_t>(kCmpLargestOriginal) + 1);
+  EXPECT_EQ(RunTool("HUGE.DAT"), 1);
+  const std::string out = testsupport::ReadFile("out.txt");
+  EXPECT_NE(out.find("HUGE.DAT: 67108865 bytes; a .CMP file holds at most 67108864"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists("HUGE.CMP"));
+}
+
 }  // namespace

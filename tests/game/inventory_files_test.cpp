@@ -2,8 +2,12 @@
 // file to the result file and an inventory file, both checked byte for byte; the performance
 // counters and the voice warnings.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,11 +17,14 @@
 
 #include "game/ai/ai_core.h"
 #include "game/inventory/inventory.h"
+#include "game/kinds/kind_names.h"
 #include "game/perf/perf_counters.h"
 #include "game/world/game_ai_world.h"
 #include "tests/game/config_test_support.h"
 #include "tests/game/pods_test_support.h"
 #include "tests/test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -283,6 +290,173 @@ TEST_F(InventoryTest, ItemsAndStartFileEdges) {
   inv.ReadStartFile("models");
   EXPECT_EQ(player->modelKind, E_POD_MK4);
   EXPECT_EQ(player->FindBayOfKind(M_GAUSS), 0);
+}
+
+// The front end writes pilot names as it draws them ("Garek Q.", a name, a blank, an initial):
+// blanks stay inside tokens; ',', ';', '[' and ']' separate (the line reader drops tabs).
+TEST_F(InventoryTest, StartFileTokensKeepTheirBlanks) {
+  PodObject* player = MakePlayer();
+  PodObject* wing = MakeRobot(LocalTeamIndex, "random");
+  WriteFile("blanks.CFG",
+            "POD_SLOT_BEGIN\nPILOT=Mira Sol,500,10,20,3,40,5,60,0\nMODEL=3\nM_GAUSS,0\nPOD_SLOT_END\n"
+            "POD_SLOT_BEGIN\nPILOT=Garek Q.;600;1;2;3;4;5;6;0\nMODEL=2\nM_REPAIR 0\n[M_PULSE]0\nM_REPAIR;0\n"
+            "POD_SLOT_END\n"
+            "RAVEN_BEGIN\n[M_CLOAK] 1 0\nM_MINES[3]1\nM_PROTON 2 0\nRAVEN_END\n");
+  ASSERT_TRUE(TheInventory()->ReadStartFile("blanks"));
+  EXPECT_EQ(player->podName, "Mira Sol");
+  EXPECT_EQ(player->modelKind, E_POD_MK3);
+  EXPECT_EQ(player->pilot[PILOT_PRICE], 500);
+  EXPECT_EQ(player->pilot[PILOT_WAGES], 60);
+  EXPECT_EQ(player->FindBayOfKind(M_GAUSS), 1);
+  EXPECT_EQ(wing->podName, "Garek Q.");
+  EXPECT_EQ(wing->modelKind, E_POD_MK2);
+  EXPECT_EQ(wing->pilot[PILOT_PRICE], 600);
+  // "M_REPAIR 0" is one token, no module line: the pulse comes first.
+  EXPECT_EQ(wing->FindBayOfKind(M_PULSE), 1);
+  EXPECT_EQ(wing->FindBayOfKind(M_REPAIR), 2);
+  // "[M_CLOAK] 1 0" is two tokens ("M_CLOAK", " 1 0"): not a transport line.
+  EXPECT_EQ(TheInventory()->Find(M_CLOAK, LocalTeamIndex, 0), nullptr);
+  EXPECT_EQ(TheInventory()->Find(M_PROTON, LocalTeamIndex, 0), nullptr);
+  ASSERT_NE(TheInventory()->Find(M_MINES, LocalTeamIndex, 0), nullptr);
+  EXPECT_EQ(TheInventory()->Find(M_MINES, LocalTeamIndex, 0)->quantity, 3);
+}
+
+// Counts from a start file or the console sum without wrapping.
+TEST_F(InventoryTest, QuantitiesStopAtTheInt32Limits) {
+  Inventory& inv = *TheInventory();
+  struct Case {
+    int32_t first, added, want;
+  };
+  const Case adds[] = {{2000000000, 2000000000, INT32_MAX},
+                       {INT32_MAX, 1, INT32_MAX},
+                       {-2000000000, -2000000000, INT32_MIN},
+                       {5, -3, 2}};
+  for (const Case& c : adds) {
+    inv.entries.clear();
+    inv.AddItem(M_MINES, 1, c.first, 0, 0);
+    EXPECT_EQ(inv.AddItem(M_MINES, 1, c.added, 0, 0), c.want) << c.first << " + " << c.added;
+  }
+  inv.entries.clear();
+  inv.AddItem(M_MINES, 1, 5, 0, 0);
+  inv.Remove(M_MINES, 1, INT32_MIN, 0);  // a negative removal adds, and stops at the limit
+  ASSERT_NE(inv.Find(M_MINES, 1, 0), nullptr);
+  EXPECT_EQ(inv.Find(M_MINES, 1, 0)->quantity, INT32_MAX);
+  WriteFile("many.CFG", "RAVEN_BEGIN\nM_MINES,2147483647,0\nM_MINES,99999999999,0\nRAVEN_END\n");
+  inv.entries.clear();
+  inv.ReadStartFile("many");
+  ASSERT_NE(inv.Find(M_MINES, LocalTeamIndex, 0), nullptr);
+  EXPECT_EQ(inv.Find(M_MINES, LocalTeamIndex, 0)->quantity, INT32_MAX);
+}
+
+// A click on the front end's window: moved there, pressed and released.
+std::string Click(int ms, int x, int y) {
+  const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
+  return std::to_string(ms) + "ms move" + at + " 0\n" + std::to_string(ms + 100) + "ms down" + at + " 1\n" +
+         std::to_string(ms + 200) + "ms up" + at + " 1\n";
+}
+
+// One pod-slot block of the start file: the pilot's name and numbers, the model digit and the
+// module kinds in their order.
+struct Slot {
+  std::string pilot;
+  std::vector<int32_t> numbers;
+  char model = 0;
+  std::vector<std::string> modules;
+};
+
+std::vector<Slot> SlotsOf(const std::string& file) {
+  std::vector<Slot> slots;
+  bool inSlot = false;
+  size_t start = 0;
+  while (start < file.size()) {
+    size_t end = file.find('\n', start);
+    if (end == std::string::npos) end = file.size();
+    std::string line = file.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "POD_SLOT_BEGIN") {
+      slots.emplace_back();
+      inSlot = true;
+    } else if (line == "POD_SLOT_END") {
+      inSlot = false;
+    } else if (inSlot && line.rfind("PILOT=", 0) == 0) {
+      std::string rest = line.substr(6) + ",";
+      slots.back().pilot = rest.substr(0, rest.find(','));
+      for (size_t at = rest.find(',') + 1; at < rest.size(); at = rest.find(',', at) + 1)
+        slots.back().numbers.push_back(std::atoi(rest.c_str() + at));
+    } else if (inSlot && line.rfind("MODEL=", 0) == 0) {
+      slots.back().model = line.size() > 6 ? line[6] : 0;
+    } else if (inSlot && line.find(',') != std::string::npos && line.rfind("UNIQUE=", 0) != 0) {
+      slots.back().modules.push_back(line.substr(0, line.find(',')));
+    }
+  }
+  return slots;
+}
+
+// Runs the front end: both movies skipped, Campaign, Launch Mission 1; Esc once it is back.
+// Answers the start file the stand-in mission program kept, or "" with a test failure.
+std::string FrontEndStartFile(const testsupport::TempDir& dir) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  if (!gameDir) {
+    ADD_FAILURE() << "QUARN_GAME_DIR is not set";
+    return "";
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
+    if (e.is_regular_file() && e.path().filename() != "quarn2.fun")
+      fs::copy_file(e.path(), dir.path() / e.path().filename());
+  fs::copy_file(STANDIN_PATH, dir.path() / "quarn2.fun");
+  fs::permissions(dir.path() / "quarn2.fun", fs::perms::owner_all, fs::perm_options::add);
+  testsupport::WriteFile(dir.file("game.cfg"), "FULLSCREEN 0\n");
+  testsupport::WriteFile(dir.file("game.plan"), "result=result.cfg\n");
+  testsupport::WriteFile(dir.file("result.cfg"), "PRIMARY_END_GAME=0\r\nEND_GAMESOUT.CFG\r\n");
+  testsupport::WriteFile(dir.file("input.txt"), "800ms key 32\n1600ms key 32\n" + Click(3000, 400, 300) +
+                                                    Click(4500, 440, 90) + "9000ms key 27\n");
+  const std::string line = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                           "QUARN_STANDIN_DIR='" + dir.path().string() + "' QUARN_INPUT=input.txt " +
+                           "timeout -s KILL 240 ./pexal.fun /WINDOW 2>stderr.txt";
+  const int status = std::system(line.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFile(dir.file("stderr.txt"));
+  return testsupport::ReadFile(dir.file("start.seen"));
+}
+
+// The mission start file as the front end writes it, read by this reader. The installed front
+// end runs headless in a copy of the game directory with the stand-in mission program, which
+// keeps the start file the hub's launch wrote for the demo clan's first mission (its wingman's
+// pilot is drawn from the names file: a name, a blank and an initial). That file is then read in
+// a world with the player's walker and a walker waiting for the script's second pilot.
+TEST_F(InventoryTest, TheFrontEndsStartFileReachesTheWalkersWithBlanksInTheNames) {
+  std::string file;
+  {
+    testsupport::TempDir run;
+    file = FrontEndStartFile(run);
+  }
+  // The player's own pilot first, then the wingman's, drawn from the names file.
+  const std::vector<Slot> slots = SlotsOf(file);
+  ASSERT_EQ(slots.size(), 2u) << file;
+  ASSERT_NE(slots[1].pilot.find(' '), std::string::npos) << "a drawn pilot name holds a blank: " << file;
+  for (const Slot& s : slots) {
+    ASSERT_EQ(s.numbers.size(), 8u) << file;
+    ASSERT_TRUE(s.model >= '1' && s.model <= '4') << file;
+  }
+
+  WriteFile("terall50.CFG", file);
+  PodObject* player = MakePlayer();
+  PodObject* wing = MakeRobot(LocalTeamIndex, "full", E_POD_MK1);
+  ASSERT_TRUE(TheInventory()->ReadStartFile("terall50"));
+
+  const PodObject* const walkers[2] = {player, wing};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(slots[i].pilot);
+    const PodObject* pod = walkers[i];
+    EXPECT_EQ(pod->podName, slots[i].pilot);
+    EXPECT_TRUE(pod->pilotFlag);
+    EXPECT_EQ(pod->pilot[PILOT_PRICE], slots[i].numbers[0]);
+    EXPECT_EQ(pod->pilot[PILOT_BRAVERY], slots[i].numbers[1]);
+    EXPECT_EQ(pod->modelKind, slots[i].model + 143);
+    ASSERT_FALSE(slots[i].modules.empty());
+    for (size_t m = 0; m < slots[i].modules.size(); ++m)
+      EXPECT_EQ(pod->bays[m].kind, NameToKind(slots[i].modules[m].c_str())) << slots[i].modules[m];
+  }
 }
 
 TEST_F(InventoryTest, PerformanceCounterRules) {

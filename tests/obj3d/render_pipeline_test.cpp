@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "obj3d/anim_texture.h"
 #include "obj3d/dynamic_lights.h"
@@ -298,6 +300,41 @@ TEST_F(PipelineTest, FarDistanceKeepsItsFloorAndViewRectangleItsFraction) {
   EXPECT_EQ(View.y0, 120.0f);
   EXPECT_FLOAT_EQ(View.x1, 479.9f);
   EXPECT_FLOAT_EQ(View.y1, 359.9f);
+}
+
+// An empty or inverted view is refused where it is set, with a message naming it; the view
+// stays, and a polygon that needs clipping is still drawn.
+TEST_F(PipelineTest, EmptyOrInvertedViewsAreRefusedWhereTheyAreSet) {
+  SetViewPercent(50);
+  struct Case {
+    const char* name;
+    bool (*set)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0 percent", [] { return SetViewPercent(0); }, "view of 0 percent of 640x480"},
+      {"-20 percent", [] { return SetViewPercent(-20); }, "view of -20 percent"},
+      {"too large", [] { return SetViewPercent(INT32_MAX); }, "too large"},
+      {"inverted", [] { return SetRenderClipRect(400, 300, 100, 350); }, "rectangle (400,300)-(100,350)"},
+      {"upside down", [] { return SetRenderClipRect(0, 10, 639, 9); }, "rectangle (0,10)-(639,9)"},
+      {"zero client", [] { return SetRenderClipRect(0, 0, -1, -1); }, "rectangle (0,0)-(-1,-1)"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.set()) << c.name;
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(View.x0, 160.0f) << c.name;
+    EXPECT_EQ(View.y0, 120.0f) << c.name;
+    EXPECT_FLOAT_EQ(View.x1, 479.9f) << c.name;
+    EXPECT_FLOAT_EQ(View.y1, 359.9f) << c.name;
+  }
+  EXPECT_TRUE(SetRenderClipRect(5, 5, 5, 5));  // one pixel is a view
+  EXPECT_TRUE(SetViewPercent(1));
+  TestPolygon t({{-900, -100, 1000}, {900, -100, 1000}, {0, 400, 1000}});
+  ASSERT_TRUE(SubmitPolygon(&t.polygon, 0));
+  FlushRenderLists();
+  EXPECT_EQ(backend.Fans().size(), 1u);
 }
 
 TEST_F(PipelineTest, ProjectToScreenPinsPointsOutsideTheView) {

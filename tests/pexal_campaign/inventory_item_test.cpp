@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "DazeVezuv/gadget.h"
@@ -14,22 +15,32 @@ using campaigntest::MakePod;
 
 TEST(InventoryItem, TakeAndGiveMoveStockByCount) {
   struct Case {
-    int stock, count, moved;
+    int stock, count, held, moved;
   };
-  // Count 0 means all; a count above the stock moves the stock.
-  const Case cases[] = {{5, 0, 5}, {5, 2, 2}, {5, 5, 5}, {5, 6, 5}, {1, 9, 1}, {1, 0, 1}};
+  // Count 0 means all; a count above the stock moves the stock. The receiver's stock stops at
+  // INT32_MAX and what does not fit stays with the giver.
+  const Case cases[] = {{5, 0, 10, 5},
+                        {5, 2, 10, 2},
+                        {5, 5, 10, 5},
+                        {5, 6, 10, 5},
+                        {1, 9, 10, 1},
+                        {1, 0, 10, 1},
+                        {2000000000, 0, 2000000000, 147483647},
+                        {5, 3, INT32_MAX - 1, 1},
+                        {5, 0, INT32_MAX, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stock << " " << c.count << " " << c.held);
     auto giver = MakeModule(3, c.stock);
-    auto taker = MakeModule(3, 10);
-    EXPECT_EQ(taker->TakeFrom(giver.get(), c.count), c.moved) << c.stock << " " << c.count;
+    auto taker = MakeModule(3, c.held);
+    EXPECT_EQ(taker->TakeFrom(giver.get(), c.count), c.moved);
     EXPECT_EQ(giver->GetQuantity(), c.stock - c.moved);
-    EXPECT_EQ(taker->GetQuantity(), 10 + c.moved);
+    EXPECT_EQ(taker->GetQuantity(), c.held + c.moved);
 
     auto pod = MakePod("E_RAVEN", c.stock);
-    auto other = MakePod("E_RAVEN", 0);
+    auto other = MakePod("E_RAVEN", c.held);
     EXPECT_EQ(pod->GiveTo(other.get(), c.count), c.moved);
     EXPECT_EQ(pod->GetQuantity(), c.stock - c.moved);
-    EXPECT_EQ(other->GetQuantity(), c.moved);
+    EXPECT_EQ(other->GetQuantity(), c.held + c.moved);
   }
 }
 

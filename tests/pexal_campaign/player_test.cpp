@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -181,6 +184,60 @@ TEST_F(PlayerScript, NewPilotsStopWhenTheNamesRunOut) {
   EXPECT_EQ(Pilots(player->Storage()), 25);
   EXPECT_EQ(Pilots(player->Market()), 0);
   EXPECT_NE(Debug().find("MakePilotName"), std::string::npos);
+}
+
+// Counts of billions load in one step each: the whole script loads at once, and every stock
+// stops at INT32_MAX.
+TEST_F(PlayerScript, HugeCountsLoadPromptlyAndStopAtTheLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Load("huge.inv",
+                   "SET_MARKET_BEGIN\n2,2147483647,5\nSET_MARKET_END\n"
+                   "SET_STORAGE_BEGIN\n1,2147483647\n1,4444444444444443\n8,2147483647\nE_RAVEN,2147483647\n"
+                   "E_HTANK,2147483647\nSET_STORAGE_END\n"
+                   "TANKS=2147483647\nRAVENS=2147483647\n"
+                   "RAVEN_BEGIN\n8,2147483647\n1,2147483647\nRAVEN_END\n"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(Quantity(player->Market(), "M_MISSILE"), INT32_MAX);
+  // All the sensors and the pulses went on to the Raven list, as much of each as it holds.
+  EXPECT_EQ(Quantity(player->Storage(), "M_SENSOR"), 0);
+  EXPECT_EQ(Quantity(player->Storage(), "M_PULSE"), 0);
+  EXPECT_EQ(Quantity(player->Ravens(), "M_SENSOR"), INT32_MAX);
+  EXPECT_EQ(Quantity(player->Ravens(), "M_PULSE"), INT32_MAX);
+  EXPECT_EQ(player->GetTanks(), INT32_MAX);
+  EXPECT_EQ(player->GetRavens(), INT32_MAX);
+  // Saved and loaded again, the stocks come back the same.
+  ASSERT_TRUE(player->SavePlayer("huge.sav", "huge"));
+  player = std::make_unique<Player>();
+  ASSERT_TRUE(Load("huge2.sav", testsupport::ReadFile("huge.sav")));
+  EXPECT_EQ(Quantity(player->Market(), "M_MISSILE"), INT32_MAX);
+  EXPECT_EQ(Quantity(player->Ravens(), "M_PULSE"), INT32_MAX);
+  EXPECT_EQ(player->GetTanks(), INT32_MAX);
+}
+
+// Stock and money from files and scripts never wrap.
+TEST_F(PlayerScript, StockAndMoneyStopAtTheInt32Limits) {
+  std::string table = FormatModulesHeader() + FormatModulesRow(Row(1, "Pulse", "M_PULSE", 'E', 2000000000, 100)) +
+                      FormatModulesRow(Row(2, "Raven", "E_RAVEN", 'V', 1, 500));
+  testsupport::WriteFile("Modules.dat", table + FormatModulesEnd() + "\r\n");
+  ASSERT_TRUE(Load("stock.inv", "SET_STORAGE_BEGIN\n1,2\nSET_STORAGE_END\n"));
+  EXPECT_EQ(Quantity(player->Storage(), "M_PULSE"), INT32_MAX);
+
+  struct Case {
+    const char* script;
+    int32_t money;
+  };
+  const Case cases[] = {
+      {"SET_MONEY=2147483647\nCHANGE_MONEY=1\n", INT32_MAX},
+      {"SET_MONEY=-2147483647\nCHANGE_MONEY=-2147483647\n", INT32_MIN},
+      {"SET_MONEY=100\nCHANGE_MONEY=-30\n", 70},
+      // No Raven stored: one is bought for its price of 500.
+      {"SET_MONEY=-2147483600\nSET_STORAGE_BEGIN\nSET_STORAGE_END\nRAVENS=1\n", INT32_MIN},
+      {"SET_MONEY=600\nSET_STORAGE_BEGIN\nSET_STORAGE_END\nRAVENS=1\n", 100},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load("money.inv", c.script));
+    EXPECT_EQ(player->GetMoney(), c.money) << c.script;
+  }
 }
 
 TEST_F(PlayerScript, TheSameClanTwiceLogsTheLibraryOnce) {

@@ -26,8 +26,14 @@ Result Pack(const std::string& input, const std::string& output, bool verbose) {
     std::fprintf(stderr, "cmppack: cannot read %s\n", input.c_str());
     return Result::kFailed;
   }
-  if (file.size() == 0 || file.size() > 0x7FFFFFFF) {
-    std::fprintf(stderr, "cmppack: %s: %s\n", input.c_str(), file.size() == 0 ? "empty file" : "too large");
+  if (file.size() == 0) {
+    std::fprintf(stderr, "cmppack: %s: empty file\n", input.c_str());
+    return Result::kFailed;
+  }
+  // The loader refuses a .CMP file that claims more; written, the data would be lost.
+  if (file.size() > static_cast<size_t>(kCmpLargestOriginal)) {
+    std::fprintf(stderr, "cmppack: %s: %zu bytes; a .CMP file holds at most %d; no .CMP written\n", input.c_str(),
+                 file.size(), kCmpLargestOriginal);
     return Result::kFailed;
   }
   std::vector<uint8_t> coded(file.size());
