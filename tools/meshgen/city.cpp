@@ -14,6 +14,7 @@ constexpr const char* kTowerWall = "GLASS";
 constexpr float kWallTile = 2800;  // four floors of windows
 constexpr float kGrassTile = 1000;
 constexpr uint32_t kLight = 0xE0E0E0;  // the shade the pictures are drawn in
+constexpr int32_t kFirstStructureMaterial = 1000;
 
 }  // namespace
 
@@ -66,7 +67,11 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
         const Skin skin{b.Texture(kWalls[pick % 2]), roof, kWallTile};
         const float mid = x0 + size / 2;
         b.Box({x0 + in, -height, z0 + in}, {mid - in / 2, 0, z1 - in}, shade, skin);
+        // The low building of the block just off the centre can be destroyed: the first
+        // structure group of the map.
+        if (i == blocks / 2 && j == blocks / 2) b.SetMaterialId(kFirstStructureMaterial);
         b.Box({mid + in / 2, -height * 0.6f, z0 + in}, {x1 - in, 0, z1 - in}, shade, skin);
+        b.SetMaterialId(0);
       }
     }
   }
