@@ -28,6 +28,7 @@
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "inc/render_globals.h"
+#include "obj3d/console_render_seam.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "gfont/logo_image.h"
@@ -208,6 +209,14 @@ void StepWorld() {
   if (!WorldStepPaused) {
     TickArcs();
     TickLineObjects();
+    // While it rains, new drops fall ahead of the camera each step.
+    if (RainOn) {
+      const Transform& camera = FrameCamera();
+      RainView view;
+      view.position = Vec3i{camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2]};
+      view.heading = camera.lastAngles[2];
+      SpawnRain(view);
+    }
     UpdateEntities();
     TickParticles();
     TickDynamicLights();

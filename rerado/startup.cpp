@@ -311,7 +311,7 @@ int FinishAppload(const char* mapName) {
   SetPlayerId(playerId);
 
   if (!Multiplayer) {
-    BuildStructureManager();
+    BuildStructureManager(WorldMesh());
     LogPrint("Destructable mesh components created.\n");
     if (Script) Script->Start();
     ReadInventoryStartFile(ScriptLibrary);

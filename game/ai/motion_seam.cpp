@@ -28,3 +28,5 @@ FormationLeader* Motion::LeaderRecord() {
   }
   return leaderRecord_;
 }
+
+int32_t PathFollowMovePoint(PathFollow*, int32_t, Vec3i*) { return -1; }

@@ -12,6 +12,10 @@ class Engage;
 class FireControl;
 struct PathFollow;
 
+// Path following is not built yet: moves a path's current point index by delta (wrapping),
+// writes that point and returns the index; -1 while no path exists.
+int32_t PathFollowMovePoint(PathFollow* path, int32_t delta, Vec3i* point);
+
 // The commanded activity (and the state that a tick reports).
 enum MotionMode : int32_t {
   M_ENGAGED = 0,

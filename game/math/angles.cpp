@@ -73,3 +73,9 @@ int32_t AddCos(float a, float b, int32_t angle) {
 int32_t AddSin(float a, float b, int32_t angle) {
   return static_cast<int32_t>(std::lrint(static_cast<double>(a) + static_cast<double>(b) * TableSin(angle)));
 }
+
+Vec3i PolarOffset3D(int32_t distance, int32_t heading, int32_t pitch) {
+  const float horizontal = static_cast<float>(distance) * TableCos(pitch);
+  return Vec3i{AddSin(0, horizontal, heading), AddSin(0, static_cast<float>(-distance), pitch),
+               AddCos(0, horizontal, heading)};
+}

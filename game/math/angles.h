@@ -41,3 +41,7 @@ int32_t BearingTo(const Vec3i& from, const Vec3i& to, int32_t* headingOut, int32
 // round-to-nearest(a + b x cos(angle)) and the same with sine: a polar offset in world units.
 int32_t AddCos(float a, float b, int32_t angle);
 int32_t AddSin(float a, float b, int32_t angle);
+
+// The offset of a distance along a heading and a pitch (a positive pitch points up, to
+// negative y), each component rounded to nearest.
+Vec3i PolarOffset3D(int32_t distance, int32_t heading, int32_t pitch);

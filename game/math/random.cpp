@@ -14,3 +14,5 @@ int rand() { return RandStep(g_state); }
 uint32_t RandState() { return g_state; }
 
 }  // namespace quarn
+
+float RandomUnit() { return static_cast<float>(quarn::rand() & quarn::kRandMax) / 32767.0f; }

@@ -19,3 +19,6 @@ int rand();
 uint32_t RandState();
 
 }  // namespace quarn
+
+// The next value as a float from 0 to 1: (rand() AND 0x7FFF) / 32767.
+float RandomUnit();

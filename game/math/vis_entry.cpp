@@ -86,4 +86,5 @@ void UpdateVisEntries(int32_t vx, int32_t vy, int32_t vz, int32_t va, int32_t vb
 }
 
 VisList& TheVisList() { return g_list; }
+bool VisListExists() { return g_pool != nullptr; }
 int32_t VisViewGeneration() { return g_generation; }

@@ -26,6 +26,8 @@ struct VisEntry {
 
 using VisList = IntrusiveList<VisEntry>;
 
+constexpr int32_t kVisEntryCount = 8000;
+
 // Makes the pool and the list (mission load, 8000 entries). A second call replaces both.
 void CreateVisList(int32_t capacity);
 // Takes a free entry for a position; an exhausted pool stops the program
@@ -41,6 +43,8 @@ uint32_t VisPositionHash(const Vec3i* position);
 
 // The list and the current view generation, for the drawing code and tests.
 VisList& TheVisList();
+// True once CreateVisList has made the pool.
+bool VisListExists();
 int32_t VisViewGeneration();
 
 constexpr int32_t kVisEntryCapacity = 8000;

@@ -11,7 +11,6 @@
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/pods/pod_questions_seam.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"

@@ -9,6 +9,7 @@
 
 #include "game/ai/ai_core.h"
 #include "game/ai/behavior.h"
+#include "game/ai/motion_seam.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/console/console.h"
@@ -302,6 +303,61 @@ void DrawAllPods(int32_t skipId, bool force) {
   }
 }
 
+bool LookupTargetInfo(int32_t id, TargetInfo* out) {
+  *out = TargetInfo{};
+  if (PodObject* pod = FindPod(id)) {
+    *out = TargetInfo{pod->kind, pod->id, pod->handle, pod, pod, 1};
+    return true;
+  }
+  GameObject* object = PhysicsOfId(id);
+  if (!object) return false;
+  *out = TargetInfo{object->kind, object->id, object->handle, nullptr, object, 1};
+  return true;
+}
+
+int32_t DistanceToPlayer(const Vec3i& point) {
+  const PodObject* player = GetPlayerPod();
+  return player ? player->position.Distance(point) : kLargestInt;
+}
+
+int32_t DistanceXZToPlayer(const Vec3i& point) {
+  const PodObject* player = GetPlayerPod();
+  return player ? player->position.DistanceXZ(point) : kLargestInt;
+}
+
+// ---- Label boxes ----------------------------------------------------------------------------
+
+int32_t PodLabelValue(int32_t id) {
+  const PodObject* pod = FindPod(id);
+  if (!pod) return 0;
+  if (pod == GetPlayerPod()) return -1;
+  return pod->alive ? pod->label.value : 0;
+}
+
+void PodLabelBand(int32_t id, int32_t distance) {
+  PodObject* pod = FindPod(id);
+  if (!pod) return;
+  const int32_t band = distance / 960;
+  if (band == pod->label.band) return;
+  pod->label.band = band;
+  if (pod->ai) pod->label.text = pod->ai->StatusText();
+  pod->label.teamIndex = pod->TeamIndex();
+  pod->label.refresh = 1;
+}
+
+void RefreshPodLabels() {
+  if (!Prefs.huddisplay) return;
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
+    PodLabelBox& box = pod->label;
+    if (std::abs(box.band - box.drawnBand) <= 2 && std::abs(box.value - box.drawnValue) <= 100) continue;
+    // The box itself is drawn by the HUD's info box; the walker keeps what it last showed.
+    box.drawnBand = box.band;
+    box.drawnValue = box.value;
+    box.refresh = 0;
+    ++box.redraws;
+  }
+}
+
 // ---- Waypoint -----------------------------------------------------------------------------
 
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index) {
@@ -313,6 +369,22 @@ void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index) {
   waypoint = Vec3i{x, y, z};
   waypointIndex = index;
 }
+
+void SelectWaypoint(int32_t delta) {
+  PodObject* pod = GetPlayerPod();
+  if (!pod || !pod->ai) return;
+  PathFollow* path = pod->ai->GetPathFollow();
+  if (!path) return;
+  Vec3i point;
+  const int32_t index = PathFollowMovePoint(path, delta, &point);
+  if (index < 0) return;
+  SetWaypoint(point.x, point.y, point.z, index);
+  char text[64];
+  std::snprintf(text, sizeof text, "Waypoint %d selected.", index + 1);
+  DisplayMessage(text);
+}
+
+void AnswerPlayerQuestion(int32_t) {}
 
 bool GetActiveWaypoint(Vec3i* out) {
   if (waypointSet) *out = waypoint;

@@ -7,6 +7,7 @@
 #include "game/math/vec3i.h"
 
 class PodObject;
+class GameObject;
 class PodList;
 struct HierObject;
 struct Mesh;
@@ -71,8 +72,34 @@ void KillById(int32_t id);
 void UpdateAllPods();
 void DrawAllPods(int32_t skipId = -1, bool force = true);
 
+// Any object by id: from the walker list, else any object answering MSG_RPHYSICS.
+struct TargetInfo {
+  int32_t kind = 0;
+  int32_t id = 0;
+  int32_t handle = 0;
+  PodObject* walker = nullptr;  // null when the object was found by message
+  GameObject* object = nullptr;
+  uint8_t found = 0;
+};
+bool LookupTargetInfo(int32_t id, TargetInfo* out);
+
+// Distances from the local walker (Vec3i::Distance and DistanceXZ); the largest int without one.
+int32_t DistanceToPlayer(const Vec3i& point);
+int32_t DistanceXZToPlayer(const Vec3i& point);
+
+// Label boxes: the value a walker's box shows (-1 for the local walker, 0 for an unknown or
+// dead one); a new distance for its box; once per HUD frame the boxes that changed enough are
+// redrawn (while the huddisplay preference is on).
+int32_t PodLabelValue(int32_t id);
+void PodLabelBand(int32_t id, int32_t distance);
+void RefreshPodLabels();
+
 // Waypoint.
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index);
+// Moves the local walker's path point by delta (wrapping) and sets the waypoint there.
+void SelectWaypoint(int32_t delta);
+// The local player's answer (1 yes, 2 no) to a pending question; no question is ever put.
+void AnswerPlayerQuestion(int32_t answer);
 bool GetActiveWaypoint(Vec3i* out);
 // True when the walker is within 3999 of the waypoint (and the path point advanced).
 bool CheckWaypointReached(PodObject* pod);

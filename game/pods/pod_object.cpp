@@ -522,8 +522,10 @@ bool PodObject::Tick() {
         if (selectedBay >= 0) UseCharge(selectedBay);
       }
       if (!isLocalPlayer) {
-        if (ai->HasTargetLock()) lastLockTick = GameClock;
-        else if (GameClock - lastLockTick > 480 && (turretAngle != 0 || pitch != 0)) LevelPitch();
+        if (ai->HasTargetLock()) {
+          lastLockTick = GameClock;
+          AimAtAiTarget();
+        } else if (GameClock - lastLockTick > 480 && (turretAngle != 0 || pitch != 0)) LevelPitch();
       }
     } else if (!isLocalPlayer) {
       ai->Tick(false, &state);

@@ -17,6 +17,27 @@
 
 class AICORE;
 
+// Where a trial walk or jump of a walker ended: the point, the x/z distance then left to the
+// goal, for a jump the distance left when it landed (-1 before a landing), and the steps run.
+struct TrialOutcome {
+  Vec3i end;
+  int32_t distanceLeft = 0;
+  int32_t landingDistance = -1;
+  int32_t steps = 0;
+};
+
+// What a walker's label box (its info box drawn at the label entity) shows and last drew.
+struct PodLabelBox {
+  int32_t value = 0;       // the value the box shows
+  int32_t band = -1;       // distance / 960
+  int32_t drawnBand = -1;  // at the last redraw
+  int32_t drawnValue = 0;
+  int32_t teamIndex = 0;
+  uint8_t refresh = 0;
+  std::string text;
+  int32_t redraws = 0;
+};
+
 constexpr int32_t kTurretLimit = 796;
 constexpr int32_t kBayCount = 10;
 
@@ -127,6 +148,13 @@ class PodObject : public PodObjectBase {
 
   void SetDriveValue(int32_t v);
   void SetTurnValue(int32_t v);
+  // Turret and pitch toward the AI's aim; nothing without an AI that aims.
+  void AimAtAiTarget();
+  // Trials for the AI's path building: the walker is placed at start facing goal and walks
+  // (a jump first, for TrialJump) for at most 900 steps while 100 or more remain; true when
+  // it got there.
+  bool TrialWalk(const Vec3i& start, const Vec3i& goal, TrialOutcome* out);
+  bool TrialJump(const Vec3i& start, const Vec3i& goal, TrialOutcome* out);
   void MarkPosition();
   bool MovedFromMark() const;
   int32_t GetGridRecharge() const { return power.gridRecharge; }
@@ -175,6 +203,13 @@ class PodObject : public PodObjectBase {
   int32_t headingChangeTick = -100000;
   AttackerList attackers;
   std::unique_ptr<AICORE> ai;
+  PodLabelBox label;
+
+ private:
+  // Stands the walker still at start, facing goal.
+  void PlaceForTrial(const Vec3i& start, const Vec3i& goal);
+  // Walks toward goal from where the walker stands, for at most 900 steps.
+  bool WalkTrialSteps(const Vec3i& goal, TrialOutcome* out);
 };
 
 // The projectile kind a weapon module selects (grenades and rollers by team); 0 for others.

@@ -274,7 +274,7 @@ void SubdivideArc(const Vec3& a, const Vec3& b, float t0, float t1, int depth) {
     DrawArcSegment(a, b, t0, t1);
     return;
   }
-  const float d = static_cast<float>(quarn::rand() & 0x7FFF) / 32767.0f;
+  const float d = RandomUnit();
   Vec3 m{a.x + d * (b.x - a.x), a.y + d * (b.y - a.y), a.z + d * (b.z - a.z)};
   m.x += (table.Next() - 0.5f) * length * 0.1f;
   m.y += (table.Next() - 0.5f) * length * 0.1f;

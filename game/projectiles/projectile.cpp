@@ -9,6 +9,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
+#include "game/math/vis_entry.h"
 #include "game/net/net_send_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
@@ -111,6 +112,15 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
   target = targetId;
   shotFlags = flags;
   const bool instant = (flags & kShotInstant) != 0;
+  // 2.
+  ReleaseVisEntry(visEntry);
+  visEntry = nullptr;
+  drawable = 0;
+  if (!instant) {
+    visEntry = AllocVisEntry(&position);
+    transform.Reset();
+    drawable = 1;
+  }
   // 3.
   lastHitId = -1;
   hitRecord = nullptr;
@@ -130,6 +140,8 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
   if (flags & kShotAnnounce) SendObjectCreate(kind, subKind, x, y, z, heading, team);
   // 8.
   Init(row.verticalKick, row.motionFlags | MF_ALT_GROUND, 15, 6);
+  // A bomblet drifts without falling until its fuse bursts it.
+  if (subKind == E_BOMBLET) gravity = 0;
   weaponEffect.Bind(this);
   light.Release();
   if (row.lightClass) light.Attach(position, row.lightClass, 512, 256, this);
@@ -262,6 +274,7 @@ void Projectile::Hit(int32_t objectId, bool subStepped) {
 }
 
 void Projectile::Trail() {
+  if (!VisibilityDue()) return;
   if (streak) {
     if (shotFlags & kShotQuadStreak) {
       for (int32_t k = 0; k < 4; ++k) {
@@ -342,6 +355,8 @@ void Projectile::Remove() {
     }
   }
   // 4.
+  ReleaseVisEntry(visEntry);
+  visEntry = nullptr;
   light.Release();
   hitRecord = nullptr;
   moving = 0;
@@ -368,7 +383,7 @@ intptr_t Projectile::HandleMessage(const ObjectMessage& message) {
 }
 
 const Transform* Projectile::GetRenderPart() {
-  if (shotFlags & kShotInstant) return nullptr;
+  if (!drawable || !VisibilityDue()) return nullptr;
   transform.SetPosition(position.x, position.y, position.z);
   transform.SetAngles(pitch, 0, heading);
   return &transform;
@@ -396,6 +411,8 @@ bool Fragment::Launch(int32_t newKind, int32_t x, int32_t y, int32_t z, int32_t 
   bank = 0;
   tumble[0] = tumble[1] = tumble[2] = 0;
   Init(0, newKind == E_EJECTSEAT ? 2 : 578, 15, 6);
+  ReleaseVisEntry(visEntry);
+  visEntry = AllocVisEntry(&position);
   const bool lit = newKind == E_FRAGMENT || newKind == E_HEADFRAGMENT || newKind == E_EJECTSEAT;
   light.Release();
   if (lit) light.Attach(position, 4, 1024, 256, this);
@@ -439,7 +456,7 @@ bool Fragment::Tick() {
   }
   if (flickers) {
     const int32_t phase = age / 32;
-    if (age > 7 && age < 450 &&
+    if (age > 7 && age < 450 && VisibilityDue() &&
         (phase == 0 || (phase == 1 && (age & 1)) || (phase == 2 && age % 4 == 0))) {
       SpawnEffect(E_REDFLASH, position.x, position.y, position.z, 0, 0);
     }
@@ -469,6 +486,8 @@ bool Fragment::Tick() {
 }
 
 void Fragment::Remove() {
+  ReleaseVisEntry(visEntry);
+  visEntry = nullptr;
   light.Release();
   moving = 0;
   velocity = Vec3i{};

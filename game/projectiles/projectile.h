@@ -64,6 +64,7 @@ class Projectile : public GameObject {
   int32_t lastHitId = -1;
   int32_t fuse = 0;
   uint8_t streak = 0;
+  uint8_t drawable = 0;  // has a visibility entry and a render part (not an instant shot)
   uint8_t protonMarked = 0;
   int32_t target = -1;
   int32_t shotFlags = 0;

@@ -13,7 +13,7 @@
 #include "game/script/script_services.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"
-#include "game/structures/mesh_object_seam.h"
+#include "game/structures/mesh_object_command.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
 #include "obj3d/render_settings.h"

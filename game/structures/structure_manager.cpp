@@ -22,10 +22,12 @@ namespace {
 
 std::unique_ptr<StructureManager> g_manager;
 WorldPolygonView* g_worldPolygons = nullptr;
+std::unique_ptr<WorldPolygonView> g_ownView;  // made from the mission's world mesh
 
 constexpr int32_t kStrikeSearchFlags = 14830;
 constexpr int32_t kMaxDebrisPolygons = 40;
 constexpr int32_t kArcFrames = 23;
+constexpr int32_t kShieldFrames = 16;
 
 int32_t RoundToInt(float v) { return static_cast<int32_t>(std::lround(v)); }
 
@@ -158,7 +160,7 @@ void StructureManager::Build(WorldPolygonView* worldMesh) {
   for (WorldPolygon& p : mesh->polygons) {
     const int32_t g = StructureGroupOfMaterial(p.material);
     if (g < 0) continue;
-    p.flags |= (g << 16) + kPolyStructure;
+    p.AddFlags((g << 16) + kPolyStructure);
     StructureGroup& group = groups[g];
     const int32_t n = PolygonCornerCount(p.flags);
     for (int32_t v = 0; v < n; ++v) {
@@ -184,7 +186,9 @@ void StructureManager::Build(WorldPolygonView* worldMesh) {
 
 void StructureManager::Draw(int32_t now, float frameTime) {
   if (mode == 1) {
-    shieldOffset += frameTime;
+    // The shield runs through its frames at one frame a tick.
+    shieldOffset = std::fmod(shieldOffset + frameTime, float(kShieldFrames));
+    ShieldTexture().SetFrame(static_cast<int>(shieldOffset), 1, 0);
     ShieldTexture().SetColor(0xC14040FF);
   } else if (mode == 2) {
     ArcTexture().SetFrame(arcFrame, 1, 0);
@@ -219,7 +223,7 @@ void StructureManager::DestroyGroup(int32_t group) {
     int32_t debris = 0;
     for (WorldPolygon& p : mesh->polygons) {
       if (!(p.flags & kPolyStructure) || static_cast<int32_t>(static_cast<uint32_t>(p.flags) >> 16) != group) continue;
-      p.flags |= kPolyDestroyed;
+      p.AddFlags(kPolyDestroyed);
       if (debris < kMaxDebrisPolygons) {
         SpawnDebrisParticles(p);
         ++debris;
@@ -243,9 +247,10 @@ void StructureManager::Command(int32_t kind, int32_t group) {
         for (WorldPolygon& p : mesh->polygons) {
           if ((p.flags & kPolyStructure) && static_cast<int32_t>(static_cast<uint32_t>(p.flags) >> 16) == group &&
               (p.flags & kPolyArcGlow)) {
-            p.flags |= kPolyGlow;
+            p.AddFlags(kPolyGlow);
           }
         }
+        mesh->SetAnimTexture(&ArcTexture());
       }
       mode = 2;
       if (!zapper) zapper = std::make_unique<ArcZapper>(&points);
@@ -254,9 +259,10 @@ void StructureManager::Command(int32_t kind, int32_t group) {
       if (mesh) {
         for (WorldPolygon& p : mesh->polygons) {
           if ((p.flags & kPolyStructure) && static_cast<int32_t>(static_cast<uint32_t>(p.flags) >> 16) == group) {
-            p.flags |= kPolyGlow;
+            p.AddFlags(kPolyGlow);
           }
         }
+        mesh->SetAnimTexture(&ShieldTexture());
       }
       mode = 1;
       break;
@@ -270,13 +276,25 @@ void StructureManager::Command(int32_t kind, int32_t group) {
 
 StructureManager* TheStructureManager() { return g_manager.get(); }
 
-void BuildStructureManager() {
+void BuildStructureManager(Mesh* worldMesh) {
   g_manager = std::make_unique<StructureManager>();
+  if (!g_worldPolygons && worldMesh) {
+    g_ownView = std::make_unique<WorldPolygonView>();
+    ViewOfMesh(worldMesh, g_ownView.get());
+    g_worldPolygons = g_ownView.get();
+  }
   g_manager->Build(WorldMeshPolygons());
 }
 
-void FreeStructureManager() { g_manager.reset(); }
+void FreeStructureManager() {
+  g_manager.reset();
+  if (g_ownView && g_worldPolygons == g_ownView.get()) g_worldPolygons = nullptr;
+  g_ownView.reset();
+}
 
 void DrawStructures() {
-  if (g_manager) g_manager->Draw(GameClock, 1.0f);
+  static int32_t lastDraw = 0;
+  const int32_t ticks = GameClock - lastDraw;
+  lastDraw = GameClock;
+  if (g_manager) g_manager->Draw(GameClock, ticks > 0 && ticks < 1000 ? float(ticks) : 0.0f);
 }

@@ -16,6 +16,7 @@
 struct WorldPolygon;
 struct WorldPolygonView;
 struct AnimTexture;
+struct Mesh;
 class GameObject;
 
 constexpr int32_t kStructureGroupCount = 512;
@@ -83,13 +84,14 @@ class StructureManager {
   PointList points;  // the arc source last, the spire tops first
   std::unique_ptr<ArcZapper> zapper;
   int32_t arcFrame = 0;
-  float shieldOffset = 0;
+  float shieldOffset = 0;  // the shield's frame position, advanced by the frame time
 };
 
 // The manager of the mission (single-player load makes it), or null.
 StructureManager* TheStructureManager();
-// Mission load: the manager built on the world mesh the ground code keeps (none yet: no groups).
-void BuildStructureManager();
+// Mission load: the manager built on the installed polygon view, or else on a view of the
+// given world mesh (null: no groups).
+void BuildStructureManager(Mesh* worldMesh);
 void FreeStructureManager();
 void DrawStructures();
 // The two animated textures of the structures, alive for the whole run.

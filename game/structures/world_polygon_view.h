@@ -1,13 +1,18 @@
 // The world mesh's first level of detail as the structures and the ground probes read it:
-// per polygon its material id, its flags word and its corners. The mesh loader is not built
-// yet in the game core; mission load (or a test) installs the polygons it has.
+// per polygon its material id, its flags word and its corners. Built from the loaded world
+// mesh at mission load (or filled by a test); a view of a drawn mesh keeps each polygon's
+// drawn flags word in step, so a destroyed polygon (flag 1) is no longer drawn.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "game/math/vec3.h"
+#include "obj3d/mesh_model.h"
 
-// Polygon flags of the world mesh.
+struct Mesh;
+struct AnimTexture;
+
+// Polygon flags of the world mesh (corner counts as the mesh's own PolygonCornerCount reads).
 constexpr int32_t kPolyDestroyed = 0x1;
 constexpr int32_t kPolyStructure = 0x2;
 constexpr int32_t kPolyArcGlow = 0x10;
@@ -20,11 +25,24 @@ struct WorldPolygon {
   int32_t material = 0;
   int32_t flags = 0;
   Vec3 corners[8];
-};
+  int32_t* drawnFlags = nullptr;  // the mesh polygon's own flags word, or null
 
-// The number of corners a polygon's flags give it: 3, 4 or 8 (3 when none or 0x80 is set).
-int32_t PolygonCornerCount(int32_t flags);
+  // Sets flag bits here and on the drawn polygon.
+  void AddFlags(int32_t bits) {
+    flags |= bits;
+    if (drawnFlags) *drawnFlags |= bits;
+  }
+};
 
 struct WorldPolygonView {
   std::vector<WorldPolygon> polygons;
+  Mesh* mesh = nullptr;  // the drawn world mesh, or null
+
+  // Puts an animated texture into the drawn mesh's slots (nothing without a mesh).
+  void SetAnimTexture(AnimTexture* texture);
 };
+
+// The view of a loaded mesh's level 0: the material id of a polygon is its auxiliary word (the
+// word the model compiler keeps per polygon; structure groups use 1000 and up), its corners
+// those of the mesh as loaded (with the load scale). An empty view for null or an unloaded mesh.
+void ViewOfMesh(Mesh* mesh, WorldPolygonView* out);

@@ -1,5 +1,7 @@
 #include "game/world/armed_units.h"
 
+#include <cmath>
+
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/vec3.h"
@@ -11,6 +13,7 @@ namespace {
 constexpr int32_t kHoverLow = 160;
 constexpr int32_t kHoverHigh = 200;
 constexpr int32_t kDefaultMuzzleHeight = 600;
+constexpr int32_t kModelHeadingOffset = 2048;  // the models face backwards
 
 Vec3i MuzzleAbove(const GameObject& o) {
   const int32_t height = o.hasCollisionModel ? o.modelMax.y - o.modelMin.y : kDefaultMuzzleHeight;
@@ -69,9 +72,22 @@ intptr_t BaseDefence::HandleMessage(const ObjectMessage& message) {
   return AnswerWithAi(ai.get(), message, result);
 }
 
-bool BaseDefenceMuzzleFromJoints(const BaseDefence&, Vec3i*) {
-  // The base defence models' joints are not built yet: no muzzle from them.
-  return false;
+bool BaseDefenceMuzzleFromJoints(BaseDefence& unit, Vec3i* muzzle) {
+  HierObject* model = unit.jointModel;
+  if (!model || model->partCount < 3 || !unit.VisibilityDue()) return false;
+  unit.jointRoot.SetPosition(unit.position.x, unit.position.y, unit.position.z);
+  unit.jointRoot.SetAngles(0, 0, (unit.heading + kModelHeadingOffset) & 0xFFF);
+  unit.jointRoot.world = unit.jointRoot.copy;
+  // Each joint carries the turret heading, the barrel joints the pitch as well, so that every
+  // offset is taken along the turned turret.
+  model->SetPartAngles(0, 0, 0, unit.turretAngle);
+  model->SetPartAngles(1, unit.pitchOffset, 0, unit.turretAngle);
+  model->SetPartAngles(2, unit.pitchOffset, 0, unit.turretAngle);
+  model->UpdateTransforms(unit.jointRoot);
+  const Matrix4& barrel = model->parts[2].world.world;
+  *muzzle = Vec3i{static_cast<int32_t>(std::lround(barrel.at(0, 3))), static_cast<int32_t>(std::lround(barrel.at(1, 3))),
+                  static_cast<int32_t>(std::lround(barrel.at(2, 3)))};
+  return true;
 }
 
 // ---- Hovertanks ----------------------------------------------------------------------------

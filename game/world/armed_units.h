@@ -9,6 +9,7 @@
 #include "game/pods/speed_controller.h"
 #include "game/sound/object_sound.h"
 #include "game/world/pooled_object.h"
+#include "obj3d/hier_object.h"
 
 class BaseDefence : public PooledObject {
  public:
@@ -26,6 +27,8 @@ class BaseDefence : public PooledObject {
   int32_t modeWord = 2;
   int32_t aiComponent = 0;  // E_AIRD's 240
   Vec3i muzzle;
+  HierObject* jointModel = nullptr;  // the defence's own jointed model, when it has one
+  Transform jointRoot;               // the model's placement in the world
   std::unique_ptr<AICORE> ai;
 };
 
@@ -55,6 +58,8 @@ class HoverTank : public PooledObject {
 // first non-null answer is the result.
 intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first);
 
-// The muzzle point of a base defence from the joints of its model; false while the models do
-// not give the joints (the muzzle then stands straight above the position).
-bool BaseDefenceMuzzleFromJoints(const BaseDefence& unit, Vec3i* muzzle);
+// The muzzle point of a base defence from the joints of its jointed model: the model faces the
+// heading turned by 2048, the three joints turn with the turret angle, joints 2 and 3 also take
+// the barrel pitch, and the muzzle is joint 3's origin. False without a model of three joints or while the
+// defence is not due for drawing (the muzzle then stands straight above the position).
+bool BaseDefenceMuzzleFromJoints(BaseDefence& unit, Vec3i* muzzle);

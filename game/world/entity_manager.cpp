@@ -8,6 +8,7 @@
 #include "game/math/mesh_extents.h"
 #include "game/math/random.h"
 #include "game/math/random_table.h"
+#include "game/math/vis_entry.h"
 #include "game/math/angles.h"
 #include "game/pods/speed_controller.h"
 #include "game/object/message_dispatch.h"
@@ -18,6 +19,8 @@
 #include "game/world/collision_grid.h"
 #include "obj3d/render_settings.h"
 #include "obj3d/compiled_mesh.h"
+#include "obj3d/render_backend.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/shared_meshes.h"
 #include "obj3d/sprite_material.h"
 
@@ -289,6 +292,9 @@ EntityPools* Entities() { return g_pools.get(); }
 
 void CreateEntityPools() {
   FreeEntityPools();
+  // Placed objects take visibility entries; mission load makes the list first, and a set-up
+  // without it gets one here.
+  if (!VisListExists()) CreateVisList(kVisEntryCount);
   g_pools = std::make_unique<EntityPools>();
   EntityPools& p = *g_pools;
   MakePool(p.projectilePool, p.projectiles, kProjectilePoolSize, "Allocated projectiles\n");
@@ -350,7 +356,7 @@ void ClearEntities() {
   ClearPooled(p.modules);
   ClearPooled(p.fragments);
   p.effects.ForEach([&p](Effect* e) {
-    e->light.Release();
+    e->Release();
     p.effects.Free(e);
   });
   ClearRecords(p.smoke);
@@ -399,7 +405,7 @@ void UpdateEntities() {
   TickPooled(p.fragments);
   p.effects.ForEach([&p](Effect* e) {
     if (e->Tick()) return;
-    e->light.Release();
+    e->Release();
     p.effects.Free(e);
   });
   p.smoke.ForEach([&p](SmokePuff* s) {
@@ -476,11 +482,18 @@ void DrawEntities() {
     s->Draw();
     ++EntitiesDrawn;
   }
-  for (RainDrop* r = p.rain.head; r; r = r->poolNext) {
-    if (r->position.y > r->floor) continue;  // only above its floor
-    DrawSpriteAt(nullptr, r->position.x, r->position.y, r->position.z,
-                 static_cast<float>(r->size), 0xFF002A2A);
-    ++EntitiesDrawn;
+  // A drop is an opaque streak over the way it fell in its last tick; the line state is set
+  // once for all of them.
+  if (p.rain.head) {
+    RenderBackend& backend = ActiveRenderBackend();
+    backend.LineState(1);
+    for (RainDrop* r = p.rain.head; r; r = r->poolNext) {
+      if (r->position.y > r->floor) continue;  // only above its floor
+      const Vec3 at{float(r->position.x), float(r->position.y), float(r->position.z)};
+      Draw3DLineInState(Vec3{at.x, at.y - float(kRainFallPerTick), at.z}, at, kRainColour);
+      ++EntitiesDrawn;
+    }
+    backend.LineState(0);
   }
 }
 

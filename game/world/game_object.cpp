@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "common/saturate.h"
+#include "game/math/vis_entry.h"
+
 #include "game/ai/ai_console_seam.h"
 #include "game/ai/ground_seam.h"
 #include "game/ai/search_flags.h"
@@ -120,11 +122,7 @@ void GameObject::Init(int32_t verticalSpeed, int32_t flags, int32_t turn, int32_
     destroyNotify = 0;
     contactPoints = nullptr;
     contactFlag = 0;
-    // Speed along heading and pitch; a positive pitch points up (negative y).
-    const float horizontal = static_cast<float>(speed) * TableCos(pitch);
-    velocity.x = AddSin(0, horizontal, heading);
-    velocity.z = AddCos(0, horizontal, heading);
-    velocity.y = AddSin(0, static_cast<float>(-speed), pitch);
+    velocity = PolarOffset3D(speed, heading, pitch);
   }
   velocity.y += verticalSpeed;
   previousPosition = position;
@@ -292,6 +290,8 @@ uint32_t GameObject::TeamColour() const {
   const int32_t index = TeamIndex();
   return index >= 0 && index <= 3 ? kColours[index] : 0xFFFFFFFF;
 }
+
+bool GameObject::VisibilityDue() const { return !visEntry || visEntry->countdown == 0; }
 
 bool GameObject::HasGodMode() const {
   if (!isLocalPlayer) return false;

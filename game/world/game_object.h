@@ -14,6 +14,7 @@
 
 struct GroundPolygon;
 struct CollisionNode;
+struct VisEntry;
 struct Mesh;
 
 // Motion flags, as the movement step reads them.
@@ -201,6 +202,10 @@ class GameObject : public AiObject {
   int32_t groundTestHeight = 0;
   int32_t statusFlags = 0;
   CollisionNode* gridEntry = nullptr;   // owned by the object, released with it
+  // The visibility entry of a drawn pooled object or shot (released with it), or null.
+  VisEntry* visEntry = nullptr;
+  // Due for drawing: no entry, or its countdown has run out.
+  bool VisibilityDue() const;
   // Support outputs of the collision grid, good for the current step only: the supporting
   // volume's owner (by id), its top and whether the object is only near it.
   int32_t supportId = 0;

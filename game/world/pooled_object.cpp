@@ -1,6 +1,7 @@
 #include "game/world/pooled_object.h"
 
 #include "game/kinds/kind_names.h"
+#include "game/math/vis_entry.h"
 #include "game/net/net_send_seam.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
@@ -62,6 +63,7 @@ bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int
   pitch = newPitch;
   speed = newSpeed;
   fromNetwork = newId == -2 ? 1 : 0;
+  if (kind != E_XMESH) visEntry = AllocVisEntry(&position);
   age = 0;
   handle = -1;
   Register();
@@ -79,6 +81,8 @@ bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int
 }
 
 void PooledObject::Remove() {
+  ReleaseVisEntry(visEntry);
+  visEntry = nullptr;
   if (gridEntry) {
     RemoveCollisionNode(gridEntry);
     gridEntry = nullptr;
@@ -93,6 +97,7 @@ void PooledObject::Remove() {
 bool PooledObject::Tick() {
   ++age;
   if (age <= 0) return true;
+  if (age == 1 && visEntry) visEntry->countdown = 0;
   if (!alive) return false;
   if (kind == E_MODULE) motionFlags = age < kOwnerIgnoredUntilAge ? 131 : 163;
   MoveStep(age < kOwnerIgnoredUntilAge ? ownerId : 0);
@@ -106,6 +111,7 @@ intptr_t PooledObject::HandleMessage(const ObjectMessage& message) {
 }
 
 const Transform* PooledObject::GetRenderPart() {
+  if (!VisibilityDue()) return nullptr;
   transform.SetPosition(position.x, position.y, position.z);
   transform.SetAngles(0, 0, heading);
   return &transform;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ai/ground_seam.h"
+#include "game/ai/motion_seam.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int32_t kArrivalDistance = 400;
 constexpr int32_t kNearTurnDistance = 20000;
+constexpr int32_t kPathTakeOffHeight = 2000;
 constexpr int32_t kScanLimit = 30720;
 constexpr int32_t kTurnedWithin = 10;
 
@@ -181,7 +183,7 @@ void Raven::NextOrder() {
   if (!destinationActive && Multiplayer) SendDestroyAck(id, position.y + 800);
 }
 
-void Raven::FlightStep() {
+void Raven::RavenFlightStep() {
   ++stateTicks;
   if (destinationActive) {
     previousDistance = distance;
@@ -257,12 +259,14 @@ void Raven::FlightStep() {
 }
 
 bool Raven::Tick() {
-  if (ai) ai->Tick(false, nullptr);
+  int32_t aiMode = -1;
+  if (ai) ai->Tick(false, &aiMode);
   if (firstTick && age >= 0) {
+    // A raven that the AI has following a path starts low; the others at their cruise height.
     firstTick = 0;
-    position.y = GroundUnderSquare(position) - plan.cruiseHeight;
+    position.y = GroundUnderSquare(position) - (aiMode == M_PATHFOLLOW ? kPathTakeOffHeight : plan.cruiseHeight);
   }
-  FlightStep();
+  RavenFlightStep();
   return PooledObject::Tick();
 }
 

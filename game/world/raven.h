@@ -48,7 +48,8 @@ class Raven : public PooledObject, public TransportUnit {
 
   // Sets a destination in a mode (2 delivery, 5 path) with its request index and kind.
   void SetDestination(const Vec3i& point, int32_t mode, int32_t index, int32_t cargoKind);
-  void FlightStep();
+  // One step of the flight model (thrust, climb and the flight states).
+  void RavenFlightStep();
 
   std::unique_ptr<AICORE> ai;
   FlightPlan plan;

@@ -1,6 +1,7 @@
 #include "game/world/structure.h"
 
 #include "game/kinds/kind_names.h"
+#include "game/math/keep_lower.h"
 #include "game/math/random.h"
 #include "game/object/message_codes.h"
 #include "game/perf/perf_counters.h"
@@ -19,8 +20,11 @@ constexpr int32_t kStartSound = 87;
 }  // namespace
 
 void ElevatorPlatform::Start(int32_t subKind, int32_t startHeight, int32_t flagsHeight, int32_t mapType) {
-  low = startHeight < flagsHeight ? startHeight : flagsHeight;
-  high = startHeight < flagsHeight ? flagsHeight : startHeight;
+  // The smaller height is the low stop, the other the high one.
+  LowestValue stops{startHeight};
+  high = flagsHeight;
+  KeepLower(&stops, &high);
+  low = stops.minimum;
   int32_t raise = 0;
   if (subKind == E_ELEVATOR_LLIBBASB || subKind == E_ELEVATOR_LLIBBASA) raise = 600;
   if (subKind == E_ELEVATOR_LSHIELDB) raise = 640;

@@ -3,15 +3,10 @@
 #include "game/ai/ground_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
+#include "game/math/vis_entry.h"
 #include "game/messages/camera_step.h"
 #include "game/math/transform.h"
 #include "game/view/view_shake.h"
-
-namespace {
-
-constexpr int32_t kRainFallPerTick = 1000;
-
-}  // namespace
 
 void Effect::Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float startSize,
                    int32_t number) {
@@ -30,6 +25,30 @@ void Effect::Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float 
   measuring = 0;
   light.Release();
   material = nullptr;
+  if (!visEntry) visEntry = AllocVisEntry(&position);
+  visEntry->countdown = 0;
+}
+
+void Effect::SetPosition(const Vec3i& at) {
+  position = at;
+  if (visEntry) visEntry->countdown = 0;
+}
+
+bool Effect::ShortLived() const {
+  switch (kind) {
+    case E_SHOCKWAVE: case E_SMALLSHOCKWAVE: case E_MEDIUMSHOCKWAVE: case E_TINYSHOCKWAVE:
+    case E_MSHOCK: case E_MPROTON:
+    case E_WAYPOINT: case E_MOON: case E_FIRE: case E_INFO: case E_SUN:
+      return false;
+    default:
+      return !(kind >= E_MARKER1 && kind <= E_DROP);
+  }
+}
+
+void Effect::Release() {
+  light.Release();
+  ReleaseVisEntry(visEntry);
+  visEntry = nullptr;
 }
 
 void Effect::StartKind() {
@@ -67,6 +86,7 @@ void Effect::SetLifetime(int32_t n) {
 }
 
 bool Effect::Tick() {
+  if (visEntry && visEntry->countdown != 0 && ShortLived()) return false;
   angle += spin;
   if (kind == E_REDFLASH) size -= 3000;
   if (kind == E_DROP) position.y += 32;

@@ -6,8 +6,11 @@
 #include "game/world/object_light.h"
 
 struct SpriteMaterial;
+struct VisEntry;
 
 constexpr int32_t kForever = 0x7FFFFFFF;
+constexpr int32_t kRainFallPerTick = 1000;
+constexpr uint32_t kRainColour = 0xFF002A2A;  // opaque, red 0, green 42, blue 42
 
 struct Effect {
   Effect* poolNext = nullptr;
@@ -27,11 +30,18 @@ struct Effect {
   uint8_t measuring = 0;   // a full shockwave still watching for the camera
   ObjectLight light;
   const SpriteMaterial* material = nullptr;
+  VisEntry* visEntry = nullptr;  // taken at the first start, kept while re-used in place
 
   void Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float startSize, int32_t number);
   // The per-kind start: spin, frame, light and whether the ring shakes the view.
   void StartKind();
-  void SetPosition(const Vec3i& at) { position = at; }
+  // Moves it and makes it due for drawing.
+  void SetPosition(const Vec3i& at);
+  // Neither growing nor kept for drawing (waypoint, moon, fire, info, sun, markers): such an
+  // effect ends as soon as it is not due for drawing.
+  bool ShortLived() const;
+  // Back to the pool: the light and the visibility entry go.
+  void Release();
   // Sets the end age to age + n (0 ends it now).
   void SetLifetime(int32_t n);
   // One tick; false when the effect has ended.

@@ -97,6 +97,26 @@ TEST_F(AnglesTest, HeadingBearingAndPolarOffsets) {
   EXPECT_EQ(AddCos(10.0f, 0.6f, 0), 11);  // 10.6 rounds up
 }
 
+TEST_F(AnglesTest, PolarOffset3DGoesAlongHeadingAndPitch) {
+  // Heading 0 is +z, 1024 is +x; a positive pitch points up (negative y).
+  const struct {
+    int32_t distance, heading, pitch;
+    Vec3i want;
+  } cases[] = {
+      {1000, 0, 0, {0, 0, 1000}},       {1000, 1024, 0, {1000, 0, 0}},
+      {1000, 2048, 0, {0, 0, -1000}},   {1000, 0, 1024, {0, -1000, 0}},
+      {1000, 0, -1024, {0, 1000, 0}},   {1000, 512, 512, {500, -707, 500}},
+      {-200, 1024, 0, {-200, 0, 0}},    {0, 777, 333, {0, 0, 0}},
+      {1000, 4096 + 1024, 0, {1000, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const Vec3i v = PolarOffset3D(c.distance, c.heading, c.pitch);
+    EXPECT_NEAR(v.x, c.want.x, 1) << c.distance << " " << c.heading << " " << c.pitch;
+    EXPECT_NEAR(v.y, c.want.y, 1) << c.distance << " " << c.heading << " " << c.pitch;
+    EXPECT_NEAR(v.z, c.want.z, 1) << c.distance << " " << c.heading << " " << c.pitch;
+  }
+}
+
 TEST(Vec3iTest, DistanceIsCoarseAndNeverOverflows) {
   struct Case { Vec3i a, b; int distance, distanceXZ; };
   const Case cases[] = {

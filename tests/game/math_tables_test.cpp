@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/math/mesh_extents.h"
@@ -24,6 +25,22 @@ TEST(RandTest, ClassicFifteenBitSequence) {
     ASSERT_GE(v, 0);
     ASSERT_LE(v, quarn::kRandMax);
   }
+}
+
+TEST(RandTest, RandomUnitSpreadsTheFifteenBitsOverZeroToOne) {
+  quarn::srand(1);
+  const int first[] = {41, 18467, 6334, 26500};
+  for (int v : first) EXPECT_FLOAT_EQ(RandomUnit(), float(v) / 32767.0f);
+  float low = 1, high = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float u = RandomUnit();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LE(u, 1.0f);
+    low = std::min(low, u);
+    high = std::max(high, u);
+  }
+  EXPECT_LT(low, 0.001f);
+  EXPECT_GT(high, 0.999f);
 }
 
 TEST(RandomTableTest, IntFillRanges) {

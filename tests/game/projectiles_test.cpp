@@ -7,6 +7,7 @@
 
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
+#include "game/math/vis_entry.h"
 #include "game/world/collision_grid.h"
 #include "tests/game/world_test_support.h"
 
@@ -219,6 +220,51 @@ TEST_F(ProjectileTest, FragmentsLiveTheirLifetimeAndEjectSeatsShootUp) {
   int32_t ticks = 1;
   while (seat->Tick()) ++ticks;
   EXPECT_EQ(ticks, 120);
+}
+
+TEST_F(ProjectileTest, ShotsAreDrawnOnlyWhileDueAndInstantShotsNever) {
+  const int32_t before = TheVisList().count;
+  Projectile* shot = Launch(E_ROCKEYE, Vec3i{0, -1000, 0}, 0, 0, 100, 50);
+  ASSERT_NE(shot->visEntry, nullptr);
+  EXPECT_EQ(TheVisList().count, before + 1);
+  const Transform* part = shot->GetRenderPart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->lastPosition[2], shot->position.z);
+  shot->visEntry->countdown = 4;
+  EXPECT_EQ(shot->GetRenderPart(), nullptr) << "its countdown runs: not drawn";
+  // No trail while it is not due either.
+  const int32_t smoke = P().smoke.count;
+  for (int32_t i = 0; i < 4; ++i) shot->Tick();
+  EXPECT_EQ(P().smoke.count, smoke);
+  shot->visEntry->countdown = 0;
+  for (int32_t i = 0; i < 4; ++i) shot->Tick();
+  EXPECT_GT(P().smoke.count, smoke);
+  RunOut(shot);
+  EXPECT_EQ(TheVisList().count, before) << "its removal gave the entry back";
+
+  Projectile* instant = Launch(E_B1FLASH, Vec3i{0, -1000, 0}, 0, 0, 100, 50, -1, kShotInstant);
+  EXPECT_EQ(instant->visEntry, nullptr);
+  EXPECT_EQ(instant->GetRenderPart(), nullptr);
+  EXPECT_EQ(TheVisList().count, before);
+  RunOut(instant);
+}
+
+TEST_F(ProjectileTest, ABombletDoesNotFallUntilItBursts) {
+  const struct {
+    int32_t subKind;
+    bool falls;
+  } cases[] = {{E_BOMBLET, false}, {E_GRENADE1, true}, {E_MORTAR, true}, {E_ROLLER1, true}, {E_B1FLASH, false}};
+  for (const auto& c : cases) {
+    Projectile* p = Launch(c.subKind, Vec3i{0, -5000, 0}, 0, 0, 100, 500);
+    EXPECT_EQ(p->gravity != 0, c.falls) << KindToName(c.subKind);
+    if (c.subKind == E_BOMBLET) {
+      const int32_t y = p->position.y;
+      p->fuse = 1000;
+      for (int32_t i = 0; i < 10; ++i) p->Tick();
+      EXPECT_EQ(p->position.y, y) << "it drifts level";
+    }
+    RunOut(p, 0);
+  }
 }
 
 }  // namespace

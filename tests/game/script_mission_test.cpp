@@ -384,7 +384,7 @@ TEST_F(MissionScriptTest, MenuItemsBecomeEvents) {
 }
 
 // The demo's patrol mission: greeting, two teams, the player registered, a count of the
-// seconds and victory at the tenth.
+// seconds, the city's destructible building blown up at the fifth and victory at the tenth.
 TEST_F(MissionScriptTest, PatrolMission) {
   const char* source = std::getenv("QUARN_SOURCE_DIR");
   ASSERT_TRUE(source);
@@ -405,7 +405,13 @@ TEST_F(MissionScriptTest, PatrolMission) {
   for (int second = 1; second <= 9; ++second) {
     services.calls.clear();
     script.Tick();
-    EXPECT_EQ(services.calls, (Calls{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"}));
+    Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
+    if (second == 5) {
+      // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
+      expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
+                                       "MeshObjectCommand(0,0,0,0,0)", "SendToId(203,10,203,0)"});
+    }
+    EXPECT_EQ(services.calls, expected) << second;
   }
   services.calls.clear();
   script.Tick();

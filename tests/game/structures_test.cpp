@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "game/kinds/kind_names.h"
+#include "game/structures/mesh_object_command.h"
 #include "game/structures/world_polygon_view.h"
+#include "game/world/structure.h"
+#include "obj3d/anim_texture.h"
+#include "obj3d/mesh.h"
+#include "obj3d/mesh_model.h"
 #include "tests/game/world_test_support.h"
 
 namespace {
@@ -26,7 +31,15 @@ class StructureTest : public WorldTest {
  protected:
   void TearDown() override {
     manager_.reset();
+    FreeStructureManager();
+    SetWorldMeshPolygons(nullptr);
     WorldTest::TearDown();
+  }
+  // The mission's manager, which the in-game mesh objects and the script commands reach.
+  StructureManager& BuildMissionManager() {
+    SetWorldMeshPolygons(&mesh_);
+    BuildStructureManager(nullptr);
+    return *TheStructureManager();
   }
   StructureManager& Build() {
     manager_ = std::make_unique<StructureManager>();
@@ -119,6 +132,108 @@ TEST_F(StructureTest, AShieldBarrierGlowsAndSelectsTheShieldMode) {
   EXPECT_EQ(m.mode, 1);
   EXPECT_EQ(mesh_.polygons[0].flags & kPolyGlow, kPolyGlow);
   EXPECT_EQ(mesh_.polygons[1].flags & kPolyGlow, 0);
+}
+
+// A drawn world mesh of quads standing side by side along x, each with its auxiliary word.
+class DrawnMesh {
+ public:
+  explicit DrawnMesh(const std::vector<int32_t>& tags) {
+    model_.vertices.resize(tags.size() * 4);
+    model_.cornerVertices.resize(tags.size() * 4);
+    model_.polygons.resize(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) {
+      const float x = float(i) * 1000;
+      const float corners[4][3] = {{x, 0, 0}, {x + 500, 0, 0}, {x + 500, -800, 0}, {x, -800, 0}};
+      for (size_t k = 0; k < 4; ++k) {
+        MeshVertex& v = model_.vertices[i * 4 + k];
+        v.x = corners[k][0], v.y = corners[k][1], v.z = corners[k][2];
+        model_.cornerVertices[i * 4 + k] = &v;
+      }
+      MeshPolygon& p = model_.polygons[i];
+      p.flags = kPolyFour;
+      p.tag = tags[i];
+      p.corners = &model_.cornerVertices[i * 4];
+    }
+    model_.polygonCount = int32_t(tags.size());
+    mesh_.lods[0] = &model_;
+  }
+  ~DrawnMesh() { mesh_.lods[0] = nullptr; }
+  Mesh& mesh() { return mesh_; }
+  MeshPolygon& polygon(size_t i) { return model_.polygons[i]; }
+
+ private:
+  MeshModel model_;
+  Mesh mesh_;
+};
+
+TEST_F(StructureTest, AViewOfTheDrawnWorldMeshDestroysItsPolygons) {
+  DrawnMesh drawn({1000, 0, 1000, 1003});
+  ViewOfMesh(&drawn.mesh(), &mesh_);
+  ASSERT_EQ(mesh_.polygons.size(), 4u);
+  EXPECT_EQ(mesh_.polygons[3].material, 1003) << "the material id is the auxiliary word";
+  EXPECT_EQ(mesh_.polygons[2].corners[2], (Vec3{2500, -800, 0}));
+  StructureManager& m = BuildMissionManager();
+  EXPECT_EQ(drawn.polygon(0).flags, kPolyFour | kPolyStructure) << "group 0's mark reaches the drawn polygon";
+  EXPECT_EQ(drawn.polygon(3).flags, kPolyFour | (3 << 16) | kPolyStructure);
+  EXPECT_EQ(drawn.polygon(1).flags, kPolyFour);
+  int32_t objectId = 0;
+  ASSERT_TRUE(m.groupMap.GetValue(0, &objectId));
+  SendToId(objectId, MSG_DESTROY, objectId);
+  // Destroyed polygons are hidden: the world-mesh draw skips them.
+  EXPECT_TRUE(drawn.polygon(0).flags & kPolyHidden);
+  EXPECT_TRUE(drawn.polygon(2).flags & kPolyHidden);
+  EXPECT_FALSE(drawn.polygon(1).flags & kPolyHidden);
+  EXPECT_FALSE(drawn.polygon(3).flags & kPolyHidden);
+  // No mesh, or a mesh without a first level, gives an empty view.
+  Mesh empty;
+  ViewOfMesh(&empty, &mesh_);
+  EXPECT_TRUE(mesh_.polygons.empty());
+  ViewOfMesh(nullptr, &mesh_);
+  EXPECT_TRUE(mesh_.polygons.empty());
+}
+
+TEST_F(StructureTest, TheShieldRunsItsFramesOnTheDrawnMeshByFrameTime) {
+  DrawnMesh drawn({1020});
+  ViewOfMesh(&drawn.mesh(), &mesh_);
+  StructureManager& m = Build();
+  m.Command(E_SHIELDBARRIER, 20);
+  EXPECT_EQ(drawn.mesh().animSlots[0], &ShieldTexture()) << "the glowing polygons show the shield";
+  EXPECT_EQ(drawn.polygon(0).flags & kPolyGlow, kPolyGlow);
+  // Frame = the offset advanced by the frame time, wrapping after the 16 frames.
+  const struct {
+    float frameTime;
+    float offset;
+  } steps[] = {{1, 1}, {2.5f, 3.5f}, {0, 3.5f}, {12, 15.5f}, {1, 0.5f}, {40, 8.5f}};
+  for (const auto& step : steps) {
+    m.Draw(100, step.frameTime);
+    EXPECT_FLOAT_EQ(m.shieldOffset, step.offset) << step.frameTime;
+  }
+}
+
+TEST_F(StructureTest, ScriptCommandsReachMeshObjectsByMeshId) {
+  mesh_.polygons = {Quad(1000, 0, 0, 0), Quad(1006, 0, 0, 0), Quad(1007, 0, 0, 0)};
+  StructureManager& m = BuildMissionManager();
+  int32_t group6 = 0, group7 = 0;
+  ASSERT_TRUE(m.groupMap.GetValue(6, &group6));
+  ASSERT_TRUE(m.groupMap.GetValue(7, &group7));
+  // A kind that converts nothing only answers the object's id; unknown mesh ids answer 0.
+  EXPECT_EQ(MeshObjectCommand(0, 0, 0, 6, 0), group6);
+  EXPECT_EQ(MeshObjectCommand(0, E_XMESH, 0, 7, 0), group7);
+  for (int32_t unknown : {1, 511, -1, 100000}) EXPECT_EQ(MeshObjectCommand(0, 0, 0, unknown, 0), 0) << unknown;
+  EXPECT_EQ(m.mode, 0);
+  // A conversion turns the object into the kind and the manager hears it for the group.
+  EXPECT_EQ(MeshObjectCommand(1, E_SHIELDBARRIER, 3, 6, group7), group6);
+  const GameObject* converted = ById(group6);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->kind, E_SHIELDBARRIER);
+  EXPECT_EQ(converted->subKind, 3);
+  EXPECT_EQ(converted->ownerId, group7);
+  EXPECT_EQ(m.mode, 1);
+  EXPECT_EQ(mesh_.polygons[1].flags & kPolyGlow, kPolyGlow);
+  EXPECT_EQ(MeshObjectCommand(0, E_SPIRE2, 0, 7, 0), group7);
+  EXPECT_EQ(m.spireGroup[1], 7);
+  // A converted object is no longer an in-game mesh object.
+  EXPECT_EQ(MeshObjectCommand(0, 0, 0, 6, 0), 0);
 }
 
 }  // namespace

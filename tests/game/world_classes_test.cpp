@@ -12,7 +12,13 @@
 #include "game/structures/structure_manager.h"
 #include "game/structures/world_polygon_view.h"
 #include "game/towers/tower_list.h"
+#include "game/ai/ai_core.h"
+#include "game/ai/motion_seam.h"
+#include "game/math/keep_lower.h"
+#include "game/math/vis_entry.h"
+#include "game/world/armed_units.h"
 #include "game/world/raven.h"
+#include "tests/game/world_fake_ground.h"
 #include "tests/game/world_test_support.h"
 
 namespace {
@@ -236,7 +242,7 @@ TEST_F(WorldClassesTest, AnInGameMeshObjectDestroysItsGroup) {
   p.corners[2] = Vec3{0, 0, 100};
   mesh.polygons.push_back(p);
   SetWorldMeshPolygons(&mesh);
-  BuildStructureManager();
+  BuildStructureManager(nullptr);
   int32_t objectId = 0;
   ASSERT_TRUE(TheStructureManager()->groupMap.GetValue(7, &objectId));
   SendToId(objectId, MSG_DESTROY, 1);
@@ -244,6 +250,128 @@ TEST_F(WorldClassesTest, AnInGameMeshObjectDestroysItsGroup) {
   EXPECT_EQ(probe_.Count(MSG_XMESHGONE), 1);
   FreeStructureManager();
   SetWorldMeshPolygons(nullptr);
+}
+
+TEST(KeepLowerTest, KeepsTheLowestAndHandsBackTheOther) {
+  const struct {
+    int32_t minimum, value, kept, handedBack, answer;
+  } cases[] = {
+      {100, 50, 50, 100, 100}, {100, 100, 100, 100, 100}, {100, 150, 100, 150, 100},
+      {-53012, -7257, -53012, -7257, -53012}, {0, -1, -1, 0, 0}, {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    LowestValue record{c.minimum};
+    int32_t value = c.value;
+    EXPECT_EQ(KeepLower(&record, &value), c.answer);
+    EXPECT_EQ(record.minimum, c.kept);
+    EXPECT_EQ(value, c.handedBack);
+  }
+}
+
+TEST_F(WorldClassesTest, PooledObjectsTakeVisibilityEntriesExceptMeshObjects) {
+  const int32_t before = TheVisList().count;
+  auto* tower = static_cast<PooledObject*>(ById(Make(E_TOWER)));
+  ASSERT_NE(tower, nullptr);
+  ASSERT_NE(tower->visEntry, nullptr);
+  EXPECT_EQ(tower->visEntry->position, &tower->position);
+  EXPECT_EQ(TheVisList().count, before + 1);
+  EXPECT_NE(tower->GetRenderPart(), nullptr) << "a new entry is due";
+  tower->visEntry->countdown = 3;
+  EXPECT_EQ(tower->GetRenderPart(), nullptr) << "not drawn while the countdown runs";
+  // At age 1 the object is due again.
+  tower->age = 0;
+  ASSERT_TRUE(tower->Tick());
+  EXPECT_EQ(tower->visEntry->countdown, 0);
+  EXPECT_NE(tower->GetRenderPart(), nullptr);
+
+  Structure* mesh = CreateStaticObject(E_XMESH, E_XMESH, Vec3i{0, 0, 0}, 100, 3, 6);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->visEntry, nullptr) << "in-game mesh objects are drawn with the world mesh";
+  EXPECT_EQ(TheVisList().count, before + 1);
+  ClearEntities();
+  EXPECT_EQ(TheVisList().count, before) << "every removal gives its entry back";
+}
+
+TEST_F(WorldClassesTest, ShortLivedEffectsEndWhenNotDueForDrawing) {
+  const int32_t before = TheVisList().count;
+  const struct {
+    int32_t kind;
+    bool keepsLiving;
+  } cases[] = {{E_BURST, false}, {E_REDFLASH, false}, {E_SHOCKWAVE, true}, {E_MSHOCK, true},
+               {E_WAYPOINT, true}, {E_SUN, true}, {E_MARKER1, true}, {E_DROP, true}};
+  for (const auto& c : cases) {
+    Effect* e = SpawnEffect(c.kind, 0, -1000, 0, 0, 0);
+    ASSERT_NE(e, nullptr) << c.kind;
+    ASSERT_NE(e->visEntry, nullptr);
+    EXPECT_TRUE(e->Tick()) << "due: it lives on " << c.kind;
+    e->visEntry->countdown = 2;
+    EXPECT_EQ(e->Tick(), c.keepsLiving) << c.kind;
+    e->SetPosition(Vec3i{5, -1000, 5});
+    EXPECT_EQ(e->visEntry->countdown, 0) << "moving it makes it due";
+  }
+  EXPECT_EQ(TheVisList().count, before + int32_t(std::size(cases)));
+  ClearEntities();
+  EXPECT_EQ(TheVisList().count, before);
+}
+
+TEST_F(WorldClassesTest, ARavenOnAPathTakesOffLow) {
+  FakeGround ground(-500.0f, 0.0f, 0.0f);
+  for (bool onPath : {false, true}) {
+    SCOPED_TRACE(onPath ? "following a path" : "not on a path");
+    auto* raven = static_cast<Raven*>(ById(Make(E_RAVEN, 0, 0, Vec3i{0, -9000, 0})));
+    ASSERT_NE(raven, nullptr);
+    ASSERT_NE(raven->ai, nullptr);
+    ASSERT_NE(raven->ai->motion(), nullptr);
+    if (onPath) raven->ai->motion()->GoPosition(M_PATHFOLLOW, nullptr);
+    raven->age = 0;
+    raven->Tick();
+    // Its first flight step moves it a little from the take-off height.
+    EXPECT_NEAR(raven->position.y, onPath ? -500 - 2000 : -500 - raven->plan.cruiseHeight, 200)
+        << raven->plan.cruiseHeight;
+    ClearEntities();
+  }
+}
+
+TEST_F(WorldClassesTest, ABaseDefenceAimsFromItsJoints) {
+  auto* defence = static_cast<BaseDefence*>(ById(Make(E_BASED, 0, 0, Vec3i{1000, -200, 3000})));
+  ASSERT_NE(defence, nullptr);
+  Vec3i muzzle;
+  EXPECT_FALSE(BaseDefenceMuzzleFromJoints(*defence, &muzzle)) << "no jointed model";
+  // A turret on a base, a barrel root above it and a barrel 400 long; y grows downward.
+  HierObject model;
+  model.partCount = 3;
+  model.parts[1].parent = 1;
+  model.parts[1].offset[1] = -300;
+  model.parts[2].parent = 2;
+  model.parts[2].offset[2] = 400;
+  defence->jointModel = &model;
+  const struct {
+    int32_t heading, turret, pitch;
+    Vec3i want;
+  } cases[] = {
+      // The model faces backwards: heading 0 puts the barrel at -z.
+      {0, 0, 0, {1000, -500, 2600}},
+      {2048, 0, 0, {1000, -500, 3400}},
+      {0, 2048, 0, {1000, -500, 3400}},
+      {1024, 0, 0, {600, -500, 3000}},
+      {1024, 1024, 0, {1000, -500, 3400}},
+  };
+  for (const auto& c : cases) {
+    defence->heading = c.heading;
+    defence->turretAngle = c.turret;
+    defence->pitchOffset = c.pitch;
+    ASSERT_TRUE(BaseDefenceMuzzleFromJoints(*defence, &muzzle));
+    EXPECT_NEAR(muzzle.x, c.want.x, 2) << c.heading << " " << c.turret;
+    EXPECT_NEAR(muzzle.y, c.want.y, 2) << c.heading << " " << c.turret;
+    EXPECT_NEAR(muzzle.z, c.want.z, 2) << c.heading << " " << c.turret;
+  }
+  // Not due for drawing: the muzzle is not taken from the joints.
+  defence->visEntry->countdown = 5;
+  EXPECT_FALSE(BaseDefenceMuzzleFromJoints(*defence, &muzzle));
+  model.partCount = 2;
+  defence->visEntry->countdown = 0;
+  EXPECT_FALSE(BaseDefenceMuzzleFromJoints(*defence, &muzzle)) << "fewer than three joints";
+  defence->jointModel = nullptr;
 }
 
 }  // namespace

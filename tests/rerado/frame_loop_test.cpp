@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "game/math/transform.h"
 #include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
+#include "game/world/entity_manager.h"
+#include "obj3d/console_render_seam.h"
+#include "qpkapilib/qpkapi.h"
 #include "obj3d/render_view.h"
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
@@ -268,4 +272,40 @@ TEST_F(FrameLoopTest, ShiftQInSinglePlayerEndsTheMissionAfter120TicksWithTheResu
   EXPECT_LE(GameClock, pressed + 128);
   FreeInventory();
   std::remove("GamesOut.cfg");
+}
+
+// While it rains, each world step drops twenty new drops ahead of the camera.
+TEST_F(FrameLoopTest, RainFallsAheadOfTheCameraWhileItIsOn) {
+  InitSinCosTables();
+  ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
+  CreateEntityPools();
+  ASSERT_TRUE(ReadTestCamera("1000,-2000,3000,0,0"));
+  const int savedRain = RainOn;
+  auto step = [] {
+    RawTickCounter.fetch_add(4, std::memory_order_relaxed);
+    RunTicks();
+  };
+  RainOn = 0;
+  step();
+  EXPECT_EQ(Entities()->rain.count, 0);
+  RainOn = 1;
+  step();
+  ASSERT_EQ(Entities()->rain.count, 20);
+  // The drops fall around a point 5000 ahead (heading 0: +z), 10000 above the camera, less
+  // the one step they have fallen.
+  for (const RainDrop* d = Entities()->rain.head; d; d = d->poolNext) {
+    EXPECT_LE(std::abs(d->position.x - 1000), 10000);
+    EXPECT_LE(std::abs(d->position.z - 8000), 10000);
+    EXPECT_EQ(d->position.y, -12000 + 1000);
+  }
+  step();
+  EXPECT_EQ(Entities()->rain.count, 40);
+  RainOn = 0;
+  step();
+  EXPECT_EQ(Entities()->rain.count, 40) << "no new drops once it stopped";
+  RainOn = savedRain;
+  ReadTestCamera(nullptr);
+  FreeEntityPools();
+  QPKAPI::UnlogAllLibs();
+  FreeSinCosTables();
 }

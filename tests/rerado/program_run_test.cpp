@@ -297,3 +297,70 @@ TEST_F(ProgramRun, ConsoleWordsHideTheWorldMeshGroups) {
     }
   }
 }
+
+namespace {
+
+// Looking down a street of map 7 at its destructible building (the low one of the block just
+// off the centre), whose roof fills the middle of the lower half of the frame.
+constexpr const char* kBuildingCamera = "8625,-22000,-2000,0,-500";
+
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// Pixels of the region with a channel more than 24 apart.
+int DifferingIn(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int w, const Region& r) {
+  int differing = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int((a[i] >> (8 * c)) & 0xFF) - int((b[i] >> (8 * c)) & 0xFF)));
+      if (worst > 24) ++differing;
+    }
+  return differing;
+}
+
+// Pixels in the rain's dark teal (red 0, green and blue 42: 0, 40, 41 as the display's 16 bits
+// keep them).
+int RainPixels(const std::vector<uint32_t>& frame) {
+  return int(std::count_if(frame.begin(), frame.end(), [](uint32_t p) {
+    const int r = int(p >> 16) & 0xFF, g = int(p >> 8) & 0xFF, b = int(p) & 0xFF;
+    return r == 0 && std::abs(g - 40) <= 2 && std::abs(b - 41) <= 2;
+  }));
+}
+
+}  // namespace
+
+// At its fifth second the patrol mission blows up the city's destructible building: before it
+// the roof stands where the default mission shows it, after it the ground behind shows through;
+// it rains in both. Frames 40 and 130 of runs without the timer (15 frames a second).
+TEST_F(ProgramRun, PatrolBlowsUpTheCityBuildingAndItRains) {
+  auto render = [&](const char* mission, int frameNumber, std::vector<uint32_t>* frame, int* w, int* h) {
+    const std::string file = std::string(mission) + std::to_string(frameNumber) + ".png";
+    setenv("QUARN_SAVE_FRAME", (std::to_string(frameNumber) + ":" + file).c_str(), 1);
+    setenv("QUARN_CAMERA", kBuildingCamera, 1);
+    const int code = Run(std::string("script ") + mission + " notimer", frameNumber + 2);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+  };
+  std::vector<uint32_t> calmBefore, calmAfter, patrolBefore, patrolAfter;
+  int w = 0, h = 0;
+  render("default", 40, &calmBefore, &w, &h);
+  render("default", 130, &calmAfter, &w, &h);
+  render("patrol", 40, &patrolBefore, &w, &h);
+  render("patrol", 130, &patrolAfter, &w, &h);
+  ASSERT_EQ(patrolAfter.size(), size_t(w) * size_t(h));
+  const Region roof{w * 3 / 8, h * 5 / 8, w * 5 / 8, h * 15 / 16};
+  const int area = (roof.x1 - roof.x0) * (roof.y1 - roof.y0);
+  // Before the blast only rain streaks cross the roof; after it, most of it is gone.
+  const int before = DifferingIn(patrolBefore, calmBefore, w, roof);
+  const int after = DifferingIn(patrolAfter, calmAfter, w, roof);
+  EXPECT_LT(before, area / 10) << before << " of " << area;
+  EXPECT_GT(after, area / 2) << after << " of " << area;
+  // Map 7's environment brings rain: streaks of its colour (which nothing else in the city has)
+  // cross every frame.
+  for (const auto* frame : {&calmBefore, &calmAfter, &patrolBefore, &patrolAfter}) EXPECT_GT(RainPixels(*frame), 500);
+}

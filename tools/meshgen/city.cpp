@@ -18,6 +18,7 @@ constexpr uint32_t kLight = 0xE0E0E0;  // the shade the pictures are drawn in
 // canopy group (0x240), the two groups the console words `translucent` and `canopy` hide.
 constexpr uint32_t kTranslucentBit = 1u << 24;
 constexpr uint32_t kCanopyBit = 1u << 26;
+constexpr int32_t kFirstStructureMaterial = 1000;
 
 }  // namespace
 
@@ -70,7 +71,11 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
         const Skin skin{b.Texture(kWalls[pick % 2]), roof, kWallTile};
         const float mid = x0 + size / 2;
         b.Box({x0 + in, -height, z0 + in}, {mid - in / 2, 0, z1 - in}, shade, skin);
+        // The low building of the block just off the centre can be destroyed: the first
+        // structure group of the map.
+        if (i == blocks / 2 && j == blocks / 2) b.SetMaterialId(kFirstStructureMaterial);
         b.Box({mid + in / 2, -height * 0.6f, z0 + in}, {x1 - in, 0, z1 - in}, shade, skin);
+        b.SetMaterialId(0);
         // A glass penthouse on the taller half.
         const float pad = in * 1.5f;
         b.Box({x0 + in + pad, -height - size * 0.2f, z0 + in + pad}, {mid - in / 2 - pad, -height, z1 - in - pad},

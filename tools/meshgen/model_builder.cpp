@@ -91,7 +91,7 @@ void ModelBuilder::Add(const std::vector<Point>& corners, const std::vector<Floa
                        uint32_t rgb, int32_t aux, uint32_t texture) {
   PolygonRecord p;
   p.texture = texture;
-  p.aux = aux;
+  p.aux = aux != 0 ? aux : materialId_;
   const int32_t colour = Colour(rgb);
   for (size_t k = 0; k < 4; ++k) {
     if (k >= corners.size()) {

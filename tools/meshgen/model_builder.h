@@ -52,6 +52,9 @@ class ModelBuilder {
             uint32_t ground = 0, int around = 4);
   // A tiny triangle whose corner 0 is the point, carrying a marker code.
   void Marker(Point at, int32_t code);
+  // The material id that the polygons added from now on carry in their auxiliary word (0 for
+  // none); the world mesh's destructible groups are the ids from 1000 on.
+  void SetMaterialId(int32_t id) { materialId_ = id; }
 
   // The compiled model, its box and texture names updated.
   const CompiledMesh& Mesh();
@@ -65,6 +68,7 @@ class ModelBuilder {
            int32_t aux, uint32_t texture);
   CompiledMesh mesh_;
   std::vector<std::string> textures_;
+  int32_t materialId_ = 0;
 };
 
 }  // namespace meshgen
