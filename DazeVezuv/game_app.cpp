@@ -554,7 +554,7 @@ void GameApp::OnDraw() {
   if (app.NothingToDraw()) {
     // A still screen costs nothing: no drawing, no copy, no present. A display with pages
     // still gets the last update onto the page that missed it.
-    if (app.m_previousUpdate && GFX_recordOf(gm.displayDC)->maxPage >= 1) app.Flip();
+    if (app.m_previousUpdate && gm.displayDC && GFX_recordOf(gm.displayDC)->maxPage >= 1) app.Flip();
     app.DrawFrameRate();  // the frame time still counts the pass (the overlay is off)
     return;
   }

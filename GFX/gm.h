@@ -106,7 +106,7 @@ int GM_startOpenGL(uint32_t flags);
 // Runs until GM_exitMainLoop. A pass that found no input lasts at least GM_passMs: the loop
 // sleeps (woken by any message) instead of running again at once.
 void GM_mainLoop();
-constexpr uint32_t GM_passMs = 10;
+constexpr uint32_t GM_passMs = 16;  // about one refresh of a display
 void GM_exitMainLoop();
 // The framework window's procedure.
 LRESULT GM_windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

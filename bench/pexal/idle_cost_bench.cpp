@@ -40,6 +40,7 @@ void BM_StillMainScreen(benchmark::State& state, std::vector<std::string> args) 
   WriteText(dir / "game.cfg", "RESOLUTION=800x600\r\n");
   WriteText(dir / "input.txt", "800ms key 32\n1600ms key 32\n");  // both intro movies skipped
   double percent = -1;
+  std::string failure;
   for (auto _ : state) {
     idlerun::XvfbServer x;
     idlerun::Run run;
@@ -53,12 +54,16 @@ void BM_StillMainScreen(benchmark::State& state, std::vector<std::string> args) 
     run.settleMs = 1500;
     const idlerun::Figure f = x.Display().empty() ? idlerun::Figure{} : idlerun::MeasureIdle(run);
     percent = f.percent;
+    if (x.Display().empty())
+      failure = "Xvfb did not start";
+    else if (percent < 0)
+      failure = "the main screen never came (exit " + std::to_string(f.exitCode) + "): " + f.errors;
     state.SetIterationTime(run.measureMs / 1000.0);
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
   if (percent < 0) {
-    state.SkipWithError("the main screen was not measured (Xvfb or the program did not come up)");
+    state.SkipWithError(failure.c_str());
     return;
   }
   state.counters["cpu_percent"] = percent;
