@@ -132,26 +132,30 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
     return size_t(WrapTexel(ty, x.texHeight)) * size_t(x.texWidth) + size_t(WrapTexel(tx, x.texWidth));
   };
 
-  SpanAccum a = acc;
+  // The stepped values live in locals (registers), not in the accumulator record.
+  uint64_t z = acc.z, u = acc.u, v = acc.v;
+  uint32_t ca = acc.c[0], cr = acc.c[1], cg = acc.c[2], cb = acc.c[3], sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
+  uint32_t fogFactor = acc.fog;
+  const bool alphaBits = format.mask[0] != 0;
   auto shade = [&](int i) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
-      depth = uint16_t(std::clamp<int64_t>(int64_t(a.z) >> 16, 0, 65535));
+      depth = uint16_t(std::clamp<int64_t>(int64_t(z) >> 16, 0, 65535));
       if (!DepthPasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    int al = Loaded(a.c[0]), r = Loaded(a.c[1]), g = Loaded(a.c[2]), b = Loaded(a.c[3]);
+    int al = Loaded(ca), r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
     if constexpr (T != kNoTexture) {
-      const int64_t u = int64_t(a.u), v = int64_t(a.v);
+      const int64_t tu = int64_t(u), tv = int64_t(v);
       uint32_t texel;
       if constexpr (T == kNearest || T == kNearestAnySize) {
-        const size_t at = texelIndex(u >> 16, v >> 16);
+        const size_t at = texelIndex(tu >> 16, tv >> 16);
         if (key && x.keyed[at]) return false;
         texel = x.texels[at];
       } else {
-        if (key && x.keyed[texelIndex(u >> 16, v >> 16)]) return false;
+        if (key && x.keyed[texelIndex(tu >> 16, tv >> 16)]) return false;
         // Weights from the centres of the four texels around the sample point.
-        const int64_t su = u - 32768, sv = v - 32768;
+        const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
         const uint32_t top = MixTexels(x.texels[texelIndex(x0, y0)], x.texels[texelIndex(x0 + 1, y0)], wx);
@@ -189,10 +193,10 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
           break;
       }
     }
-    if (specular) r += int32_t(a.c[4]) >> 8, g += int32_t(a.c[5]) >> 8, b += int32_t(a.c[6]) >> 8;
+    if (specular) r += int32_t(sr) >> 8, g += int32_t(sg) >> 8, b += int32_t(sb) >> 8;
     r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
     if (fog) {
-      const int f = std::clamp(int32_t(a.fog) >> 16, 0, 1 << kFogBits);
+      const int f = std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits);
       r = x.fogColour[0] + (((r - x.fogColour[0]) * f) >> kFogBits);
       g = x.fogColour[1] + (((g - x.fogColour[1]) * f) >> kFogBits);
       b = x.fogColour[2] + (((b - x.fogColour[2]) * f) >> kFogBits);
@@ -213,20 +217,27 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         r = mixed(r, dr), g = mixed(g, dg), b = mixed(b, db);
       }
     }
-    out[i] = Pixel(format.Encode(Channel(al), Channel(r), Channel(g), Channel(b)));
+    const uint32_t rgb = format.encode[1][Channel(r)] | format.encode[2][Channel(g)] | format.encode[3][Channel(b)];
+    out[i] = Pixel(alphaBits ? rgb | format.encode[0][Channel(al)] : rgb);
     if (zMode != kZOff && zWrite) zRow[i] = depth;
     return true;
   };
 
+  const uint64_t dz = acc.dz, du = acc.du, dv = acc.dv;
+  const uint32_t dca = acc.dc[0], dcr = acc.dc[1], dcg = acc.dc[2], dcb = acc.dc[3], dsr = acc.dc[4],
+                 dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
   long drawn = 0;
   for (int i = 0; i < n; ++i) {
     if (shade(i)) ++drawn;
-    a.z += a.dz;
-    for (int k = 0; k < 7; ++k) a.c[k] += a.dc[k];
-    if constexpr (T != kNoTexture) a.u += a.du, a.v += a.dv;
-    a.fog += a.dfog;
+    z += dz, ca += dca, cr += dcr, cg += dcg, cb += dcb;
+    if (specular) sr += dsr, sg += dsg, sb += dsb;
+    if constexpr (T != kNoTexture) u += du, v += dv;
+    if (fog) fogFactor += dfog;
   }
-  acc = a;
+  // The next run of the row goes on from here (texture coordinates and table fog start anew).
+  acc.z = z, acc.c[0] = ca, acc.c[1] = cr, acc.c[2] = cg, acc.c[3] = cb;
+  acc.c[4] = acc.c[4] + dsr * uint32_t(n), acc.c[5] = acc.c[5] + dsg * uint32_t(n), acc.c[6] = acc.c[6] + dsb * uint32_t(n);
+  acc.fog = fogFactor;
   return drawn;
 }
 
@@ -339,23 +350,26 @@ uint32_t Fixed32(double v, double scale = kUnit) {
 
 // The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
 // within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
-// Between two run ends x0, x1, u = U/q with U and q linear in x has u'' = -2 K dq / q^3,
-// K = dU q - U dq (the same all along the row), so the error of the line is at most
-// L^2 |K dq| / (4 q^3) at the smallest q; the fog factor f(1/q) is bounded the same way from
-// its first and second derivatives.
-int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, const double* base, const double* dx,
-              int width, double texWidth, double texHeight) {
-  const double q0 = base[kQ], q1 = base[kQ] + dx[kQ] * (width - 1);
-  const double qMin = std::min(q0, q1);
+// Along a row, u = U/q with U and q linear in x has u'' = -2 K dq / q^3, K = dU q - U dq (the
+// same all along the row), so the error of the line between run ends L pixels apart is at most
+// L^2 |K dq| / (4 q^3) at the smallest q; the fog factor f(1/q) is bounded the same way from its
+// first and second derivatives. q and K are linear over the triangle, so their extremes are at
+// its vertices: one length holds for every row.
+int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, const double* const vertex[3],
+              const double* dx, double texWidth, double texHeight) {
+  const double qMin = std::min({vertex[0][kQ], vertex[1][kQ], vertex[2][kQ]});
   if (!(qMin > 0)) return 1;  // every pixel divides on its own
   const double dq = std::fabs(dx[kQ]);
   if (dq == 0) return kMaxRun;
   double limit = double(kMaxRun) * kMaxRun;  // of L^2
   const double q3 = qMin * qMin * qMin;
   if (perspectiveTexture) {
-    const double ku = std::fabs(dx[kU] * q0 - base[kU] * dx[kQ]) * texWidth;
-    const double kv = std::fabs(dx[kV] * q0 - base[kV] * dx[kQ]) * texHeight;
-    const double k = std::max(ku, kv);
+    double k = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double* p = vertex[i];
+      k = std::max({k, std::fabs(dx[kU] * p[kQ] - p[kU] * dx[kQ]) * texWidth,
+                    std::fabs(dx[kV] * p[kQ] - p[kV] * dx[kQ]) * texHeight});
+    }
     if (k > 0) limit = std::min(limit, q3 / (2 * k * dq));
   }
   if (tableFog) {
@@ -451,6 +465,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
   const double texWidth = x.texWidth, texHeight = x.texHeight;
   const bool perspectiveTexture = textured && s.perspective;
+  const bool runs = perspectiveTexture || tableFog;
+  const double* const vertexValues[3] = {va, vb, vc};
+  const int run = runs ? RunLength(s, perspectiveTexture, tableFog, vertexValues, dx, texWidth, texHeight) : 0;
+  // Steps along a row are the triangle's; only the starting values are made per row.
+  SpanAccum steps;
+  steps.dz = Fixed64(dx[kZ] * 65535.0);
+  for (int k = 0; k < 7; ++k) steps.dc[k] = Fixed32(dx[kA + k]);
+  if (s.fogEnable && !tableFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
+  steps.du = Fixed64(dx[kU] * texWidth);
+  steps.dv = Fixed64(dx[kV] * texHeight);
+  const int channels = s.specularEnable ? 7 : 4;
   long drawn = 0;
   double base[kAttrCount];
   for (int y = yStart; y < yEnd; ++y) {
@@ -458,59 +483,54 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     if (!RowSpan(v[0], v[1], v[2], y, target.width, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
-    SpanAccum acc;
+    SpanAccum acc = steps;
     acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
-    acc.dz = Fixed64(dx[kZ] * 65535.0);
-    for (int k = 0; k < 7; ++k) {
-      acc.c[k] = Fixed32(base[kA + k]);
-      acc.dc[k] = Fixed32(dx[kA + k]);
-    }
-    if (s.fogEnable && !tableFog) {
-      acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
-      acc.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
-    }
+    for (int k = 0; k < channels; ++k) acc.c[k] = Fixed32(base[kA + k]);
+    if (s.fogEnable && !tableFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
     uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
     uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
                                                             size_t(y) * size_t(target.zPitch)) +
                                     xs
                               : nullptr;
     const int width = xe - xs;
-    if (!perspectiveTexture && !tableFog) {
+    if (!runs) {
       acc.u = Fixed64(base[kU] * texWidth);
-      acc.du = Fixed64(dx[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
-      acc.dv = Fixed64(dx[kV] * texHeight);
       drawn += span(x, acc, width, row, zRow);
       continue;
     }
-    // Runs of pixels: texture coordinates and table fog exact at both ends, stepped between.
-    const int run = RunLength(s, perspectiveTexture, tableFog, base, dx, width, texWidth, texHeight);
+    // Runs of pixels: texture coordinates and table fog exact at the start of each run and of
+    // the next (or the row's last pixel), stepped between.
     struct Ends {
       double u, v, fog;
     };
     auto at = [&](int offset) {
       const double q = base[kQ] + dx[kQ] * offset;
       double u = base[kU] + dx[kU] * offset, tv = base[kV] + dx[kV] * offset;
-      if (s.perspective && q != 0.0) u /= q, tv /= q;
+      if (s.perspective && q != 0.0) {
+        const double w = 1.0 / q;
+        u *= w, tv *= w;
+      }
       const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(1.0 / q) : 1e30f) : 0.0;
       return Ends{u * texWidth, tv * texHeight, f};
     };
     Ends first = at(0);
     for (int offset = 0; offset < width;) {
       const int n = std::min(run, width - offset);
-      const Ends last = n > 1 ? at(offset + n - 1) : first;
-      const double steps = n > 1 ? n - 1 : 1;
+      const int end = std::min(offset + n, width - 1);
+      const Ends last = end > offset ? at(end) : first;
+      const double count = end > offset ? end - offset : 1;
       acc.u = Fixed64(first.u);
-      acc.du = Fixed64((last.u - first.u) / steps);
+      acc.du = Fixed64((last.u - first.u) / count);
       acc.v = Fixed64(first.v);
-      acc.dv = Fixed64((last.v - first.v) / steps);
+      acc.dv = Fixed64((last.v - first.v) / count);
       if (tableFog) {
         acc.fog = Fixed32(first.fog, kFogUnit);
-        acc.dfog = Fixed32((last.fog - first.fog) / steps, kFogUnit);
+        acc.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
       }
       drawn += span(x, acc, n, row + size_t(offset) * size_t(bytes), zRow ? zRow + offset : nullptr);
       offset += n;
-      if (offset < width) first = at(offset);
+      first = last;
     }
   }
   return drawn;
