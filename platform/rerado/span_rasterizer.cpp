@@ -101,8 +101,13 @@ int64_t BlendFactor(int factor, int alpha, int channel) {
   }
 }
 
-// An accumulated channel (16 fraction bits) in 8.8, held to 0..255.
-int Loaded(uint32_t accumulated) { return std::clamp(int32_t(accumulated) >> 8, 0, kOne8); }
+// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
+// interpolated channel a hair below). Above 255 it goes only by as little, which the products
+// below hold.
+int Loaded(uint32_t accumulated) {
+  const int v = int32_t(accumulated) >> 8;
+  return v & ~(v >> 31);
+}
 
 // channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
 // texel / 255 in 16 fraction bits (to 1 part in 65536).
@@ -110,6 +115,8 @@ int Modulate(int channel, int texel) { return int((uint32_t(channel) * uint32_t(
 
 // An 8.8 channel as the 0..255 the pixel gets: clamped, rounded half up.
 uint32_t Channel(int v8) { return uint32_t(std::clamp(v8, 0, kOne8) + 128) >> 8; }
+// The same for a channel known to be in 0..255 already.
+uint32_t InRangeChannel(int v8) { return uint32_t(v8 + 128) >> 8; }
 
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
@@ -140,7 +147,8 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
   auto shade = [&](int i) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
-      depth = uint16_t(std::clamp<int64_t>(int64_t(z) >> 16, 0, 65535));
+      const int64_t zv = int64_t(z) >> 16;
+      depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
       if (!DepthPasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
@@ -194,7 +202,9 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
       }
     }
     if (specular) r += int32_t(sr) >> 8, g += int32_t(sg) >> 8, b += int32_t(sb) >> 8;
-    r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
+    // Only a sum can pass 255 here: specular, the ADD blend, or a channel loaded a hair above.
+    if (specular || map == D3DTBLEND_ADD || T == kNoTexture)
+      r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
     if (fog) {
       const int f = std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits);
       r = x.fogColour[0] + (((r - x.fogColour[0]) * f) >> kFogBits);
@@ -217,7 +227,12 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         r = mixed(r, dr), g = mixed(g, dg), b = mixed(b, db);
       }
     }
-    const uint32_t rgb = format.encode[1][Channel(r)] | format.encode[2][Channel(g)] | format.encode[3][Channel(b)];
+    uint32_t rgb;
+    if (blend == kBlendOff && T != kNoTexture)  // products, mixes and the limit above keep 0..255
+      rgb = format.encode[1][InRangeChannel(r)] | format.encode[2][InRangeChannel(g)] |
+            format.encode[3][InRangeChannel(b)];
+    else
+      rgb = format.encode[1][Channel(r)] | format.encode[2][Channel(g)] | format.encode[3][Channel(b)];
     out[i] = Pixel(alphaBits ? rgb | format.encode[0][Channel(al)] : rgb);
     if (zMode != kZOff && zWrite) zRow[i] = depth;
     return true;
