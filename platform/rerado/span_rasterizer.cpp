@@ -57,22 +57,12 @@ struct SpanAccum {
 
 using SpanFn = long (*)(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* z);
 
-bool DepthPasses(int mode, int func, uint16_t incoming, uint16_t stored) {
+bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   switch (mode) {
     case kZAlways: return true;
     case kZGreaterEqual: return incoming >= stored;
     case kZLessEqual: return incoming <= stored;
-    default: break;
-  }
-  switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return incoming < stored;
-    case D3DCMP_EQUAL: return incoming == stored;
-    case D3DCMP_LESSEQUAL: return incoming <= stored;
-    case D3DCMP_GREATER: return incoming > stored;
-    case D3DCMP_NOTEQUAL: return incoming != stored;
-    case D3DCMP_GREATEREQUAL: return incoming >= stored;
-    default: return true;
+    default: return DepthPasses(func, incoming, stored);
   }
 }
 
@@ -149,7 +139,7 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
       depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
-      if (!DepthPasses(zMode, x.zFunc, depth, zRow[i])) return false;
+      if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
     int al = Loaded(ca), r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
