@@ -516,7 +516,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         const double w = 1.0 / q;
         u *= w, tv *= w;
       }
-      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(1.0 / q) : 1e30f) : 0.0;
+      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(std::min(1.0 / q, 1e30)) : 1e30f) : 0.0;
       return Ends{u * texWidth, tv * texHeight, f};
     };
     Ends first = at(0);
