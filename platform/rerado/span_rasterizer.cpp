@@ -156,8 +156,18 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
-        const uint32_t top = MixTexels(x.texels[texelIndex(x0, y0)], x.texels[texelIndex(x0 + 1, y0)], wx);
-        const uint32_t bottom = MixTexels(x.texels[texelIndex(x0, y0 + 1)], x.texels[texelIndex(x0 + 1, y0 + 1)], wx);
+        size_t at00, at10, at01, at11;
+        if constexpr (T == kBilinear) {  // rows and columns wrapped once each
+          const size_t c0 = size_t(x0 & x.texWidthMask), c1 = size_t((x0 + 1) & x.texWidthMask);
+          const size_t r0 = size_t(y0 & x.texHeightMask) << x.texWidthShift,
+                       r1 = size_t((y0 + 1) & x.texHeightMask) << x.texWidthShift;
+          at00 = r0 | c0, at10 = r0 | c1, at01 = r1 | c0, at11 = r1 | c1;
+        } else {
+          at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
+          at11 = texelIndex(x0 + 1, y0 + 1);
+        }
+        const uint32_t top = MixTexels(x.texels[at00], x.texels[at10], wx);
+        const uint32_t bottom = MixTexels(x.texels[at01], x.texels[at11], wx);
         texel = MixTexels(top, bottom, wy);
       }
       const int ta = x.texAlpha ? int(texel >> 24) : 255;
