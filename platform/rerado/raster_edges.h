@@ -1,13 +1,28 @@
-// Coverage arithmetic shared by the span rasteriser and the per-pixel one, so both draw exactly
-// the same pixels of a triangle.
+// Arithmetic shared by the span rasteriser and the per-pixel one: coverage, so both draw exactly
+// the same pixels of a triangle, and the depth comparisons.
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/rerado/rasterizer.h"
 
 namespace platform::rerado {
+
+// The depth test of a comparison function; an unknown function passes.
+inline bool DepthPasses(int func, uint16_t incoming, uint16_t stored) {
+  switch (func) {
+    case D3DCMP_NEVER: return false;
+    case D3DCMP_LESS: return incoming < stored;
+    case D3DCMP_EQUAL: return incoming == stored;
+    case D3DCMP_LESSEQUAL: return incoming <= stored;
+    case D3DCMP_GREATER: return incoming > stored;
+    case D3DCMP_NOTEQUAL: return incoming != stored;
+    case D3DCMP_GREATEREQUAL: return incoming >= stored;
+    default: return true;
+  }
+}
 
 // x of the edge (a, b) at height y; the endpoints are put in one order first, so that two
 // triangles sharing the edge compute exactly the same value.

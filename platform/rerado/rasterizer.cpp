@@ -35,19 +35,6 @@ Values VertexValues(const D3DTLVERTEX& p, bool perspective) {
   return out;
 }
 
-bool DepthPasses(int func, uint16_t incoming, uint16_t stored) {
-  switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return incoming < stored;
-    case D3DCMP_EQUAL: return incoming == stored;
-    case D3DCMP_LESSEQUAL: return incoming <= stored;
-    case D3DCMP_GREATER: return incoming > stored;
-    case D3DCMP_NOTEQUAL: return incoming != stored;
-    case D3DCMP_GREATEREQUAL: return incoming >= stored;
-    default: return true;
-  }
-}
-
 uint16_t DepthValue(float z) {
   z = std::clamp(z, 0.0f, 1.0f);
   return static_cast<uint16_t>(z * 65535.0f + 0.5f);

@@ -57,22 +57,12 @@ struct SpanAccum {
 
 using SpanFn = long (*)(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* z);
 
-bool DepthPasses(int mode, int func, uint16_t incoming, uint16_t stored) {
+bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   switch (mode) {
     case kZAlways: return true;
     case kZGreaterEqual: return incoming >= stored;
     case kZLessEqual: return incoming <= stored;
-    default: break;
-  }
-  switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return incoming < stored;
-    case D3DCMP_EQUAL: return incoming == stored;
-    case D3DCMP_LESSEQUAL: return incoming <= stored;
-    case D3DCMP_GREATER: return incoming > stored;
-    case D3DCMP_NOTEQUAL: return incoming != stored;
-    case D3DCMP_GREATEREQUAL: return incoming >= stored;
-    default: return true;
+    default: return DepthPasses(func, incoming, stored);
   }
 }
 
@@ -101,8 +91,13 @@ int64_t BlendFactor(int factor, int alpha, int channel) {
   }
 }
 
-// An accumulated channel (16 fraction bits) in 8.8, held to 0..255.
-int Loaded(uint32_t accumulated) { return std::clamp(int32_t(accumulated) >> 8, 0, kOne8); }
+// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
+// interpolated channel a hair below). Above 255 it goes only by as little, which the products
+// below hold.
+int Loaded(uint32_t accumulated) {
+  const int v = int32_t(accumulated) >> 8;
+  return v & ~(v >> 31);
+}
 
 // channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
 // texel / 255 in 16 fraction bits (to 1 part in 65536).
@@ -110,6 +105,8 @@ int Modulate(int channel, int texel) { return int((uint32_t(channel) * uint32_t(
 
 // An 8.8 channel as the 0..255 the pixel gets: clamped, rounded half up.
 uint32_t Channel(int v8) { return uint32_t(std::clamp(v8, 0, kOne8) + 128) >> 8; }
+// The same for a channel known to be in 0..255 already.
+uint32_t InRangeChannel(int v8) { return uint32_t(v8 + 128) >> 8; }
 
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
@@ -132,30 +129,45 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
     return size_t(WrapTexel(ty, x.texHeight)) * size_t(x.texWidth) + size_t(WrapTexel(tx, x.texWidth));
   };
 
-  SpanAccum a = acc;
+  // The stepped values live in locals (registers), not in the accumulator record.
+  uint64_t z = acc.z, u = acc.u, v = acc.v;
+  uint32_t ca = acc.c[0], cr = acc.c[1], cg = acc.c[2], cb = acc.c[3], sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
+  uint32_t fogFactor = acc.fog;
+  const bool alphaBits = format.mask[0] != 0;
   auto shade = [&](int i) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
-      depth = uint16_t(std::clamp<int64_t>(int64_t(a.z) >> 16, 0, 65535));
-      if (!DepthPasses(zMode, x.zFunc, depth, zRow[i])) return false;
+      const int64_t zv = int64_t(z) >> 16;
+      depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
+      if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    int al = Loaded(a.c[0]), r = Loaded(a.c[1]), g = Loaded(a.c[2]), b = Loaded(a.c[3]);
+    int al = Loaded(ca), r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
     if constexpr (T != kNoTexture) {
-      const int64_t u = int64_t(a.u), v = int64_t(a.v);
+      const int64_t tu = int64_t(u), tv = int64_t(v);
       uint32_t texel;
       if constexpr (T == kNearest || T == kNearestAnySize) {
-        const size_t at = texelIndex(u >> 16, v >> 16);
+        const size_t at = texelIndex(tu >> 16, tv >> 16);
         if (key && x.keyed[at]) return false;
         texel = x.texels[at];
       } else {
-        if (key && x.keyed[texelIndex(u >> 16, v >> 16)]) return false;
+        if (key && x.keyed[texelIndex(tu >> 16, tv >> 16)]) return false;
         // Weights from the centres of the four texels around the sample point.
-        const int64_t su = u - 32768, sv = v - 32768;
+        const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
-        const uint32_t top = MixTexels(x.texels[texelIndex(x0, y0)], x.texels[texelIndex(x0 + 1, y0)], wx);
-        const uint32_t bottom = MixTexels(x.texels[texelIndex(x0, y0 + 1)], x.texels[texelIndex(x0 + 1, y0 + 1)], wx);
+        size_t at00, at10, at01, at11;
+        if constexpr (T == kBilinear) {  // rows and columns wrapped once each
+          const size_t c0 = size_t(x0 & x.texWidthMask), c1 = size_t((x0 + 1) & x.texWidthMask);
+          const size_t r0 = size_t(y0 & x.texHeightMask) << x.texWidthShift,
+                       r1 = size_t((y0 + 1) & x.texHeightMask) << x.texWidthShift;
+          at00 = r0 | c0, at10 = r0 | c1, at01 = r1 | c0, at11 = r1 | c1;
+        } else {
+          at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
+          at11 = texelIndex(x0 + 1, y0 + 1);
+        }
+        const uint32_t top = MixTexels(x.texels[at00], x.texels[at10], wx);
+        const uint32_t bottom = MixTexels(x.texels[at01], x.texels[at11], wx);
         texel = MixTexels(top, bottom, wy);
       }
       const int ta = x.texAlpha ? int(texel >> 24) : 255;
@@ -189,10 +201,12 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
           break;
       }
     }
-    if (specular) r += int32_t(a.c[4]) >> 8, g += int32_t(a.c[5]) >> 8, b += int32_t(a.c[6]) >> 8;
-    r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
+    if (specular) r += int32_t(sr) >> 8, g += int32_t(sg) >> 8, b += int32_t(sb) >> 8;
+    // Only a sum can pass 255 here: specular, the ADD blend, or a channel loaded a hair above.
+    if (specular || map == D3DTBLEND_ADD || T == kNoTexture)
+      r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
     if (fog) {
-      const int f = std::clamp(int32_t(a.fog) >> 16, 0, 1 << kFogBits);
+      const int f = std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits);
       r = x.fogColour[0] + (((r - x.fogColour[0]) * f) >> kFogBits);
       g = x.fogColour[1] + (((g - x.fogColour[1]) * f) >> kFogBits);
       b = x.fogColour[2] + (((b - x.fogColour[2]) * f) >> kFogBits);
@@ -213,20 +227,32 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         r = mixed(r, dr), g = mixed(g, dg), b = mixed(b, db);
       }
     }
-    out[i] = Pixel(format.Encode(Channel(al), Channel(r), Channel(g), Channel(b)));
+    uint32_t rgb;
+    if (blend == kBlendOff && T != kNoTexture)  // products, mixes and the limit above keep 0..255
+      rgb = format.encode[1][InRangeChannel(r)] | format.encode[2][InRangeChannel(g)] |
+            format.encode[3][InRangeChannel(b)];
+    else
+      rgb = format.encode[1][Channel(r)] | format.encode[2][Channel(g)] | format.encode[3][Channel(b)];
+    out[i] = Pixel(alphaBits ? rgb | format.encode[0][Channel(al)] : rgb);
     if (zMode != kZOff && zWrite) zRow[i] = depth;
     return true;
   };
 
+  const uint64_t dz = acc.dz, du = acc.du, dv = acc.dv;
+  const uint32_t dca = acc.dc[0], dcr = acc.dc[1], dcg = acc.dc[2], dcb = acc.dc[3], dsr = acc.dc[4],
+                 dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
   long drawn = 0;
   for (int i = 0; i < n; ++i) {
     if (shade(i)) ++drawn;
-    a.z += a.dz;
-    for (int k = 0; k < 7; ++k) a.c[k] += a.dc[k];
-    if constexpr (T != kNoTexture) a.u += a.du, a.v += a.dv;
-    a.fog += a.dfog;
+    z += dz, ca += dca, cr += dcr, cg += dcg, cb += dcb;
+    if (specular) sr += dsr, sg += dsg, sb += dsb;
+    if constexpr (T != kNoTexture) u += du, v += dv;
+    if (fog) fogFactor += dfog;
   }
-  acc = a;
+  // The next run of the row goes on from here (texture coordinates and table fog start anew).
+  acc.z = z, acc.c[0] = ca, acc.c[1] = cr, acc.c[2] = cg, acc.c[3] = cb;
+  acc.c[4] = acc.c[4] + dsr * uint32_t(n), acc.c[5] = acc.c[5] + dsg * uint32_t(n), acc.c[6] = acc.c[6] + dsb * uint32_t(n);
+  acc.fog = fogFactor;
   return drawn;
 }
 
@@ -339,23 +365,26 @@ uint32_t Fixed32(double v, double scale = kUnit) {
 
 // The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
 // within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
-// Between two run ends x0, x1, u = U/q with U and q linear in x has u'' = -2 K dq / q^3,
-// K = dU q - U dq (the same all along the row), so the error of the line is at most
-// L^2 |K dq| / (4 q^3) at the smallest q; the fog factor f(1/q) is bounded the same way from
-// its first and second derivatives.
-int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, const double* base, const double* dx,
-              int width, double texWidth, double texHeight) {
-  const double q0 = base[kQ], q1 = base[kQ] + dx[kQ] * (width - 1);
-  const double qMin = std::min(q0, q1);
+// Along a row, u = U/q with U and q linear in x has u'' = -2 K dq / q^3, K = dU q - U dq (the
+// same all along the row), so the error of the line between run ends L pixels apart is at most
+// L^2 |K dq| / (4 q^3) at the smallest q; the fog factor f(1/q) is bounded the same way from its
+// first and second derivatives. q and K are linear over the triangle, so their extremes are at
+// its vertices: one length holds for every row.
+int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, const double* const vertex[3],
+              const double* dx, double texWidth, double texHeight) {
+  const double qMin = std::min({vertex[0][kQ], vertex[1][kQ], vertex[2][kQ]});
   if (!(qMin > 0)) return 1;  // every pixel divides on its own
   const double dq = std::fabs(dx[kQ]);
   if (dq == 0) return kMaxRun;
   double limit = double(kMaxRun) * kMaxRun;  // of L^2
   const double q3 = qMin * qMin * qMin;
   if (perspectiveTexture) {
-    const double ku = std::fabs(dx[kU] * q0 - base[kU] * dx[kQ]) * texWidth;
-    const double kv = std::fabs(dx[kV] * q0 - base[kV] * dx[kQ]) * texHeight;
-    const double k = std::max(ku, kv);
+    double k = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double* p = vertex[i];
+      k = std::max({k, std::fabs(dx[kU] * p[kQ] - p[kU] * dx[kQ]) * texWidth,
+                    std::fabs(dx[kV] * p[kQ] - p[kV] * dx[kQ]) * texHeight});
+    }
     if (k > 0) limit = std::min(limit, q3 / (2 * k * dq));
   }
   if (tableFog) {
@@ -451,6 +480,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
   const double texWidth = x.texWidth, texHeight = x.texHeight;
   const bool perspectiveTexture = textured && s.perspective;
+  const bool runs = perspectiveTexture || tableFog;
+  const double* const vertexValues[3] = {va, vb, vc};
+  const int run = runs ? RunLength(s, perspectiveTexture, tableFog, vertexValues, dx, texWidth, texHeight) : 0;
+  // Steps along a row are the triangle's; only the starting values are made per row.
+  SpanAccum steps;
+  steps.dz = Fixed64(dx[kZ] * 65535.0);
+  for (int k = 0; k < 7; ++k) steps.dc[k] = Fixed32(dx[kA + k]);
+  if (s.fogEnable && !tableFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
+  steps.du = Fixed64(dx[kU] * texWidth);
+  steps.dv = Fixed64(dx[kV] * texHeight);
+  const int channels = s.specularEnable ? 7 : 4;
   long drawn = 0;
   double base[kAttrCount];
   for (int y = yStart; y < yEnd; ++y) {
@@ -458,59 +498,54 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     if (!RowSpan(v[0], v[1], v[2], y, target.width, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
-    SpanAccum acc;
+    SpanAccum acc = steps;
     acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
-    acc.dz = Fixed64(dx[kZ] * 65535.0);
-    for (int k = 0; k < 7; ++k) {
-      acc.c[k] = Fixed32(base[kA + k]);
-      acc.dc[k] = Fixed32(dx[kA + k]);
-    }
-    if (s.fogEnable && !tableFog) {
-      acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
-      acc.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
-    }
+    for (int k = 0; k < channels; ++k) acc.c[k] = Fixed32(base[kA + k]);
+    if (s.fogEnable && !tableFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
     uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
     uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
                                                             size_t(y) * size_t(target.zPitch)) +
                                     xs
                               : nullptr;
     const int width = xe - xs;
-    if (!perspectiveTexture && !tableFog) {
+    if (!runs) {
       acc.u = Fixed64(base[kU] * texWidth);
-      acc.du = Fixed64(dx[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
-      acc.dv = Fixed64(dx[kV] * texHeight);
       drawn += span(x, acc, width, row, zRow);
       continue;
     }
-    // Runs of pixels: texture coordinates and table fog exact at both ends, stepped between.
-    const int run = RunLength(s, perspectiveTexture, tableFog, base, dx, width, texWidth, texHeight);
+    // Runs of pixels: texture coordinates and table fog exact at the start of each run and of
+    // the next (or the row's last pixel), stepped between.
     struct Ends {
       double u, v, fog;
     };
     auto at = [&](int offset) {
       const double q = base[kQ] + dx[kQ] * offset;
       double u = base[kU] + dx[kU] * offset, tv = base[kV] + dx[kV] * offset;
-      if (s.perspective && q != 0.0) u /= q, tv /= q;
-      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(1.0 / q) : 1e30f) : 0.0;
+      if (s.perspective && q != 0.0) {
+        const double w = 1.0 / q;
+        u *= w, tv *= w;
+      }
+      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(std::min(1.0 / q, 1e30)) : 1e30f) : 0.0;
       return Ends{u * texWidth, tv * texHeight, f};
     };
     Ends first = at(0);
     for (int offset = 0; offset < width;) {
       const int n = std::min(run, width - offset);
-      const Ends last = n > 1 ? at(offset + n - 1) : first;
-      const double steps = n > 1 ? n - 1 : 1;
+      const int end = std::min(offset + n, width - 1);
+      const Ends last = end > offset ? at(end) : first;
+      const double count = end > offset ? end - offset : 1;
       acc.u = Fixed64(first.u);
-      acc.du = Fixed64((last.u - first.u) / steps);
+      acc.du = Fixed64((last.u - first.u) / count);
       acc.v = Fixed64(first.v);
-      acc.dv = Fixed64((last.v - first.v) / steps);
+      acc.dv = Fixed64((last.v - first.v) / count);
       if (tableFog) {
         acc.fog = Fixed32(first.fog, kFogUnit);
-        acc.dfog = Fixed32((last.fog - first.fog) / steps, kFogUnit);
+        acc.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
       }
       drawn += span(x, acc, n, row + size_t(offset) * size_t(bytes), zRow ? zRow + offset : nullptr);
       offset += n;
-      if (offset < width) first = at(offset);
+      first = last;
     }
   }
   return drawn;

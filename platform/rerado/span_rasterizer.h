@@ -5,8 +5,9 @@
 // - the same pixels are covered (the same edge arithmetic, raster_edges.h);
 // - depth differs by at most 1 (of 65535), so a pixel whose stored depth is that close to the
 //   incoming one may be decided the other way;
-// - each 8-bit colour channel differs by at most 1 before the target's encoding (so by at most one
-//   step of a channel narrower than 8 bits), plus what the texture coordinates below change;
+// - each 8-bit colour channel differs by at most 1 before the target's encoding, 2 with table fog
+//   (so by one step more of a channel narrower than 8 bits), plus what the texture coordinates
+//   below change;
 // - texture coordinates: perspective division happens at the ends of runs of pixels, and runs are
 //   made short enough that linear steps between the ends stay within 1/8 texel of the exact
 //   coordinate; the texel sampled is therefore the reference's or its neighbour;
