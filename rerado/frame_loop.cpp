@@ -28,7 +28,7 @@
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "inc/render_globals.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
 #include "gfont/logo_image.h"

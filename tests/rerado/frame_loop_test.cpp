@@ -21,7 +21,7 @@
 #include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
 #include "game/world/entity_manager.h"
-#include "obj3d/console_render_seam.h"
+#include "obj3d/render_settings.h"
 #include "qpkapilib/qpkapi.h"
 #include "obj3d/render_view.h"
 #include "rerado/frame_loop.h"
