@@ -42,19 +42,19 @@ void BM_StillMainScreen(benchmark::State& state, std::vector<std::string> args) 
   double percent = -1;
   std::string failure;
   for (auto _ : state) {
-    idlerun::XvfbServer x;
+    idlerun::RealDisplay x;
     idlerun::Run run;
     run.dir = dir.string();
     run.program = "pexal.fun";
     run.args = args;
-    run.display = x.Display();
+    run.display = x.name();
     run.settings = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "QUARN_DEBUG_OUTPUT=1",
                     "QUARN_INPUT=" + (dir / "input.txt").string()};
     run.readyText = "GoToScreen 4\n";
     run.settleMs = 1500;
-    const idlerun::Figure f = x.Display().empty() ? idlerun::Figure{} : idlerun::MeasureIdle(run);
+    const idlerun::Figure f = x.name().empty() ? idlerun::Figure{} : idlerun::MeasureIdle(run);
     percent = f.percent;
-    if (x.Display().empty())
+    if (x.name().empty())
       failure = "Xvfb did not start";
     else if (percent < 0)
       failure = "the main screen never came (exit " + std::to_string(f.exitCode) + "): " + f.errors;

@@ -48,13 +48,13 @@ TEST(IdleCost, AStillMainScreenUsesLittleOfOneCoreInAWindowAndFullScreen) {
   };
   for (const Mode& mode : {Mode{"window", {"/W"}}, Mode{"full screen", {}}}) {
     SCOPED_TRACE(mode.name);
-    idlerun::XvfbServer x;
-    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    idlerun::RealDisplay x;
+    ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
     idlerun::Run run;
     run.dir = dir.path().string();
     run.program = "pexal.fun";
     run.args = mode.args;
-    run.display = x.Display();
+    run.display = x.name();
     run.settings = {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "QUARN_DEBUG_OUTPUT=1",
                     "QUARN_INPUT=" + dir.file("input.txt"), "LSAN_OPTIONS=suppressions=" + dir.file("leaks.supp")};
     run.readyText = "GoToScreen 4\n";

@@ -20,51 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/real_display.h"
+
 namespace idlerun {
 
+// The X server comes from the real-display harness that the input tests use.
+using testsupport::RealDisplay;
+
 inline bool XvfbInstalled() { return ::access("/usr/bin/Xvfb", X_OK) == 0; }
-
-// An Xvfb server on a free display, stopped at the end of the scope.
-class XvfbServer {
- public:
-  explicit XvfbServer(const char* screen = "1024x768x24") {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int out = ::open("/dev/null", O_WRONLY);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The server writes its display number once it takes connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (pid_ > 0 && ::poll(&p, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~XvfbServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-
-  // ":N", empty when the server did not come up.
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // CPU seconds (user and system, all threads) a live process has used; negative when it is gone.
 inline double CpuSeconds(pid_t pid) {
