@@ -3,7 +3,9 @@
 #   tools/setup.sh play   installs what is missing, builds, makes the game directory and starts launch
 #   tools/setup.sh test   installs what is missing, builds and runs every test
 #   tools/setup.sh fuzz   installs clang, builds the libFuzzer targets in build-fuzz (not run)
-# Environment: BUILD_DIR (default build), QUARN_SANITIZE=1 for an ASan/UBSan build, JOBS.
+# Environment: BUILD_DIR (default build), QUARN_SANITIZE=1 for an ASan/UBSan build, QUARN_FUZZ=1 to
+# build with clang and make the fuzz targets libFuzzer executables (their replay tests run through
+# libFuzzer), JOBS.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,7 +19,7 @@ packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-tur
           libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
           xvfb xdotool imagemagick)
 
-if [ "$mode" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
+if [ "$mode" = fuzz ] || [ "${QUARN_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 
 install_missing() {
   local missing=()
@@ -35,6 +37,9 @@ install_missing() {
 configure_and_build() {
   local extra=()
   [ "${QUARN_SANITIZE:-0}" = 1 ] && extra+=(-DQUARN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUARN_BENCH=OFF)
+  if [ "${QUARN_FUZZ:-0}" = 1 ]; then
+    extra+=(-DQUARN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  fi
   cmake -S "$here" -B "$build" -G Ninja "${extra[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
 }
