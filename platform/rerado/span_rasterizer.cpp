@@ -7,6 +7,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
 
@@ -71,12 +75,39 @@ int64_t WrapTexel(int64_t i, int n) {
   return i < 0 ? i + n : i;
 }
 
+// The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
+#if defined(__SSE2__)
+uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  // Every product and sum stays below 65536: channel * weight + the other's <= 255 * 256 + 128.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i across = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
+                                  _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
+                    half),
+      8);  // the top row's mix in the low four lanes, the bottom row's in the high four
+  const __m128i down = _mm_srli_epi16(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(short(256 - wy))),
+                                  _mm_mullo_epi16(_mm_srli_si128(across, 8), _mm_set1_epi16(short(wy)))),
+                    half),
+      8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
+}
+#else
 // Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
 uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
   const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
   const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
   return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
 }
+
+uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  return MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy);
+}
+#endif
 
 // A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
 int64_t BlendFactor(int factor, int alpha, int channel) {
@@ -166,9 +197,7 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
           at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
           at11 = texelIndex(x0 + 1, y0 + 1);
         }
-        const uint32_t top = MixTexels(x.texels[at00], x.texels[at10], wx);
-        const uint32_t bottom = MixTexels(x.texels[at01], x.texels[at11], wx);
-        texel = MixTexels(top, bottom, wy);
+        texel = BilinearTexel(x.texels[at00], x.texels[at10], x.texels[at01], x.texels[at11], wx, wy);
       }
       const int ta = x.texAlpha ? int(texel >> 24) : 255;
       const int tr = int(texel >> 16) & 255, tg = int(texel >> 8) & 255, tb = int(texel) & 255;
