@@ -205,18 +205,26 @@ Vec3 ObjectShadingVector(const Matrix4& objectToView) {
 }
 }  // namespace
 
+// Sets the object's transform and culls its box; the detail level for its nearest point, or null
+// when the mesh is empty or out of view. `seen` is 2 when the box crosses the view's edges.
+MeshModel* Mesh::VisibleLevel(const Matrix4& objectToView, int* seen) {
+  if (!lods[0]) return nullptr;
+  SetObjectMatrix(objectToView);
+  const float* b = lods[0]->boxf;
+  float nearest = 1e9f;
+  *seen = BoxVisibility(b[0], b[1], b[2], b[3], b[4], b[5], &nearest);
+  if (*seen == 0) return nullptr;
+  return LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+}
+
 bool Mesh::Draw(const Matrix4& objectToView) { return DrawObject(objectToView, nullptr); }
 
 bool Mesh::DrawTinted(const Matrix4& objectToView, uint32_t colour) { return DrawObject(objectToView, &colour); }
 
 bool Mesh::DrawObject(const Matrix4& objectToView, const uint32_t* tint) {
-  if (!lods[0]) return false;
-  SetObjectMatrix(objectToView);
-  const float* b = lods[0]->boxf;
-  float nearest = 1e9f;
-  const int seen = BoxVisibility(b[0], b[1], b[2], b[3], b[4], b[5], &nearest);
-  if (seen == 0) return false;
-  MeshModel* model = LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+  int seen = 0;
+  MeshModel* model = VisibleLevel(objectToView, &seen);
+  if (!model) return false;
   if (tint) {
     if (vertexColours) {
       for (int32_t i = 0; i < lods[0]->cornerCount; ++i) vertexColours[size_t(i)].SetPacked(*tint);
@@ -244,13 +252,9 @@ bool Mesh::DrawObject(const Matrix4& objectToView, const uint32_t* tint) {
 }
 
 bool Mesh::DrawAt(const Matrix4& objectToView) {
-  if (!lods[0]) return false;
-  SetObjectMatrix(objectToView);
-  const float* b = lods[0]->boxf;
-  float nearest = 1e9f;
-  const int seen = BoxVisibility(b[0], b[1], b[2], b[3], b[4], b[5], &nearest);
-  if (seen == 0) return false;
-  MeshModel* model = LevelForDepth(static_cast<int32_t>(std::lround(nearest)));
+  int seen = 0;
+  MeshModel* model = VisibleLevel(objectToView, &seen);
+  if (!model) return false;
   SetCurrentAnimSlots(animSlots);
   for (MeshPolygon& p : model->polygons) {
     if (p.flags & (kPolyHidden | kPolySkipDrawAt)) continue;

@@ -81,6 +81,7 @@ struct Mesh {
  private:
   void BindTextures(MeshModel& model, bool preload);
   bool DrawObject(const Matrix4& objectToView, const uint32_t* tint);
+  MeshModel* VisibleLevel(const Matrix4& objectToView, int* seen);
   std::unique_ptr<MeshModel> owned_[kLevels];
 };
 
