@@ -31,6 +31,16 @@ inline std::string RealDisplayMissing() {
   return "";
 }
 
+// Copies the built game directory (QUARN_GAME_DIR) into `to`, where a program runs on the real
+// display; false when the directory is not named.
+inline bool CopyBuiltGameDir(const std::filesystem::path& to) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  if (!gameDir) return false;
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(gameDir))
+    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), to / e.path().filename());
+  return true;
+}
+
 // Runs argv with the environment and returns the process id (0 on failure). The process leads
 // a new process group, so everything it starts can be ended with it.
 inline pid_t Spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions = nullptr) {

@@ -22,10 +22,7 @@ class MissionRealInput : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     const std::string missing = testsupport::RealDisplayMissing();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    const char* gameDir = std::getenv("QUARN_GAME_DIR");
-    ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
-    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir_.path())) << "QUARN_GAME_DIR is not set";
     fs::remove(dir_.path() / "GamesOut.cfg");
     fs::remove(dir_.path() / "VK.CFG");
   }
