@@ -140,11 +140,17 @@ class RealDisplay {
     return out;
   }
   std::string Tool(const std::string& arguments) const { return Shell("xdotool " + arguments); }
+  // Runs a shell command on the display; its exit code (-1 when it could not run).
+  int Status(const std::string& command) const {
+    const int status = std::system(("DISPLAY=" + name_ + " " + command).c_str());
+    return status == -1 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
+  }
 
   // The visible window whose title is the text, waited for; empty id when none came in time.
   // Windows may come and go while xdotool looks (a program makes its window anew), so the
   // search is repeated until one answers.
-  WindowPlace Window(const std::string& title, int seconds = 60) const {
+  // A window other than `except` (one a program had before it made its window anew).
+  WindowPlace Window(const std::string& title, int seconds = 60, const std::string& except = "") const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
       const std::string found = Tool("search --onlyvisible --name '^" + title + "$' 2>/dev/null");
@@ -162,7 +168,7 @@ class RealDisplay {
         w.y = value("Y");
         w.width = value("WIDTH");
         w.height = value("HEIGHT");
-        if (!w.id.empty() && w.width > 0 && w.height > 0) return w;
+        if (!w.id.empty() && w.id != except && w.width > 0 && w.height > 0) return w;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < end);
@@ -178,7 +184,24 @@ class RealDisplay {
   }
   // The keyboard's focus to the window, as a window manager gives it to the window clicked or
   // the window that comes up.
-  void Focus(const WindowPlace& w) const { Shell("timeout 10 xdotool windowfocus --sync " + w.id); }
+  // False when the window was gone (xdotool ends on the server's error).
+  bool Focus(const WindowPlace& w) const {
+    return !w.id.empty() && Status("timeout 10 xdotool windowfocus --sync " + w.id + " 2>/dev/null") == 0;
+  }
+  // Keys typed into the visible window of the title, found anew each try: a program makes its
+  // window anew between screens, and a window found a moment before may be gone (its keys
+  // would be lost). False when no window of the title took the focus in time.
+  bool KeyInto(const std::string& title, const std::string& keys, int seconds = 60) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+      if (Focus(Window(title, 5))) {
+        Key(keys);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
   // A press and a release of the left button at once, where the pointer is.
   void Click() const { Tool("click 1"); }
   // Keys as xdotool names them ("space", "Escape", "shift+q").

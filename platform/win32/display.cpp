@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/window.h"
+
 namespace {
 
 std::vector<platform::DisplaySetting> g_testList;
@@ -17,8 +19,7 @@ bool g_screenSaverActive = true;
 // at every depth the programs draw in.
 std::vector<platform::DisplaySetting> DisplayList() {
   std::vector<platform::DisplaySetting> sizes;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for the windows: signals keep their action
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sizes;
+  if (!platform::StartVideo()) return sizes;
   SDL_DisplayMode desktop;
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return sizes;
   auto add = [&sizes](int w, int h) {

@@ -45,13 +45,6 @@ Window* Find(HWND w) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
-bool VideoReady() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // Interrupt and terminate signals keep their default action: turned into a quit event they
-  // would reach a full-screen program as a close it ignores, and the process could not be ended.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
 
 // The two system cursors/icons that exist here.
 int arrowCursor = 0;
@@ -76,7 +69,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (!className) return nullptr;
   auto cls = classes.find(className);
   if (cls == classes.end()) return nullptr;
-  if (!VideoReady()) return nullptr;
+  if (!platform::StartVideo()) return nullptr;
 
   auto w = std::make_unique<Window>();
   w->proc = cls->second.lpfnWndProc;
@@ -311,7 +304,7 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 int GetSystemMetrics(int index) {
   SDL_DisplayMode mode;
-  if (!VideoReady() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+  if (!platform::StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
   if (index == SM_CXSCREEN) return mode.w;
   if (index == SM_CYSCREEN) return mode.h;
   return 0;
@@ -364,6 +357,18 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 namespace platform {
+
+bool StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Interrupt and terminate signals keep their default action: turned into a quit event they
+  // would reach a full-screen program as a close it ignores, and the process could not be ended.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Frames are shown through the window system's own image of the window, not a 3D renderer
+  // made on it: making that renderer would replace the window by a new one at the first frame,
+  // and the clicks and keys a user gives the first one would be lost.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 int LiveWindows(HWND* out, int capacity) {
   int n = 0;

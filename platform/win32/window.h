@@ -141,6 +141,8 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
 namespace platform {
+// SDL's video, started once with the settings the programs need; false when it cannot start.
+bool StartVideo();
 // Every live top-level window (for the message queue).
 int LiveWindows(HWND* out, int capacity);
 // The window presented as SDL window id, or null.

@@ -142,7 +142,8 @@ TEST_P(RealInput, Journey) {
   for (const Step& step : j.steps) {
     switch (step.kind) {
       case Step::kSee: {
-        ASSERT_TRUE(run.Shows(step.text, 120, seen)) << "not seen: " << step.text << run.Errors();
+        ASSERT_TRUE(run.Shows(step.text, 120, seen)) << "not seen: " << step.text << run.Errors()
+                                                     << "\nGamesOut.cfg: " << testsupport::ReadFile(dir_.file("GamesOut.cfg"));
         seen = run.Errors().find(step.text, seen) + step.text.size();
         break;
       }
@@ -156,21 +157,20 @@ TEST_P(RealInput, Journey) {
         display.Click();
         break;
       case Step::kKey:
-        display.Focus(window);
-        display.Key(step.text);
+        // As before a click: the screen that came is looked at before typing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(display.KeyInto("Halvenmarch II", step.text)) << "no window took the keys\n" << run.Errors();
         break;
       case Step::kMissionKey: {
         const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
         ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
-        // The program makes its window anew once the mission is loaded; the keys go to that
-        // one, a moment after it came.
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // A person looks at the mission a moment before typing.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         if (!step.text.empty()) {
-          display.Focus(display.Window("Halvenmarch 2", 60));
-          display.Key(step.text);
+          ASSERT_TRUE(display.KeyInto("Halvenmarch 2", step.text)) << "no window took the keys\n" << run.Errors();
         }
-        // Back in the front end, whose window is made anew.
-        window = display.Window("Halvenmarch II", 120);
+        // Back in the front end, whose window is made anew (the one from before may linger).
+        window = display.Window("Halvenmarch II", 120, window.id);
         ASSERT_FALSE(window.id.empty()) << "the front end did not come back\n" << run.Errors();
         break;
       }

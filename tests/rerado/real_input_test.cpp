@@ -36,12 +36,15 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
   ASSERT_TRUE(display.ok()) << "Xvfb did not start";
   testsupport::RealRun run(display, dir_.path().string(), "",
                            std::string("quarn2.fun script default") + (windowed ? " window" : ""));
-  ASSERT_FALSE(display.Window("Halvenmarch 2").id.empty()) << "no window came\n" << run.Errors();
-  // The program makes its window anew once the mission is loaded; the keys go to that one.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const testsupport::WindowPlace first = display.Window("Halvenmarch 2");
+  ASSERT_FALSE(first.id.empty()) << "no window came\n" << run.Errors();
+  // A person looks at the mission a moment before typing.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
-  ASSERT_FALSE(window.id.empty()) << run.Errors();
-  display.Focus(window);
+  // The window that came first is the mission's: one made anew at the first frame would have
+  // lost what was typed into the first.
+  EXPECT_EQ(window.id, first.id);
+  ASSERT_TRUE(display.Focus(window)) << run.Errors();
   display.Hold("Left", 500);
   display.Hold("Right", 500);
   display.Key("shift+q");
