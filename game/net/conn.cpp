@@ -528,12 +528,14 @@ void CONN::Service() {
     if (dropReadEvery_ > 0 && ++readCount_ % static_cast<uint32_t>(dropReadEvery_) == 0) continue;
     const size_t length = static_cast<size_t>(got);
     if (state_ == kHandshaking) {
-      if (length == kHelloBytes) {
-        std::string name;
-        if (ReadNameField(buffer, &name) && (name_.empty() || name == name_)) {
-          name_ = name;
-          AnswerHello();
-        }
+      // A hello is the name, zero-filled; a data datagram of the same size has its control
+      // words after the number, so it never reads as one.
+      std::string name;
+      if (length == kHelloBytes && ReadNameField(buffer, &name) &&
+          std::all_of(buffer + name.size(), buffer + kHelloBytes, [](uint8_t b) { return b == 0; }) &&
+          (name == name_ || (name_.empty() && !welcomeTimer_))) {
+        name_ = name;
+        AnswerHello();
         continue;
       }
       if (!welcomeTimer_) continue;  // data before any hello

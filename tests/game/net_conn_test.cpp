@@ -39,6 +39,20 @@ TEST(ConnHandshakeTest, ConnectsAndStoresTheWelcomeFlagsCrosswise) {
   EXPECT_EQ(p.server->state(), CONN::kConnected);
 }
 
+TEST(ConnHandshakeTest, FirstDataDatagramOfHelloSizeIsData) {
+  ConnPair p;
+  ASSERT_NE(p.client, nullptr);
+  // 10 header bytes + a 16-byte record + 38 bytes: as long as a hello.
+  const std::string message(38, 'm');
+  ASSERT_EQ(p.client->SendSequenced(0, message.data(), message.size()), 0);
+  p.Run(400);
+  ASSERT_EQ(p.link.Sent(0).back().size(), 8u + CONN::kHelloBytes);
+  const auto got = ConnPair::Drain(*p.server);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], Bytes(message));
+  EXPECT_EQ(p.server->state(), CONN::kConnected);
+}
+
 TEST(ConnHandshakeTest, GivesUpAfterAThousandAndOneTries) {
   platform::FakeClock clock(0);
   platform::ScopedClock scoped(&clock);
