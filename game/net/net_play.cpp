@@ -139,6 +139,8 @@ bool ReceiveGameMessage(const uint8_t* data, size_t length) {
     case GM_ENTITY_STATE: return Take<EntityStateMessage>(b, [](const auto& m) { Apply(m); });
     case GM_NEW_BOT:
       return Take<NewBotMessage>(b, [](const NewBotMessage& m) {
+        // An id already taken (the local player's included) would make a second walker of it.
+        if (m.id == localPlayerId || FindPodById(m.id)) return;
         AddPod(m.id, m.name.c_str(), m.team, Vec3i{0, -80000, 0}, E_POD_MK2, false);
       });
     case GM_DROP_IN:
@@ -172,7 +174,8 @@ bool ReceiveGameMessage(const uint8_t* data, size_t length) {
       });
     case GM_PLAYER_LEFT:
       return Take<PlayerLeftMessage>(b, [](const PlayerLeftMessage& m) {
-        PodLeftGame(m.player);
+        // The local player never leaves by another's word.
+        if (m.player != (localPlayerId & 0xFF)) PodLeftGame(m.player);
         SendDestroyAck(m.ack, 0);
       });
     case GM_CHAT:
@@ -341,8 +344,9 @@ void SendObjectCreate(int32_t id, int32_t kind, int32_t x, int32_t y, int32_t z,
 }
 
 void SendObjectCreate(int32_t kind, int32_t subKind, int32_t x, int32_t y, int32_t z, int32_t heading,
-                      int32_t team) {
-  SendObjectCreate(-1, kind, x, y, z, 0, heading, 0, subKind, team);
+                      int32_t) {
+  // Without an id the receivers choose one; the team is no flags word, so none goes.
+  SendObjectCreate(-1, kind, x, y, z, 0, heading, 0, subKind, 0);
 }
 
 void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t velocity, int32_t heading,

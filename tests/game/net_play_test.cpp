@@ -223,3 +223,26 @@ TEST_F(NetPlayPodTest, ScoresGoToTheWalkerBeforeTheId) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetPlayPodTest, NewBotOfATakenIdMakesNoSecondWalker) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  auto count = [] {
+    int n = 0;
+    for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) ++n;
+    return n;
+  };
+  const int before = count();
+  net_->ServerSends(NewBotMessage{robot->id, 1, "again"});
+  PollNetwork();
+  EXPECT_EQ(count(), before);
+  net_->ServerSends(NewBotMessage{robot->id + 50, 1, "newcomer"});
+  PollNetwork();
+  EXPECT_EQ(count(), before + 1);
+  ASSERT_NE(FindPodById(robot->id + 50), nullptr);
+  EXPECT_EQ(FindPodById(robot->id + 50)->podName, "newcomer");
+}
+
+}  // namespace
