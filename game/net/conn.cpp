@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/codec/compress_huff.h"
+#include "game/net/byte_order.h"
 #include "game/net/net_timers.h"
 
 namespace {
@@ -20,21 +21,6 @@ constexpr uint32_t kFlushMs = 300;
 constexpr uint32_t kWelcomeRepeatMs = 500;
 constexpr uint32_t kHandshakeWaitMs = 100;
 constexpr int32_t kMaxReceiveRate = 10000;
-
-uint32_t GetU32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v >> 8);
-  p[1] = uint8_t(v);
-}
 
 uint32_t Now() { return ConnectionTimers().Now(); }
 
@@ -146,12 +132,12 @@ bool CONN::TakeWelcome(const uint8_t* data, size_t length) {
   std::string name;
   if (!ReadNameField(data, &name) || name != name_) return false;
   const uint8_t* p = data + kHelloBytes;
-  const uint32_t count = GetU32(p), window = GetU32(p + 4), parameter = GetU32(p + 8);
+  const uint32_t count = GetU32BE(p), window = GetU32BE(p + 4), parameter = GetU32BE(p + 8);
   if (count == 0 || count > kMaxChannels || window == 0 || window > kMaxWindow) return false;
   CreateChannels(count, window, parameter);
   // The server's "decompress what I receive" is our "compress what we send", and the reverse.
-  compressSent_ = GetU32(p + 12) != 0;
-  decompressReceived_ = GetU32(p + 16) != 0;
+  compressSent_ = GetU32BE(p + 12) != 0;
+  decompressReceived_ = GetU32BE(p + 16) != 0;
   return true;
 }
 
@@ -159,11 +145,11 @@ void CONN::AnswerHello() {
   uint8_t welcome[kWelcomeBytes];
   WriteNameField(welcome, name_);
   uint8_t* p = welcome + kHelloBytes;
-  PutU32(p, channelCount());
-  PutU32(p + 4, channels_[0].window);
-  PutU32(p + 8, channels_[0].parameter);
-  PutU32(p + 12, params_.decompressReceived ? 1 : 0);
-  PutU32(p + 16, params_.compressSent ? 1 : 0);
+  PutU32BE(p, channelCount());
+  PutU32BE(p + 4, channels_[0].window);
+  PutU32BE(p + 8, channels_[0].parameter);
+  PutU32BE(p + 12, params_.decompressReceived ? 1 : 0);
+  PutU32BE(p + 16, params_.compressSent ? 1 : 0);
   if (transport_->Send(welcome, sizeof welcome) < 0) {
     Die(NetErrorText());
     return;
@@ -185,11 +171,11 @@ void CONN::AppendRecord(const Slot& slot) {
   if (payload_ + kRecordBytes + slot.length > kPayloadBytes) Flush();
   if (state_ == kDead) return;
   uint8_t* p = builder_ + kHeaderBytes + payload_;
-  PutU16(p, slot.channel);
-  PutU32(p + 2, slot.sequence);
-  PutU16(p + 6, slot.length);
-  PutU32(p + 8, slot.sequenced);
-  PutU32(p + 12, slot.previous);
+  PutU16BE(p, slot.channel);
+  PutU32BE(p + 2, slot.sequence);
+  PutU16BE(p + 6, slot.length);
+  PutU32BE(p + 8, slot.sequenced);
+  PutU32BE(p + 12, slot.previous);
   if (slot.length) std::memcpy(p + kRecordBytes, slot.data.data(), slot.length);
   payload_ += kRecordBytes + slot.length;
   ++messageCount_;
@@ -227,18 +213,24 @@ void CONN::PumpBacklog() {
   }
 }
 
+bool CONN::MaySend(int channel, size_t length) {
+  if (state_ == kDead) return false;
+  const char* refusal = nullptr;
+  if (state_ != kConnected) {
+    refusal = "Can't send: not connected";
+  } else if (channel < 0 || channel >= static_cast<int>(channels_.size())) {
+    refusal = "Can't send: no such channel";
+  } else if (length > kMaxMessage) {
+    refusal = "Can't send: Out of buffer";
+  }
+  if (!refusal) return true;
+  error_ = refusal;
+  SetNetError(error_);
+  return false;
+}
+
 int CONN::SendSequenced(int channel, const void* data, size_t length) {
-  if (state_ == kDead) return -1;
-  if (state_ != kConnected || channel < 0 || channel >= static_cast<int>(channels_.size())) {
-    error_ = "Can't send: no such channel";
-    SetNetError(error_);
-    return -1;
-  }
-  if (length > kMaxMessage) {
-    error_ = "Can't send: Out of buffer";
-    SetNetError(error_);
-    return -1;
-  }
+  if (!MaySend(channel, length)) return -1;
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   backlog_.push_back(Pending{channel, std::vector<uint8_t>(bytes, bytes + length)});
   ++sequencedSends_;
@@ -248,17 +240,7 @@ int CONN::SendSequenced(int channel, const void* data, size_t length) {
 }
 
 int CONN::SendUnsequenced(int channel, const void* data, size_t length) {
-  if (state_ == kDead) return -1;
-  if (state_ != kConnected || channel < 0 || channel >= static_cast<int>(channels_.size())) {
-    error_ = "Can't send: no such channel";
-    SetNetError(error_);
-    return -1;
-  }
-  if (length > kMaxMessage) {
-    error_ = "Can't send: Out of buffer";
-    SetNetError(error_);
-    return -1;
-  }
+  if (!MaySend(channel, length)) return -1;
   if (!backlog_.empty()) return 0;  // dropped: frequent state, the next one follows soon
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   if (!Place(Pending{channel, std::vector<uint8_t>(bytes, bytes + length)}, false)) {
@@ -294,8 +276,8 @@ void CONN::Flush() {
   do {
     while (!acks_.empty() && payload_ + kAckBytes <= kPayloadBytes) {
       uint8_t* p = builder_ + kHeaderBytes + payload_;
-      PutU16(p, acks_.front().channel);
-      PutU32(p + 2, acks_.front().sequence);
+      PutU16BE(p, acks_.front().channel);
+      PutU32BE(p + 2, acks_.front().sequence);
       acks_.pop_front();
       payload_ += kAckBytes;
       ++ackCount_;
@@ -312,8 +294,8 @@ void CONN::Flush() {
     if (w < 3) words[w++] = loss;
     while (w < 3) words[w++] = rate;
     newMaximum_ = false;
-    PutU32(builder_, datagramNumber_++);
-    for (int i = 0; i < 3; ++i) PutU16(builder_ + 4 + 2 * i, words[i]);
+    PutU32BE(builder_, datagramNumber_++);
+    for (int i = 0; i < 3; ++i) PutU16BE(builder_ + 4 + 2 * i, words[i]);
     const size_t size = kHeaderBytes + payload_;
     const uint8_t* out = builder_;
     size_t outSize = size;
@@ -367,12 +349,12 @@ bool CONN::ParseDatagram(const uint8_t* raw, size_t rawLength) {
     length = static_cast<size_t>(n);
   }
   if (length < kHeaderBytes || channels_.empty()) return false;
-  const uint32_t number = GetU32(data);
+  const uint32_t number = GetU32BE(data);
   if (int64_t{number} - int64_t{highestSeen_} > 1000) return false;
   int messages = 0, acks = 0;
   int32_t rateWord = -1, lossWord = -1;
   for (int i = 0; i < 3; ++i) {
-    const uint16_t word = GetU16(data + 4 + 2 * i);
+    const uint16_t word = GetU16BE(data + 4 + 2 * i);
     const uint16_t value = word & kValueMask;
     switch (word & kTagMask) {
       case 0: if (word) return false; break;  // a zero word says nothing
@@ -388,13 +370,13 @@ bool CONN::ParseDatagram(const uint8_t* raw, size_t rawLength) {
   size_t at = kHeaderBytes;
   for (int i = 0; i < messages; ++i) {
     if (length - at < kRecordBytes) return false;
-    const uint16_t channel = GetU16(data + at);
-    const uint16_t size = GetU16(data + at + 6);
+    const uint16_t channel = GetU16BE(data + at);
+    const uint16_t size = GetU16BE(data + at + 6);
     if (channel >= channels_.size() || length - at - kRecordBytes < size) return false;
     at += kRecordBytes + size;
   }
   for (int i = 0; i < acks; ++i) {
-    if (length - at < kAckBytes || GetU16(data + at) >= channels_.size()) return false;
+    if (length - at < kAckBytes || GetU16BE(data + at) >= channels_.size()) return false;
     at += kAckBytes;
   }
   if (at != length) return false;
@@ -408,16 +390,16 @@ bool CONN::ParseDatagram(const uint8_t* raw, size_t rawLength) {
   }
   at = kHeaderBytes;
   for (int i = 0; i < messages; ++i) {
-    const uint16_t channel = GetU16(data + at);
-    const uint32_t sequence = GetU32(data + at + 2);
-    const uint16_t size = GetU16(data + at + 6);
-    const bool sequenced = GetU32(data + at + 8) != 0;
-    const uint32_t previous = GetU32(data + at + 12);
+    const uint16_t channel = GetU16BE(data + at);
+    const uint32_t sequence = GetU32BE(data + at + 2);
+    const uint16_t size = GetU16BE(data + at + 6);
+    const bool sequenced = GetU32BE(data + at + 8) != 0;
+    const uint32_t previous = GetU32BE(data + at + 12);
     ChannelReceive(channels_[channel], sequence, sequenced, previous, data + at + kRecordBytes, size);
     at += kRecordBytes + size;
   }
   for (int i = 0; i < acks; ++i) {
-    ChannelAcknowledge(channels_[GetU16(data + at)], GetU32(data + at + 2));
+    ChannelAcknowledge(channels_[GetU16BE(data + at)], GetU32BE(data + at + 2));
     at += kAckBytes;
   }
   if (messages) lastReceived_ = Now();

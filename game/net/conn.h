@@ -134,6 +134,8 @@ class CONN {
   static void ResendWelcome(int id, void* context);
   static void Resend(int id, void* context);
 
+  // False (the error text says why) when a message cannot be sent now.
+  bool MaySend(int channel, size_t length);
   bool Place(const Pending& message, bool sequenced);
   void PumpBacklog();
   void AppendRecord(const Slot& slot);

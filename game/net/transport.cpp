@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/net/byte_order.h"
 #include "game/net/net_timers.h"
 #include "game/net/udp_port.h"
 #include "platform/net/winsock.h"
@@ -12,17 +13,6 @@
 namespace {
 
 std::string errorText;
-
-uint32_t ReadU32BE(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-void WriteU32BE(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v >> 24);
-  p[1] = uint8_t(v >> 16);
-  p[2] = uint8_t(v >> 8);
-  p[3] = uint8_t(v);
-}
 
 // A dotted IPv4 address with four parts of 0..255.
 bool ParseDotted(const std::string& text, uint32_t* host) {
@@ -65,6 +55,11 @@ std::unique_ptr<Transport> Create(const char* text, bool bound) {
     case UdpPort::OpenError::NonBlock: SetNetError("Failed to set nonblock."); return nullptr;
     case UdpPort::OpenError::SetOption: SetNetError("Failed setsockopt."); return nullptr;
     case UdpPort::OpenError::Bind: SetNetError("Failed bind."); return nullptr;
+  }
+  // A client hears only its server; a server that is not there is then a receive error at once.
+  if (!bound && !port->ConnectTo(parsed.address)) {
+    SetNetError("Failed to create socket.");
+    return nullptr;
   }
   return std::make_unique<Transport>(std::move(port), parsed.address, !bound);
 }
@@ -191,8 +186,8 @@ int Transport::Send(const uint8_t* data, size_t length) {
     return -1;
   }
   uint8_t frame[kFrameBytes + kMaxPayload];
-  WriteU32BE(frame, static_cast<uint32_t>(length));
-  WriteU32BE(frame + 4, 0);
+  PutU32BE(frame, static_cast<uint32_t>(length));
+  PutU32BE(frame + 4, 0);
   if (length) std::memcpy(frame + kFrameBytes, data, length);
   if (!port_->SendTo(peer_, frame, kFrameBytes + length)) {
     char text[64];
@@ -226,7 +221,7 @@ int Transport::Receive(uint8_t* buffer, size_t size) {
     if (peerFixed_ && !(from == peer_)) continue;  // only the server speaks to a client
     const size_t n = static_cast<size_t>(got);
     // Too short, longer than any peer sends, or a length that disagrees with the bytes: dropped.
-    if (n < kFrameBytes || n > kFrameBytes + kMaxPayload || ReadU32BE(frame) != n - kFrameBytes) continue;
+    if (n < kFrameBytes || n > kFrameBytes + kMaxPayload || GetU32BE(frame) != n - kFrameBytes) continue;
     if (!peerFixed_) peer_ = from;
     const size_t length = n - kFrameBytes;
     const size_t copied = length < size ? length : size;

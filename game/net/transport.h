@@ -30,7 +30,7 @@ void SetNetError(const std::string& text);
 // Start-up of the connection layer: socket library 1.1, the timer clock reset, the error text
 // emptied. False when the socket library refuses.
 bool NetLayerStartup();
-// Frees every transport that still exists... through their owners: closes the socket library.
+// Closes the socket library; each transport is freed by its owner (the connection).
 void NetLayerShutdown();
 
 // "udp://host:port" split and checked. Error numbers: 22 no scheme or colon, 2 bad host or port,

@@ -49,9 +49,17 @@ UdpPort::~UdpPort() {
   if (socket_ != INVALID_SOCKET) closesocket(socket_);
 }
 
+bool UdpPort::ConnectTo(const NetAddress& peer) {
+  const sockaddr_in at = ToSockaddr(peer);
+  connected_ = connect(socket_, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+  if (!connected_) error_ = WSAGetLastError();
+  return connected_;
+}
+
 bool UdpPort::SendTo(const NetAddress& to, const uint8_t* data, size_t length) {
   const sockaddr_in at = ToSockaddr(to);
-  const ssize_t sent = sendto(socket_, data, length, 0, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+  const ssize_t sent = connected_ ? send(socket_, data, length, 0)
+                                  : sendto(socket_, data, length, 0, reinterpret_cast<const sockaddr*>(&at), sizeof at);
   if (sent == static_cast<ssize_t>(length)) return true;
   error_ = sent < 0 ? WSAGetLastError() : EMSGSIZE;
   return false;
@@ -64,8 +72,6 @@ int UdpPort::ReceiveFrom(uint8_t* buffer, size_t capacity, NetAddress* from) {
   if (got < 0) {
     error_ = WSAGetLastError();
     if (error_ == WSAEWOULDBLOCK || error_ == EAGAIN || error_ == EINTR) return kWouldBlock;
-    // A refused earlier send reported here says nothing about this socket's datagrams.
-    if (error_ == ECONNREFUSED) return kWouldBlock;
     return -1;
   }
   if (from) *from = NetAddress{ntohl(at.sin_addr.s_addr), ntohs(at.sin_port)};

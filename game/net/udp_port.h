@@ -19,9 +19,12 @@ class UdpPort : public DatagramPort {
   int LastError() const override { return error_; }
   // The port the socket is bound to (host byte order).
   uint16_t LocalPort() const;
+  // Fixes the peer: the system then reports a peer that refuses datagrams as a receive error.
+  bool ConnectTo(const NetAddress& peer);
 
  private:
   explicit UdpPort(int socket) : socket_(socket) {}
   int socket_ = -1;
   int error_ = 0;
+  bool connected_ = false;
 };

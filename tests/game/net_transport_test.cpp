@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/net/conn.h"
 #include "game/net/net_timers.h"
 #include "game/net/transport.h"
 #include "game/net/udp_port.h"
@@ -218,6 +219,24 @@ TEST(TransportUdpTest, LoopbackDatagramOfTheLargestSize) {
   list = {client.get()};
   ASSERT_EQ(Transport::Wait(2000, list), 1);
   EXPECT_EQ(client->Receive(got.data(), got.size()), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TransportUdpTest, AbsentServerEndsTheHandshakeAtOnce) {
+  platform::FakeClock clock(0);
+  platform::ScopedClock scoped(&clock);
+  ConnectionTimers().Initialise();
+  UdpPort::OpenError error;
+  uint16_t closed = 0;
+  if (auto probe = UdpPort::Open(true, NetAddress{0x7F000001, 0}, &error)) closed = probe->LocalPort();
+  ASSERT_NE(closed, 0);  // the probe is closed again: nothing listens there
+  const std::string address = "udp://127.0.0.1:" + std::to_string(closed);
+  EXPECT_EQ(CONN::Connect(address.c_str(), "key"), nullptr);
+  EXPECT_EQ(NetErrorText(), "Failed header read.");
+  EXPECT_LT(clock.NowMs(), 1000u) << "not the full hundred seconds of tries";
 }
 
 }  // namespace
