@@ -20,7 +20,7 @@
 #include "game/messages/key_commands.h"
 #include "game/messages/map_extras.h"
 #include "game/messages/screen_burst.h"
-#include "game/net/net_seam.h"
+#include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/profiler/profile_node.h"
 #include "game/script/mission_script.h"

@@ -23,7 +23,7 @@
 #include "game/messages/camera_step.h"
 #include "game/messages/hud_layout.h"
 #include "game/messages/map_extras.h"
-#include "game/net/net_seam.h"
+#include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/pods/pod_manager.h"

@@ -10,7 +10,7 @@
 #include "game/messages/hud_layout.h"
 #include "game/messages/player_target.h"
 #include "game/messages/screen_burst.h"
-#include "game/net/net_send_seam.h"
+#include "game/net/net_play.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/pods/pod_manager.h"

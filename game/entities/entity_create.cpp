@@ -6,7 +6,7 @@
 #include "game/kinds/module_info.h"
 #include "game/math/random.h"
 #include "game/messages/game_messages.h"
-#include "game/net/net_send_seam.h"
+#include "game/net/net_play.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"

@@ -61,3 +61,4 @@ int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }
 void DropBeaconCreate(int, int, int) {}
 void DropBeaconExpire() {}
+void TargetHudAddScore(int, int, const char*) {}

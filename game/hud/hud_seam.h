@@ -74,3 +74,5 @@ bool ChatTypingActive();
 // The drop beacon shown while a module-order page is open.
 void DropBeaconCreate(int kind, int x, int z);
 void DropBeaconExpire();
+// A bonus award the server sent (points, rate in tenths, name), queued on the target panel.
+void TargetHudAddScore(int points, int rate, const char* name);

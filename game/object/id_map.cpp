@@ -5,7 +5,7 @@
 #include <memory>
 #include <memory_resource>
 
-#include "game/net/net_send_seam.h"
+#include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"

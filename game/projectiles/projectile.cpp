@@ -10,7 +10,7 @@
 #include "game/math/angles.h"
 #include "game/math/random.h"
 #include "game/math/vis_entry.h"
-#include "game/net/net_send_seam.h"
+#include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"

@@ -8,7 +8,7 @@
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
-#include "game/net/net_send_seam.h"
+#include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"

@@ -108,7 +108,10 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
       fs::rename(dir_.path() / c.removeFile, saved);
     }
     EXPECT_NE(Run(c.args), 0);
-    EXPECT_EQ(errors_, c.message);
+    // A network stop follows the connection's traffic statistics.
+    const std::string netStats = "NetStats:\nIn: Cur: 0  Ave: -1.000000  Max: 0\nOut: Cur: 0  Ave: -1.000000  Max: 0\n";
+    const bool network = std::string(c.args).find("host") != std::string::npos;
+    EXPECT_EQ(errors_, network ? netStats + c.message : std::string(c.message));
     if (c.removeFile) fs::rename(saved, dir_.path() / c.removeFile);
   }
 }

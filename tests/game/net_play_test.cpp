@@ -1,0 +1,248 @@
+// Network play over a connection to a test server on an in-memory link: what received game
+// messages change, when sends go out, the receive timeout and the shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/net/net_play.h"
+#include "game/startup/mission_state.h"
+#include "obj3d/render_settings.h"
+#include "tests/game/net_test_support.h"
+#include "tests/game/pods_test_support.h"
+#include "tests/game/recording_hud.h"
+
+namespace {
+
+// The network state with the client end of a connected pair; the test plays the server.
+class NetPlayFixture {
+ public:
+  NetPlayFixture() {
+    pair.Establish();
+    NetAdoptConnection(pair.client.release());
+    Multiplayer = 1;
+  }
+  ~NetPlayFixture() {
+    NetAdoptConnection(nullptr);
+    Multiplayer = 0;
+  }
+  template <typename M>
+  void ServerSends(const M& message) {
+    MessageBuffer b;
+    message.Write(b);
+    ASSERT_EQ(pair.server->SendSequenced(0, b.data(), b.length()), 0);
+    pair.clock.Advance(301);
+    pair.server->Service();  // the flush period has passed: the datagram leaves
+  }
+  // Every game message the server has received so far, as raw bytes.
+  std::vector<std::vector<uint8_t>> ServerReceives() {
+    pair.clock.Advance(301);
+    PollNetwork();  // the client flushes while it polls
+    std::vector<CONN*> server{pair.server.get()};
+    CONN::PollReady(server, 0);
+    return ConnPair::Drain(*pair.server);
+  }
+  void Assign(int32_t id) {
+    AssignMessage assign;
+    assign.playerId = id;
+    assign.nextId = 7000;
+    assign.companion = 8000;
+    ServerSends(assign);
+    PollNetwork();
+  }
+
+  ConnPair pair;
+};
+
+class NetPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TimeOfDay = 0; }
+  NetPlayFixture net_;
+  RecordingHud hud_;
+};
+
+bool Has(const std::vector<std::string>& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+TEST_F(NetPlayTest, ClockMessageIsAppliedBeforeThePlayerHasAnId) {
+  ASSERT_EQ(GetLocalPlayerId(), -1);
+  net_.ServerSends(ClockMessage{90, 0});
+  PollNetwork();
+  EXPECT_EQ(TimeOfDay, 5400);
+}
+
+TEST_F(NetPlayTest, PowerMapCellsFromPairs) {
+  net_.ServerSends(PowerMapMessage{true, {}});
+  PollNetwork();
+  EXPECT_TRUE(std::none_of(hud_.calls.begin(), hud_.calls.end(),
+                           [](const std::string& c) { return c.rfind("power cell", 0) == 0; }))
+      << "a first byte of 255 changes no cell";
+  net_.ServerSends(PowerMapMessage{false, {{10, 5}, {81, 1}}});
+  PollNetwork();
+  EXPECT_TRUE(Has(hud_.calls, "power cell 0 1 4"));
+  EXPECT_TRUE(Has(hud_.calls, "power cell 8 8 0"));
+}
+
+TEST_F(NetPlayTest, SendsWaitForTheAssignedId) {
+  SendAction(9, 40);
+  EXPECT_TRUE(net_.ServerReceives().empty()) << "no id yet: nothing is sent";
+  net_.Assign(3);
+  EXPECT_EQ(GetLocalPlayerId(), 3);
+  EXPECT_EQ(NetAssignedNextId, 7000);
+  EXPECT_EQ(NetAssignedCompanion, 8000);
+  SendAction(9, 40);
+  SendChat(-1, 0, "hello");
+  const auto got = net_.ServerReceives();
+  ASSERT_EQ(got.size(), 2u);
+  ActionMessage action;
+  MessageBuffer b;
+  ASSERT_TRUE(b.Load(got[0].data(), got[0].size()));
+  uint8_t mark = 9, type = 0;
+  ASSERT_TRUE(ReadMessageHeader(b, &mark, &type));
+  EXPECT_EQ(type, GM_ACTION);
+  ASSERT_TRUE(action.Read(b));
+  EXPECT_EQ(action.id, 3);
+  EXPECT_EQ(action.action, 9);
+  EXPECT_EQ(action.value, 40);
+}
+
+TEST_F(NetPlayTest, NothingIsSentOutsideNetworkPlay) {
+  net_.Assign(3);
+  Multiplayer = 0;
+  SendExplosion(1, 2, 3, 4);
+  EXPECT_TRUE(net_.ServerReceives().empty());
+}
+
+TEST_F(NetPlayTest, PlayersStarChatIsShownNotRun) {
+  net_.ServerSends(ChatMessage{5, 0, "*quit"});
+  PollNetwork();
+  EXPECT_TRUE(Has(hud_.calls, "line *quit"));
+}
+
+TEST_F(NetPlayTest, ScoreMessageShowsItsSum) {
+  net_.ServerSends(ScoreMessage{200, 15, ""});
+  PollNetwork();
+  EXPECT_TRUE(Has(hud_.calls, "line Score received: 200 * 1.500000 = 300"));
+}
+
+TEST_F(NetPlayTest, MalformedMessageIsDroppedAndTheNextOneApplied) {
+  const uint8_t bad[] = {0, 23, 99, 1, 0};  // power map cell 99
+  ASSERT_EQ(net_.pair.server->SendSequenced(0, bad, sizeof bad), 0);
+  net_.ServerSends(ClockMessage{1, 0});
+  PollNetwork();
+  EXPECT_EQ(TimeOfDay, 60);
+  EXPECT_FALSE(std::any_of(hud_.calls.begin(), hud_.calls.end(),
+                           [](const std::string& c) { return c.rfind("power cell", 0) == 0; }));
+}
+
+TEST_F(NetPlayTest, LongStallWithMessagesWaitingIsNotATimeout) {
+  PollNetwork();  // records the start
+  net_.ServerSends(ClockMessage{2, 0});
+  net_.pair.clock.Advance(120000);
+  PollNetwork();
+  EXPECT_EQ(TimeOfDay, 120);
+}
+
+TEST_F(NetPlayTest, ReceiveTimeoutIsFatal) {
+  struct Case {
+    bool messageFirst;
+    uint64_t silence;
+    bool stops;
+  } cases[] = {
+      {true, 15000, false}, {true, 15001, true}, {false, 98000, false}, {false, 98001, true},
+  };
+  for (const Case& c : cases) {
+    NetPlayFixture net;
+    PollNetwork();
+    if (c.messageFirst) {
+      net.ServerSends(ClockMessage{1, 0});
+      PollNetwork();
+    }
+    net.pair.clock.Advance(c.silence);
+    if (c.stops) {
+      EXPECT_EXIT(PollNetwork(), ::testing::ExitedWithCode(1), "Network timeout") << c.silence;
+    } else {
+      PollNetwork();
+      SUCCEED();
+    }
+  }
+}
+
+TEST_F(NetPlayTest, AfterShutdownSendsDoNothingAndSaySoOnce) {
+  net_.Assign(3);
+  NetShutdown();
+  EXPECT_EQ(NetConnection(), nullptr);
+  ::testing::internal::CaptureStderr();
+  SendAction(1, 2);
+  SendDamage(1, 2, 3);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  PollNetwork();  // no connection: nothing
+}
+
+// Walker messages on a real walker list.
+class NetPlayPodTest : public PodTest {
+ protected:
+  NetPlayFixture* net_ = nullptr;
+  void SetUp() override {
+    PodTest::SetUp();
+    net_ = new NetPlayFixture;
+  }
+  void TearDown() override {
+    delete net_;
+    PodTest::TearDown();
+  }
+};
+
+TEST_F(NetPlayPodTest, EntityStateOfTheLocalPlayerChangesNothing) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  ASSERT_LT(robot->id, 256);
+  const Vec3i before = robot->position;
+  EntityStateMessage state;
+  state.sender = robot->id;
+  state.a[0] = before.x + 1000;
+  state.a[1] = before.y;
+  state.a[2] = before.z + 1000;
+  SetLocalPlayerId(robot->id);
+  net_->ServerSends(state);
+  PollNetwork();
+  EXPECT_EQ(robot->position, before);
+  SetLocalPlayerId(robot->id + 1);
+  net_->ServerSends(state);
+  PollNetwork();
+  EXPECT_EQ(robot->position, (Vec3i{before.x + 1000, before.y, before.z + 1000}));
+}
+
+TEST_F(NetPlayPodTest, ScoresGoToTheWalkerBeforeTheId) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  net_->ServerSends(ScoresMessage{{robot->id + 1}, {11}});
+  PollNetwork();
+  EXPECT_EQ(robot->score, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetPlayPodTest, NewBotOfATakenIdMakesNoSecondWalker) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  auto count = [] {
+    int n = 0;
+    for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) ++n;
+    return n;
+  };
+  const int before = count();
+  net_->ServerSends(NewBotMessage{robot->id, 1, "again"});
+  PollNetwork();
+  EXPECT_EQ(count(), before);
+  net_->ServerSends(NewBotMessage{robot->id + 50, 1, "newcomer"});
+  PollNetwork();
+  EXPECT_EQ(count(), before + 1);
+  ASSERT_NE(FindPodById(robot->id + 50), nullptr);
+  EXPECT_EQ(FindPodById(robot->id + 50)->podName, "newcomer");
+}
+
+}  // namespace
