@@ -1,6 +1,7 @@
 // The 1- and 4-bit memory drivers and the generic routines they draw through: pixel layouts and
 // write modes, the 1-bit span, row sizes, saved rectangles, styled lines, colour scans and the
 // copies between these contexts and images.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "GFX/drivers/packed/gen_routines.h"
 #include "GFX/drivers/packed/pack_sub_byte.h"
 #include "GFX/fixed.h"
+#include "GFX/memory.h"
 #include "GFX/palette.h"
 #include "GFX/state.h"
 #include "packed_test_support.h"
@@ -316,6 +318,15 @@ TEST_F(SubByte, NoMemoryForThePixelsIsReportedAndLeavesNoState) {
   }
   EXPECT_EQ(PACK1_state, nullptr);
   EXPECT_EQ(PACK4_state, nullptr);
+  // No memory for the shared state: a memory context's failure, not a display's.
+  GFX_setMemoryFuncs([](size_t size) { return size == sizeof(PACK_driverState) ? nullptr : std::malloc(size); },
+                     std::free);
+  for (int bits : {1, 4}) {
+    GFX_resultCode = grOK;
+    EXPECT_EQ(GFX_createMemoryDC(8, 8, bits, nullptr), nullptr);
+    EXPECT_EQ(GFX_result(), grNoMem) << bits;
+  }
+  GFX_resetMemoryFuncs();
   GFX_DC* a = Make(4, 4, 1);
   GFX_DC* b = Make(4, 4, 1);
   ASSERT_NE(PACK1_state, nullptr);

@@ -166,6 +166,15 @@ void Doubling(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom,
   d.r.dev.endPixel();
 }
 
+// The repeat count of each of `columns` source pixels at a 16.16 scale.
+void Repeats(uint32_t* repeats, int columns, int32_t scale) {
+  int64_t a = int64_t(scale) + 0x8000, previous = 0;
+  for (int i = 0; i < columns; ++i, a += scale) {
+    repeats[i] = uint32_t((a >> 16) - previous);
+    previous = a >> 16;
+  }
+}
+
 // The source's pixel as a palette entry (0x00RRGGBB): through its palette at 8 bits and below,
 // by its channels above.
 uint32_t EntryOf(const GFX_DC& s, const uint32_t* palette, uint32_t v) {
@@ -200,11 +209,7 @@ void SubByteStretch(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int b
   uint32_t* values = repeats + columns;
   uint8_t* read = block + words * 4;
   uint8_t* line = read + readBytes;
-  int64_t a = int64_t(xScale) + 0x8000, previous = 0;
-  for (int i = 0; i < columns; ++i, a += xScale) {
-    repeats[i] = uint32_t((a >> 16) - previous);
-    previous = a >> 16;
-  }
+  Repeats(repeats, columns, xScale);
   const uint32_t* sp = SourcePalette(s, palette);
   const int dn = d.bitsPerPixel <= 8 ? PaletteEntries(d) : 0;
   const uint32_t* dp = d.palette ? d.palette : GFX_defaultPalette8;
@@ -215,8 +220,7 @@ void SubByteStretch(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int b
     return GFX_packColor(&d.pixelFormat, GFX_palRed(e), GFX_palGreen(e), GFX_palBlue(e));
   };
   d.r.dev.beginPixel();
-  int64_t b = int64_t(yScale) + 0x8000;
-  previous = 0;
+  int64_t b = int64_t(yScale) + 0x8000, previous = 0;
   int y = dstY;
   for (int sy = top; sy < bottom; ++sy, b += yScale) {
     const int64_t n = (b >> 16) - previous;
@@ -299,11 +303,8 @@ void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int 
   GFX_rowBuffer buffer(size_t(columns) * 4 + lineBytes);
   if (!buffer.data()) return;
   auto* repeats = reinterpret_cast<uint32_t*>(buffer.data());
-  int64_t a = int64_t(xScale) + 0x8000, previous = 0;
-  for (int i = 0; i < columns; ++i, a += xScale) {
-    repeats[i] = uint32_t((a >> 16) - previous);
-    previous = a >> 16;
-  }
+  Repeats(repeats, columns, xScale);
+  int64_t previous = 0;
   if (translate && s.bitsPerPixel == 8) EnsureTable(d, s, palette);
   uint8_t* line = buffer.data() + size_t(columns) * 4;
   const int sb = BytesOf(s.bitsPerPixel);
