@@ -279,7 +279,9 @@ int GFX_loadBitmapIntoDCExt(GFX_DC* dc, FILE* file, long offset, long size, int 
       ok = false;
       break;
     }
-    std::memcpy(row->surface, buffer.data(), pixelBytes);
+    // A file's 4-bit rows keep the even pixel high, the 4-bit context low: through its row copy.
+    if (h.bits == 4) row->r.dev.putScanLine(row, 0, 0, h.width, buffer.data(), 0, 0);
+    else std::memcpy(row->surface, buffer.data(), pixelBytes);
     // A header may claim rows far past any DC: those are read but not drawn, which keeps the
     // blit's coordinates in range.
     const int64_t dy = h.height > 0 ? int64_t(y) + h.rows - 1 - i : int64_t(y) + i;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GFX/fixed.h"
+#include "GFX/memory.h"
 #include "GFX/palette.h"
 #include "GFX/render_defaults.h"
 #include "GFX/result.h"
@@ -65,6 +66,28 @@ bool DirectCopy(uint32_t bits, const uint32_t* palA, int colorsA, const GFX_pixe
 }
 
 void Refuse() { GFX_resultCode = grInvalidDevice; }
+
+// A 4-bit memory context keeps its even pixels in the low four bits, images keep them in the
+// high four: its rectangle is read out through its own row copy into an image first, which the
+// rectangle then addresses from (0, 0).
+struct ImageCopy {
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  ~ImageCopy() { GFX_free(pixels); }
+  bool read(GFX_DC* s, Rect& r) {
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    pitch = (width + 1) / 2;
+    pixels = static_cast<uint8_t*>(GFX_calloc(size_t(pitch) * size_t(height), 1));
+    if (!pixels) {
+      GFX_resultCode = grNoMem;
+      return false;
+    }
+    for (int y = 0; y < height; ++y)
+      s->r.dev.getScanLine(s, r.top + y, r.left, r.right, pixels + size_t(y) * pitch, 0, 0);
+    r = {0, 0, width, height};
+    return true;
+  }
+};
 
 // Sets the current DC's clip rectangle again (copy vectors may have changed the device clip).
 void ReapplyCurrentClip() {
@@ -237,17 +260,25 @@ void GFX_bitBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bott
   const bool sameDepth = S->bitsPerPixel == D->bitsPerPixel;
   const bool direct = sameDepth && DirectCopy(S->bitsPerPixel, S->palette, GFX_getPaletteSize(S), &S->pixelFormat,
                                               D->palette, GFX_getPaletteSize(D), &D->pixelFormat);
+  const uint8_t* pixels = S->surface;
+  int pitch = S->bytesPerLine;
+  ImageCopy copy;
   if (S->kind != GFX_dcMemory) {
     if (D->kind != GFX_dcMemory) return Refuse();
     if (direct) {
       S->r.dev.getImage(S, r.left, r.top, r.right, r.bottom, dstX, dstY, op, D->surface, D->bytesPerLine);
       return;
     }
-  } else if (direct) {
-    D->r.dev.putImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, S->surface, S->bytesPerLine);
+  } else if (S->bitsPerPixel == 4 && S->numPlanes == 1) {
+    if (!copy.read(S, r)) return;
+    pixels = copy.pixels;
+    pitch = copy.pitch;
+  }
+  if (S->kind == GFX_dcMemory && direct) {
+    D->r.dev.putImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, pixels, pitch);
     return;
   }
-  D->r.more.translateImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, S->surface, S->bytesPerLine,
+  D->r.more.translateImage(D, r.left, r.top, r.right, r.bottom, dstX, dstY, op, pixels, pitch,
                            int(S->bitsPerPixel), S->palette, &S->pixelFormat);
 }
 

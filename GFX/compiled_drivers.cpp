@@ -4,17 +4,20 @@
 #include "GFX/drivers/ddraw/ddraw_driver.h"
 #include "GFX/drivers/fdib/fdib_driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/packed/pack_sub_byte.h"
 
 namespace {
 
-// The driver records compiled into the program, by file name. The 1- and 4-bit packed, VGA,
-// VBE, accelerated and OpenGL drivers are not built yet.
+// The driver records compiled into the program, by file name. The VGA, VBE, accelerated and
+// OpenGL drivers are not built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
 };
 
 const CompiledDriver kCompiled[] = {
+    {"PACK1.DRV", &PACK1_driver},
+    {"PACK4.DRV", &PACK4_driver},
     {"PACK8.DRV", &PACK8_driver},
     {"PACK16.DRV", &PACK16_driver},
     {"PACK24.DRV", &PACK24_driver},

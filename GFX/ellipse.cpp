@@ -220,17 +220,13 @@ void GFX_ellipse(int left, int top, int right, int bottom) {
   if (clip < 0) return;
   const int width = right - left - 1, height = bottom - top - 1;
   s.r.active.ellipse(left + s.viewport.left, top + s.viewport.top, width, height, clip);
-  if (!s.ellipseFixup || s.writeMode != 3) return;
-  // An XOR outline plots each pole twice, which clears it: plot the poles once more.
+  // A one-pixel XOR outline of even width plots its top and bottom poles twice, which clears
+  // them: plot them once more. The side poles of an even height are plotted once, and a wide
+  // pen draws each row once, so those are left alone.
+  if (!s.ellipseFixup || s.writeMode != 3 || width % 2 != 0 || s.penWidthM1 != 0 || s.penHeightM1 != 0) return;
   s.r.dev.beginPixel();
-  if (width % 2 == 0) {
-    GFX_pixelCoordFast(left + width / 2, top);
-    GFX_pixelCoordFast(left + width / 2, bottom - 1);
-  }
-  if (height % 2 == 0) {
-    GFX_pixelCoordFast(left, top + height / 2);
-    GFX_pixelCoordFast(right - 1, top + height / 2);
-  }
+  GFX_pixelCoordFast(left + width / 2, top);
+  GFX_pixelCoordFast(left + width / 2, bottom - 1);
   s.r.dev.endPixel();
 }
 

@@ -28,7 +28,12 @@ GFX_box ToFixed(const GFX_box& r) {
   return {ToFixed(r.left), ToFixed(r.top), ToFixed(r.right), ToFixed(r.bottom)};
 }
 
-int BytesPerPixel(const GFX_DC* dc) { return int((dc->bitsPerPixel + 7) / 8); }
+// The offset of the byte that holds pixel x in a row of the context's depth (at 1 and 4 bits
+// the pixel's place inside that byte is x's, which the row routines take as their buffer x).
+intptr_t ByteOfPixel(const GFX_DC* dc, int x) {
+  if (dc->bitsPerPixel < 8) return intptr_t(x) * int(dc->bitsPerPixel) / 8;
+  return intptr_t(x) * int((dc->bitsPerPixel + 7) / 8);
+}
 
 }  // namespace
 
@@ -135,7 +140,7 @@ void GFX_drvSetClipRect(GFX_DC* dc, int left, int top, int right, int bottom) {
 void GFX_drvGetImageByLines(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY,
                             int op, void* dst, int dstPitch) {
   dc->r.dev.beginPixel();
-  uint8_t* row = static_cast<uint8_t*>(dst) + intptr_t(dstY) * dstPitch + intptr_t(dstX) * BytesPerPixel(dc);
+  uint8_t* row = static_cast<uint8_t*>(dst) + intptr_t(dstY) * dstPitch + ByteOfPixel(dc, dstX);
   for (int y = top; y < bottom; ++y, row += dstPitch)
     dc->r.dev.getScanLine(dc, y, left, right, row, dstX, op);
   dc->r.dev.endPixel();
@@ -145,7 +150,7 @@ void GFX_drvPutImageByLines(GFX_DC* dc, int left, int top, int right, int bottom
                             int op, const void* src, int srcPitch) {
   dc->r.dev.beginPixel();
   const uint8_t* row =
-      static_cast<const uint8_t*>(src) + intptr_t(top) * srcPitch + intptr_t(left) * BytesPerPixel(dc);
+      static_cast<const uint8_t*>(src) + intptr_t(top) * srcPitch + ByteOfPixel(dc, left);
   for (int y = dstY; y < dstY + (bottom - top); ++y, row += srcPitch)
     dc->r.dev.putScanLine(dc, y, dstX, dstX + right - left, row, left, op);
   dc->r.dev.endPixel();

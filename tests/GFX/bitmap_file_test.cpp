@@ -419,10 +419,11 @@ TEST_F(Files, LoadingIntoADCDrawsEveryRowAndSetsThePalette) {
   ASSERT_NE(dc, nullptr);
   const std::vector<uint32_t> colours = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
   const bmpmake::Image image = Pattern(7, 4, colours);
+  for (int bits : {8, 4})
   for (bool topDown : {false, true}) {
-    SCOPED_TRACE(topDown);
+    SCOPED_TRACE(::testing::Message() << bits << " bits, top-down " << topDown);
     std::memset(GFX_currentDC.surface, 0xFF, size_t(GFX_currentDC.bytesPerLine) * 10);
-    MemFile file(Bmp(image, {8, 0, topDown, false}));
+    MemFile file(Bmp(image, {bits, 0, topDown, false}));
     ASSERT_EQ(GFX_loadBitmapIntoDCExt(dc, file.get(), 0, file.size(), 3, 2, 1), 1);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(GFX_currentDC.palette[i], colours[i]);
     for (int y = 0; y < 4; ++y)

@@ -201,16 +201,42 @@ TEST_F(Blit, AShortScratchBufferGivesTheSamePicture) {
   EXPECT_EQ(Bytes(dst), roomy);
 }
 
-TEST_F(Blit, ContextsBelowEightBitsAreLeftToTheirOwnDrivers) {
-  GFX_DC* src = Make(4, 4, 8);
-  GFX_DC* dst = Make(8, 8, 32, kARGB);
-  const std::vector<uint8_t> before = Bytes(dst);
-  GFX_DC shallow = *src;
-  shallow.bitsPerPixel = 4;
-  GFX_resultCode = grOK;
-  PACK_stretchBlt(&Cur(), &shallow, 0, 0, 4, 4, 0, 0, 0x20000, 0x20000, nullptr, 0);
-  EXPECT_EQ(GFX_result(), grInvalidDevice);
-  EXPECT_EQ(Bytes(dst), before);
+// Stretches to and from 1- and 4-bit contexts go through their row copies, each pixel
+// becoming the nearest colour of the destination.
+TEST_F(Blit, StretchesToAndFromContextsBelowEightBits) {
+  GFX_DC* src = Make(5, 3, 8);
+  for (int i = 0; i < 256; ++i) src->palette[i] = GFX_palEntry(i, 255 - i, (i * 7) & 255);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) *PACK_pixelAt<1>(Cur(), x, y) = uint8_t(x * 50 + y * 20);
+  for (int bits : {1, 4}) {
+    SCOPED_TRACE(::testing::Message() << bits << " bits");
+    GFX_DC* shallow = GFX_createMemoryDC(12, 8, bits, nullptr);
+    ASSERT_NE(shallow, nullptr);
+    const int n = bits == 1 ? 2 : 16;
+    for (int i = 0; i < n; ++i) shallow->palette[i] = GFX_palEntry(i * 255 / (n - 1), i * 17 & 255, 128);
+    GFX_makeCurrentDC(shallow);
+    Cur().r.dev.stretchBitmap(&Cur(), src, 0, 0, 5, 3, 1, 1, 0x20000, 0x20000, nullptr, 0);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const uint32_t want = uint32_t(GFX_nearestEntry(src->palette[(x / 2) * 50 + (y / 2) * 20], shallow->palette, n));
+        ASSERT_EQ(Cur().r.dev.getPixel(x + 1, y + 1), want) << x << ", " << y;
+      }
+    EXPECT_EQ(Cur().r.dev.getPixel(0, 0), 0u);  // outside the stretch
+    EXPECT_EQ(Cur().r.dev.getPixel(11, 7), 0u);
+
+    // And back onto a 32-bit context, 1 x 2.
+    GFX_DC* deep = Make(12, 16, 32, kARGB);
+    Cur().r.dev.stretchBitmap1x2(&Cur(), shallow, 1, 1, 11, 7, 0, 0, nullptr, 1);
+    GFX_makeCurrentDC(shallow);
+    std::vector<uint32_t> from;
+    for (int y = 1; y < 7; ++y)
+      for (int x = 1; x < 11; ++x) from.push_back(shallow->palette[Cur().r.dev.getPixel(x, y)]);
+    GFX_makeCurrentDC(deep);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 10; ++x)
+        ASSERT_EQ(At<4>(x, y) & 0xFFFFFF, from[size_t(y / 2) * 10 + x] & 0xFFFFFF) << x << ", " << y;
+    GFX_makeCurrentDC(src);
+  }
 }
 
 }  // namespace

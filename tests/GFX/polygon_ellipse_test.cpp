@@ -177,12 +177,16 @@ TEST_F(Shapes, EllipseEntriesClipAndReplotPolesInXorMode) {
   GFX_currentDC.ellipseFixup = 1;
   GFX_setViewport(1, 2, 100, 80);
   g_calls.clear();
-  GFX_ellipse(10, 10, 21, 19);  // width 10 and height 8: all four poles
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 10 8 0", "begin", "put 16 12", "put 16 20", "put 11 16",
-                                                "put 21 16", "end"}));
+  GFX_ellipse(10, 10, 21, 19);  // width 10: the top and bottom poles (the side poles are plotted once)
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 10 8 0", "begin", "put 16 12", "put 16 20", "end"}));
   g_calls.clear();
-  GFX_ellipse(10, 10, 20, 19);  // odd width: the side poles only
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 9 8 0", "begin", "put 11 16", "put 20 16", "end"}));
+  GFX_ellipse(10, 10, 20, 19);  // odd width: no pole is plotted twice
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 9 8 0"}));
+  g_calls.clear();
+  GFX_setPenSize(2, 2);  // a wide pen draws each row once
+  GFX_currentDC.r.active.ellipse = Ellipse;
+  GFX_ellipse(10, 10, 21, 19);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 10 8 0"}));
 }
 
 TEST_F(Shapes, PixelsAreClippedAndBracketed) {

@@ -1,6 +1,7 @@
 #include "GFX/drivers/packed/pack_blit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "GFX/blit.h"
@@ -165,6 +166,96 @@ void Doubling(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom,
   d.r.dev.endPixel();
 }
 
+// The repeat count of each of `columns` source pixels at a 16.16 scale.
+void Repeats(uint32_t* repeats, int columns, int32_t scale) {
+  int64_t a = int64_t(scale) + 0x8000, previous = 0;
+  for (int i = 0; i < columns; ++i, a += scale) {
+    repeats[i] = uint32_t((a >> 16) - previous);
+    previous = a >> 16;
+  }
+}
+
+// The source's pixel as a palette entry (0x00RRGGBB): through its palette at 8 bits and below,
+// by its channels above.
+uint32_t EntryOf(const GFX_DC& s, const uint32_t* palette, uint32_t v) {
+  if (s.bitsPerPixel <= 8) return palette ? palette[v & 255] & 0xFFFFFF : GFX_defaultPalette8[v & 255];
+  int r, g, b;
+  GFX_unpackColor(&s.pixelFormat, v, &r, &g, &b);
+  return GFX_palEntry(r, g, b);
+}
+
+// Stretches from or to a 1- or 4-bit context: source rows are read through the source's own
+// row copy (or straight from its surface at 8 bits and above), each pixel becomes the nearest
+// entry of the destination's palette (or its packed colour), and the row goes to the
+// destination's putScanLine slot in image order.
+void SubByteStretch(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
+                    int32_t xScale, int32_t yScale, const uint32_t* palette, bool same) {
+  GFX_DC& d = PACK_fresh(dc);
+  GFX_DC& s = PACK_fresh(src);
+  const int columns = right - left;
+  const int64_t total = (int64_t(xScale) * columns + 0x8000) >> 16;
+  if (columns <= 0 || bottom <= top || xScale <= 0 || yScale <= 0 || total <= 0 || total > INT32_MAX / 4) return;
+  const int sb = BytesOf(s.bitsPerPixel), db = BytesOf(d.bitsPerPixel);
+  // Repeats, the source row as one word a pixel, the source row as read, the destination row.
+  const size_t words = size_t(columns) * 2;
+  const size_t readBytes = size_t(GFX_spanBytes(&s, left, right)) + 4;
+  const size_t lineBytes = size_t(total) * size_t(db) + 4;
+  uint8_t* block = static_cast<uint8_t*>(GFX_calloc(words * 4 + readBytes + lineBytes, 1));
+  if (!block) {
+    GFX_resultCode = grNoMem;
+    return;
+  }
+  uint32_t* repeats = reinterpret_cast<uint32_t*>(block);
+  uint32_t* values = repeats + columns;
+  uint8_t* read = block + words * 4;
+  uint8_t* line = read + readBytes;
+  Repeats(repeats, columns, xScale);
+  const uint32_t* sp = SourcePalette(s, palette);
+  const int dn = d.bitsPerPixel <= 8 ? PaletteEntries(d) : 0;
+  const uint32_t* dp = d.palette ? d.palette : GFX_defaultPalette8;
+  auto convert = [&](uint32_t v) -> uint32_t {
+    if (same) return v;
+    const uint32_t e = EntryOf(s, sp, v);
+    if (dn) return uint32_t(GFX_nearestEntry(e, dp, dn));
+    return GFX_packColor(&d.pixelFormat, GFX_palRed(e), GFX_palGreen(e), GFX_palBlue(e));
+  };
+  d.r.dev.beginPixel();
+  int64_t b = int64_t(yScale) + 0x8000, previous = 0;
+  int y = dstY;
+  for (int sy = top; sy < bottom; ++sy, b += yScale) {
+    const int64_t n = (b >> 16) - previous;
+    previous = b >> 16;
+    if (n <= 0) continue;
+    if (s.bitsPerPixel < 8) {
+      s.r.dev.getScanLine(&s, sy, left, right, read, 0, 0);
+      for (int i = 0; i < columns; ++i) {
+        const uint32_t v = s.bitsPerPixel == 1 ? uint32_t(read[i / 8] >> (7 - i % 8) & 1)
+                                               : uint32_t(i & 1 ? read[i / 2] & 15 : read[i / 2] >> 4);
+        values[i] = convert(v);
+      }
+    } else {
+      const uint8_t* row = s.surface + intptr_t(sy) * s.bytesPerLine + intptr_t(left) * sb;
+      for (int i = 0; i < columns; ++i, row += sb) values[i] = convert(PACK_load<4>(row) & (sb == 4 ? ~0u : (1u << (8 * sb)) - 1));
+    }
+    // The destination row: packed in image order below 8 bits, pixel by pixel above.
+    std::memset(line, 0, lineBytes);
+    int64_t x = 0;
+    for (int i = 0; i < columns; ++i)
+      for (uint32_t k = 0; k < repeats[i]; ++k, ++x) {
+        const uint32_t v = values[i];
+        if (d.bitsPerPixel == 1) line[x / 8] |= uint8_t((v & 1) << (7 - x % 8));
+        else if (d.bitsPerPixel == 4) line[x / 2] |= uint8_t((v & 15) << (x & 1 ? 0 : 4));
+        else if (db == 1) line[x] = uint8_t(v);
+        else if (db == 2) PACK_store<2>(line + 2 * x, v);
+        else if (db == 3) PACK_store<3>(line + 3 * x, v);
+        else PACK_store<4>(line + 4 * x, v);
+      }
+    for (int64_t k = 0; k < n; ++k, ++y) d.r.dev.putScanLine(dc, y, dstX, dstX + int(total), line, 0, 0);
+  }
+  d.r.dev.endPixel();
+  GFX_free(block);
+}
+
 }  // namespace
 
 void PACK_bitBltDC(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op, int,
@@ -199,7 +290,8 @@ void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int 
   GFX_DC& d = PACK_fresh(dc);
   const GFX_DC& s = PACK_fresh(src);
   if (d.bitsPerPixel < 8 || s.bitsPerPixel < 8) {
-    GFX_resultCode = grInvalidDevice;  // their drivers convert for themselves
+    SubByteStretch(dc, src, left, top, right, bottom, dstX, dstY, xScale, yScale, palette,
+                   SameFormat(d, s, palette, identical));
     return;
   }
   const int columns = right - left;
@@ -211,11 +303,8 @@ void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int 
   GFX_rowBuffer buffer(size_t(columns) * 4 + lineBytes);
   if (!buffer.data()) return;
   auto* repeats = reinterpret_cast<uint32_t*>(buffer.data());
-  int64_t a = int64_t(xScale) + 0x8000, previous = 0;
-  for (int i = 0; i < columns; ++i, a += xScale) {
-    repeats[i] = uint32_t((a >> 16) - previous);
-    previous = a >> 16;
-  }
+  Repeats(repeats, columns, xScale);
+  int64_t previous = 0;
   if (translate && s.bitsPerPixel == 8) EnsureTable(d, s, palette);
   uint8_t* line = buffer.data() + size_t(columns) * 4;
   const int sb = BytesOf(s.bitsPerPixel);

@@ -17,8 +17,8 @@ void PACK_stretchBlt1x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, i
                         const uint32_t* palette, int identical);
 void PACK_stretchBlt2x2(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                         const uint32_t* palette, int identical);
-// The general stretch by 16.16 scales. 1- and 4-bit contexts have no conversion here: nothing
-// is drawn and the result code is grInvalidDevice.
+// The general stretch by 16.16 scales. From or to 1- and 4-bit contexts it reads and writes
+// their rows through their own row copies, each pixel as the nearest destination colour.
 void PACK_stretchBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
                      int32_t xScale, int32_t yScale, const uint32_t* palette, int identical);
 

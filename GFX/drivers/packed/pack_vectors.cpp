@@ -1,5 +1,4 @@
-// The render-vector set-ups of the packed drivers. Slots whose routines are not linked in yet
-// (ellipses and arcs) are left holding the core's do-nothing routine.
+// The render-vector set-ups of the packed drivers.
 #include <initializer_list>
 
 #include "GFX/drivers/packed/pack8.h"
@@ -7,6 +6,7 @@
 #include "GFX/drivers/packed/pack_direct.h"
 #include "GFX/drivers/packed/pack_generic.h"
 #include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/packed/pack_ellipse.h"
 #include "GFX/drivers/packed/pack_polygon.h"
 #include "GFX/drivers/packed/pack_raster.h"
 #include "GFX/drivers/packed/pack_routines.h"
@@ -133,12 +133,13 @@ void Put(F& slot, F routine) {
 }
 
 void FillStyleTable(GFX_DC* dc, const StyleRoutines& s) {
-  // Rectangles, span lists and trapezoids span by span and regions in every row, then the rows
-  // whose entries differ (ellipses and arcs are not linked in yet).
+  // Rectangles, span lists and trapezoids span by span, regions, ellipses and arcs in every
+  // row, then the rows whose entries differ.
   GFX_setStyleVec2(dc, PACK_fillRect);
   GFX_setStyleVec3(dc, PACK_drawScanList);
   GFX_setStyleVec4(dc, PACK_drawEdgeSpans);
   GFX_setStyleVec5(dc, PACK_drawRegion);
+  PACK_installEllipses(dc);
   GFX_styleVecs* row = dc->r.style;
   // Patterns, pixmaps and pens larger than a pixel draw lines as span lists.
   for (int r : {GFX_rowPattern, GFX_rowPixmap, GFX_rowWideSolid, GFX_rowWideSolidOp, GFX_rowWidePattern,
