@@ -1,0 +1,361 @@
+// OpenGL library selection and binding over a recording loader: which files are tried and
+// loaded for each requested type and machine, the private entries of each type, the table
+// copy, and the fatal paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GFX/opengl.h"
+
+namespace {
+
+// A library the fake machine has: every name it exports, with a real routine for some.
+struct FakeLibrary {
+  std::string file;
+  bool exportsAll = true;  // any name is found
+  std::set<std::string> missing;
+  std::map<std::string, FARPROC> routines;
+};
+
+struct FakeMachine {
+  std::map<std::string, FakeLibrary> libraries;  // by upper-case file name
+  std::vector<std::string> loads;                // every load asked, in order, as written
+  std::vector<std::string> loaded;               // the loads that found their library
+  int frees = 0;
+};
+FakeMachine* g_machine = nullptr;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void Dummy() {}
+
+HMODULE FakeLoad(LPCSTR name) {
+  g_machine->loads.push_back(name);
+  auto it = g_machine->libraries.find(Upper(name));
+  if (it == g_machine->libraries.end()) return nullptr;
+  g_machine->loaded.push_back(name);
+  return reinterpret_cast<HMODULE>(&it->second);
+}
+FARPROC FakeProc(HMODULE module, LPCSTR name) {
+  auto* lib = reinterpret_cast<FakeLibrary*>(module);
+  if (auto it = lib->routines.find(name); it != lib->routines.end()) return it->second;
+  if (!lib->exportsAll || lib->missing.count(name)) return nullptr;
+  return &Dummy;
+}
+BOOL FakeFree(HMODULE) {
+  ++g_machine->frees;
+  return TRUE;
+}
+HMODULE FakeModuleHandle(LPCSTR name) {
+  auto it = g_machine->libraries.find(Upper(name));
+  return it == g_machine->libraries.end() ? nullptr : reinterpret_cast<HMODULE>(&it->second);
+}
+const GFX_oglLoader kFakeLoader = {&FakeLoad, &FakeProc, &FakeFree, &FakeModuleHandle, 0};
+const GFX_oglLoader kFakeWin32sLoader = {&FakeLoad, &FakeProc, &FakeFree, &FakeModuleHandle, 1};
+
+// The pixel formats of the fake system OpenGL: one format with these flags.
+DWORD g_formatFlags = 0;
+int DescribeOne(HDC, int format, UINT, PIXELFORMATDESCRIPTOR* out) {
+  if (format == 1 && out) out->dwFlags = g_formatFlags;
+  return 1;
+}
+
+int g_gluInitCalls = 0;
+GFX_oglFunctions* g_gluInitTable = nullptr;
+void GluInit(GFX_oglFunctions* table) {
+  ++g_gluInitCalls;
+  g_gluInitTable = table;
+}
+
+int g_mesaInitResult = 1;
+std::string g_mesaVersion;
+int MesaInit(const void*, const char* version) {
+  g_mesaVersion = version;
+  return g_mesaInitResult;
+}
+
+void* SGIProc(const char* name) { return std::string(name) == "gfxResizeBuffers" ? nullptr : reinterpret_cast<void*>(&Dummy); }
+void* SGIProcAll(const char*) { return reinterpret_cast<void*>(&Dummy); }
+
+template <class F>
+FARPROC Routine(F f) {
+  return reinterpret_cast<FARPROC>(f);
+}
+
+class OpenGLBinding : public ::testing::Test {
+ protected:
+  FakeMachine machine;
+  void SetUp() override {
+    g_machine = &machine;
+    g_formatFlags = 0;
+    g_gluInitCalls = 0;
+    g_gluInitTable = nullptr;
+    g_mesaInitResult = 1;
+    GFX_oglUnload();
+    GFX_oglSetLoader(&kFakeLoader);
+    GFX_oglSelectType(GFX_oglAuto);
+    GFX_setOpenGLFunc(nullptr);
+    Have("GDI32.DLL");
+    Have("SGIGLU.DLL");
+  }
+  void TearDown() override {
+    GFX_oglUnload();
+    GFX_setOpenGLFunc(nullptr);
+    GFX_oglSetLoader(nullptr);
+    GFX_oglSelectType(GFX_oglAuto);
+    g_machine = nullptr;
+  }
+  FakeLibrary& Have(const std::string& file) {
+    FakeLibrary& lib = machine.libraries[file];
+    lib.file = file;
+    return lib;
+  }
+  // The system OpenGL, with or without a hardware format.
+  void HaveSystemOpenGL(bool hardware) {
+    Have("OPENGL32.DLL").routines["wglDescribePixelFormat"] = Routine(&DescribeOne);
+    g_formatFlags = hardware ? PFD_SUPPORT_OPENGL : PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT;
+  }
+  void HaveMesa() { Have("MESAGL.DLL").routines["GFXMesaInitDLL"] = Routine(&MesaInit); }
+  void HaveSGI() { Have("SGIGL.DLL").routines["gfxGetProcAddress"] = Routine(&SGIProcAll); }
+};
+
+}  // namespace
+
+TEST_F(OpenGLBinding, SelectionByRequestAndMachine) {
+  struct Case {
+    const char* name;
+    int requested;
+    bool win32s, hardware, mesa, sgi;
+    int effective;
+    std::vector<std::string> loads;  // every load, the probes' and the tries' included
+  };
+  const Case cases[] = {
+      {"auto with a hardware format", GFX_oglAuto, false, true, false, false, GFX_oglMicrosoft,
+       {"opengl32.dll", "OPENGL32.DLL", "SGIGLU.DLL"}},
+      {"auto without one: sgi missing, microsoft", GFX_oglAuto, false, false, false, false, GFX_oglMicrosoft,
+       {"opengl32.dll", "SGIGL.DLL", "OPENGL32.DLL", "SGIGLU.DLL"}},
+      {"auto without one, sgi present", GFX_oglAuto, false, false, false, true, GFX_oglSGI,
+       {"opengl32.dll", "SGIGL.DLL", "SGIGL.DLL", "SGIGLU.DLL"}},
+      {"sgi requested on a hardware machine without its library", GFX_oglSGI, false, true, false, false,
+       GFX_oglMicrosoft, {"SGIGL.DLL", "OPENGL32.DLL", "SGIGLU.DLL"}},
+      // The hardware probe answers only for the auto type, so an explicit sgi request takes
+      // the sgi library wherever it exists.
+      {"sgi requested, its library present", GFX_oglSGI, false, true, false, true, GFX_oglSGI,
+       {"SGIGL.DLL", "SGIGL.DLL", "SGIGLU.DLL"}},
+      {"microsoft requested", GFX_oglMicrosoft, false, false, true, true, GFX_oglMicrosoft,
+       {"OPENGL32.DLL", "SGIGLU.DLL"}},
+      {"mesa requested and present", GFX_oglMesa, false, true, true, false, GFX_oglMesa,
+       {"MESAGL.DLL", "MESAGL.DLL", "SGIGLU.DLL"}},
+      {"mesa requested, missing", GFX_oglMesa, false, true, false, false, GFX_oglMicrosoft,
+       {"MESAGL.DLL", "OPENGL32.DLL", "SGIGLU.DLL"}},
+      {"3dfx requested, missing", GFX_ogl3Dfx, false, true, false, false, GFX_oglMicrosoft,
+       {"3DFXGL.DLL", "OPENGL32.DLL", "SGIGLU.DLL"}},
+      {"win32s auto ends at mesa", GFX_oglAuto, true, true, true, true, GFX_oglMesa,
+       {"MESAGL.DLL", "MESAGL.DLL", "SGIGLU.DLL"}},
+      {"win32s microsoft ends at mesa", GFX_oglMicrosoft, true, true, true, false, GFX_oglMesa,
+       {"MESAGL.DLL", "MESAGL.DLL", "SGIGLU.DLL"}},
+      {"win32s sgi ends at mesa", GFX_oglSGI, true, false, true, true, GFX_oglMesa,
+       {"MESAGL.DLL", "MESAGL.DLL", "SGIGLU.DLL"}},
+      {"win32s without mesa falls back to microsoft", GFX_oglAuto, true, false, false, false, GFX_oglMicrosoft,
+       {"MESAGL.DLL", "OPENGL32.DLL", "SGIGLU.DLL"}},
+  };
+  for (const Case& c : cases) {
+    machine = FakeMachine{};
+    Have("GDI32.DLL");
+    Have("SGIGLU.DLL");
+    HaveSystemOpenGL(c.hardware);
+    if (c.mesa) HaveMesa();
+    if (c.sgi) HaveSGI();
+    GFX_oglSetLoader(c.win32s ? &kFakeWin32sLoader : &kFakeLoader);  // a new machine: the probes ask again
+    GFX_oglSelectType(c.requested);
+    EXPECT_EQ(GFX_oglLoad(nullptr), 1) << c.name;
+    EXPECT_EQ(GFX_oglEffectiveType(), c.effective) << c.name;
+    EXPECT_EQ(machine.loads, c.loads) << c.name;
+    // A library loaded as a try or a probe is freed at once; the chosen two stay.
+    EXPECT_EQ(machine.frees, int(machine.loaded.size()) - 2) << c.name;
+    GFX_oglUnload();
+    EXPECT_EQ(machine.frees, int(machine.loaded.size())) << c.name;
+  }
+}
+
+TEST_F(OpenGLBinding, HardwareProbeCachesAndAnswersOnlyForAuto) {
+  struct Case {
+    const char* name;
+    DWORD flags;
+    int expected;
+  };
+  const Case cases[] = {
+      {"neither generic flag: a full implementation", PFD_SUPPORT_OPENGL, 1},
+      {"generic and accelerated", PFD_GENERIC_FORMAT | PFD_GENERIC_ACCELERATED, 1},
+      {"generic only: software", PFD_GENERIC_FORMAT, 0},
+      {"accelerated without generic", PFD_GENERIC_ACCELERATED, 0},
+  };
+  for (const Case& c : cases) {
+    HaveSystemOpenGL(true);
+    GFX_oglSetLoader(&kFakeLoader);
+    g_formatFlags = c.flags;
+    EXPECT_EQ(GFX_oglProbeHardwareICD(), c.expected) << c.name;
+    g_formatFlags = c.flags ^ PFD_GENERIC_FORMAT;  // a changed machine is not asked again
+    EXPECT_EQ(GFX_oglProbeHardwareICD(), c.expected) << c.name;
+  }
+  GFX_oglSetLoader(&kFakeLoader);
+  machine.loads.clear();
+  GFX_oglSelectType(GFX_oglMicrosoft);
+  EXPECT_EQ(GFX_oglProbeHardwareICD(), 0);
+  EXPECT_TRUE(machine.loads.empty());
+  GFX_oglSelectType(GFX_oglAuto);
+  machine.libraries.erase("OPENGL32.DLL");
+  EXPECT_EQ(GFX_oglProbeHardwareICD(), 0);  // no library: no hardware
+}
+
+TEST_F(OpenGLBinding, BoardProbeIsRefusedForOtherTypesAndFindsNoBoardWithoutItsLibrary) {
+  for (int type : {GFX_oglMicrosoft, GFX_oglSGI, GFX_oglMesa}) {
+    GFX_oglSelectType(type);
+    EXPECT_EQ(GFX_oglProbe3Dfx(nullptr, nullptr), 0) << type;
+  }
+  EXPECT_TRUE(machine.loads.empty());
+  GFX_oglSelectType(GFX_oglAuto);
+  int count = -1;
+  EXPECT_EQ(GFX_oglProbe3Dfx(&count, nullptr), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(machine.loads, std::vector<std::string>{"3DFXGL.DLL"});
+  EXPECT_EQ(GFX_oglProbe3Dfx(&count, nullptr), 0);  // cached: not loaded again
+  EXPECT_EQ(machine.loads.size(), 1u);
+}
+
+TEST_F(OpenGLBinding, PrivateEntriesByType) {
+  HaveSystemOpenGL(true);
+  GFX_oglSelectType(GFX_oglMicrosoft);
+  GFX_oglLoad(nullptr);
+  // The microsoft type: pixel formats and swap from gdi32, contexts from the library; the
+  // window position is emulated.
+  EXPECT_NE(GFX_ogl.SwapBuffers, nullptr);
+  EXPECT_NE(GFX_ogl.wglCreateContext, nullptr);
+  EXPECT_EQ(GFX_ogl.GFXMesaCreateContext, nullptr);
+  EXPECT_EQ(GFX_ogl.gfxCreateContext, nullptr);
+  EXPECT_NE(GFX_oglTable.glWindowPos4fMESA, nullptr);
+  EXPECT_EQ(GFX_oglTable.glClear, reinterpret_cast<void (*)(GLbitfield)>(&Dummy));
+  EXPECT_EQ(GFX_oglTable.gluSphere,
+            reinterpret_cast<void (*)(GLUquadric*, GLdouble, GLint, GLint)>(&Dummy));
+  EXPECT_EQ(GFX_oglTable.size, GFX_oglTableBytes);
+  GFX_oglUnload();
+
+  HaveMesa();
+  GFX_oglSelectType(GFX_oglMesa);
+  GFX_oglLoad(nullptr);
+  EXPECT_EQ(g_mesaVersion, "4.0");
+  EXPECT_NE(GFX_ogl.GFXMesaCreateContext, nullptr);
+  // The Mesa library's own extensions are bound.
+  EXPECT_EQ(GFX_oglTable.glResizeBuffersMESA, reinterpret_cast<void (*)()>(&Dummy));
+  GFX_oglUnload();
+}
+
+TEST_F(OpenGLBinding, SecondLoadCopiesToANewApplicationTableAndCallsGluAgain) {
+  HaveSystemOpenGL(true);
+  machine.libraries["SGIGLU.DLL"].routines["gluInitGFX"] = Routine(&GluInit);
+  GFX_oglLoad(nullptr);
+  EXPECT_EQ(g_gluInitCalls, 1);
+  EXPECT_EQ(g_gluInitTable, &GFX_oglTable);
+  const size_t loads = machine.loads.size();
+  GFX_oglFunctions app{};
+  app.size = GFX_oglTableBytes;
+  GFX_setOpenGLFunc(&app);
+  EXPECT_EQ(std::memcmp(&app, &GFX_oglTable, sizeof app), 0);
+  app.glClear = nullptr;
+  GFX_oglLoad(nullptr);
+  EXPECT_EQ(machine.loads.size(), loads);  // nothing loaded or bound again
+  EXPECT_EQ(g_gluInitCalls, 2);
+  EXPECT_EQ(app.glClear, GFX_oglTable.glClear);
+  EXPECT_EQ(app.size, GFX_oglTableBytes);
+}
+
+TEST_F(OpenGLBinding, SystemGluWithoutItsSetUpEntryIsNotCalled) {
+  HaveSystemOpenGL(true);
+  machine.libraries["SGIGLU.DLL"].missing.insert("gluInitGFX");
+  EXPECT_EQ(GFX_oglLoad(nullptr), 1);
+  EXPECT_EQ(GFX_ogl.gluInitGFX, nullptr);
+}
+
+TEST_F(OpenGLBinding, SelectTypeByName) {
+  struct Case {
+    const char* name;
+    int result, type;
+  } cases[] = {{"MESA", 1, GFX_oglMesa},         {"auto", 1, GFX_oglAuto}, {"Microsoft", 1, GFX_oglMicrosoft},
+               {"3DFX", 1, GFX_ogl3Dfx},         {"sgi", 1, GFX_oglSGI},   {"opengl", 0, GFX_oglSGI},
+               {"", 0, GFX_oglSGI},              {"mesa ", 0, GFX_oglSGI}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GFX_oglSelectTypeByName(c.name), c.result) << c.name;
+    EXPECT_EQ(GFX_oglRequestedType(), c.type) << c.name;
+  }
+  EXPECT_EQ(GFX_oglSelectTypeByName(nullptr), 0);
+  EXPECT_STREQ(GFX_oglTypeNames[4], "3dfx");
+  EXPECT_EQ(GFX_oglTypeNames[5], nullptr);
+}
+
+TEST_F(OpenGLBinding, UnloadPutsTheDispatchLineIntoTheEnvironment) {
+  ::unsetenv("__GL_OVERRIDE_DISPATCH");
+  GFX_oglUnload();  // nothing loaded: nothing happens
+  EXPECT_EQ(std::getenv("__GL_OVERRIDE_DISPATCH"), nullptr);
+  HaveSystemOpenGL(true);
+  GFX_oglLoad(nullptr);
+  EXPECT_EQ(GFX_oglLoaded(), 1);
+  GFX_oglUnload();
+  EXPECT_EQ(GFX_oglLoaded(), 0);
+  ASSERT_NE(std::getenv("__GL_OVERRIDE_DISPATCH"), nullptr);
+  EXPECT_STREQ(std::getenv("__GL_OVERRIDE_DISPATCH"), "0");
+}
+
+using OpenGLBindingDeathTest = OpenGLBinding;
+
+TEST_F(OpenGLBindingDeathTest, FatalPaths) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // No system OpenGL at all.
+  EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "Unable to load OpenGL!");
+  HaveSystemOpenGL(true);
+  machine.libraries["SGIGLU.DLL"].missing.insert("gluTessCallback");
+  EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"gluTessCallback\"\\) failed!");
+  machine.libraries["SGIGLU.DLL"].missing.clear();
+  machine.libraries["OPENGL32.DLL"].missing.insert("glViewport");
+  EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"glViewport\"\\) failed!");
+  machine.libraries["OPENGL32.DLL"].missing.clear();
+
+  g_mesaInitResult = 0;
+  HaveMesa();
+  GFX_oglSelectType(GFX_oglMesa);
+  EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "Version mis-match in MESAGL.DLL!");
+  Have("SGIGL.DLL").routines["gfxGetProcAddress"] = Routine(&SGIProc);
+  GFX_oglSelectType(GFX_oglSGI);
+  GFX_oglSetLoader(&kFakeLoader);
+  g_formatFlags = PFD_GENERIC_FORMAT;  // no hardware: the sgi library is taken
+  EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "gfxGetProcAddress\\(\"gfxResizeBuffers\"\\) failed!");
+
+  GFX_oglFunctions app{};
+  app.size = GFX_oglTableBytes - 1;
+  EXPECT_EXIT(GFX_setOpenGLFunc(&app), ::testing::ExitedWithCode(1),
+              "Incorrect structure size passed to GFX_setOpenGLFunc");
+  // The table of the old 32-bit layout is refused too.
+  app.size = 1560;
+  EXPECT_EXIT(GFX_setOpenGLFunc(&app), ::testing::ExitedWithCode(1),
+              "Incorrect structure size passed to GFX_setOpenGLFunc");
+
+  GFX_oglSelectType(GFX_oglMicrosoft);
+  GFX_oglLoad(nullptr);
+  EXPECT_EXIT(glResizeBuffersMESA(), ::testing::ExitedWithCode(1),
+              "Unimplemented function called!\nThe OpenGL implementation you selected does not implement this function.");
+  GFX_oglUnload();
+  // The sgi type has no window-system entries.
+  GFX_oglSelectType(GFX_oglSGI);
+  Have("SGIGL.DLL").routines["gfxGetProcAddress"] = Routine(&SGIProcAll);
+  GFX_oglLoad(nullptr);
+  EXPECT_EQ(GFX_oglEffectiveType(), GFX_oglSGI);
+  EXPECT_EXIT(GFX_ogl.SwapBuffers(nullptr), ::testing::ExitedWithCode(1), "Unimplemented function called!");
+}
