@@ -127,7 +127,7 @@ constexpr StaticColour kStaticColours[12] = {
     {236, 166, 202, 240}, {247, 255, 251, 240}, {164, 160, 160, 164}, {91, 128, 128, 128}};
 
 // The RGB palette of an 8-bit DC drawn by OpenGL.
-void BuildRGBPalette(GFX_DC* dc, HDC hdc, uint32_t* palette) {
+void BuildRGBPalette(GFX_DC* dc, HDC hdc, bool staticColours, uint32_t* palette) {
   int redBits = 3, redShift = 5, greenBits = 3, greenShift = 2, blueBits = 2, blueShift = 0;
   if (!IsSGI()) {
     PIXELFORMATDESCRIPTOR pfd{};
@@ -144,7 +144,7 @@ void BuildRGBPalette(GFX_DC* dc, HDC hdc, uint32_t* palette) {
     pcvideo::SetSystemPaletteUse(hdc, pcvideo::SYSPAL_NOSTATIC);
     return;
   }
-  if (pcvideo::GetSystemPaletteUse(nullptr) != pcvideo::SYSPAL_NOSTATIC) {
+  if (staticColours) {
     for (const StaticColour& c : kStaticColours)
       palette[c.index] = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
   }
@@ -271,9 +271,11 @@ int GFX_oglCreateContext(GFX_DC* dc, uint32_t flags) {
       std::memcpy(palette, GFX_defaultPalette8, sizeof palette);
     } else {
       HDC hdc = IsSGI() ? nullptr : OpenGLDeviceContext(dc);
+      // Whether the screen keeps its static colours is read before the setting changes.
+      const bool staticColours = pcvideo::GetSystemPaletteUse(nullptr) != pcvideo::SYSPAL_NOSTATIC;
       if (!GFX_isDisplayDC(dc) && pcvideo::GetSystemPaletteUse(WindowsDCOf(dc)) != pcvideo::SYSPAL_NOSTATIC)
         GFX_setSystemPaletteNoStatic();
-      BuildRGBPalette(dc, hdc, palette);
+      BuildRGBPalette(dc, hdc, staticColours, palette);
     }
     GFX_oglSetPalette(dc, palette, 256, 0);
     GFX_oglRealizePalette(dc, 256, 0, -1);

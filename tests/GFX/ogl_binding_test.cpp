@@ -11,7 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "GFX/dc.h"
+#include "GFX/driver.h"
+#include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/init.h"
+#include "GFX/result.h"
+#include "GFX/ogl_context.h"
 #include "GFX/opengl.h"
+#include "GFX/palette.h"
+#include "gfx_test_drivers.h"
+#include "platform/pcvideo/dib.h"
 
 namespace {
 
@@ -358,4 +367,261 @@ TEST_F(OpenGLBindingDeathTest, FatalPaths) {
   GFX_oglLoad(nullptr);
   EXPECT_EQ(GFX_oglEffectiveType(), GFX_oglSGI);
   EXPECT_EXIT(GFX_ogl.SwapBuffers(nullptr), ::testing::ExitedWithCode(1), "Unimplemented function called!");
+}
+
+// ---- visuals, contexts and buffers over the recording machine ----
+
+namespace {
+
+struct WindowSystemRecord {
+  std::vector<PIXELFORMATDESCRIPTOR> chosen, set;
+  int chooseResult = 1, setResult = TRUE;
+  HGLRC createResult = reinterpret_cast<HGLRC>(0x1234);
+  int creates = 0, deletes = 0, swaps = 0;
+  std::vector<GLenum> drawBuffers;
+} g_ws;
+
+int RecChoose(HDC, const PIXELFORMATDESCRIPTOR* p) {
+  g_ws.chosen.push_back(*p);
+  return g_ws.chooseResult;
+}
+BOOL RecSet(HDC, int, const PIXELFORMATDESCRIPTOR* p) {
+  g_ws.set.push_back(*p);
+  return g_ws.setResult;
+}
+int RecGet(HDC) { return 1; }
+// A 3:3:2 format, as the 8-bit palette is built from it.
+int RecDescribe(HDC, int, UINT, PIXELFORMATDESCRIPTOR* out) {
+  if (out) {
+    *out = PIXELFORMATDESCRIPTOR{};
+    out->cRedBits = 3, out->cRedShift = 5, out->cGreenBits = 3, out->cGreenShift = 2, out->cBlueBits = 2;
+  }
+  return 1;
+}
+BOOL RecSwap(HDC) {
+  ++g_ws.swaps;
+  return TRUE;
+}
+HGLRC RecCreate(HDC) {
+  ++g_ws.creates;
+  return g_ws.createResult;
+}
+BOOL RecDelete(HGLRC) {
+  ++g_ws.deletes;
+  return TRUE;
+}
+BOOL RecMakeCurrent(HDC, HGLRC) { return TRUE; }
+void RecDrawBuffer(GLenum mode) { g_ws.drawBuffers.push_back(mode); }
+
+// A memory DC of the depth in the packed drivers' first layout (8 bits: palette).
+GFX_DC* MemoryDC(int width, int height, int bits) {
+  const int index = bits == 15 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : 4;
+  return GFX_createMemoryDC(width, height, bits, bits == 8 ? nullptr : &PACK_pixelFormats[index]);
+}
+
+class OpenGLContexts : public OpenGLBinding {
+ protected:
+  void SetUp() override {
+    OpenGLBinding::SetUp();
+    gfxtest::ResetLibrary();
+    GFX_registerPackedDrivers();
+    int id = -1, mode = -1;
+    GFX_init(&id, &mode, "");
+    pcvideo::ResetSystemPalette();
+    g_ws = WindowSystemRecord{};
+    HaveSystemOpenGL(true);
+    FakeLibrary& gl = machine.libraries["OPENGL32.DLL"];
+    gl.routines["wglCreateContext"] = Routine(&RecCreate);
+    gl.routines["wglDeleteContext"] = Routine(&RecDelete);
+    gl.routines["wglMakeCurrent"] = Routine(&RecMakeCurrent);
+    gl.routines["glDrawBuffer"] = Routine(&RecDrawBuffer);
+    FakeLibrary& gdi = machine.libraries["GDI32.DLL"];
+    gdi.routines["ChoosePixelFormat"] = Routine(&RecChoose);
+    gdi.routines["SetPixelFormat"] = Routine(&RecSet);
+    gdi.routines["GetPixelFormat"] = Routine(&RecGet);
+    gdi.routines["DescribePixelFormat"] = Routine(&RecDescribe);
+    gdi.routines["SwapBuffers"] = Routine(&RecSwap);
+    GFX_oglSelectType(GFX_oglMicrosoft);
+  }
+  void TearDown() override {
+    gfxtest::ResetLibrary();
+    pcvideo::ResetSystemPalette();
+    OpenGLBinding::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(OpenGLContexts, MemoryDCRefusesDoubleBufferingBeforeTheLibraryIsAsked) {
+  GFX_DC* dc = MemoryDC(16, 8, 32);
+  ASSERT_NE(dc, nullptr) << GFX_resultCode;
+  const int32_t doubleBuffered[6] = {1, 0, 1, 16, 0, 0};
+  EXPECT_EQ(GFX_oglSetVisual(dc, doubleBuffered), 0);
+  EXPECT_TRUE(g_ws.chosen.empty());
+  const int32_t single[6] = {1, 0, 0, 16, 0, 0};
+  EXPECT_EQ(GFX_oglSetVisual(dc, single), 1);
+  ASSERT_EQ(g_ws.set.size(), 1u);
+  // A memory DC draws to a bitmap, as a generic format.
+  EXPECT_EQ(g_ws.set[0].dwFlags & (PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT | PFD_DRAW_TO_WINDOW),
+            PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT);
+}
+
+TEST_F(OpenGLContexts, DescriptorFromTheVisualAndTheDC) {
+  struct Case {
+    const char* name;
+    int bits;
+    int32_t visual[6];
+    BYTE colorBits, alphaBits, depthBits, stencilBits, accumBits, pixelType;
+    DWORD flags;
+  };
+  const Case cases[] = {
+      {"15 bits ask for 16", 15, {1, 0, 0, 16, 0, 0}, 16, 0, 16, 0, 0, PFD_TYPE_RGBA,
+       PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT},
+      {"8 bits need a palette", 8, {1, 0, 0, 0, 0, 0}, 8, 0, 0, 0, 0, PFD_TYPE_RGBA,
+       PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT | PFD_NEED_PALETTE},
+      {"8 bits colour index", 8, {0, 0, 0, 0, 0, 0}, 8, 0, 0, 0, 0, PFD_TYPE_COLORINDEX,
+       PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT | PFD_NEED_PALETTE},
+      {"32 bits with alpha, stencil and accumulation", 32, {1, 1, 0, 24, 8, 16}, 32, 8, 24, 8, 16, PFD_TYPE_RGBA,
+       PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT},
+      {"16-bit colour index stays RGBA", 16, {0, 0, 0, 0, 0, 0}, 16, 0, 0, 0, 0, PFD_TYPE_RGBA,
+       PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT},
+  };
+  for (const Case& c : cases) {
+    GFX_DC* dc = MemoryDC(8, 8, c.bits);
+    ASSERT_NE(dc, nullptr) << c.name;
+    const PIXELFORMATDESCRIPTOR p = GFX_oglDescriptor(dc, c.visual);
+    EXPECT_EQ(p.nSize, 40) << c.name;
+    EXPECT_EQ(p.nVersion, 1) << c.name;
+    EXPECT_EQ(p.cColorBits, c.colorBits) << c.name;
+    EXPECT_EQ(p.cAlphaBits, c.alphaBits) << c.name;
+    EXPECT_EQ(p.cDepthBits, c.depthBits) << c.name;
+    EXPECT_EQ(p.cStencilBits, c.stencilBits) << c.name;
+    EXPECT_EQ(p.cAccumBits, c.accumBits) << c.name;
+    EXPECT_EQ(p.iPixelType, c.pixelType) << c.name;
+    EXPECT_EQ(p.dwFlags, c.flags) << c.name;
+    GFX_destroyDC(dc);
+  }
+}
+
+TEST_F(OpenGLContexts, FlagsBuildTheVisualOfAWindowedDC) {
+  int window = 0;
+  pcvideo::SetClientSize(&window, 32, 16);
+  GFX_DC* dc = GFX_createWindowedDC(&window);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(GFX_oglCreateContext(dc, GFX_oglDoubleBuffer | GFX_oglDepthBuffer), 1);
+  int32_t visual[6];
+  GFX_oglGetVisual(dc, visual);
+  const int32_t expected[6] = {1, 0, 1, 16, 0, 0};
+  EXPECT_TRUE(std::equal(visual, visual + 6, expected));
+  ASSERT_EQ(g_ws.set.size(), 1u);
+  EXPECT_EQ(g_ws.set[0].dwFlags, PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW);
+  GFX_oglSwapBuffers(dc, 0);
+  EXPECT_EQ(g_ws.swaps, 1);
+  // A windowed DC draws through OpenGL only double-buffered.
+  GFX_DC* other = GFX_createWindowedDC(&window);
+  EXPECT_EQ(GFX_oglCreateContext(other, GFX_oglDepthBuffer), 0);
+  EXPECT_EQ(GFX_oglContextCount(), 1);
+  EXPECT_EQ(GFX_oglLoaded(), 1);
+  GFX_oglDeleteContext(dc);
+  EXPECT_EQ(g_ws.deletes, 1);
+  EXPECT_EQ(GFX_oglContextCount(), 0);
+  EXPECT_EQ(GFX_oglLoaded(), 0);
+  pcvideo::ClearClientSize(&window);
+}
+
+TEST_F(OpenGLContexts, FailedCreationKeepsTheLibraryForOtherContexts) {
+  GFX_DC* first = MemoryDC(8, 8, 32);
+  GFX_DC* second = MemoryDC(8, 8, 32);
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(GFX_oglCreateContext(first, 0), 1);
+  g_ws.createResult = nullptr;
+  EXPECT_EQ(GFX_oglCreateContext(second, 0), 0);
+  EXPECT_EQ(GFX_oglContextCount(), 1);
+  EXPECT_EQ(GFX_oglLoaded(), 1);  // the first context still draws
+  g_ws.setResult = FALSE;
+  EXPECT_EQ(GFX_oglCreateContext(second, 0), 0);
+  EXPECT_EQ(GFX_oglContextCount(), 1);
+  EXPECT_EQ(GFX_oglLoaded(), 1);
+  GFX_oglDeleteContext(first);
+  EXPECT_EQ(GFX_oglLoaded(), 0);
+  // The only context failing unloads at once.
+  g_ws = WindowSystemRecord{};
+  g_ws.createResult = nullptr;
+  EXPECT_EQ(GFX_oglCreateContext(first, 0), 0);
+  EXPECT_EQ(GFX_oglContextCount(), 0);
+  EXPECT_EQ(GFX_oglLoaded(), 0);
+}
+
+TEST_F(OpenGLContexts, EightBitRGBPaletteWithTheStaticColours) {
+  struct Case {
+    const char* name;
+    unsigned screenUse;
+    bool staticColours;
+  } cases[] = {{"static colours kept", pcvideo::SYSPAL_STATIC, true},
+               {"no static colours", pcvideo::SYSPAL_NOSTATIC, false}};
+  const int staticIndex[12] = {3, 24, 27, 64, 67, 88, 173, 181, 236, 247, 164, 91};
+  const uint32_t staticRGB[12] = {0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                                  0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080};
+  for (const Case& c : cases) {
+    pcvideo::ResetSystemPalette();
+    pcvideo::SetSystemPaletteUse(nullptr, c.screenUse);
+    GFX_DC* dc = MemoryDC(8, 8, 8);
+    ASSERT_NE(dc, nullptr) << c.name;
+    ASSERT_EQ(GFX_oglCreateContext(dc, 0), 1) << c.name;
+    uint32_t palette[256];
+    GFX_getPalette(dc, palette, 256, 0);
+    // The reference: each index as 3:3:2 bits, widened.
+    const uint8_t three[] = {0, 36, 73, 109, 146, 182, 219, 255}, two[] = {0, 85, 170, 255};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t rgb = uint32_t(three[i >> 5]) << 16 | uint32_t(three[(i >> 2) & 7]) << 8 | two[i & 3];
+      for (int s = 0; s < 12; ++s)
+        if (c.staticColours && staticIndex[s] == int(i)) rgb = staticRGB[s];
+      EXPECT_EQ(palette[i] & 0xFFFFFF, rgb) << c.name << " entry " << i;
+    }
+    // The library now asks for no static colours.
+    EXPECT_EQ(pcvideo::GetSystemPaletteUse(nullptr), pcvideo::SYSPAL_NOSTATIC) << c.name;
+    GFX_oglDeleteContext(dc);
+    GFX_destroyDC(dc);
+  }
+}
+
+TEST_F(OpenGLContexts, DrawBufferSelection) {
+  struct Case {
+    GLenum current, mode, stored, passed;
+  } cases[] = {
+      {GL_BACK, GL_LEFT, GL_BACK, GL_BACK},      {GL_FRONT, GL_LEFT, GL_FRONT, GL_FRONT},
+      {GL_BACK, GL_RIGHT, GL_BACK, GL_BACK},     {GL_FRONT, GL_RIGHT, GL_FRONT, GL_FRONT},
+      {GL_FRONT, GL_BACK_LEFT, GL_BACK, GL_BACK}, {GL_BACK, GL_FRONT_LEFT, GL_FRONT, GL_FRONT},
+      {GL_BACK, 0x408, 0x408, 0x408},            // GL_FRONT_AND_BACK passes unchanged
+  };
+  GFX_DC* dc = MemoryDC(8, 8, 32);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(GFX_oglCreateContext(dc, 0), 1);
+  GFX_makeCurrentDC(dc);
+  for (const Case& c : cases) {
+    g_ws.drawBuffers.clear();
+    GFX_currentDC.glDrawBuffer = c.current;
+    glDrawBuffer(c.mode);
+    EXPECT_EQ(GFX_currentDC.glDrawBuffer, c.stored) << c.mode;
+    EXPECT_EQ(g_ws.drawBuffers, std::vector<GLenum>{c.passed}) << c.mode;
+  }
+  GFX_makeCurrentDC(nullptr);
+  GFX_oglDeleteContext(dc);
+}
+
+TEST_F(OpenGLContexts, ResizeOfAFullScreenOpenGLDCKeepsItsBuffers) {
+  GFX_DC* dc = MemoryDC(8, 8, 32);
+  GFX_DC* back = MemoryDC(8, 8, 32);
+  ASSERT_TRUE(dc && back);
+  dc->glBackDC = back;
+  const uint32_t kind = dc->kind;
+  dc->kind = GFX_dcFullScreenGL;
+  GFX_oglLoad(dc);
+  EXPECT_EQ(GFX_oglResizeBuffers(dc), 0);
+  EXPECT_EQ(dc->glBackDC, back);
+  dc->kind = kind;
+  // Without a back buffer nothing is made.
+  dc->glBackDC = nullptr;
+  EXPECT_EQ(GFX_oglResizeBuffers(dc), 0);
+  EXPECT_EQ(dc->glBackDC, nullptr);
 }
