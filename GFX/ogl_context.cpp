@@ -5,6 +5,7 @@
 #include "GFX/blit.h"
 #include "GFX/dc.h"
 #include "GFX/init.h"
+#include "GFX/ogl_entries.h"
 #include "GFX/opengl.h"
 #include "GFX/pages.h"
 #include "GFX/palette.h"

@@ -1,6 +1,8 @@
 // The program's own gl and glu entry points: each passes its arguments to its table entry, so
 // code calls OpenGL without knowing which library is loaded. glDrawBuffer is the library's own
 // (GFX/ogl_context.cpp).
+#include "GFX/ogl_entries.h"
+
 #include "GFX/opengl.h"
 
 extern "C" {

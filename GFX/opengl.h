@@ -140,10 +140,3 @@ FARPROC GFX_oglBindByName(HMODULE module, const char* name);
 
 // The library shutdown's unload.
 void GFX_unloadOpenGL();
-
-// The window position entries of the program (the table's glWindowPos4fMESA, or its emulation).
-extern "C" {
-void glWindowPos4fMESA(GLfloat x, GLfloat y, GLfloat z, GLfloat w);
-void glResizeBuffersMESA();
-void glDrawBuffer(GLenum mode);
-}

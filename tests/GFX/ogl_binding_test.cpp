@@ -17,6 +17,7 @@
 #include "GFX/init.h"
 #include "GFX/result.h"
 #include "GFX/ogl_context.h"
+#include "GFX/ogl_entries.h"
 #include "GFX/opengl.h"
 #include "GFX/palette.h"
 #include "gfx_test_drivers.h"
