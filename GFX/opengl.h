@@ -77,7 +77,7 @@ struct GFX_oglPrivate {
   int (*fglSetVideoMode)(int modeIndex);
   void (*fglSetFocus)(HWND window);
   void (*fglRestoreMode)();
-  int (*fglBeginReradoAccess)(void** address, int32_t* bytesPerLine);
+  void* (*fglBeginReradoAccess)(int buffer);  // 0 the front buffer, 1 the back one
   void (*fglEndReradoAccess)();
   void (*fglSwapBuffers)(int wait);
   void (*fglRealizePalette)(const uint32_t* palette, int start, int count);

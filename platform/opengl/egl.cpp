@@ -41,6 +41,15 @@ bool Load(Api* a) {
 
 }  // namespace
 
+bool Loadable() {
+  static const bool loadable = [] {
+    void* egl = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    void* gl = ::dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    return egl && gl;  // kept loaded: Get uses them
+  }();
+  return loadable;
+}
+
 const Api* Get() {
   static Api api{};
   static const bool loaded = Load(&api);

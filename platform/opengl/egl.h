@@ -42,5 +42,7 @@ struct Api {
 // The bound calls with an initialised display whose OpenGL API is bound, or null when EGL,
 // libGL or a desktop OpenGL display cannot be had. Tried once.
 const Api* Get();
+// True when libEGL.so.1 and libGL.so.1 can be loaded (no display is made).
+bool Loadable();
 
 }  // namespace platform::egl

@@ -33,7 +33,8 @@ const std::vector<Format>& Formats() {
               PIXELFORMATDESCRIPTOR p{};
               p.nSize = sizeof(p);
               p.nVersion = 1;
-              p.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP;
+              // Rendered on the CPU (llvmpipe where no GPU is present): a generic format.
+              p.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_GENERIC_FORMAT;
               if (doubleBuffer) p.dwFlags |= PFD_DOUBLEBUFFER;
               if (colorBits == 8) p.dwFlags |= PFD_NEED_PALETTE;
               p.iPixelType = PFD_TYPE_RGBA;
@@ -215,7 +216,8 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* wanted) {
 }
 
 int DescribePixelFormat(HDC, int format, UINT bytes, PIXELFORMATDESCRIPTOR* out) {
-  const int count = egl::Get() ? int(Formats().size()) : 0;
+  // Describing needs no display: the libraries being there is enough.
+  const int count = egl::Loadable() ? int(Formats().size()) : 0;
   if (format < 1 || format > count) return format == 0 ? count : 0;
   if (out) std::memcpy(out, &Formats()[size_t(format - 1)].pfd, std::min<size_t>(bytes, sizeof(*out)));
   return count;

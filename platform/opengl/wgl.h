@@ -44,7 +44,7 @@ constexpr BYTE PFD_TYPE_COLORINDEX = 1;
 constexpr BYTE PFD_MAIN_PLANE = 0;
 
 // Pixel formats. Every format draws to windows and to bitmaps, RGBA only, with 8, 16, 24 or
-// 32 colour bits (8 bits as 3:3:2 with a palette); none is a generic software format.
+// 32 colour bits (8 bits as 3:3:2 with a palette); all are generic (software) formats.
 // ChoosePixelFormat gives the closest format (1 and up), 0 when nothing fits (a colour-index
 // request, or no OpenGL library); SetPixelFormat fixes a device context's format once.
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* wanted);
