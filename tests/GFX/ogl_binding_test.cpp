@@ -14,7 +14,13 @@
 #include "GFX/dc.h"
 #include "GFX/driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/ddraw.h"
+#include "GFX/drivers/opengl/ogl_driver.h"
 #include "GFX/init.h"
+#include "GFX/state.h"
+#include "GFX/windows_support.h"
+#include "platform/rerado/config.h"
+#include "platform/win32/message.h"
 #include "GFX/result.h"
 #include "GFX/ogl_context.h"
 #include "GFX/ogl_entries.h"
@@ -625,4 +631,140 @@ TEST_F(OpenGLContexts, ResizeOfAFullScreenOpenGLDCKeepsItsBuffers) {
   dc->glBackDC = nullptr;
   EXPECT_EQ(GFX_oglResizeBuffers(dc), 0);
   EXPECT_EQ(dc->glBackDC, nullptr);
+}
+
+// ---- the OpenGL driver records on a ReradoDraw display ----
+
+namespace {
+
+namespace rd = platform::rerado;
+constexpr char kDriverTestClass[] = "OpenGLDriverTestWindow";
+LRESULT DriverTestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int ModeOf(int width, int height, int bits) {
+  for (int m = 0; m < GFX_modeCount; ++m) {
+    int w, h, b;
+    if (GFX_modeResolution(m, &w, &h, &b) && w == width && h == height && b == bits) return m;
+  }
+  return -1;
+}
+
+class OpenGLDrivers : public OpenGLContexts {
+ protected:
+  HWND window = nullptr;
+  void SetUp() override {
+    OpenGLContexts::SetUp();
+    platform::ResetMessageQueue();
+    WNDCLASSA wc;
+    wc.lpfnWndProc = DriverTestProc;
+    wc.lpszClassName = kDriverTestClass;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    window = CreateWindowExA(0, kDriverTestClass, "test", WS_CAPTION, 0, 0, 320, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+    GFX_setMainWindow(window);
+    rd::ReradoConfig c = rd::DefaultConfig();
+    c.modes = {{640, 480, 8}, {640, 480, 16}, {800, 600, 32}};
+    GFX_releaseReradoDraw();
+    GFX_ddForgetModes();
+    rd::SetConfig(c);
+    GFX_oglSelectType(GFX_oglAuto);
+  }
+  void TearDown() override {
+    GFX_exit();
+    GFX_setMainWindow(nullptr);
+    DestroyWindow(window);
+    UnregisterClassA(kDriverTestClass, nullptr);
+    platform::ResetMessageQueue();
+    rd::ResetConfig();
+    OpenGLContexts::TearDown();
+  }
+  // Detection through one record; the caller's driver id before and after.
+  static int Detect(const GFX_driverRecord& record, int wanted, int* driverId, GFX_modeEntry* table) {
+    for (int m = 0; m < GFX_modeCount; ++m) table[m] = {GFX_noDriver, 0, 0};
+    int suggested = -1;
+    return record.detect(30, wanted, driverId, &suggested, table);
+  }
+};
+
+}  // namespace
+
+TEST_F(OpenGLDrivers, DetectionByTypeAndWantedDriver) {
+  struct Case {
+    const char* name;
+    int type, wanted, callerId;
+    bool hardware;
+    int windowed, fullScreen, idAfterWindowed;
+  };
+  const Case cases[] = {
+      {"microsoft: the windowed driver only", GFX_oglMicrosoft, 255, 6, true, 0, 0, 6},
+      {"auto with a hardware format", GFX_oglAuto, 255, 6, true, 1, 0, 9},
+      {"wanted 10: windowed yes, full screen no", GFX_oglAuto, 10, 6, true, 1, 0, 9},
+      {"wanted 8: neither", GFX_oglAuto, 8, 6, true, 0, 0, 6},
+      {"id forced down to 9 from 11", GFX_oglAuto, 255, 11, true, 1, 0, 9},
+      {"no hardware format: nothing", GFX_oglAuto, 255, 6, false, 0, 0, 6},
+      {"sgi requested: nothing", GFX_oglSGI, 255, 6, true, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    HaveSystemOpenGL(c.hardware);
+    GFX_oglSetLoader(&kFakeLoader);
+    GFX_oglSelectType(c.type);
+    GFX_modeEntry table[GFX_modeCount];
+    int id = c.callerId;
+    EXPECT_EQ(Detect(OPENGL_driver, c.wanted, &id, table), c.windowed) << c.name;
+    EXPECT_EQ(id, c.idAfterWindowed) << c.name;
+    if (c.windowed) {
+      // One page each, flagged for OpenGL.
+      const GFX_modeEntry& e = table[ModeOf(640, 480, 16)];
+      EXPECT_EQ(e.driverSlot, 30) << c.name;
+      EXPECT_EQ(e.pages, 1) << c.name;
+      EXPECT_EQ(e.flags, GFX_mode3DAccel) << c.name;
+      EXPECT_EQ(table[ModeOf(640, 480, 32)].driverSlot, GFX_noDriver) << c.name;  // not listed
+    }
+    for (GFX_driverRecord* record : {&FSOGL8_driver, &FSOGL16_driver, &FSOGL24_driver, &FSOGL32_driver}) {
+      int fsId = c.callerId;
+      EXPECT_EQ(Detect(*record, c.wanted, &fsId, table), c.fullScreen) << c.name << " " << record->fileName;
+      EXPECT_EQ(fsId, c.callerId) << c.name;
+    }
+  }
+}
+
+TEST_F(OpenGLDrivers, WindowedDisplaysShareOneStateAndDrawNothingIn2D) {
+  HaveSystemOpenGL(true);
+  GFX_oglSetLoader(&kFakeLoader);
+  GFX_resetDriverTable();
+  GFX_registerPackedDrivers();
+  ASSERT_EQ(GFX_registerOpenGLDrivers(), grOK);
+  int id = -1, mode = ModeOf(640, 480, 16);
+  ASSERT_EQ(GFX_init(&id, &mode, ""), 1);
+  EXPECT_EQ(id, OPENGL_driverId);
+  EXPECT_STREQ(GFX_modeDriverName(mode), "OPENGL.DRV");
+  EXPECT_EQ(GFX_createStereoDisplayDC(1, -1), nullptr);  // no stereo
+  GFX_DC* first = GFX_createDisplayDC(-1, -1, 1, 0, -1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->kind, uint32_t(GFX_dcWindowedGL));
+  EXPECT_EQ(first->driverWords[0], 9000u);
+  EXPECT_EQ(first->driverWords[1], 7000u);
+  GFX_DC* second = GFX_createDisplayDC(-1, -1, 1, 0, -1);
+  ASSERT_NE(second, nullptr);
+  GFX_deviceState* state = first->v;
+  ASSERT_EQ(second->v, state);
+  EXPECT_EQ(state->refCount, 2u);
+  EXPECT_EQ(GFX_destroyDC(second), 1);
+  EXPECT_EQ(state->refCount, 1u);
+  // 2D drawing goes nowhere: the DC has no surface and its vector draws nothing.
+  EXPECT_EQ(first->surface, nullptr);
+  GFX_makeCurrentDC(first);
+  GFX_setColor(0xFFFF);
+  GFX_fillRectClipped(0, 0, 100, 100);
+  int w = 0, h = 0;
+  EXPECT_EQ(pcvideo::WindowFrame(first->window, &w, &h), nullptr);
+  GFX_makeCurrentDC(nullptr);
+  EXPECT_EQ(GFX_destroyDC(first), 1);
+  // The last one freed the state: the next display starts a fresh one.
+  GFX_DC* again = GFX_createDisplayDC(-1, -1, 1, 0, -1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->v->refCount, 1u);
+  GFX_destroyDC(again);
 }
