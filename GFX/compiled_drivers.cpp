@@ -3,13 +3,14 @@
 #include "GFX/driver.h"
 #include "GFX/drivers/ddraw/ddraw_driver.h"
 #include "GFX/drivers/fdib/fdib_driver.h"
+#include "GFX/drivers/opengl/ogl_driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/drivers/packed/pack_sub_byte.h"
 
 namespace {
 
-// The driver records compiled into the program, by file name. The VGA, VBE, accelerated and
-// OpenGL drivers are not built yet.
+// The driver records compiled into the program, by file name. The VGA, VBE and accelerated
+// drivers are not built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -30,6 +31,11 @@ const CompiledDriver kCompiled[] = {
     {"DDRAW16.DRV", &DDRAW16_driver},
     {"DDRAW24.DRV", &DDRAW24_driver},
     {"DDRAW32.DRV", &DDRAW32_driver},
+    {"OPENGL.DRV", &OPENGL_driver},
+    {"FSOGL8.DRV", &FSOGL8_driver},
+    {"FSOGL16.DRV", &FSOGL16_driver},
+    {"FSOGL24.DRV", &FSOGL24_driver},
+    {"FSOGL32.DRV", &FSOGL32_driver},
 };
 
 // Records added at run time, looked up before the built-in ones.

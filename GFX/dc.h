@@ -138,7 +138,15 @@ struct GFX_DC : GFX_attributes {
   int32_t numBuffers;
   int32_t startX, startY;
   uint32_t pageOffset;
-  void* glContext;
+  void* glContext;  // the window-system rendering context
+
+  // OpenGL drawing (GFX/ogl_context.cpp).
+  int32_t glVisual[6];  // RGB, alpha, double buffering, depth bits, stencil bits, accumulation bits
+  void* sgiContext;
+  void* sgiSurface;
+  GFX_DC* glBackDC;  // the memory DC OpenGL draws into for a display DC, else null
+  int32_t glFrontPage, glBackPage;
+  uint32_t glDrawBuffer;  // GL_FRONT or GL_BACK (or another buffer value)
 
   // Windows handles.
   void* winDC;

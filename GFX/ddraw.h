@@ -45,6 +45,22 @@ int DDRAW_probe(int* driverId, int8_t* recordId);
 int DDRAW_addMode(GFX_modeEntry* table, int mode, int slot, int accelerated, uint32_t* pageSize = nullptr,
                   int32_t* bytesPerLine = nullptr);
 
+// The OpenGL drivers' probes and mode entries. OPENGL_probe: 1 when windowed hardware OpenGL is
+// usable on a ReradoDraw display. FSOGL_probe: 1 when a board's full-screen OpenGL library
+// answers; writes the driver id (11 with capability bit 0x4, else 10) into *recordId, raises
+// *driverId to it and copies the board name (13 bytes, the last 0) into driverName.
+int OPENGL_probe();
+int FSOGL_probe(int* driverId, int8_t* recordId, char* driverName);
+// The windowed OpenGL driver's mode entry: one page, flag 0x800.
+int OPENGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize = nullptr,
+                   int32_t* bytesPerLine = nullptr);
+// The full-screen OpenGL drivers' entry: through the ReradoDraw list with capability bit 0x1,
+// else through the board's own mode table.
+int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize = nullptr,
+                  int32_t* bytesPerLine = nullptr);
+// The board probe's result (0 or 6), kept for the mode entries and the mode set.
+extern int GFX_fsoglCaps;
+
 // ---- the full-screen layer ----
 
 constexpr int GFX_ddMaxBuffers = 8;
@@ -94,6 +110,10 @@ void DDRAW_offscreenFillRectOp(int x1, int y1, int x2, int y2);
 void DDRAW_offscreenBitBltDC(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                              int leftToRight, int topToBottom);
 
+// The full-screen OpenGL drivers' mode set: the mode window-only, OpenGL loaded for the DC, and
+// the board's own mode of the DC's size and depth set by its index; 0 when the board has none.
+int GFX_ddSetOpenGLMode(GFX_DC* dc, int virtualX, int virtualY, int buffers, int stereo, int refreshRate);
+
 // ---- lock-bracketed vectors ----
 
 // The bracket nesting count GFX_reradoAccessNest (-1 while no bracket is open) and the saved
@@ -109,6 +129,16 @@ void DDRAW_realizePalette(GFX_DC* dc, const uint32_t* palette, int start, int co
 int DDRAW_makeOffscreenDC(GFX_DC* dc);
 // Replaces the drawing entries of a DC whose packed-pixel vector is set up.
 void DDRAW_setupVectors(GFX_DC* dc);
+
+// The same for a full-screen OpenGL DC, whose frame buffer the board's library opens between
+// fglBeginReradoAccess and fglEndReradoAccess; its pages are the library's (the page hooks do
+// nothing).
+void FSOGL_setupVectors(GFX_DC* dc);
+void FSOGL_beginAccess();
+void FSOGL_endAccess();
+void FSOGL_realizePalette(GFX_DC* dc, const uint32_t* palette, int start, int count, int wait);
+// The full-screen OpenGL display-restore hook: the board's mode, the surfaces, the library.
+void FSOGL_restoreMode(GFX_DC* dc);
 
 // DC acceleration flags set from the caps.
 constexpr uint32_t GFX_flagHardwareFill = 0x80;

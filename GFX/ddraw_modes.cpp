@@ -1,6 +1,12 @@
 // The ReradoDraw mode list, its probe and the mode entries of the ReradoDraw drivers.
 #include "GFX/ddraw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "GFX/opengl.h"
 #include "GFX/windows_support.h"
+#include "platform/pcvideo/dib.h"
 
 const uint32_t GFX_ddPixelFormats[8][8] = {
     {5, 10, 5, 5, 5, 0, 1, 15}, {5, 11, 6, 5, 5, 0, 0, 0},   {8, 16, 8, 8, 8, 0, 0, 0}, {8, 0, 8, 8, 8, 16, 0, 0},
@@ -113,4 +119,80 @@ int DDRAW_addMode(GFX_modeEntry* table, int mode, int slot, int accelerated, uin
   if (pageSize) *pageSize = uint32_t(size);
   if (bytesPerLine) *bytesPerLine = found->bytesPerLine;
   return 1;
+}
+
+// ---- the OpenGL drivers' probes and mode entries ----
+
+int GFX_fsoglCaps = 0;
+
+namespace {
+int g_boardModeCount = 0;
+GFX_ogl3DfxMode g_boardModes[64];
+}  // namespace
+
+int OPENGL_probe() {
+  GFX_initFullScreenSupport();
+  if (!GFX_ddObject) return 0;
+  const int type = GFX_oglRequestedType();
+  if ((type != GFX_oglAuto && type != GFX_oglMicrosoft) || !GFX_oglProbeHardwareICD()) return 0;
+  DDRAW_listModes();
+  return 1;
+}
+
+int FSOGL_probe(int* driverId, int8_t* recordId, char* driverName) {
+  GFX_initFullScreenSupport();
+  if (!GFX_ddObject) return 0;
+  const int type = GFX_oglRequestedType();
+  if (type == GFX_oglMicrosoft || type == GFX_oglSGI || type == GFX_oglMesa) return 0;
+  GFX_fsoglCaps = GFX_oglProbe3Dfx(&g_boardModeCount, g_boardModes);
+  if (!GFX_fsoglCaps) return 0;
+  DDRAW_listModes();
+  const int id = (GFX_fsoglCaps & 0x4) ? 11 : 10;
+  if (recordId) *recordId = int8_t(id);
+  if (driverId && *driverId < id) *driverId = id;
+  if (driverName) {
+    std::memcpy(driverName, GFX_oglBoardName(), 13);
+    driverName[12] = 0;
+  }
+  return 1;
+}
+
+int OPENGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize, int32_t* bytesPerLine) {
+  return DDRAW_addMode(table, mode, slot, 0, pageSize, bytesPerLine);
+}
+
+int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize, int32_t* bytesPerLine) {
+  if (GFX_fsoglCaps & 0x1) return DDRAW_addMode(table, mode, slot, 1, pageSize, bytesPerLine);
+  int width, height, bits;
+  if (!GFX_modeResolution(mode, &width, &height, &bits)) return 0;
+  for (int i = 0; i < g_boardModeCount; ++i) {
+    const GFX_ogl3DfxMode& m = g_boardModes[i];
+    if (m.width != width || m.height != height || m.bitsPerPixel != bits) continue;
+    if (m.pages < 1 || m.bytesPerLine <= 0) return 0;
+    const uint64_t size = (uint64_t(height - 1) * uint64_t(m.bytesPerLine) + 0xFFFF) & ~uint64_t(0xFFFF);
+    if (size > UINT32_MAX) return 0;
+    table[mode] = {uint8_t(slot), uint8_t(std::min(m.pages, 255)), GFX_mode3DAccel};
+    if (pageSize) *pageSize = uint32_t(size);
+    if (bytesPerLine) *bytesPerLine = m.bytesPerLine;
+    return 1;
+  }
+  return 0;
+}
+
+int GFX_ddSetOpenGLMode(GFX_DC* dc, int virtualX, int virtualY, int buffers, int stereo, int refreshRate) {
+  if (!GFX_ddSetMode(dc, virtualX, virtualY, -1, stereo, refreshRate)) return 0;
+  (void)buffers;  // the board's library keeps its own buffers
+  GFX_oglLoad(dc);
+  dc->window = GFX_dd.window;
+  dc->winDC = pcvideo::GetWindowDC(GFX_dd.window);
+  dc->hasWinDC = dc->winDC != nullptr;
+  if (!GFX_ogl.fglSetVideoMode) return 1;  // a library that renders into the window
+  GFX_ogl.fglSetFocus(GFX_dd.window);
+  const int bits = int(dc->bitsPerPixel);
+  for (int i = 0; i < g_boardModeCount; ++i) {
+    const GFX_ogl3DfxMode& m = g_boardModes[i];
+    if (m.width == dc->maxX + 1 && m.height == dc->maxY + 1 && m.bitsPerPixel == bits)
+      return GFX_ogl.fglSetVideoMode(i) ? 1 : 0;
+  }
+  return 0;
 }

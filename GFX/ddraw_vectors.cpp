@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "GFX/ddraw.h"
+#include "GFX/opengl.h"
 #include "GFX/pages.h"
 #include "GFX/result.h"
 
@@ -66,6 +67,11 @@ HRESULT FlipRetrying(IReradoDrawSurface* target) {
   return Retrying(primary, [&] { return primary->Flip(target, DDFLIP_WAIT); });
 }
 
+// The access routines of the kind whose vector was saved last (ReradoDraw or full-screen
+// OpenGL): one saved vector serves the process, so one kind brackets at a time.
+void (*g_beginAccess)() = DDRAW_beginAccess;
+void (*g_endAccess)() = DDRAW_endAccess;
+
 // The lock-bracketed wrapper of the entry at byte offset Offset of the render vector.
 template <size_t Offset, class F>
 struct Bracketed;
@@ -78,14 +84,14 @@ struct Bracketed<Offset, R (*)(A...)> {
     return f;
   }
   static R fn(A... args) {
-    if (++GFX_reradoAccessNest == 0) DDRAW_beginAccess();
+    if (++GFX_reradoAccessNest == 0) g_beginAccess();
     if constexpr (std::is_void_v<R>) {
       if (!g_accessFailed) Saved()(args...);
-      if (--GFX_reradoAccessNest == -1) DDRAW_endAccess();
+      if (--GFX_reradoAccessNest == -1) g_endAccess();
     } else {
       R result{};
       if (!g_accessFailed) result = Saved()(args...);
-      if (--GFX_reradoAccessNest == -1) DDRAW_endAccess();
+      if (--GFX_reradoAccessNest == -1) g_endAccess();
       return result;
     }
   }
@@ -293,6 +299,8 @@ void DDRAW_setupVectors(GFX_DC* dc) {
     v->setVisualPage = DDRAW_setVisualPage;
   }
   GFX_savedVector = dc->r;
+  g_beginAccess = DDRAW_beginAccess;
+  g_endAccess = DDRAW_endAccess;
   dc->r.dev.realizePalette = DDRAW_realizePalette;
   dc->r.dev.beginReradoAccess = BeginBracket;
   dc->r.dev.beginPixel = BeginBracket;
@@ -318,6 +326,65 @@ void DDRAW_setupVectors(GFX_DC* dc) {
     dc->flags |= GFX_flagHardwareDstKey;
     dc->r.more.transBltOffscreen2 = DDRAW_dstKeyBltOffscreen;
   }
+  if (v) {
+    v->setActivePage(dc, 0);
+    v->setVisualPage(dc, 0, 0);
+  }
+}
+
+// ---- full-screen OpenGL ----
+
+namespace {
+
+// The frame buffer the current draw buffer names: 0 the front, 1 the back.
+void* OpenFrameBuffer() { return GFX_ogl.fglBeginReradoAccess(GFX_currentDC.glDrawBuffer == GL_FRONT ? 0 : 1); }
+
+void FSOGLBeginBracket() {
+  if (++GFX_reradoAccessNest == 0) FSOGL_beginAccess();
+}
+void FSOGLEndBracket() {
+  if (--GFX_reradoAccessNest == -1) FSOGL_endAccess();
+}
+void NoActivePage(GFX_DC*, int) {}
+void NoVisualPage(GFX_DC*, int, int) {}
+
+}  // namespace
+
+void FSOGL_beginAccess() {
+  GFX_currentDC.surface = static_cast<uint8_t*>(OpenFrameBuffer());
+  g_accessFailed = GFX_currentDC.surface == nullptr;
+}
+
+void FSOGL_endAccess() {
+  g_accessFailed = false;
+  GFX_ogl.fglEndReradoAccess();
+}
+
+void FSOGL_realizePalette(GFX_DC*, const uint32_t* palette, int start, int count, int) {
+  GFX_ogl.fglRealizePalette(palette, start, count);
+}
+
+void FSOGL_restoreMode(GFX_DC* dc) {
+  if (GFX_ogl.fglRestoreMode) GFX_ogl.fglRestoreMode();
+  DDRAW_releaseSurfaces(dc);
+  GFX_oglUnload();
+}
+
+void FSOGL_setupVectors(GFX_DC* dc) {
+  GFX_displayState* v = StateOf(dc);
+  if (v) {
+    v->setActivePage = NoActivePage;
+    v->setVisualPage = NoVisualPage;
+  }
+  GFX_savedVector = dc->r;
+  g_beginAccess = FSOGL_beginAccess;
+  g_endAccess = FSOGL_endAccess;
+  dc->r.dev.realizePalette = FSOGL_realizePalette;
+  dc->r.dev.beginReradoAccess = FSOGLBeginBracket;
+  dc->r.dev.beginPixel = FSOGLBeginBracket;
+  dc->r.dev.endReradoAccess = FSOGLEndBracket;
+  dc->r.dev.endPixel = FSOGLEndBracket;
+  WrapAll(dc->r);
   if (v) {
     v->setActivePage(dc, 0);
     v->setVisualPage(dc, 0, 0);

@@ -4,6 +4,7 @@
 
 #include "GFX/driver.h"
 #include "GFX/gm_state.h"
+#include "GFX/opengl.h"
 #include "platform/pcvideo/dib.h"
 #include "platform/win32/message.h"
 
@@ -112,7 +113,20 @@ bool AddFullScreen(int mode, int w, int h, int bits, uint32_t flags) {
 
 void AddWindowed(int w, int h, int bits, int firstBits, uint32_t filter) {
   const GM_state& s = GM_st();
-  if (filter & GM_onlyOpenGL) return;  // windowed OpenGL needs a hardware OpenGL, which is not built
+  if (filter & GM_onlyOpenGL) {
+    // A window drawn by hardware OpenGL, where no full-screen OpenGL mode of the size exists.
+    if (!GFX_oglProbeHardwareICD()) return;
+    for (int i = 0; i < gm.modeCount; ++i) {
+      if (gm.modes[i].width != w || gm.modes[i].height != h) continue;
+      if (gm.modes[i].flags & GFX_mode3DAccel) return;
+      break;
+    }
+    const int any = FindAvailable(w, h, -1, 0);
+    if (any != -1 && (GFX_modeFlags(any) & GFX_mode3DAccel)) return;
+    if (w >= s.desktopWidth || h >= s.desktopHeight) return;
+    AddEntry(-1, w, h, s.desktopBits, GFX_mode3DAccel, 0);
+    return;
+  }
   if (firstBits != -1 && firstBits != bits) return;
   if (HasEntryOfSize(w, h)) return;
   if (FindAvailable(w, h, -1, 0) != -1 || FindAvailable(w, 2 * h, -1, 0) != -1 ||

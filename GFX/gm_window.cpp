@@ -7,6 +7,8 @@
 #include "GFX/init.h"
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/pages.h"
+#include "GFX/ogl_context.h"
+#include "GFX/opengl.h"
 #include "GFX/palette.h"
 #include "GFX/result.h"
 #include "GFX/state.h"
@@ -22,7 +24,22 @@ bool g_classRegistered = false;
 
 GM_state& S() { return GM_st(); }
 
+// Ends drawing through OpenGL on the framework's DC.
+void EndOpenGL() {
+  if (!S().openGL) return;
+  GFX_oglMakeCurrent(nullptr);
+  GFX_oglDeleteContext(gm.dc);
+  S().openGL = false;
+}
+
+// OpenGL's frame into the back buffer before it is copied: the system's OpenGL reads it back
+// there at the swap of the single-buffered memory DC.
+void FinishOpenGL() {
+  if (S().openGL && gm.backDC && gm.dc == gm.backDC) GFX_oglSwapBuffers(gm.backDC, 0);
+}
+
 void DestroyDCs() {
+  EndOpenGL();
   GFX_makeCurrentDC(nullptr);
   if (gm.displayDC) GFX_destroyDC(gm.displayDC);
   if (gm.backDC) GFX_destroyDC(gm.backDC);
@@ -156,7 +173,7 @@ int SetUpWindowed(int width, int height, int stretch) {
   SetForegroundWindow(s.window);
   gm.displayDC = GFX_createWindowedDC(s.window);
   if (!gm.displayDC) return 0;
-  gm.modeFlags = 0;  // no hardware OpenGL here
+  gm.modeFlags = GFX_oglProbeHardwareICD() ? GFX_mode3DAccel : 0;
   s.displayWidth = gm.displayDC->maxX + 1;
   s.displayHeight = gm.displayDC->maxY + 1;
   if (gm.displayDC->bitsPerPixel == 8 && s.noStaticPalette) GFX_setSystemPaletteNoStatic();
@@ -303,6 +320,10 @@ int GM_setMode(const GM_modeEntry* entry, int windowed, int pages, int backBuffe
 
 void GM_swapBuffers(int wait) {
   if (!gm.displayDC) return;
+  if (S().openGL && !gm.backDC) {
+    GFX_oglSwapBuffers(gm.displayDC, wait);
+    return;
+  }
   // A display drawn through a window's device context shows the frame's copies now, at once.
   GFX_gdiFlush();
   const GFX_DC* display = GFX_recordOf(gm.displayDC);
@@ -315,6 +336,7 @@ void GM_swapBuffers(int wait) {
 }
 
 void GM_swapDirtyBuffers(const GFX_region* region, int wait) {
+  FinishOpenGL();
   if (gm.backDC && region) {
     // One access bracket around all the rectangles: a ReradoDraw screen is locked once and
     // shows the frame once, not once per rectangle.
@@ -327,6 +349,7 @@ void GM_swapDirtyBuffers(const GFX_region* region, int wait) {
 }
 
 void GM_copyBackBuffer(int wait) {
+  FinishOpenGL();
   if (gm.backDC) {
     GM_state& s = S();
     if (s.stretch == 0) {
@@ -340,17 +363,45 @@ void GM_copyBackBuffer(int wait) {
 }
 
 void GM_setPalette(const uint32_t* palette, int count, int first) {
+  if (S().openGL && !gm.backDC) {
+    GFX_oglSetPalette(gm.displayDC, palette, count, first);
+    return;
+  }
   if (gm.displayDC) GFX_setPalette(gm.displayDC, palette, count, first);
   if (gm.backDC) GFX_setPalette(gm.backDC, palette, count, first);
 }
 
 void GM_realizePalette(int count, int first, int wait) {
+  if (S().openGL && !gm.backDC) {
+    GFX_oglRealizePalette(gm.displayDC, count, first, -1);
+    return;
+  }
   if (gm.displayDC) GFX_realizePalette(gm.displayDC, count, first, wait);
   if (gm.backDC) GFX_realizePalette(gm.backDC, count, first, wait);
 }
 
-// Drawing through OpenGL is not built yet: no context can be made.
-int GM_startOpenGL(uint32_t) { return 0; }
+int GM_startOpenGL(uint32_t flags) {
+  if (!gm.displayDC) return 0;
+  GFX_makeCurrentDC(nullptr);
+  // Without OpenGL on the mode itself, OpenGL draws single-buffered into the back buffer.
+  if (gm.backDC && !(gm.modeFlags & GFX_mode3DAccel)) flags &= ~uint32_t(GFX_oglDoubleBuffer);
+  if (gm.backDC && (gm.modeFlags & GFX_mode3DAccel)) {
+    GFX_destroyDC(gm.backDC);
+    gm.backDC = nullptr;
+    gm.dc = gm.displayDC;
+  }
+  if (!GFX_oglCreateContext(gm.dc, flags)) return 0;
+  GFX_oglMakeCurrent(gm.dc);
+  S().openGL = true;
+  if (GFX_recordOf(gm.dc)->bitsPerPixel == 8) {
+    uint32_t palette[256];
+    // The palette of the DC OpenGL draws into (the display's, or the back buffer's).
+    GFX_getPalette(gm.dc, palette, 256, 0);
+    GM_setPalette(palette, 256, 0);
+    GM_realizePalette(256, 0, -1);
+  }
+  return 1;
+}
 
 void GM_mainLoop() {
   GM_state& s = S();

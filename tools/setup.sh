@@ -14,10 +14,12 @@ build=${BUILD_DIR:-$here/build}
 jobs=${JOBS:-$(nproc)}
 
 # xvfb, xdotool and imagemagick: the tests that use the programs as a person does run them on
-# their own X server with real pointer and key events, and take screenshots.
+# their own X server with real pointer and key events, and take screenshots. The OpenGL
+# run-times (no development headers) serve the graphics library's OpenGL drivers headless.
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
-          xvfb xdotool imagemagick)
+          xvfb xdotool imagemagick
+          libgl1 libglu1-mesa libegl1 libegl-mesa0 libgl1-mesa-dri)
 
 if [ "$mode" = fuzz ] || [ "${QUARN_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 

@@ -391,6 +391,51 @@ void* DIBSectionAt(const void* address, uint32_t* offset) {
   return nullptr;
 }
 
+bool PixelsOf(void* dc, DCPixels* out) {
+  void* window = nullptr;
+  if (Frame* frame = FrameOf(dc, &window)) {
+    *out = DCPixels{};
+    out->bits = reinterpret_cast<uint8_t*>(frame->pixels.data());
+    out->width = frame->width;
+    out->height = frame->height;
+    out->bitsPerPixel = 32;
+    out->stride = uint32_t(frame->width) * 4;
+    out->masks[0] = 0xFF0000;
+    out->masks[1] = 0x00FF00;
+    out->masks[2] = 0x0000FF;
+    out->window = window;
+    return true;
+  }
+  Source s;
+  if (!SourceOf(dc, &s)) return false;
+  Dib* dib = DibOf(dc);
+  const BitmapInfoHeader& h = dib->header;
+  *out = DCPixels{};
+  out->bits = dib->data();
+  out->width = s.width;
+  out->height = s.height;
+  out->bitsPerPixel = h.biBitCount;
+  out->stride = s.stride;
+  out->bottomUp = h.biHeight > 0;
+  if (h.biCompression == BI_BITFIELDS) {
+    for (int i = 0; i < 3; ++i) out->masks[i] = dib->colors[i];
+  } else if (h.biBitCount == 16) {
+    out->masks[0] = 0x7C00;
+    out->masks[1] = 0x03E0;
+    out->masks[2] = 0x001F;
+  } else {
+    out->masks[0] = 0xFF0000;
+    out->masks[1] = 0x00FF00;
+    out->masks[2] = 0x0000FF;
+  }
+  return true;
+}
+
+void MarkFrameDrawn(void* dc) {
+  void* window = nullptr;
+  if (Frame* frame = FrameOf(dc, &window)) frame->changed = true;
+}
+
 bool GdiFlush() {
   for (auto& [window, frame] : Frames()) {
     if (!frame.changed) continue;

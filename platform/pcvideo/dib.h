@@ -99,6 +99,22 @@ void* DIBSectionAt(const void* address, uint32_t* offset);
 // The pixels last drawn into a window (null when nothing was); width and height of the frame.
 const uint32_t* WindowFrame(void* window, int* width, int* height);
 
+// The pixels a device context draws into, for a renderer that writes them itself: a window
+// DC's 32-bit top-down frame (0x00RRGGBB) of the window's client size, or a memory DC's DIB
+// (masks: the red, green and blue bit fields of 16- and 32-bit pixels). False for an unknown DC
+// or a window without a client area.
+struct DCPixels {
+  uint8_t* bits = nullptr;
+  int width = 0, height = 0, bitsPerPixel = 0;
+  uint32_t stride = 0;
+  bool bottomUp = false;
+  uint32_t masks[3] = {};
+  void* window = nullptr;  // a window DC's window, else null
+};
+bool PixelsOf(void* dc, DCPixels* out);
+// Marks a window DC's frame as drawn, so that the next GdiFlush presents it.
+void MarkFrameDrawn(void* dc);
+
 // Device facts of the screen (GetDeviceCaps indexes).
 // HORZRES and VERTRES give the desktop's size: no real mode change is ever made, a full-screen
 // frame is scaled to the desktop.

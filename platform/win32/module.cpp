@@ -30,6 +30,18 @@ std::string Lower(std::string s) {
 // Every module handed out, with how often it was loaded, so that a bad handle is refused.
 std::map<void*, int> g_modules;
 
+// System libraries served by a library of this system, by lower-case file name.
+struct MappedLibrary {
+  std::string hostFile;
+  std::map<std::string, FARPROC> entries;
+};
+std::map<std::string, MappedLibrary>& Mapped() {
+  static std::map<std::string, MappedLibrary> mapped;
+  return mapped;
+}
+// The program-side entries of each handle loaded under a mapped name.
+std::map<void*, const std::map<std::string, FARPROC>*> g_mappedEntries;
+
 bool IsFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -62,6 +74,20 @@ std::string Undecorated(const std::string& name) {
 
 HMODULE LoadLibraryA(LPCSTR name) {
   if (!name || !*name) return nullptr;
+  {
+    std::unique_lock<std::mutex> lock(g_mutex);
+    auto mapped = Mapped().find(Lower(name));
+    if (mapped != Mapped().end()) {
+      const MappedLibrary& m = mapped->second;
+      lock.unlock();
+      void* lib = ::dlopen(m.hostFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!lib) return nullptr;
+      lock.lock();
+      ++g_modules[lib];
+      g_mappedEntries[lib] = &m.entries;
+      return static_cast<HMODULE>(lib);
+    }
+  }
   std::string host = platform::HostPath(name);
   std::vector<std::string> tries;
   if (host.find('/') != std::string::npos) {
@@ -93,6 +119,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!g_modules.count(module)) return nullptr;
+    auto mapped = g_mappedEntries.find(module);
+    if (mapped != g_mappedEntries.end()) {
+      auto it = mapped->second->find(name);
+      if (it != mapped->second->end()) return it->second;
+    }
   }
   void* sym = ::dlsym(module, name);
   if (!sym) {
@@ -106,7 +137,10 @@ BOOL FreeLibrary(HMODULE module) {
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_modules.find(module);
   if (it == g_modules.end()) return FALSE;
-  if (--it->second == 0) g_modules.erase(it);
+  if (--it->second == 0) {
+    g_modules.erase(it);
+    g_mappedEntries.erase(module);
+  }
   return ::dlclose(module) == 0 ? TRUE : FALSE;
 }
 
@@ -119,7 +153,16 @@ HMODULE GetModuleHandleA(LPCSTR name) {
 namespace platform {
 
 void AddInProcessModule(const std::string& name, const std::map<std::string, FARPROC>& entries) {
-  InProcess()[Lower(name)] = entries;
+  auto& module = InProcess()[Lower(name)];
+  for (const auto& [entry, address] : entries) module[entry] = address;
+}
+
+void MapLibraryName(const std::string& name, const std::string& hostFile,
+                    const std::map<std::string, FARPROC>& entries) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  MappedLibrary& m = Mapped()[Lower(name)];
+  m.hostFile = hostFile;
+  for (const auto& [entry, address] : entries) m.entries[entry] = address;
 }
 
 }  // namespace platform

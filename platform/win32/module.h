@@ -23,6 +23,14 @@ BOOL FreeLibrary(HMODULE module);
 HMODULE GetModuleHandleA(LPCSTR name);
 
 namespace platform {
-// Lists a module that is part of the program under a file name, with its entries by name.
+// Lists a module that is part of the program under a file name, with its entries by name; a
+// module listed again keeps its earlier entries beside the new ones.
 void AddInProcessModule(const std::string& name, const std::map<std::string, FARPROC>& entries);
+
+// Serves a system library's bare file name (case not minding) with a library of this system:
+// LoadLibraryA loads hostFile in its place by the system's own search, and GetProcAddress on
+// that handle finds the listed entries (the calls that live in the program) before the
+// library's own exports.
+void MapLibraryName(const std::string& name, const std::string& hostFile,
+                    const std::map<std::string, FARPROC>& entries = {});
 }  // namespace platform

@@ -62,3 +62,26 @@ TEST(LoadLibrary, FailuresAndBadHandles) {
   EXPECT_TRUE(FreeLibrary(b));
   EXPECT_FALSE(FreeLibrary(b));
 }
+
+namespace {
+int Extra() { return 42; }
+}  // namespace
+
+TEST(LoadLibrary, MappedSystemNameLoadsTheHostLibraryWithProgramEntries) {
+  platform::MapLibraryName("MAPPED32.DLL", TEST_MODULE_PATH, {{"ExtraEntry", reinterpret_cast<FARPROC>(&Extra)}});
+  HMODULE m = LoadLibraryA("mapped32.dll");
+  ASSERT_NE(m, nullptr);
+  EXPECT_NE(GetProcAddress(m, "AddNumbers"), nullptr);  // the host library's own export
+  using Get = int (*)();
+  ASSERT_NE(GetProcAddress(m, "ExtraEntry"), nullptr);
+  EXPECT_EQ(reinterpret_cast<Get>(GetProcAddress(m, "ExtraEntry"))(), 42);
+  EXPECT_EQ(GetProcAddress(m, "Missing"), nullptr);
+  EXPECT_TRUE(FreeLibrary(m));
+  // A plain load of the host file does not see the program's entries.
+  HMODULE plain = LoadLibraryA(TEST_MODULE_PATH);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(GetProcAddress(plain, "ExtraEntry"), nullptr);
+  EXPECT_TRUE(FreeLibrary(plain));
+  platform::MapLibraryName("MISSING32.DLL", "/nonexistent/libnothing.so");
+  EXPECT_EQ(LoadLibraryA("missing32.dll"), nullptr);
+}
