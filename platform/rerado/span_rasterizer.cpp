@@ -435,6 +435,41 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
 }
 
+// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
+// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
+// 0 beyond (exp(-16) is far below a step of the fog factor).
+constexpr int kExpSteps = 128;
+constexpr int kExpEnd = 16;
+
+double TableExp(double t) {
+  static const auto table = [] {
+    std::array<float, kExpSteps * kExpEnd + 2> e{};
+    for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
+    return e;
+  }();
+  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
+  if (t <= 0) return 1.0;
+  const double at = t * kExpSteps;
+  const int i = int(at);
+  const double frac = at - i;
+  return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * frac;
+}
+
+// TableFogFactor at eye distance w with the exponentials from the table.
+double FogFactorAt(const RasterState& s, double w) {
+  double f = 1.0;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: f = TableExp(double(s.fogTableDensity) * w); break;
+    case D3DFOG_EXP2: {
+      const double dw = double(s.fogTableDensity) * w;
+      f = TableExp(dw * dw);
+      break;
+    }
+    default: return TableFogFactor(s, float(w));
+  }
+  return std::clamp(f, 0.0, 1.0);
+}
+
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
   SpanKey k{bytes, x.zMode, x.zMode != kZOff && x.zWrite, texture, texture ? x.mapBlend : 0, texture ? x.colorKey : 0,
             x.specular, x.fog, x.blend};
@@ -555,7 +590,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         const double w = 1.0 / q;
         u *= w, tv *= w;
       }
-      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(std::min(1.0 / q, 1e30)) : 1e30f) : 0.0;
+      const double f = tableFog ? FogFactorAt(s, q > 0.0 ? std::min(1.0 / q, 1e30) : 1e30) : 0.0;
       return Ends{u * texWidth, tv * texHeight, f};
     };
     Ends first = at(0);

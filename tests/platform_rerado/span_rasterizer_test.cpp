@@ -118,10 +118,12 @@ struct Outcome {
 };
 
 // Draws one triangle both ways on copies of one canvas and compares them pixel by pixel.
+// A given colour replaces the vertices' random ones.
 void Compare(const pr::RasterState& s, const pr::RasterTexture* texture, int bits, int bound, std::mt19937& rng,
-             Outcome* out) {
+             Outcome* out, const uint32_t* colour = nullptr) {
   const bool keyBorders = texture && s.colorKeyEnable;
-  const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+  D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+  if (colour) a.color = b.color = c.color = *colour;
   const Canvas start(bits, rng);
   Canvas fast = start, reference = start, depthProbe = start;
   pr::DrawTriangle(fast.Target(), texture, s, a, b, c);
@@ -228,6 +230,29 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                   // Keyed texels may swap with their neighbours along the key's borders only.
                   ASSERT_LE(o.keyBorder, o.pixels / 10 + 2) << what;
                 }
+}
+
+// Exponential table fog over eye distances from near to beyond full fog, for thin to thick fog.
+TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
+  std::mt19937 rng(7);
+  for (int bits : {16, 32})
+    for (int mode : {D3DFOG_EXP, D3DFOG_EXP2})
+      for (float density : {0.01f, 0.15f, 1.0f, 6.0f}) {
+        pr::RasterState s;
+        s.cullMode = D3DCULL_NONE;
+        s.perspective = true;
+        s.fogEnable = true;
+        s.fogTableMode = mode;
+        s.fogTableDensity = density;
+        // Black under white fog: the fog factor's whole error shows in the pixel.
+        s.fogColor = 0xFFFFFF;
+        const uint32_t black = 0xFF000000u;
+        Outcome o;
+        for (int round = 0; round < 40; ++round)
+          Compare(s, nullptr, bits, Bound(bits, false, 0, true), rng, &o, &black);
+        EXPECT_EQ(o.beyondBound, 0) << "bits " << bits << " mode " << mode << " density " << density << " worst "
+                                    << o.worst;
+      }
 }
 
 // Flat colours leave nothing to round: the fast path writes exactly the reference's pixels.
