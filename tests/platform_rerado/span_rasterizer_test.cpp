@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -271,6 +272,51 @@ TEST(SpanRasterizer, FlatUntexturedTrianglesAreExact) {
       const long drawnReference = pr::ReferenceDrawTriangle(reference.Target(), nullptr, s, a, b, c);
       ASSERT_EQ(drawnFast, drawnReference) << round;
       ASSERT_EQ(fast.pixels, reference.pixels) << "bits " << bits << " round " << round;
+    }
+}
+
+// Coverage over tall triangles, where the fast path steps its edges from row to row: exactly the
+// reference's pixels, also where a pixel centre lies exactly on an edge (vertices on the pixel
+// grid and its half steps) and for edges far beyond the target.
+TEST(SpanRasterizer, TallTrianglesCoverExactlyTheReferencesPixels) {
+  constexpr int kSide = 300;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> grid(-40, 2 * (kSide + 40));
+  std::uniform_real_distribution<float> anywhere(-3000.0f, 3000.0f);
+  auto vertex = [](float x, float y) {
+    D3DTLVERTEX p;
+    p.sx = x, p.sy = y, p.sz = 0.5f, p.rhw = 1.0f, p.color = 0xFF336699u;
+    return p;
+  };
+  struct Kind {
+    const char* name;
+    std::function<float()> coordinate;
+  };
+  const Kind kinds[] = {
+      {"half-pixel grid", [&] { return float(grid(rng)) * 0.5f; }},
+      {"far beyond", [&] { return anywhere(rng); }},
+  };
+  std::vector<uint16_t> fast(size_t(kSide) * kSide), reference(fast.size());
+  auto target = [&](std::vector<uint16_t>& pixels) {
+    pr::RasterTarget t;
+    t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    t.pitch = kSide * 2, t.width = kSide, t.height = kSide;
+    t.codec = pr::PixelCodec(pr::Format565());
+    return t;
+  };
+  pr::RasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.gouraud = false;
+  for (const Kind& kind : kinds)
+    for (int round = 0; round < 40; ++round) {
+      const D3DTLVERTEX a = vertex(kind.coordinate(), kind.coordinate()), b = vertex(kind.coordinate(), kind.coordinate()),
+                        c = vertex(kind.coordinate(), kind.coordinate());
+      std::fill(fast.begin(), fast.end(), 0);
+      std::fill(reference.begin(), reference.end(), 0);
+      const long drawnFast = pr::DrawTriangle(target(fast), nullptr, s, a, b, c);
+      const long drawnReference = pr::ReferenceDrawTriangle(target(reference), nullptr, s, a, b, c);
+      ASSERT_EQ(drawnFast, drawnReference) << kind.name << " round " << round;
+      ASSERT_EQ(fast, reference) << kind.name << " round " << round;
     }
 }
 
