@@ -504,7 +504,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
                                                : kZOtherFunc;
     x.zWrite = s.zWrite;
   }
-  x.specular = s.specularEnable;
+  // A specular colour of zero at every corner adds nothing: the loop without specular draws the same.
+  x.specular = s.specularEnable && ((a.specular | b.specular | c.specular) & 0xFFFFFFu) != 0;
   x.fog = s.fogEnable;
   const bool tableFog = s.fogEnable && s.fogTableMode != D3DFOG_NONE;
   x.fogColour[0] = int((s.fogColor >> 16) & 0xFF) << 8;
@@ -550,7 +551,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   if (s.fogEnable && !tableFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
   steps.du = Fixed64(dx[kU] * texWidth);
   steps.dv = Fixed64(dx[kV] * texHeight);
-  const int channels = s.specularEnable ? 7 : 4;
+  const int channels = x.specular ? 7 : 4;
   const bool vertexFog = s.fogEnable && !tableFog;
 
   // The values a row starts with, in the loops' fixed point. Where the planes are tame (every

@@ -119,12 +119,13 @@ struct Outcome {
 };
 
 // Draws one triangle both ways on copies of one canvas and compares them pixel by pixel.
-// A given colour replaces the vertices' random ones.
+// A given colour replaces the vertices' random ones, given speculars (three) theirs.
 void Compare(const pr::RasterState& s, const pr::RasterTexture* texture, int bits, int bound, std::mt19937& rng,
-             Outcome* out, const uint32_t* colour = nullptr) {
+             Outcome* out, const uint32_t* colour = nullptr, const uint32_t* speculars = nullptr) {
   const bool keyBorders = texture && s.colorKeyEnable;
   D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
   if (colour) a.color = b.color = c.color = *colour;
+  if (speculars) a.specular = speculars[0], b.specular = speculars[1], c.specular = speculars[2];
   const Canvas start(bits, rng);
   Canvas fast = start, reference = start, depthProbe = start;
   pr::DrawTriangle(fast.Target(), texture, s, a, b, c);
@@ -253,6 +254,33 @@ TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
           Compare(s, nullptr, bits, Bound(bits, false, 0, true), rng, &o, &black);
         EXPECT_EQ(o.beyondBound, 0) << "bits " << bits << " mode " << mode << " density " << density << " worst "
                                     << o.worst;
+      }
+}
+
+// Specular colours at some corners only (the others black, fog in their alpha): what the one
+// corner adds reaches the pixels near it, with and without Gouraud shading.
+TEST(SpanRasterizer, SpecularFromOneCornerIsNotLost) {
+  std::mt19937 rng(3);
+  const uint32_t cases[][3] = {
+      {0x80000000u, 0x40000000u, 0xFF000000u},  // black everywhere: nothing to add
+      {0x80000000u, 0x00000000u, 0x00FF0000u},  // red at one corner
+      {0x00000000u, 0x000000C0u, 0x00000000u},  // blue at another
+      {0x000040FFu, 0x00000000u, 0x00000000u},  // the first corner, which flat shading takes
+  };
+  const uint32_t grey = 0xFF404040u;
+  for (const auto& speculars : cases)
+    for (bool gouraud : {true, false})
+      for (int bits : {16, 32}) {
+        pr::RasterState s;
+        s.cullMode = D3DCULL_NONE;
+        s.specularEnable = true;
+        s.gouraud = gouraud;
+        Outcome o;
+        for (int round = 0; round < 20; ++round)
+          Compare(s, nullptr, bits, Bound(bits, false, 0, false), rng, &o, &grey, speculars);
+        EXPECT_EQ(o.beyondBound, 0) << "speculars " << std::hex << speculars[0] << " " << speculars[1] << " "
+                                    << speculars[2] << std::dec << " gouraud " << gouraud << " bits " << bits
+                                    << " worst " << o.worst;
       }
 }
 
