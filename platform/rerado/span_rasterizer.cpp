@@ -602,19 +602,19 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     SpanAccum acc = steps;
     if (tame) {
+      // In the order the values were added above.
       const uint64_t rowsDown = uint64_t(y - yStart);
-      for (int i = 0; i < steppedCount; ++i) {
-        const Stepped& st = stepped[i];
+      const Stepped* st = stepped;
+      auto next = [&] {
         const uint64_t value =
-            uint64_t(st.origin) + uint64_t(st.rowStep) * rowsDown + uint64_t(st.pixelStep) * uint64_t(xs);
-        switch (st.attr) {
-          case kZ: acc.z = value; break;
-          case kFog: acc.fog = uint32_t(value); break;
-          case kU: acc.u = value; break;
-          case kV: acc.v = value; break;
-          default: acc.c[st.attr - kA] = uint32_t(value); break;
-        }
-      }
+            uint64_t(st->origin) + uint64_t(st->rowStep) * rowsDown + uint64_t(st->pixelStep) * uint64_t(xs);
+        ++st;
+        return value;
+      };
+      acc.z = next();
+      for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
+      if (vertexFog) acc.fog = uint32_t(next());
+      if (!runs) acc.u = next(), acc.v = next();
     } else {
       for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
       acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
