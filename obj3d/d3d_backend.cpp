@@ -504,9 +504,11 @@ void D3DZmode(int mode) {
       State(D3DRENDERSTATE_ZFUNC, D3DCMP_GREATEREQUAL);
       break;
     case 2:
+      // The background: over the depth cleared to 0 at the frame's start it passes everywhere,
+      // and drawn after the world it fills only what the world left.
       State(D3DRENDERSTATE_ZENABLE, 1);
       State(D3DRENDERSTATE_ZWRITEENABLE, 1);
-      State(D3DRENDERSTATE_ZFUNC, textureMode == 8 || textureMode == 9 ? D3DCMP_GREATEREQUAL : D3DCMP_ALWAYS);
+      State(D3DRENDERSTATE_ZFUNC, D3DCMP_GREATEREQUAL);
       break;
     default: break;
   }

@@ -7,6 +7,7 @@
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "obj3d/texture_table.h"
 
@@ -42,6 +43,10 @@ void FreeWorldMeshes() {
 
 void DrawSkyDome(int) {
   if (!g_sky) return;
+  // The opaque world queued so far is drawn first; the sky's depth test then passes only where
+  // nothing nearer was drawn, so no pixel is shaded for the sky and again for the world.
+  FlushRenderList(kListOpaque, 0);
+  FlushRenderList(kListColourKeyed, kListColourKeyed);
   Matrix4 atCamera;
   atCamera.at(0, 3) = View.camera[0], atCamera.at(1, 3) = View.camera[1], atCamera.at(2, 3) = View.camera[2];
   Matrix4 m;

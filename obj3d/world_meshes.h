@@ -19,7 +19,9 @@ void FreeWorldMeshes();
 // bit arrays); -1 for a polygon of another model.
 struct MeshPolygon;
 int32_t GroundPolygonIndex(const MeshPolygon* polygon);
-// The sky dome around the camera, as background, through its octree.
+// The sky dome around the camera, as background, through its octree: drawn after the world's
+// opaque polygons (it flushes the opaque and colour-keyed lists first) and before the
+// translucent ones, filling the pixels that nothing nearer covers.
 void DrawSkyDome(int skyMode);
 // The world mesh through its octree, lit by the dynamic lights.
 void DrawWorldMesh(int wireFrame);

@@ -130,8 +130,8 @@ int RunFrame() {
 
   if (WorldDrawOn) {
     PvsAssignVisibility(0, 0, 0);
-    if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     DrawWorldMesh(WireFrameWorld);
+    if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     FlushRenderLists();
     DrawHighlightedPolygons();
   }

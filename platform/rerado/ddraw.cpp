@@ -257,7 +257,8 @@ void IReradoDrawSurface::Present() {
       uint32_t* out = frame.data() + size_t(y) * size_t(w);
       if (tables.bits == 16) {
         const uint16_t* in = reinterpret_cast<const uint16_t*>(row) + area.left;
-        for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);
+        const uint32_t* rgb = tables.rgb16.data();
+        for (int x = 0; x < w; ++x) out[x] = rgb[in[x]];
       } else {
         const uint32_t* in = reinterpret_cast<const uint32_t*>(row) + area.left;
         for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);

@@ -25,6 +25,10 @@ std::unique_ptr<FormatTables> MakeTables(const PixelCodec& codec) {
     for (uint32_t f = 0; f < 256 && f <= codec.maximum(c); ++f)
       t->decode[c][f] = static_cast<uint8_t>(codec.Decode(f << codec.shift(c)) >> (24 - 8 * c));
   }
+  if (t->usable && t->bits == 16) {
+    t->rgb16.resize(65536);
+    for (uint32_t raw = 0; raw < 65536; ++raw) t->rgb16[raw] = t->DecodeRgb(raw);
+  }
   return t;
 }
 

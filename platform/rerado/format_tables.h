@@ -3,6 +3,7 @@
 // over the channel masks.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/rerado/pixel_codec.h"
 
@@ -23,6 +24,10 @@ struct FormatTables {
     return encode[0][a] | encode[1][r] | encode[2][g] | encode[3][b];
   }
   uint32_t Field(uint32_t raw, int c) const { return (raw & mask[c]) >> shift[c]; }
+  // 0x00RRGGBB of every pixel of a 16-bit format (empty for 32 bits): the screen's presentation
+  // takes a pixel with one look-up.
+  std::vector<uint32_t> rgb16;
+
   // 0x00RRGGBB of a pixel.
   uint32_t DecodeRgb(uint32_t raw) const {
     return (uint32_t(decode[1][Field(raw, 1)]) << 16) | (uint32_t(decode[2][Field(raw, 2)]) << 8) |

@@ -57,4 +57,70 @@ inline bool RowSpan(const D3DTLVERTEX* top, const D3DTLVERTEX* mid, const D3DTLV
   return *xs < *xe;
 }
 
+// RowSpan for the rows of one triangle taken from top to bottom, with each edge's x stepped from
+// row to row instead of divided out. Stepping rounds differently from EdgeX, by far less than
+// `tolerance_`; a row whose stepped ends lie within that of a pixel boundary (where ceil could
+// come out the other way) goes through RowSpan itself, so the pixels are always RowSpan's.
+class RowWalk {
+ public:
+  RowWalk(const D3DTLVERTEX* top, const D3DTLVERTEX* mid, const D3DTLVERTEX* bot, int rows, int width)
+      : top_(top), mid_(mid), bot_(bot), width_(width) {
+    const double reach = std::max({std::fabs(top->sx), std::fabs(mid->sx), std::fabs(bot->sx)}) + 1.0;
+    // Each step adds at most an ulp of the largest x and of the slope's error times the edge's
+    // run; a wide margin over (rows + the start's few roundings) of those.
+    tolerance_ = (double(rows) + 8.0) * 1e-14 * reach;
+    stepping_ = reach < 1e9;
+  }
+
+  // The span of row y; rows are asked for in increasing order.
+  bool Span(int y, int* xs, int* xe) {
+    const float yc = float(y) + 0.5f;
+    if (!stepping_) return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
+    const bool lower = !(yc < mid_->sy);
+    if (!Follow(long_, top_, bot_, y, yc) || !Follow(lower ? lower_ : upper_, lower ? mid_ : top_, lower ? bot_ : mid_, y, yc))
+      return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
+    const Edge& shortEdge = lower ? lower_ : upper_;
+    const double xl = std::min(long_.x, shortEdge.x) - 0.5, xr = std::max(long_.x, shortEdge.x) - 0.5;
+    double left = 0, right = 0;
+    if (!SureCeil(xl, &left) || !SureCeil(xr, &right)) return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
+    *xs = int(std::clamp(left, 0.0, double(width_)));
+    *xe = int(std::clamp(right, 0.0, double(width_)));
+    return *xs < *xe;
+  }
+
+ private:
+  struct Edge {
+    int row = -1;  // of x; -1 before the edge's first row
+    double x = 0, slope = 0;
+  };
+
+  // Moves the edge (a, b) to row y: its first row from EdgeX, the next ones by the slope. False
+  // when the value is no use for stepping (not finite).
+  static bool Follow(Edge& e, const D3DTLVERTEX* a, const D3DTLVERTEX* b, int y, float yc) {
+    if (e.row >= 0 && y == e.row + 1) {
+      e.x += e.slope;
+    } else {
+      e.x = EdgeX(a, b, yc);
+      e.slope = b->sy == a->sy ? 0.0 : (double(b->sx) - a->sx) / (double(b->sy) - a->sy);
+    }
+    e.row = y;
+    return std::isfinite(e.x) && std::isfinite(e.slope);
+  }
+
+  // ceil(v), false when v lies too close to a whole number for the stepping's rounding. The
+  // values stay far inside 64 bits (stepping_), so a conversion makes the ceil.
+  bool SureCeil(double v, double* ceiling) const {
+    const double whole = double(int64_t(v));
+    *ceiling = whole < v ? whole + 1.0 : whole;
+    const double above = *ceiling - v;  // 0 <= above < 1
+    return above >= tolerance_ && above <= 1.0 - tolerance_;
+  }
+
+  const D3DTLVERTEX *top_, *mid_, *bot_;
+  int width_;
+  double tolerance_ = 0;
+  bool stepping_ = false;
+  Edge long_, upper_, lower_;
+};
+
 }  // namespace platform::rerado

@@ -435,6 +435,37 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
 }
 
+// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
+// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
+// 0 beyond (exp(-16) is far below a step of the fog factor).
+constexpr int kExpSteps = 128;
+constexpr int kExpEnd = 16;
+
+using ExpTable = std::array<float, kExpSteps * kExpEnd + 2>;
+const ExpTable kExp = [] {
+  ExpTable e{};
+  for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
+  return e;
+}();
+
+double TableExp(double t) {
+  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
+  if (t <= 0) return 1.0;
+  const double at = t * kExpSteps;
+  const int i = int(at);
+  return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
+}
+
+// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
+double FogFactorAt(const RasterState& s, double w) {
+  const double dw = double(s.fogTableDensity) * w;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: return TableExp(dw);
+    case D3DFOG_EXP2: return TableExp(dw * dw);
+    default: return TableFogFactor(s, float(w));
+  }
+}
+
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
   SpanKey k{bytes, x.zMode, x.zMode != kZOff && x.zWrite, texture, texture ? x.mapBlend : 0, texture ? x.colorKey : 0,
             x.specular, x.fog, x.blend};
@@ -473,7 +504,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
                                                : kZOtherFunc;
     x.zWrite = s.zWrite;
   }
-  x.specular = s.specularEnable;
+  // A specular colour of zero at every corner adds nothing: the loop without specular draws the same.
+  x.specular = s.specularEnable && ((a.specular | b.specular | c.specular) & 0xFFFFFFu) != 0;
   x.fog = s.fogEnable;
   const bool tableFog = s.fogEnable && s.fogTableMode != D3DFOG_NONE;
   x.fogColour[0] = int((s.fogColor >> 16) & 0xFF) << 8;
@@ -519,18 +551,80 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   if (s.fogEnable && !tableFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
   steps.du = Fixed64(dx[kU] * texWidth);
   steps.dv = Fixed64(dx[kV] * texHeight);
-  const int channels = s.specularEnable ? 7 : 4;
+  const int channels = x.specular ? 7 : 4;
+  const bool vertexFog = s.fogEnable && !tableFog;
+
+  // The values a row starts with, in the loops' fixed point. Where the planes are tame (every
+  // value on the screen fits 64 bits and no step of the loops is limited) they are stepped in
+  // integers: from the centre of pixel 0 of the first row by whole rows, then to the row's first
+  // pixel with the loops' own step; otherwise each row evaluates the planes in double.
+  struct Stepped {
+    int attr;
+    double scale, offset;
+    int64_t pixelStep;
+    int64_t origin = 0, rowStep = 0;
+  };
+  Stepped stepped[kAttrCount];
+  int steppedCount = 0;
+  auto add = [&](int attr, double scale, double offset, int64_t pixelStep) {
+    stepped[steppedCount++] = {attr, scale, offset, pixelStep};
+  };
+  add(kZ, 65535.0 * kUnit, 0.5 * kUnit, int64_t(steps.dz));
+  for (int k = 0; k < channels; ++k) add(kA + k, kUnit, 0, int32_t(steps.dc[k]));
+  if (vertexFog) add(kFog, kFogUnit / 255.0, 0, int32_t(steps.dfog));
+  if (!runs) {
+    add(kU, texWidth * kUnit, 0, int64_t(steps.du));
+    add(kV, texHeight * kUnit, 0, int64_t(steps.dv));
+  }
+  bool tame = true;
+  {
+    constexpr double kRoom = 0x1p61;
+    const double rows = double(yEnd - yStart) + 1, columns = double(target.width) + 1;
+    const double px0 = 0.5 - a.sx, py0 = yStart + 0.5 - a.sy;
+    for (int i = 0; i < steppedCount && tame; ++i) {
+      Stepped& st = stepped[i];
+      const double origin = (va[st.attr] + dx[st.attr] * px0 + dy[st.attr] * py0) * st.scale + st.offset;
+      const double rowStep = dy[st.attr] * st.scale, pixelStep = dx[st.attr] * st.scale;
+      // The 32-bit steps are limited to +-1e9 by Fixed32: a limited one is not the plane's.
+      const double stepLimit = st.attr == kZ || st.attr == kU || st.attr == kV ? kRoom : 1.0e9;
+      tame = std::fabs(origin) < kRoom && std::fabs(rowStep) * rows < kRoom &&
+             std::fabs(pixelStep) * columns < kRoom && std::fabs(pixelStep) < stepLimit;
+      if (tame) st.origin = int64_t(origin), st.rowStep = std::llround(rowStep);
+    }
+  }
+
+  RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
-    if (!RowSpan(v[0], v[1], v[2], y, target.width, &xs, &xe)) continue;
+    if (!walk.Span(y, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
-    for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
     SpanAccum acc = steps;
-    acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
-    for (int k = 0; k < channels; ++k) acc.c[k] = Fixed32(base[kA + k]);
-    if (s.fogEnable && !tableFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
+    if (tame) {
+      // In the order the values were added above.
+      const uint64_t rowsDown = uint64_t(y - yStart);
+      const Stepped* st = stepped;
+      auto next = [&] {
+        const uint64_t value =
+            uint64_t(st->origin) + uint64_t(st->rowStep) * rowsDown + uint64_t(st->pixelStep) * uint64_t(xs);
+        ++st;
+        return value;
+      };
+      acc.z = next();
+      for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
+      if (vertexFog) acc.fog = uint32_t(next());
+      if (!runs) acc.u = next(), acc.v = next();
+    } else {
+      for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
+      acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
+      for (int k = 0; k < channels; ++k) acc.c[k] = Fixed32(base[kA + k]);
+      if (vertexFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
+      acc.u = Fixed64(base[kU] * texWidth);
+      acc.v = Fixed64(base[kV] * texHeight);
+    }
+    if (runs)
+      for (int i : {kQ, kU, kV}) base[i] = va[i] + dx[i] * px + dy[i] * py;
     uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
     uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
                                                             size_t(y) * size_t(target.zPitch)) +
@@ -538,8 +632,6 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
                               : nullptr;
     const int width = xe - xs;
     if (!runs) {
-      acc.u = Fixed64(base[kU] * texWidth);
-      acc.v = Fixed64(base[kV] * texHeight);
       drawn += span(x, acc, width, row, zRow);
       continue;
     }
@@ -555,7 +647,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         const double w = 1.0 / q;
         u *= w, tv *= w;
       }
-      const double f = tableFog ? TableFogFactor(s, q > 0.0 ? float(std::min(1.0 / q, 1e30)) : 1e30f) : 0.0;
+      const double f = tableFog ? FogFactorAt(s, q > 0.0 ? std::min(1.0 / q, 1e30) : 1e30) : 0.0;
       return Ends{u * texWidth, tv * texHeight, f};
     };
     Ends first = at(0);

@@ -11,8 +11,8 @@
 // - texture coordinates: perspective division happens at the ends of runs of pixels, and runs are
 //   made short enough that linear steps between the ends stay within 1/8 texel of the exact
 //   coordinate; the texel sampled is therefore the reference's or its neighbour;
-// - table fog is computed exactly at the run ends and stepped linearly between them within
-//   1/4 of a step of 255.
+// - table fog is computed at the run ends (the exponentials from a table, within 1e-5) and
+//   stepped linearly between them within 1/4 of a step of 255.
 #pragma once
 #include "platform/rerado/rasterizer.h"
 

@@ -74,11 +74,15 @@ TEST(D3DBackend, ClearColourPacksAs555Or565) {
 
 TEST(D3DBackend, StatesFollowTheTextureMode) {
   Rig rig(false, 8);
-  D3DZmode(2);
-  EXPECT_EQ(rig.State(D3DRENDERSTATE_ZFUNC), DWORD(D3DCMP_GREATEREQUAL)) << "mode 8";
-  D3DSetTextureMode(0);
-  D3DZmode(2);
-  EXPECT_EQ(rig.State(D3DRENDERSTATE_ZFUNC), DWORD(D3DCMP_ALWAYS)) << "mode 0";
+  // The background's depth mode passes only behind what is drawn, in every texture mode (the
+  // sky is drawn after the opaque world).
+  for (int mode : {8, 0}) {
+    D3DSetTextureMode(mode);
+    D3DZmode(1);
+    D3DZmode(2);
+    EXPECT_EQ(rig.State(D3DRENDERSTATE_ZFUNC), DWORD(D3DCMP_GREATEREQUAL)) << "mode " << mode;
+    EXPECT_EQ(rig.State(D3DRENDERSTATE_ZWRITEENABLE), 1u) << "mode " << mode;
+  }
   D3DSetTextureMode(3);
   D3DColorKey(1);
   EXPECT_EQ(D3DLastAlphaState(), 2) << "colour key in an alpha mode is alpha state 2";

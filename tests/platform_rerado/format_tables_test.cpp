@@ -21,7 +21,11 @@ TEST(FormatTables, AgreeWithTheCodecOnEveryPixelAndChannelValue) {
     for (uint32_t raw = 0; raw <= last; ++raw) {
       const uint32_t pixel = codec.bits() == 16 ? raw : raw * 0x01010101u;
       ASSERT_EQ(t.DecodeRgb(pixel), codec.Decode(pixel) & 0xFFFFFF) << codec.bits() << " " << pixel;
+      if (codec.bits() == 16) {
+        ASSERT_EQ(t.rgb16.at(pixel), codec.Decode(pixel) & 0xFFFFFF) << pixel;
+      }
     }
+    EXPECT_EQ(t.rgb16.size(), codec.bits() == 16 ? 65536u : 0u);
     // Encoding: every channel value, alone and with the others.
     for (uint32_t v = 0; v < 256; ++v)
       ASSERT_EQ(t.Encode(v, 255 - v, v / 2, v ^ 0x5A), codec.Encode(v << 24 | (255 - v) << 16 | (v / 2) << 8 | (v ^ 0x5A)))

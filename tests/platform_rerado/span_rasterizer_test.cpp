@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,10 +119,13 @@ struct Outcome {
 };
 
 // Draws one triangle both ways on copies of one canvas and compares them pixel by pixel.
+// A given colour replaces the vertices' random ones, given speculars (three) theirs.
 void Compare(const pr::RasterState& s, const pr::RasterTexture* texture, int bits, int bound, std::mt19937& rng,
-             Outcome* out) {
+             Outcome* out, const uint32_t* colour = nullptr, const uint32_t* speculars = nullptr) {
   const bool keyBorders = texture && s.colorKeyEnable;
-  const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+  D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+  if (colour) a.color = b.color = c.color = *colour;
+  if (speculars) a.specular = speculars[0], b.specular = speculars[1], c.specular = speculars[2];
   const Canvas start(bits, rng);
   Canvas fast = start, reference = start, depthProbe = start;
   pr::DrawTriangle(fast.Target(), texture, s, a, b, c);
@@ -230,6 +234,56 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                 }
 }
 
+// Exponential table fog over eye distances from near to beyond full fog, for thin to thick fog.
+TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
+  std::mt19937 rng(7);
+  for (int bits : {16, 32})
+    for (int mode : {D3DFOG_EXP, D3DFOG_EXP2})
+      for (float density : {0.01f, 0.15f, 1.0f, 6.0f}) {
+        pr::RasterState s;
+        s.cullMode = D3DCULL_NONE;
+        s.perspective = true;
+        s.fogEnable = true;
+        s.fogTableMode = mode;
+        s.fogTableDensity = density;
+        // Black under white fog: the fog factor's whole error shows in the pixel.
+        s.fogColor = 0xFFFFFF;
+        const uint32_t black = 0xFF000000u;
+        Outcome o;
+        for (int round = 0; round < 40; ++round)
+          Compare(s, nullptr, bits, Bound(bits, false, 0, true), rng, &o, &black);
+        EXPECT_EQ(o.beyondBound, 0) << "bits " << bits << " mode " << mode << " density " << density << " worst "
+                                    << o.worst;
+      }
+}
+
+// Specular colours at some corners only (the others black, fog in their alpha): what the one
+// corner adds reaches the pixels near it, with and without Gouraud shading.
+TEST(SpanRasterizer, SpecularFromOneCornerIsNotLost) {
+  std::mt19937 rng(3);
+  const uint32_t cases[][3] = {
+      {0x80000000u, 0x40000000u, 0xFF000000u},  // black everywhere: nothing to add
+      {0x80000000u, 0x00000000u, 0x00FF0000u},  // red at one corner
+      {0x00000000u, 0x000000C0u, 0x00000000u},  // blue at another
+      {0x000040FFu, 0x00000000u, 0x00000000u},  // the first corner, which flat shading takes
+  };
+  const uint32_t grey = 0xFF404040u;
+  for (const auto& speculars : cases)
+    for (bool gouraud : {true, false})
+      for (int bits : {16, 32}) {
+        pr::RasterState s;
+        s.cullMode = D3DCULL_NONE;
+        s.specularEnable = true;
+        s.gouraud = gouraud;
+        Outcome o;
+        for (int round = 0; round < 20; ++round)
+          Compare(s, nullptr, bits, Bound(bits, false, 0, false), rng, &o, &grey, speculars);
+        EXPECT_EQ(o.beyondBound, 0) << "speculars " << std::hex << speculars[0] << " " << speculars[1] << " "
+                                    << speculars[2] << std::dec << " gouraud " << gouraud << " bits " << bits
+                                    << " worst " << o.worst;
+      }
+}
+
 // Flat colours leave nothing to round: the fast path writes exactly the reference's pixels.
 TEST(SpanRasterizer, FlatUntexturedTrianglesAreExact) {
   std::mt19937 rng(11);
@@ -246,6 +300,51 @@ TEST(SpanRasterizer, FlatUntexturedTrianglesAreExact) {
       const long drawnReference = pr::ReferenceDrawTriangle(reference.Target(), nullptr, s, a, b, c);
       ASSERT_EQ(drawnFast, drawnReference) << round;
       ASSERT_EQ(fast.pixels, reference.pixels) << "bits " << bits << " round " << round;
+    }
+}
+
+// Coverage over tall triangles, where the fast path steps its edges from row to row: exactly the
+// reference's pixels, also where a pixel centre lies exactly on an edge (vertices on the pixel
+// grid and its half steps) and for edges far beyond the target.
+TEST(SpanRasterizer, TallTrianglesCoverExactlyTheReferencesPixels) {
+  constexpr int kSide = 300;
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> grid(-40, 2 * (kSide + 40));
+  std::uniform_real_distribution<float> anywhere(-3000.0f, 3000.0f);
+  auto vertex = [](float x, float y) {
+    D3DTLVERTEX p;
+    p.sx = x, p.sy = y, p.sz = 0.5f, p.rhw = 1.0f, p.color = 0xFF336699u;
+    return p;
+  };
+  struct Kind {
+    const char* name;
+    std::function<float()> coordinate;
+  };
+  const Kind kinds[] = {
+      {"half-pixel grid", [&] { return float(grid(rng)) * 0.5f; }},
+      {"far beyond", [&] { return anywhere(rng); }},
+  };
+  std::vector<uint16_t> fast(size_t(kSide) * kSide), reference(fast.size());
+  auto target = [&](std::vector<uint16_t>& pixels) {
+    pr::RasterTarget t;
+    t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+    t.pitch = kSide * 2, t.width = kSide, t.height = kSide;
+    t.codec = pr::PixelCodec(pr::Format565());
+    return t;
+  };
+  pr::RasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.gouraud = false;
+  for (const Kind& kind : kinds)
+    for (int round = 0; round < 40; ++round) {
+      const D3DTLVERTEX a = vertex(kind.coordinate(), kind.coordinate()), b = vertex(kind.coordinate(), kind.coordinate()),
+                        c = vertex(kind.coordinate(), kind.coordinate());
+      std::fill(fast.begin(), fast.end(), 0);
+      std::fill(reference.begin(), reference.end(), 0);
+      const long drawnFast = pr::DrawTriangle(target(fast), nullptr, s, a, b, c);
+      const long drawnReference = pr::ReferenceDrawTriangle(target(reference), nullptr, s, a, b, c);
+      ASSERT_EQ(drawnFast, drawnReference) << kind.name << " round " << round;
+      ASSERT_EQ(fast, reference) << kind.name << " round " << round;
     }
 }
 
