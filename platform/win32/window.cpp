@@ -1,6 +1,8 @@
 #include "platform/win32/window.h"
 
 #include <SDL.h>
+
+#include <cstdio>
 #include <strings.h>
 
 #include <map>
@@ -85,7 +87,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
   w->sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->width, w->height, flags);
-  if (!w->sdl) return nullptr;
+  if (!w->sdl) {
+    std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
+    return nullptr;
+  }
 
   HWND handle = reinterpret_cast<HWND>(nextHandle);
   nextHandle += 0x10;
@@ -367,7 +372,9 @@ bool StartVideo() {
   // made on it: making that renderer would replace the window by a new one at the first frame,
   // and the clicks and keys a user gives the first one would be lost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  std::fprintf(stderr, "The display could not be opened: %s\n", SDL_GetError());
+  return false;
 }
 
 int LiveWindows(HWND* out, int capacity) {
