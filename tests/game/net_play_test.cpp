@@ -168,6 +168,15 @@ TEST_F(NetPlayTest, ReceiveTimeoutIsFatal) {
   }
 }
 
+TEST_F(NetPlayTest, RefusedStateMessageIsSkippedNotFatal) {
+  net_.Assign(3);
+  net_.pair.link.SetFaults({100, 0, 0});  // no acknowledgements: the window fills
+  for (int i = 0; i < 16; ++i) SendAction(1, i);
+  SendDamage(5, 1, 10);  // its window slot is busy: not sent, and the game goes on
+  EXPECT_NE(NetConnection()->state(), CONN::kDead);
+  EXPECT_EQ(NetConnection()->error(), "Can't send: Out of buffer");
+}
+
 TEST_F(NetPlayTest, AfterShutdownSendsDoNothingAndSaySoOnce) {
   net_.Assign(3);
   NetShutdown();
