@@ -280,6 +280,7 @@ int PACK_normalizeAngle(int degrees) {
 }
 
 void PACK_anglePoint(int width, int height, int cx2, int cy2, int angle, int* x, int* y, int* quadrant) {
+  angle = PACK_normalizeAngle(angle);  // the table is read only inside its 91 entries
   const int q = angle / 90 + 1;
   int32_t c, s;
   switch (q) {
