@@ -242,6 +242,13 @@ TEST_F(Ellipses, ArcEntriesTestTheirSizeClipAndReportViewportCoordinates) {
       EXPECT_EQ(!Drawn().empty(), c.drawn) << c.right << " x " << c.bottom << (fill ? " filled" : "");
     }
   }
+  // Boxes past the ellipse walk or past 32-bit coordinates draw nothing.
+  Clear();
+  PACK_fillEllipseArcRect(0, 0, 70000, 20000, 0, 360);
+  PACK_ellipseArcCoord(INT_MAX - 5, 10, INT_MAX, 9, 0, 360);
+  PACK_fillEllipseArcCoord(INT_MIN + 5, INT_MIN + 5, INT_MAX, INT_MAX, 45, 90);
+  EXPECT_TRUE(Drawn().empty());
+
   // Through a viewport: drawn moved by its origin, read back relative to it.
   GFX_setViewport(20, 30, 120, 120);
   Clear();

@@ -249,15 +249,23 @@ PACK_arcResult ResultOf(int left, int top, int width, int height) {
   return {(2 * left + width) / 2, (2 * top + height) / 2, a.x[0], a.y[0], a.x[1], a.y[1]};
 }
 
-// The arc entries' size test on a rectangle (right and bottom exclusive).
-bool ArcSizeOk(int left, int top, int right, int bottom) {
-  const int64_t width = int64_t(right) - left - 1, height = int64_t(bottom) - top - 1;
-  return width >= 6 && height >= 6 && height >= width / 5 && width >= height / 5 && bottom > top && right > left;
+// The arc entries' size test on a rectangle (right and bottom exclusive). A box wider or higher
+// than the ellipse engine walks draws nothing either.
+bool ArcSizeOk(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const int64_t width = right - left - 1, height = bottom - top - 1;
+  return width >= 6 && height >= 6 && height >= width / 5 && width >= height / 5 && bottom > top &&
+         right > left && width <= 0xFFFE && height <= 0xFFFE;
 }
 
-void ArcEntry(int left, int top, int right, int bottom, int start, int end, bool fill) {
-  if (!ArcSizeOk(left, top, right, bottom)) return;
+bool FitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
+
+void ArcEntry(int64_t left64, int64_t top64, int64_t right64, int64_t bottom64, int start, int end, bool fill) {
+  if (!ArcSizeOk(left64, top64, right64, bottom64)) return;
   GFX_DC& d = D();
+  if (!FitsInt(left64 + d.viewport.left) || !FitsInt(top64 + d.viewport.top) || !FitsInt(right64) ||
+      !FitsInt(bottom64))
+    return;
+  const int left = int(left64), top = int(top64), right = int(right64), bottom = int(bottom64);
   int clip = 0;
   if (d.clipEnabled) {
     const GFX_box& c = d.clipRect;
@@ -280,6 +288,7 @@ int PACK_normalizeAngle(int degrees) {
 }
 
 void PACK_anglePoint(int width, int height, int cx2, int cy2, int angle, int* x, int* y, int* quadrant) {
+  angle = PACK_normalizeAngle(angle);  // the table is read only inside its 91 entries
   const int q = angle / 90 + 1;
   int32_t c, s;
   switch (q) {
@@ -398,7 +407,7 @@ void PACK_ellipseArcRect(int left, int top, int right, int bottom, int start, in
 }
 
 void PACK_ellipseArcCoord(int x, int y, int xRadius, int yRadius, int start, int end) {
-  PACK_ellipseArcRect(x - xRadius, y - yRadius, x + xRadius, y + yRadius, start, end);
+  ArcEntry(int64_t(x) - xRadius, int64_t(y) - yRadius, int64_t(x) + xRadius, int64_t(y) + yRadius, start, end, false);
 }
 
 void PACK_fillEllipseArcRect(int left, int top, int right, int bottom, int start, int end) {
@@ -406,7 +415,7 @@ void PACK_fillEllipseArcRect(int left, int top, int right, int bottom, int start
 }
 
 void PACK_fillEllipseArcCoord(int x, int y, int xRadius, int yRadius, int start, int end) {
-  PACK_fillEllipseArcRect(x - xRadius, y - yRadius, x + xRadius, y + yRadius, start, end);
+  ArcEntry(int64_t(x) - xRadius, int64_t(y) - yRadius, int64_t(x) + xRadius, int64_t(y) + yRadius, start, end, true);
 }
 
 void PACK_installEllipses(GFX_DC* dc) {
