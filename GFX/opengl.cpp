@@ -325,7 +325,7 @@ int GFX_oglLoad(GFX_DC* dc) {
         break;
       case GFX_oglMesa: {
         SetWindowSystemUnimplemented();
-        int (*init)(const MesaCallbacks*, const char*) = nullptr;
+        int (*init)(const void* callbacks, const char* version) = nullptr;
         Bind(init, gl, "GFXMesaInitDLL");
         if (!init(&kMesaCallbacks, "4.0")) GFX_fatalError("Version mis-match in MESAGL.DLL!");
         Bind(p.GFXMesaChooseVisual, gl, "GFXMesaChooseVisual"), Bind(p.GFXMesaSetVisual, gl, "GFXMesaSetVisual");
