@@ -66,13 +66,7 @@ void Bind(F& slot, HMODULE module, const char* name) {
 
 template <class F>
 void BindThroughSGI(F& slot, const char* name) {
-  void* entry = GFX_ogl.gfxGetProcAddress(name);
-  if (!entry) {
-    char text[160];
-    std::snprintf(text, sizeof text, "gfxGetProcAddress(\"%s\") failed!", name);
-    GFX_fatalError(text);
-  }
-  slot = reinterpret_cast<F>(entry);
+  slot = reinterpret_cast<F>(GFX_oglBindThroughSGI(name));
 }
 
 void SetWindowSystemUnimplemented() {
@@ -257,6 +251,16 @@ FARPROC GFX_oglBindByName(HMODULE module, const char* name) {
   if (!entry) {
     char text[160];
     std::snprintf(text, sizeof text, "GetProcAddress(\"%s\") failed!", name);
+    GFX_fatalError(text);
+  }
+  return entry;
+}
+
+void* GFX_oglBindThroughSGI(const char* name) {
+  void* entry = GFX_ogl.gfxGetProcAddress(name);
+  if (!entry) {
+    char text[160];
+    std::snprintf(text, sizeof text, "gfxGetProcAddress(\"%s\") failed!", name);
     GFX_fatalError(text);
   }
   return entry;
