@@ -66,13 +66,7 @@ void Bind(F& slot, HMODULE module, const char* name) {
 
 template <class F>
 void BindThroughSGI(F& slot, const char* name) {
-  void* entry = GFX_ogl.gfxGetProcAddress(name);
-  if (!entry) {
-    char text[160];
-    std::snprintf(text, sizeof text, "gfxGetProcAddress(\"%s\") failed!", name);
-    GFX_fatalError(text);
-  }
-  slot = reinterpret_cast<F>(entry);
+  slot = reinterpret_cast<F>(GFX_oglBindThroughSGI(name));
 }
 
 void SetWindowSystemUnimplemented() {
@@ -262,6 +256,16 @@ FARPROC GFX_oglBindByName(HMODULE module, const char* name) {
   return entry;
 }
 
+void* GFX_oglBindThroughSGI(const char* name) {
+  void* entry = GFX_ogl.gfxGetProcAddress(name);
+  if (!entry) {
+    char text[160];
+    std::snprintf(text, sizeof text, "gfxGetProcAddress(\"%s\") failed!", name);
+    GFX_fatalError(text);
+  }
+  return entry;
+}
+
 void GFX_oglUnimplemented() {
   GFX_fatalError(
       "Unimplemented function called!\nThe OpenGL implementation you selected does not implement this function.");
@@ -325,7 +329,7 @@ int GFX_oglLoad(GFX_DC* dc) {
         break;
       case GFX_oglMesa: {
         SetWindowSystemUnimplemented();
-        int (*init)(const MesaCallbacks*, const char*) = nullptr;
+        int (*init)(const void* callbacks, const char* version) = nullptr;
         Bind(init, gl, "GFXMesaInitDLL");
         if (!init(&kMesaCallbacks, "4.0")) GFX_fatalError("Version mis-match in MESAGL.DLL!");
         Bind(p.GFXMesaChooseVisual, gl, "GFXMesaChooseVisual"), Bind(p.GFXMesaSetVisual, gl, "GFXMesaSetVisual");

@@ -135,7 +135,10 @@ void GFX_oglUnload();
 // 1 while a library is loaded.
 int GFX_oglLoaded();
 void GFX_setOpenGLFunc(GFX_oglFunctions* table);
+// Lookups that end the program when the name is missing: from a library, and through the SGI
+// library's own gfxGetProcAddress.
 FARPROC GFX_oglBindByName(HMODULE module, const char* name);
+void* GFX_oglBindThroughSGI(const char* name);
 [[noreturn]] void GFX_oglUnimplemented();
 
 // The library shutdown's unload.

@@ -133,8 +133,14 @@ bool ReadBack(const egl::Api& a, HDC dc) {
   pcvideo::DCPixels to;
   if (!pcvideo::PixelsOf(dc, &to)) return false;
   const DCState& s = DCs()[dc];
-  const int w = std::min(s.width, to.width), h = std::min(s.height, to.height);
-  std::vector<uint32_t> rows(size_t(w) * size_t(std::max(h, 0)));
+  const int w = std::min(s.width, to.width), h = std::max(std::min(s.height, to.height), 0);
+  // 0x00RRGGBB pixels with whole rows of the frame's width are read in place; others go through
+  // a buffer kept between frames.
+  const bool inPlace = to.bitsPerPixel == 32 && to.masks[0] == 0xFF0000 && to.masks[1] == 0xFF00 &&
+                       to.masks[2] == 0xFF && to.stride == uint32_t(to.width) * 4 && w == to.width && h == to.height;
+  static std::vector<uint32_t> buffer;
+  if (!inPlace && buffer.size() < size_t(w) * size_t(h)) buffer.resize(size_t(w) * size_t(h));
+  uint32_t* rows = inPlace ? reinterpret_cast<uint32_t*>(to.bits) : buffer.data();
   a.Finish();
   int readBuffer = 0, alignment = 0, rowLength = 0, skipRows = 0, skipPixels = 0, packBuffer = 0;
   a.GetIntegerv(kReadBuffer, &readBuffer);
@@ -149,26 +155,37 @@ bool ReadBack(const egl::Api& a, HDC dc) {
   a.PixelStorei(kPackRowLength, 0);
   a.PixelStorei(kPackSkipRows, 0);
   a.PixelStorei(kPackSkipPixels, 0);
-  if (w > 0 && h > 0) a.ReadPixels(0, 0, w, h, kBGRA, kUnsignedByte, rows.data());
+  if (w > 0 && h > 0) a.ReadPixels(0, 0, w, h, kBGRA, kUnsignedByte, rows);
   a.ReadBuffer(unsigned(readBuffer));
   a.PixelStorei(kPackAlignment, alignment);
   a.PixelStorei(kPackRowLength, rowLength);
   a.PixelStorei(kPackSkipRows, skipRows);
   a.PixelStorei(kPackSkipPixels, skipPixels);
   if (packBuffer) a.BindBuffer(kPixelPackBuffer, unsigned(packBuffer));
-  const int bytes = (to.bitsPerPixel + 7) / 8;
-  for (int y = 0; y < h; ++y) {
-    // OpenGL's row 0 is the bottom one.
-    const uint32_t* src = rows.data() + size_t(h - 1 - y) * size_t(w);
-    const int row = to.bottomUp ? to.height - 1 - y : y;
-    uint8_t* p = to.bits + size_t(row) * to.stride;
-    if (to.bitsPerPixel == 32 && to.masks[0] == 0xFF0000 && to.masks[2] == 0xFF) {
-      for (int x = 0; x < w; ++x) reinterpret_cast<uint32_t*>(p)[x] = src[x] & 0xFFFFFF;
-      continue;
+  if (inPlace && to.bottomUp) {
+    // Bottom-up rows, as OpenGL's: only the alpha byte goes.
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) rows[i] &= 0xFFFFFF;
+  } else if (inPlace) {
+    // OpenGL's row 0 is the bottom one: turn the rows over, dropping the alpha byte.
+    for (int top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+      uint32_t* p = rows + size_t(top) * size_t(w);
+      uint32_t* q = rows + size_t(bottom) * size_t(w);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t upper = p[x] & 0xFFFFFF;
+        p[x] = q[x] & 0xFFFFFF;
+        q[x] = upper;
+      }
     }
-    for (int x = 0; x < w; ++x) {
-      const uint32_t v = Pack(src[x], to);
-      for (int i = 0; i < bytes; ++i) p[x * bytes + i] = uint8_t(v >> (8 * i));
+  } else {
+    const int bytes = (to.bitsPerPixel + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* src = rows + size_t(h - 1 - y) * size_t(w);
+      const int row = to.bottomUp ? to.height - 1 - y : y;
+      uint8_t* p = to.bits + size_t(row) * to.stride;
+      for (int x = 0; x < w; ++x) {
+        const uint32_t v = Pack(src[x], to);
+        for (int i = 0; i < bytes; ++i) p[x * bytes + i] = uint8_t(v >> (8 * i));
+      }
     }
   }
   if (to.window) {

@@ -121,7 +121,7 @@ class OpenGLBinding : public ::testing::Test {
     GFX_oglSelectType(GFX_oglAuto);
     GFX_setOpenGLFunc(nullptr);
     Have("GDI32.DLL");
-    Have("SGIGLU.DLL");
+    HaveGlu();
   }
   void TearDown() override {
     GFX_oglUnload();
@@ -130,6 +130,8 @@ class OpenGLBinding : public ::testing::Test {
     GFX_oglSelectType(GFX_oglAuto);
     g_machine = nullptr;
   }
+  // The GLU library, without the set-up entry a system GLU lacks.
+  void HaveGlu() { Have("SGIGLU.DLL").missing.insert("gluInitGFX"); }
   FakeLibrary& Have(const std::string& file) {
     FakeLibrary& lib = machine.libraries[file];
     lib.file = file;
@@ -187,7 +189,7 @@ TEST_F(OpenGLBinding, SelectionByRequestAndMachine) {
   for (const Case& c : cases) {
     machine = FakeMachine{};
     Have("GDI32.DLL");
-    Have("SGIGLU.DLL");
+    HaveGlu();
     HaveSystemOpenGL(c.hardware);
     if (c.mesa) HaveMesa();
     if (c.sgi) HaveSGI();
@@ -296,7 +298,6 @@ TEST_F(OpenGLBinding, SecondLoadCopiesToANewApplicationTableAndCallsGluAgain) {
 
 TEST_F(OpenGLBinding, SystemGluWithoutItsSetUpEntryIsNotCalled) {
   HaveSystemOpenGL(true);
-  machine.libraries["SGIGLU.DLL"].missing.insert("gluInitGFX");
   EXPECT_EQ(GFX_oglLoad(nullptr), 1);
   EXPECT_EQ(GFX_ogl.gluInitGFX, nullptr);
 }
@@ -339,7 +340,7 @@ TEST_F(OpenGLBindingDeathTest, FatalPaths) {
   HaveSystemOpenGL(true);
   machine.libraries["SGIGLU.DLL"].missing.insert("gluTessCallback");
   EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"gluTessCallback\"\\) failed!");
-  machine.libraries["SGIGLU.DLL"].missing.clear();
+  machine.libraries["SGIGLU.DLL"].missing.erase("gluTessCallback");
   machine.libraries["OPENGL32.DLL"].missing.insert("glViewport");
   EXPECT_EXIT(GFX_oglLoad(nullptr), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"glViewport\"\\) failed!");
   machine.libraries["OPENGL32.DLL"].missing.clear();

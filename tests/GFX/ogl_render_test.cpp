@@ -177,3 +177,39 @@ TEST_F(OpenGLRender, SwapPresentsIntoTheWindowFrame) {
   GFX_destroyDC(dc);
   pcvideo::ClearClientSize(&window);
 }
+
+TEST_F(OpenGLRender, SwapPacksIntoMemoryDCsOfEachDepth) {
+  // Red 255, green 153, blue 51, as each depth's pixel.
+  struct Case {
+    int bits;
+    const GFX_pixelFormat* format;
+    uint32_t pixel;
+  } cases[] = {
+      {8, nullptr, 7u << 5 | 4u << 2 | 0u},
+      {15, &PACK_pixelFormats[0], 31u << 10 | 19u << 5 | 6u},
+      {16, &PACK_pixelFormats[1], 31u << 11 | 38u << 5 | 6u},
+      {24, &PACK_pixelFormats[2], 0xFF9933u},
+      {32, &PACK_pixelFormats[4], 0xFF9933u},
+  };
+  for (const Case& c : cases) {
+    GFX_DC* dc = GFX_createMemoryDC(12, 5, c.bits, c.format);
+    ASSERT_NE(dc, nullptr) << c.bits;
+    ASSERT_EQ(GFX_oglCreateContext(dc, 0), 1) << c.bits;
+    ASSERT_EQ(GFX_oglMakeCurrent(dc), 1) << c.bits;
+    glViewport(0, 0, 12, 5);
+    glClearColor(1.0f, 0.6f, 0.2f, 1.0f);
+    glClear(kColorBufferBit);
+    GFX_oglSwapBuffers(dc, 0);
+    const GFX_DC* r = GFX_recordOf(dc);
+    const int bytes = (c.bits + 7) / 8;
+    for (int y : {0, 4})
+      for (int x : {0, 11}) {
+        const uint8_t* p = r->surface + size_t(y) * size_t(r->bytesPerLine) + size_t(x * bytes);
+        uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
+        if (c.bits == 32) v &= 0xFFFFFF;
+        EXPECT_EQ(v, c.pixel) << c.bits << " bits at " << x << "," << y;
+      }
+    Finish(dc);
+  }
+}
