@@ -359,7 +359,10 @@ void ClearEntities() {
     e->Release();
     p.effects.Free(e);
   });
-  ClearRecords(p.smoke);
+  p.smoke.ForEach([&p](SmokePuff* s) {
+    s->Release();
+    p.smoke.Free(s);
+  });
   ClearRecords(p.rain);
   g_clearing = false;
 }
@@ -409,7 +412,9 @@ void UpdateEntities() {
     p.effects.Free(e);
   });
   p.smoke.ForEach([&p](SmokePuff* s) {
-    if (!s->Tick()) p.smoke.Free(s);
+    if (s->Tick()) return;
+    s->Release();
+    p.smoke.Free(s);
   });
   RainStep();
   p.rain.ForEach([&p](RainDrop* r) {
