@@ -86,7 +86,7 @@ bool MakeGlows(const std::string& name, int blocks, float size, float scale) {
       const float x = (float(i) * size - half) * scale, z = (float(j) * size - half) * scale;
       const bool orange = (i + j) % 3 == 0;
       std::snprintf(line, sizeof line, "GLOWBULB%02d\n(%f,%f,%f)\n[%f,%f,%f]\n%f\n", n++, double(x),
-                    -600.0 * scale, double(z), 256.0, orange ? 160.0 : 230.0, orange ? 40.0 : 180.0, 2.0);
+                    -600.0 * scale, double(z), 256.0, orange ? 160.0 : 230.0, orange ? 40.0 : 180.0, 4.0);
       t << line;
     }
   }
