@@ -1,6 +1,7 @@
 #include "obj3d/glows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,7 @@ void DrawOneGlow(GlowNode& g) {
   SetSprite(*glowSprite, g.colour.a, g.colour.r, g.colour.g, g.colour.b, 2);
   if (!Project(g.position, g)) return;
   const float h = g.size * g.w * 76800.0f;
+  if (!(h > 0 && h < 1.0e6f)) return;  // nothing to see, or a size no screen can hold
   const Vec3 world{float(g.position.x), float(g.position.y), float(g.position.z)};
   DrawSprite3D(*glowSprite, world, h, 4, g.spin);
   if (!(g.depth < 30000 && h / 2 > 5)) return;
@@ -123,6 +125,11 @@ void AddToChannels(GlowNode& g, bool r, bool gr, bool b, float d) {
   if (b) g.colour.b = std::clamp(g.colour.b + d, 0.0f, 255.0f);
   g.colour.Repack();
   ShowColour(g);
+}
+
+// A coordinate moved by d, held to the 32-bit range.
+void Move(int32_t& v, int64_t d) {
+  v = static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX));
 }
 
 bool FiniteAll(std::initializer_list<float> values) {
@@ -238,9 +245,9 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
       moveWith = false;
       return true;
     }
-    case '+': ShowNumber("Scale: %d", ++step); return true;
+    case '+': step = std::min(step + 1, 1 << 20); ShowNumber("Scale: %d", step); return true;
     case '-': step = std::max(1, step - 1); ShowNumber("Scale: %d", step); return true;
-    case 'p': distance += 100; ShowNumber("Distance: %d", distance); return true;
+    case 'p': distance = std::min(distance + 100, 1 << 30); ShowNumber("Distance: %d", distance); return true;
     case 'P': distance = std::max(100, distance - 100); ShowNumber("Distance: %d", distance); return true;
     case 'a': {
       ColorRGBA c;
@@ -289,12 +296,12 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
     case 'V': AddToChannels(*g, true, true, true, -d); break;
     case 's': g->size += d * 0.5f; break;
     case 'S': g->size = std::max(0.1f, g->size - d * 0.5f); break;
-    case 'x': g->position.x += 10 * step; break;
-    case 'X': g->position.x -= 10 * step; break;
-    case 'y': g->position.y += 10 * step; break;
-    case 'Y': g->position.y -= 10 * step; break;
-    case 'z': g->position.z += 10 * step; break;
-    case 'Z': g->position.z -= 10 * step; break;
+    case 'x': Move(g->position.x, 10 * int64_t(step)); break;
+    case 'X': Move(g->position.x, -10 * int64_t(step)); break;
+    case 'y': Move(g->position.y, 10 * int64_t(step)); break;
+    case 'Y': Move(g->position.y, -10 * int64_t(step)); break;
+    case 'z': Move(g->position.z, 10 * int64_t(step)); break;
+    case 'Z': Move(g->position.z, -10 * int64_t(step)); break;
     case 'c':
       if (GlowNode* n = AddGlow(Ahead(camera, 2000), 0, g->colour, g->size, kPermanentGlow)) selected = n;
       break;

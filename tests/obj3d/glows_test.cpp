@@ -268,3 +268,22 @@ TEST_F(GlowsTest, EditModeDrawsThreeAxisBeamsThroughTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlowsTest, ExtremeFileValuesNeitherOverflowNorDraw) {
+  GlowNode* edge = Add(Vec3i{2147483640, 0, 3000});
+  GlowEditKey(' ', camera);
+  ASSERT_EQ(SelectedGlow(), edge);
+  GlowEditKey('x', camera);
+  EXPECT_EQ(edge->position.x, 2147483647);  // held at the end of the range
+  ClearGlows();
+  // A size no screen holds draws nothing rather than a sprite of infinite corners.
+  Add(Vec3i{0, 0, 3000}, kPermanentGlow, 3.0e38f);
+  UpdateGlowVisibility(camera);
+  backend.calls.clear();
+  DrawGlows(camera);
+  EXPECT_TRUE(backend.Fans().empty());
+}
+
+}  // namespace
