@@ -272,9 +272,10 @@ TEST_F(GlowsTest, EditModeDrawsThreeAxisBeamsThroughTheSelection) {
 namespace {
 
 TEST_F(GlowsTest, ExtremeFileValuesNeitherOverflowNorDraw) {
-  GlowNode* edge = Add(Vec3i{2147483640, 0, 3000});
+  GlowNode* edge = Add(Vec3i{0, 0, 3000});
   GlowEditKey(' ', camera);
   ASSERT_EQ(SelectedGlow(), edge);
+  edge->position.x = 2147483640;  // as a file may place it (too far to be picked by space)
   GlowEditKey('x', camera);
   EXPECT_EQ(edge->position.x, 2147483647);  // held at the end of the range
   ClearGlows();
