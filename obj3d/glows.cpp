@@ -230,12 +230,12 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
   GlowNode* g = selected;
   switch (key) {
     case ' ': {
-      int64_t best = 655350LL * 655350LL;
+      double best = 655350.0 * 655350.0;
       selected = nullptr;
       for (GlowNode* n = active.first; n; n = n->next) {
-        const int64_t dx = n->position.x - camera.position.x, dy = n->position.y - camera.position.y,
-                      dz = n->position.z - camera.position.z;
-        const int64_t d2 = dx * dx + dy * dy + dz * dz;
+        const double dx = double(n->position.x) - camera.position.x, dy = double(n->position.y) - camera.position.y,
+                     dz = double(n->position.z) - camera.position.z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
         if (d2 < best) {
           best = d2;
           selected = n;
@@ -270,9 +270,10 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
     case 'm':
       moveWith = !moveWith;
       if (moveWith && g) {
-        const int32_t dx = g->position.x - camera.position.x, dz = g->position.z - camera.position.z;
-        distance = static_cast<int32_t>(std::lround(std::sqrt(double(dx) * dx + double(dz) * dz)));
-        heightOffset = g->position.y - camera.position.y;
+        const int64_t dx = int64_t(g->position.x) - camera.position.x, dz = int64_t(g->position.z) - camera.position.z;
+        const double d = std::sqrt(double(dx) * dx + double(dz) * dz);
+        distance = static_cast<int32_t>(std::clamp(std::lround(d), 100L, long(1 << 30)));
+        heightOffset = static_cast<int32_t>(std::clamp<int64_t>(int64_t(g->position.y) - camera.position.y, INT32_MIN / 2, INT32_MAX / 2));
         headingOffset = HeadingTo(camera.position, g->position) - camera.heading;
       }
       DisplayMessage(moveWith ? "Move With: ON" : "Move With: OFF");
