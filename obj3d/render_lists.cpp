@@ -454,6 +454,12 @@ bool DrawQuad3D(const Quad3D& q, int32_t mode) {
   return SubmitPolygon(&Scratch(4, q.corners, q.colour, q.texture, q.flags), mode);
 }
 
+bool DrawPolygon3D(int count, const Quad3D& q, int32_t mode) {
+  if (count != 3 && count != 4) return false;
+  std::copy(std::begin(q.uv), std::end(q.uv), scratchUV);
+  return SubmitPolygon(&Scratch(count, q.corners, q.colour, q.texture, q.flags), mode);
+}
+
 void DrawBoxEdges(const float b[6], uint32_t colour) {
   Vec3 c[8];
   for (int i = 0; i < 8; ++i) c[i] = Vec3{b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};

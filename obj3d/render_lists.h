@@ -79,6 +79,8 @@ struct Quad3D {
   int32_t flags = 0;
 };
 bool DrawQuad3D(const Quad3D& quad, int32_t mode);
+// The first three or four corners of a quad record (effect triangles and beams).
+bool DrawPolygon3D(int count, const Quad3D& quad, int32_t mode);
 void DrawBoxEdges(const float box[6], uint32_t colour);
 // Projects both ends and draws one screen line; false when an end lies outside the view.
 bool Draw3DLine(const Vec3& from, const Vec3& to, uint32_t colour, int flag);

@@ -19,12 +19,13 @@ SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t
   return &m;
 }
 
-void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size, uint32_t colour) {
+void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size, uint32_t colour,
+                  int mode) {
   if (!material) return;
   // The colour belongs to this draw: the shared record is tinted for it.
   AnimTexture& t = const_cast<AnimTexture&>(material->texture);
   t.SetColor(colour);
-  DrawSprite3D(t, Vec3{float(x), float(y), float(z)}, size, 0);
+  DrawSprite3D(t, Vec3{float(x), float(y), float(z)}, size, mode);
 }
 
 void DrawWireBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, uint32_t colour) {

@@ -14,9 +14,10 @@ struct SpriteMaterial {
 // The materials live to the end of the run.
 SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t height,
                                      int32_t frameWidth, int32_t frameHeight, int32_t frames);
-// Draws a camera-facing sprite of a material at a world point (a null material draws nothing).
+// Draws a camera-facing sprite of a material at a world point (a null material draws nothing),
+// in a sprite mode of DrawSprite3D (0: size in world units).
 void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size,
-                  uint32_t colour);
+                  uint32_t colour, int mode = 0);
 // Draws the edges of an axis-aligned box (debug views).
 void DrawWireBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
                  uint32_t colour);

@@ -41,6 +41,12 @@ long StepWorldCount = 0;
 FrameRateMeter FrameRate;
 
 namespace {
+GlowCamera FrameGlowCamera() {
+  const Transform& camera = FrameCamera();
+  return GlowCamera{Vec3i{camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2]},
+                    camera.lastAngles[2]};
+}
+
 
 constexpr int kMaxTicksPerFrame = 32;
 int animationCounter = 0;
@@ -146,7 +152,7 @@ int RunFrame() {
     if (!Multiplayer && AiPointDrawOn) DrawAiPaths();
     DrawStructures();
     FlushRenderLists();
-    DrawGlows();
+    DrawGlows(FrameGlowCamera());
   }
   ScreenBurstDraw();
   FlushRenderLists();
@@ -222,7 +228,7 @@ void StepWorld() {
     TickDynamicLights();
     RaytraceService();
     ThreatListUpdate();
-    UpdateGlowVisibility();
+    UpdateGlowVisibility(FrameGlowCamera());
     UpdateEntityTransforms();
   }
   AiSearchService();
@@ -280,6 +286,7 @@ void EndOfFrameChecks() {
   if (!ChatTypingActive()) key = ModsHudHandleCommand(key);
   if (key) key = ChatInputHandleKey(key);
   if (!key) return;
+  if (GlowEditMode && GlowEditKey(key, FrameGlowCamera())) return;
   if (const int rest = CommandMenuHandleKey(key))
     DebugKeyCommand(rest);
   else

@@ -257,9 +257,7 @@ int FinishAppload(const char* mapName) {
   LogPrint("World mesh loaded.\n");
   SetMeshLoadScale(1.0f);
 
-  char glowFile[300];
-  std::snprintf(glowFile, sizeof glowFile, "%s.glo", mapBaseName);
-  LoadGlowFile(glowFile);
+  LoadGlowFile(mapBaseName);
   BuildWorldOctrees();
   LogPrint("Visibility cube started.\n");
 
@@ -353,6 +351,8 @@ void UnloadMission() {
   ThreatListFree();
   ReleaseHudFonts();
   FreeDynamicLights();
+  ClearGlows();
+  ClearArcs();
   FreeEntityPools();
   RemoveGameAiWorld();
   FreeTimedEventList();

@@ -12,7 +12,7 @@
 #include "game/pods/timed_motion.h"
 #include "game/sound/object_sound.h"
 #include "game/world/game_object.h"
-#include "game/world/weapon_effect_seam.h"
+#include "obj3d/weapon_effect.h"
 #include "obj3d/hier_object.h"
 
 class AICORE;

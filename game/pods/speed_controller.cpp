@@ -15,7 +15,7 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/world/game_object.h"
-#include "game/world/weapon_effect_seam.h"
+#include "obj3d/weapon_effect.h"
 
 SpeedRates SpeedRatesFor(int32_t kind, int32_t subKind) {
   const GameValues& v = Values;

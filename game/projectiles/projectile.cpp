@@ -25,8 +25,20 @@
 #include "game/structures/world_polygon_view.h"
 #include "game/view/view_shake.h"
 #include "game/world/entity_manager.h"
+#include "obj3d/glows.h"
 
 namespace {
+// A shot's glow, redone every tick it flies: shown for one visibility pass.
+void AddShotGlow(const Vec3i& at, float size, int32_t r, int32_t g, int32_t b) {
+  ColorRGBA c;
+  c.a = 255;
+  c.r = float(r);
+  c.g = float(g);
+  c.b = float(b);
+  c.Repack();
+  AddGlow(at, 0, c, size, 1);
+}
+
 
 // Exhaust puffs are spaced by offsets 0..7 along the step.
 RandomIntTable g_exhaustOffsets;
@@ -142,7 +154,7 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
   Init(row.verticalKick, row.motionFlags | MF_ALT_GROUND, 15, 6);
   // A bomblet drifts without falling until its fuse bursts it.
   if (subKind == E_BOMBLET) gravity = 0;
-  weaponEffect.Bind(this);
+  weaponEffect.Bind(this, &age);
   light.Release();
   if (row.lightClass) light.Attach(position, row.lightClass, 512, 256, this);
   // 9.
@@ -198,9 +210,9 @@ void Projectile::SubStep(bool subStepped) {
   if (!subStepped) {
     const Vec3i at{position.x - velocity.x, position.y - velocity.y, position.z - velocity.z};
     if (subKind == E_CLUSTER || subKind == E_ROCKEYE || subKind == E_TROCKET) {
-      AddGlow(at.x, at.y, at.z, 2.0f, 255, 128, 0);
+      AddShotGlow(at, 2.0f, 255, 128, 0);
     } else if (subKind == E_GAUSS) {
-      AddGlow(at.x, at.y, at.z, 2.0f, 200, 200, 255);
+      AddShotGlow(at, 2.0f, 200, 200, 255);
     } else if (subKind == E_FLARE) {
       int32_t m = 255;
       if (age >= kFlareSinkAge) m = 435 - 2 * age;
@@ -212,8 +224,7 @@ void Projectile::SubStep(bool subStepped) {
       static constexpr int32_t kSets[4][3] = {{1, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
       const int32_t t = TeamIndex() & 3;
       const int32_t low = m - m / 8;
-      AddGlow(at.x, at.y, at.z, 8.0f, kSets[t][0] ? m : low / 4, kSets[t][1] ? m : low / 4,
-              kSets[t][2] ? m : low / 4);
+      AddShotGlow(at, 8.0f, kSets[t][0] ? m : low / 4, kSets[t][1] ? m : low / 4, kSets[t][2] ? m : low / 4);
     }
   }
   // 4.

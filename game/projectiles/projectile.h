@@ -7,7 +7,7 @@
 #include "game/math/random_table.h"
 #include "game/world/game_object.h"
 #include "game/world/object_light.h"
-#include "game/world/weapon_effect_seam.h"
+#include "obj3d/weapon_effect.h"
 
 struct WorldPolygon;
 

@@ -15,7 +15,8 @@
 #include "game/structures/world_polygon_view.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
-#include "game/world/weapon_effect_seam.h"
+#include "obj3d/particles.h"
+#include "obj3d/weapon_effect.h"
 #include "obj3d/anim_texture.h"
 
 namespace {
@@ -118,7 +119,7 @@ void ArcZapper::Step(int32_t now) {
       if (targetObject) {
         DamageById(targetId, -1, E_HANDOFGOD, Values.hand_damage, 1, 0x30000, Values.hand_damage);
         if (targetObject) {
-          PlayDisperserCloud(*targetObject);
+          SpawnDisperserCloud(*targetObject, true);
           light.Attach(targetObject->position, 7, 512, 256, targetObject);
         }
       }
@@ -135,7 +136,7 @@ void ArcZapper::Step(int32_t now) {
   if (targetObject) {
     const Vec3i above{targetObject->position.x, targetObject->position.y - 600, targetObject->position.z};
     SubdivideArc(ToVec3(source), ToVec3(above), 0, 1);
-    if (++displayCounter % 4 == 0) PlayDisperserCloud(*targetObject);
+    if (++displayCounter % 4 == 0) SpawnDisperserCloud(*targetObject, false);
   }
 }
 

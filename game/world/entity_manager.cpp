@@ -359,7 +359,10 @@ void ClearEntities() {
     e->Release();
     p.effects.Free(e);
   });
-  ClearRecords(p.smoke);
+  p.smoke.ForEach([&p](SmokePuff* s) {
+    s->Release();
+    p.smoke.Free(s);
+  });
   ClearRecords(p.rain);
   g_clearing = false;
 }
@@ -409,7 +412,9 @@ void UpdateEntities() {
     p.effects.Free(e);
   });
   p.smoke.ForEach([&p](SmokePuff* s) {
-    if (!s->Tick()) p.smoke.Free(s);
+    if (s->Tick()) return;
+    s->Release();
+    p.smoke.Free(s);
   });
   RainStep();
   p.rain.ForEach([&p](RainDrop* r) {
@@ -475,7 +480,9 @@ void DrawEntities() {
   DrawFamily<Mine>(p.mines, nullptr);
   for (Fragment* o = p.fragments.head; o; o = o->poolNext) DrawObject(*o, 0);
   for (Effect* e = p.effects.head; e; e = e->poolNext) {
-    DrawSpriteAt(e->material, e->position.x, e->position.y, e->position.z, e->size, 0xFFFFFFFF);
+    // The sun lies beyond the far plane: it is drawn as a sky sprite of its size in pixels.
+    DrawSpriteAt(e->material, e->position.x, e->position.y, e->position.z, e->size, 0xFFFFFFFF,
+                 e->kind == E_SUN ? 4 : 0);
     ++EntitiesDrawn;
   }
   for (SmokePuff* s = p.smoke.head; s; s = s->poolNext) {

@@ -10,7 +10,7 @@
 #include "game/world/object_pool.h"
 #include "game/world/pooled_families.h"
 #include "game/world/world_effects.h"
-#include "obj3d/smoke_seam.h"
+#include "obj3d/smoke_puff.h"
 
 struct Mesh;
 struct SpriteMaterial;

@@ -7,7 +7,7 @@
 #include "game/math/vec3.h"
 #include "game/pods/speed_controller.h"
 #include "game/pods/timed_motion.h"
-#include "game/world/weapon_effect_seam.h"
+#include "obj3d/weapon_effect.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

@@ -240,12 +240,14 @@ TEST_F(ProjectileTest, ShotsAreDrawnOnlyWhileDueAndInstantShotsNever) {
   for (int32_t i = 0; i < 4; ++i) shot->Tick();
   EXPECT_GT(P().smoke.count, smoke);
   RunOut(shot);
-  EXPECT_EQ(TheVisList().count, before) << "its removal gave the entry back";
+  // Each smoke puff of its trail and each effect and flash fragment of its impact holds an
+  // entry of its own.
+  EXPECT_EQ(TheVisList().count, before + P().smoke.count + P().effects.count + P().fragments.count) << "its removal gave the entry back";
 
   Projectile* instant = Launch(E_B1FLASH, Vec3i{0, -1000, 0}, 0, 0, 100, 50, -1, kShotInstant);
   EXPECT_EQ(instant->visEntry, nullptr);
   EXPECT_EQ(instant->GetRenderPart(), nullptr);
-  EXPECT_EQ(TheVisList().count, before);
+  EXPECT_EQ(TheVisList().count, before + P().smoke.count + P().effects.count + P().fragments.count);
   RunOut(instant);
 }
 

@@ -198,7 +198,9 @@ namespace {
 // The demo mission seen from a fixed camera above a corner of the city (the whole city, the
 // plain round it and the sky above), at frame 30 of a run without the timer (so every run
 // steps the world alike).
-constexpr const char* kReferenceCamera = "-75000,-50000,-75000,512,-200";
+constexpr const char* kCityCamera = "-75000,-50000,-75000,512,-200";
+// The same camera looking level: the sun above the city and the street lamps' glows in view.
+constexpr const char* kReferenceCamera = "-75000,-50000,-75000,512,0";
 constexpr const char* kOtherSideCamera = "75000,-50000,75000,-1536,-200";
 
 struct FrameDifference {
@@ -264,7 +266,7 @@ TEST_F(ProgramRun, ConsoleWordsHideTheWorldMeshGroups) {
   int width = 0;
   auto render = [&](const std::string& args, std::vector<uint32_t>* frame) {
     setenv("QUARN_SAVE_FRAME", "30:words.png", 1);
-    setenv("QUARN_CAMERA", kReferenceCamera, 1);
+    setenv("QUARN_CAMERA", kCityCamera, 1);
     const int code = Run(args, 32);
     unsetenv("QUARN_SAVE_FRAME");
     unsetenv("QUARN_CAMERA");

@@ -1,5 +1,6 @@
 #include "tools/imagegen/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -91,6 +92,17 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
       for (int x = 0; x < w; ++x) {
         const double r = std::hypot(x - w / 2.0, y - h / 2.0) / (w / 2.0);
         at(x, y) = r > 1 ? 0 : Index(0.5 + 0.5 * std::sin(r * 12 - phase));
+      }
+  } else if (pattern == "glow") {
+    // Discs brightening to white at the centre: one over a square picture, else one in each
+    // 64 x 64 cell of a sheet; index 0 (the colour key) outside them.
+    static const uint8_t kGlow[][3] = {{150, 150, 150}, {252, 252, 252}};
+    Ramp(p, kGlow, 2);
+    const int cw = w == h ? w : std::min(w, 64), ch = w == h ? h : std::min(h, 64);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double r = std::hypot(x % cw - cw / 2.0, y % ch - ch / 2.0) / (cw / 2.0);
+        at(x, y) = r >= 1 ? 0 : Index((1 - r) * (1 - r));
       }
   } else if (pattern == "fire") {
     Ramp(p, kFire, 4);

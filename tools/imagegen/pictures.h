@@ -5,7 +5,7 @@
 
 #include "tools/imagegen/image_writers.h"
 
-// Patterns: "gradient", "checker", "noise", "rings", "fire", "sky", "shield", "logo", "panel",
+// Patterns: "gradient", "checker", "noise", "rings", "glow", "fire", "sky", "shield", "logo", "panel",
 // "plating" (walker armour; frame 0..3 the team colour: black, red, green, blue),
 // and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel"
 // and "skydome";

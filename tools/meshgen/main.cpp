@@ -10,6 +10,9 @@
 //   walker NAME SIZE RRGGBB             NAME.LST and its 22 part models with their markers
 //   tracks PREFIX FRAMES                the eight walk frame tracks (PREFIX may be "-" for none)
 //   octree NAME SCALE                   NAME.OCT for NAME.3DB loaded with SCALE
+//   glows NAME BLOCKS BLOCKSIZE SCALE   NAME.glo: a street lamp over each crossing of the city
+//                                       of that size loaded with SCALE, in the mesh compiler's
+//                                       form of GLOWBULB lights
 //   ase NAME SIZE                       a cube as scene-export text (compiler input)
 #include <cmath>
 #include <cstdio>
@@ -71,6 +74,25 @@ bool MakeOctree(const std::string& name, float scale) {
   return bool(out) || Fail("cannot write " + name + ".OCT");
 }
 
+bool MakeGlows(const std::string& name, int blocks, float size, float scale) {
+  if (blocks < 1 || blocks > 13) return Fail("glows: 1 to 13 blocks (at most 196 lamps)");
+  std::ostringstream t;
+  char line[200];
+  const float half = float(blocks) * size / 2;
+  int n = 0;
+  for (int i = 0; i <= blocks; ++i) {
+    for (int j = 0; j <= blocks; ++j) {
+      // Lamps 600 above the street; warm white, every third one orange.
+      const float x = (float(i) * size - half) * scale, z = (float(j) * size - half) * scale;
+      const bool orange = (i + j) % 3 == 0;
+      std::snprintf(line, sizeof line, "GLOWBULB%02d\n(%f,%f,%f)\n[%f,%f,%f]\n%f\n", n++, double(x),
+                    -600.0 * scale, double(z), 256.0, orange ? 160.0 : 230.0, orange ? 40.0 : 180.0, 4.0);
+      t << line;
+    }
+  }
+  return WriteText(name + ".glo", t.str()) || Fail("cannot write " + name + ".glo");
+}
+
 bool MakeAse(const std::string& name, float size) {
   const float h = size / 2;
   std::ostringstream t;
@@ -126,6 +148,7 @@ bool Run(const std::vector<std::string>& w) {
   }
   if (cmd == "octree") return need(3) && MakeOctree(w[1], f(2));
   if (cmd == "ase") return need(3) && MakeAse(w[1], f(2));
+  if (cmd == "glows") return need(5) && MakeGlows(w[1], std::atoi(w[2].c_str()), f(3), f(4));
   return Fail("unknown command " + cmd);
 }
 
