@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "game/ai/ground_state.h"
+#include "game/entities/contact_points.h"
+#include "game/math/matrix4.h"
+#include "obj3d/mesh.h"
+#include "game/structures/world_polygon_view.h"
 #include "game/world/game_object.h"
 #include "obj3d/mesh_model.h"
 
@@ -56,6 +62,15 @@ int GroundCollideEntity(GameObject& object, int32_t* groundHeight) {
   int result = 0;
   int32_t floorIndex = -1, floorHeight = 0, ceilingIndex = -1, ceilingHeight = 0;
   object.contactFlag = 0;
+  const bool debug = object.contactPoints && object.contactPoints->RefreshDue();
+  // The contact points take the heights of the floors they stand in.
+  auto updateHeights = [&](const MeshPolygon& p) {
+    if (!debug) return;
+    WorldPolygon view;
+    view.flags = p.flags;
+    for (int k = 0; k < PolygonCornerCount(p.flags); ++k) view.corners[k] = Vec3{p.corners[k]->x, p.corners[k]->y, p.corners[k]->z};
+    object.contactPoints->UpdateHeights(x, y, z, view);
+  };
 
   auto floorRule = [&](const MeshPolygon& p, int32_t i, int32_t u) {
     const int32_t d = std::abs(u - (f - 320));
@@ -84,6 +99,7 @@ int GroundCollideEntity(GameObject& object, int32_t* groundHeight) {
         case 1:
         case 3:
           floorRule(p, i, u);
+          updateHeights(p);
           break;
         case 2:
           ceilingRule(p, i, u);
@@ -104,6 +120,7 @@ int GroundCollideEntity(GameObject& object, int32_t* groundHeight) {
         case 8:
           floorRule(p, i, u);
           ceilingRule(p, i, u);
+          updateHeights(p);
           break;
         default:
           break;
@@ -118,6 +135,63 @@ int GroundCollideEntity(GameObject& object, int32_t* groundHeight) {
     if (std::abs(k - ceilingHeight) < 200) Touch(object, &g.faces[static_cast<size_t>(ceilingIndex)]);
   }
   if (result && groundHeight) *groundHeight = floorHeight;
+  return result;
+}
+
+int MeshCollideEntity(const Mesh& mesh, const Matrix4& instance, GameObject& object, int32_t* ceiling) {
+  // A mesh polygon's face as contact lists keep it, with its normal turned into world space.
+  static std::unordered_map<const MeshPolygon*, GroundFace> faces;
+  auto faceOf = [&](const MeshPolygon& p) {
+    Vec3 n;
+    n.RotateBy(Vec3{p.plane->nx, p.plane->ny, p.plane->nz}, instance);
+    GroundFace& face = faces[&p];
+    face = GroundFace{n.x, n.y, n.z, p.flags};
+    return &face;
+  };
+  *ceiling = -2147483647;
+  const MeshModel* model = mesh.lods[0];
+  if (!model) return 0;
+  Vec3 local;
+  local.InverseTransform(Vec3{static_cast<float>(object.position.x), static_cast<float>(object.position.y),
+                              static_cast<float>(object.position.z)},
+                         instance);
+  const int32_t x = static_cast<int32_t>(local.x), y = static_cast<int32_t>(local.y), z = static_cast<int32_t>(local.z);
+  const int32_t f = y - 40;
+  int result = 0;
+  int32_t floorHeight = INT32_MAX, ceilingHeight = -2147483647;
+  const MeshPolygon* floor = nullptr;
+  int32_t floorType = 0;
+  for (const MeshPolygon& p : model->polygons) {
+    if ((p.flags & 1) || !p.plane || !p.corners) continue;
+    const int32_t type = GroundTypeOf(p);
+    const bool inside = PointInPolygonXZ(p, local.x, local.z);
+    const int32_t u = PlaneHeightAt(p, x, z);
+    if ((IsFloorType(type) || IsSteepType(type)) && inside && u < floorHeight) {
+      floorHeight = u, floor = &p, floorType = type, result = 1;
+    }
+    if ((type == 2 || IsSteepType(type)) && inside && u > ceilingHeight) ceilingHeight = u;
+    if (type == 5 || type == 6) {
+      const float normal[3] = {p.plane->nx, p.plane->ny, p.plane->nz};
+      if (object.ContactPointOnPlane(x, f - 640, z, normal, p.planeOffset) == 0) continue;
+      for (int32_t h : {f - 320, f - 640, f - 960}) {
+        if (InsideWall(p, type, x, z, h)) {
+          Touch(object, faceOf(p));
+          break;
+        }
+      }
+    }
+  }
+  if (floor && IsSteepType(floorType)) Touch(object, faceOf(*floor));
+  if (ceilingHeight != -2147483647) {
+    Vec3 world;
+    world.Transform(Vec3{local.x, static_cast<float>(ceilingHeight), local.z}, instance);
+    *ceiling = static_cast<int32_t>(std::lrint(world.y));
+  }
+  if (result) {
+    Vec3 world;
+    world.Transform(Vec3{local.x, static_cast<float>(floorHeight), local.z}, instance);
+    object.groundHeight = static_cast<int32_t>(std::lrint(world.y));
+  }
   return result;
 }
 

@@ -8,6 +8,8 @@
 
 class GameObject;
 struct GroundFace;
+struct Matrix4;
+struct Mesh;
 struct MeshPolygon;
 
 // GroundProbe results; "no floor" when nothing was found at all.
@@ -28,6 +30,11 @@ struct StandingLevel {
 // walls (and steep faces above it, and a ceiling close over it) go to its contact list; 1 with
 // the floor height when a floor lies under it, else 0.
 int GroundCollideEntity(GameObject& object, int32_t* groundHeight);
+// The same against the polygons of a mesh object's first model placed by an instance matrix
+// (no buckets): the highest floor under the object (its ground height) and the lowest
+// ceiling over it (*ceiling, -2147483647 when none), both in world space; 1 when a floor
+// was found. Touched walls go to the object's contact list.
+int MeshCollideEntity(const Mesh& mesh, const Matrix4& instance, GameObject& object, int32_t* ceiling);
 // The bucket of (x, z) and then those of the eight points 1024 away, each once; the count.
 int GroundNearbyBuckets(int32_t x, int32_t z, int list[9]);
 int GroundProbe(int32_t x, int32_t y, int32_t z, int32_t* height, const MeshPolygon** polygon);

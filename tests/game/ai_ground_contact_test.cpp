@@ -6,7 +6,9 @@
 #include "game/ai/ground_face.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/ground_trace.h"
+#include "game/math/matrix4.h"
 #include "game/world/game_object.h"
+#include "obj3d/mesh.h"
 #include "ground_model_builder.h"
 
 namespace {
@@ -183,6 +185,44 @@ TEST_F(GroundContactTest, WalkTest) {
     EXPECT_EQ(minY, c.minY) << c.what;
     EXPECT_EQ(maxY, c.maxY) << c.what;
   }
+}
+
+TEST(MeshCollideTest, FloorAndCeilingOfAPlacedMesh) {
+  GroundModelBuilder b;
+  b.Floor(-1000, -1000, 1000, 1000, -1000);  // the roof
+  b.Ceiling(-1000, -1000, 1000, 1000, 0);    // the underside
+  b.Floor(-600, -600, 600, 600, -800);       // a lower deck: the roof stays highest
+  b.WallZ(-1000, 1000, 900, -3000, 1000);    // a wall inside at local x 900
+  MeshModel& model = b.Build();
+  Mesh mesh;
+  mesh.lods[0] = &model;
+  Matrix4 instance;
+  instance.at(0, 3) = 10000;
+  instance.at(1, 3) = -500;
+  struct Case {
+    const char* what;
+    int32_t x;
+    int found;
+    int32_t ground, ceiling;
+    int contacts;
+  };
+  const Case cases[] = {
+      {"over the middle", 10000, 1, -1500, -500, 0},
+      {"by the wall", 10850, 1, -1500, -500, 1},
+      {"beside the mesh", 12000, 0, 0, -2147483647, 0},
+  };
+  for (const Case& c : cases) {
+    GameObject object;
+    object.position = Vec3i{c.x, -400, 0};
+    int32_t ceiling = 0;
+    EXPECT_EQ(MeshCollideEntity(mesh, instance, object, &ceiling), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(object.groundHeight, c.ground) << c.what;
+    }
+    EXPECT_EQ(ceiling, c.ceiling) << c.what;
+    EXPECT_EQ(object.contactCount, c.contacts) << c.what;
+  }
+  mesh.lods[0] = nullptr;  // the model is the builder's
 }
 
 TEST(GroundReflectTest, VelocityIsMirroredAndTruncated) {
