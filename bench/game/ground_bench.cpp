@@ -1,6 +1,6 @@
 // The ground grid on a generated city of 30,000 polygons (6,000 blocks, each a street floor,
-// a roof and three walls): GroundHeightAt and GroundCollideEntity beside a plain array read
-// ("ratio" = the query's time over the read's), one ray service pass with both queues full,
+// a roof and three walls): GroundHeightAt and GroundCollideEntity, listed beside a plain array
+// read of the same points (BM_PlainArrayRead), one ray service pass with both queues full,
 // BuildGroundHash as a share of a 16.7 ms frame ("frame_share"), and the bucket build beside
 // the plain reference build on a smaller city ("speedup").
 #include <benchmark/benchmark.h>
