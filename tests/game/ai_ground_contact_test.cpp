@@ -5,6 +5,7 @@
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_face.h"
 #include "game/ai/ground_grid.h"
+#include "game/ai/ground_queries.h"
 #include "game/ai/ground_trace.h"
 #include "game/math/matrix4.h"
 #include "game/world/game_object.h"
@@ -338,6 +339,53 @@ TEST_F(GroundTraceTest, StartBehindTheHit) {
   EXPECT_TRUE(GroundTraceDebug(Vec3i{100, -1500, 100}, Vec3i{900, -2500, 900}, false)) << "from below";
   EXPECT_FALSE(GroundTraceDebug(Vec3i{100, -2500, 100}, Vec3i{900, -1500, 900}, false)) << "from above";
   EXPECT_FALSE(GroundTraceDebug(Vec3i{100, -2500, 100}, Vec3i{900, -2400, 900}, false)) << "no hit";
+}
+
+TEST_F(GroundTraceTest, CallerStepsAreKept) {
+  builder_.Floor(-20000, -20000, 20000, 20000, -2000);
+  Install();
+  struct Case {
+    const char* what;
+    Vec3i step;
+    int32_t steps;
+    int result;
+  };
+  // From above the floor toward a point below it; the trace only visits the buckets its steps
+  // land in, so three steps of 4096 along x end in the floor's buckets and hit.
+  const Case cases[] = {{"three long steps", {4096, 0, 0}, 3, 1}, {"steps off the floor", {30000, 0, 0}, 2, 2}};
+  for (const Case& c : cases) {
+    GroundTrace t;
+    t.Start(Vec3i{100, -3000, 100}, Vec3i{12388, -1000, 100}, c.step, c.steps);
+    EXPECT_EQ(t.steps(), c.steps) << c.what;
+    Vec3i hit;
+    int zeros = 0;
+    EXPECT_EQ(RunToEnd(t, false, &hit, &zeros), c.result) << c.what;
+  }
+}
+
+TEST_F(GroundTraceTest, TheWorldObjectsAskTheGrid) {
+  builder_.Floor(-20000, -20000, 20000, 20000, -2000, 0x00030000);  // a polygon of mesh object 3
+  Install();
+  int32_t h = 0;
+  ASSERT_TRUE(Ground().HeightAt(500, 500, &h));
+  EXPECT_EQ(h, -2000);
+  Vec3i hit;
+  const GroundFace* face = nullptr;
+  ASSERT_TRUE(Ground().TraceSegment(Vec3i{0, -3000, 0}, Vec3i{0, -1000, 0}, &hit, &face));
+  EXPECT_EQ(hit, (Vec3i{0, -2000, 0}));
+  ASSERT_NE(face, nullptr);
+  EXPECT_FLOAT_EQ(face->ny, -1.0f);
+  EXPECT_EQ(static_cast<uint32_t>(face->record) >> 16, 3u) << "the record word names the mesh object";
+  EXPECT_FALSE(Ground().TraceSegment(Vec3i{0, -3000, 0}, Vec3i{0, -2500, 0}, &hit, &face));
+  GameObject object;
+  object.position = Vec3i{0, -1640, 0};
+  bool found = false;
+  Ground().CollideEntity(object, &found, &h);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(h, -2000);
+  GroundReset();
+  GroundHashFree();
+  EXPECT_FALSE(Ground().HeightAt(500, 500, &h)) << "no ground before a mission loads one";
 }
 
 }  // namespace
