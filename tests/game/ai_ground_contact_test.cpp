@@ -284,6 +284,8 @@ TEST_F(GroundTraceTest, Results) {
       {"ending on the plane from the front", {100, -2500, 100}, {900, -2000, 900}, false, 1, 0, -2000},
       {"ending on the plane from the back: two-sided only", {100, -1500, 100}, {900, -2000, 900}, false, 2, -1, 0},
       {"ending on the plane from the back, two-sided", {100, -1500, 100}, {900, -2000, 900}, true, 1, 0, -2000},
+      {"lying in the plane: both sides 0, but no crossing point", {100, -2000, 100}, {900, -2000, 900}, false, 2, -1, 0},
+      {"lying in the plane, two-sided", {100, -2000, 100}, {900, -2000, 900}, true, 2, -1, 0},
       {"the corner bucket is not tested", {29980, -2100, 4000}, {30380, -1600, 4200}, false, 2, -1, 0},
       {"the same ending in that bucket", {29980, -2100, 4000}, {30380, -1600, 4090}, false, 1, 2, -2000},
       {"short: only the end's bucket", {-1000, -5000, 100}, {-100, 0, 100}, false, 1, 1, -3000},
