@@ -8,6 +8,10 @@
 #include "game/messages/highlight_list.h"
 #include "obj3d/collision_poly.h"
 #include "obj3d/mesh_model.h"
+#if __has_include("obj3d/beams.h")
+#include "obj3d/beams.h"
+#define GROUND_TRACE_HAS_LINES 1
+#endif
 
 namespace {
 
@@ -112,6 +116,15 @@ bool GroundTrace::StartBehindHit() const {
   return hit_->plane->nx * s.x + hit_->plane->ny * s.y + hit_->plane->nz * s.z + hit_->planeOffset < 0;
 }
 
+void DrawDebugLine(int32_t kind, int32_t lifetime, const Vec3i& from, const Vec3i& to, float width) {
+#ifdef GROUND_TRACE_HAS_LINES
+  DrawLine3D(kind, lifetime, ToFloat(from), ToFloat(to), width);
+#else
+  // The effects' line drawing is not built yet.
+  (void)kind, (void)lifetime, (void)from, (void)to, (void)width;
+#endif
+}
+
 bool GroundTraceDebug(const Vec3i& start, const Vec3i& end, bool draw) {
   GroundTrace trace;
   trace.SetSegment(start, end);
@@ -120,8 +133,9 @@ bool GroundTraceDebug(const Vec3i& start, const Vec3i& end, bool draw) {
   while ((result = trace.StepTwoSided(&hit)) == 0) {
   }
   const bool behind = trace.StartBehindHit();
-  // The debug line and the smoke puff wait for the effects' line drawing; the polygon is
-  // highlighted.
-  if (draw && behind && trace.hitIndex() >= 0) HighlightGroundPolygon(static_cast<uint32_t>(trace.hitIndex()));
+  if (draw && result == 1) {
+    if (behind && trace.hitIndex() >= 0) HighlightGroundPolygon(static_cast<uint32_t>(trace.hitIndex()));
+    DrawDebugLine(kLineRayMiss, 60, start, hit, 40);
+  }
   return behind;
 }

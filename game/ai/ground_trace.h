@@ -49,6 +49,13 @@ class GroundTrace {
   bool noFloats_ = true;
 };
 
+// Line kinds of the debug lines: a ray that hit, a ray that missed (and a trace's hit).
+constexpr int32_t kLineRayHit = 179;
+constexpr int32_t kLineRayMiss = 180;
+// A debug line between two points that lives a number of ticks (nothing while the effects
+// cannot draw lines).
+void DrawDebugLine(int32_t kind, int32_t lifetime, const Vec3i& from, const Vec3i& to, float width);
+
 // Runs a two-sided trace to its end; true when the start lies behind the polygon hit. With
 // draw set the hit is shown (highlighted polygon, a debug line, a smoke puff).
 bool GroundTraceDebug(const Vec3i& start, const Vec3i& end, bool draw);

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "game/ai/ai_console_seam.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/profiler/profile_node.h"
@@ -70,6 +71,7 @@ class RayQueue {
       RayRequest* next = r->next;
       const uint32_t nextSerial = next ? next->serial : 0;
       if (result == 1) {
+        if (RaytraceDebug) DrawDebugLine(kLineRayHit, 10, r->trace.start(), bullets ? hit : r->trace.end(), 20);
         const int32_t distance = bullets ? r->trace.start().Distance(hit) : 0;
         const intptr_t polygon = bullets ? reinterpret_cast<intptr_t>(r->trace.hitPolygon()) : 0;
         const ObjectHandle handle = r->replyHandle;
@@ -77,6 +79,7 @@ class RayQueue {
         Release(r);
         SendToObject(handle, MSG_RAYHIT, answered.requesterId, answered.userValue, distance, answered.userData, polygon);
       } else if (result == 2) {
+        if (RaytraceDebug) DrawDebugLine(kLineRayMiss, 10, r->trace.start(), r->trace.end(), 20);
         const ObjectHandle handle = r->replyHandle;
         const RayRequest answered = *r;
         Release(r);
