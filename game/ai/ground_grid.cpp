@@ -436,7 +436,8 @@ int32_t GroundHeightAt(int32_t x, int32_t z) {
     const int32_t type = g.table[static_cast<size_t>(i)].type;
     if (type != 1 && type != 3 && type != 7 && type != 8) continue;
     const MeshPolygon& p = g_state.model->polygons[static_cast<size_t>(i)];
-    if (!PointInPolygonXZ(p, static_cast<float>(x), static_cast<float>(z))) continue;
+    // A polygon gone with its mesh object (bit 0) carries nothing, as in the grid.
+    if ((p.flags & 1) || !PointInPolygonXZ(p, static_cast<float>(x), static_cast<float>(z))) continue;
     best = std::min(best, PlaneHeightAt(p, x, z));
   }
   return best;

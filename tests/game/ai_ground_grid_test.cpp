@@ -163,6 +163,9 @@ TEST_F(GroundGridTest, HeightGridHoldsTheHighestGround) {
     EXPECT_EQ(GroundCellHeight(c.x, c.z), c.cell) << c.x << "," << c.z;
     EXPECT_EQ(GroundHeightAt(c.x, c.z), c.height) << c.x << "," << c.z;
   }
+  // The far floor's mesh object goes: it no longer carries anything.
+  builder_.model().polygons[7].flags |= 1;
+  EXPECT_EQ(GroundHeightAt(5000500, 5000500), 0);
 }
 
 TEST_F(GroundGridTest, GroundBelowZeroIsNotStored) {
