@@ -88,8 +88,9 @@ void PerSecondPass() {
   if (++HalfMinuteCount >= 30) {
     if (!UseGlide) D3DMarkAllTexturesDirty();
     HalfMinuteCount = 0;
+    // A mesh object gone since the last rebuild: the height grid is made again.
+    if (GroundTakeRebuildFlag()) BuildGroundHash(WorldModel());
   }
-  if (GroundTakeRebuildFlag()) BuildGroundHash(WorldModel());
 }
 
 void OnTimerEvent(unsigned int, unsigned int, uintptr_t, uintptr_t, uintptr_t) { TimerTick(); }

@@ -1,19 +1,7 @@
-// The unit AI and terrain analysis are not built yet: nothing is built, loaded or searched.
+// The rest of the terrain analysis (visibility sets, altitude file, AI points, search) is not built yet.
 #include "game/ai/ai_seam.h"
 
-void BuildGroundHash(MeshModel*) {}
-void GroundHashReset() {}
-void GroundHashFree() {}
-void GroundReset() {}
-void GroundShutdown() {}
-bool GroundTakeRebuildFlag() { return false; }
-void LoadCentroids(const char*, MeshModel*) {}
 void LoadAltFile(const char*) {}
-void RaytraceInit() {}
-void RaytraceService() {}
-void ThreatListCreate() {}
-void ThreatListFree() {}
-void ThreatListUpdate() {}
 void PvsLoad(const char*, MeshModel*) {}
 void PvsAssignVisibility(int, int, int) {}
 void LoadAiPoints(const char*) {}

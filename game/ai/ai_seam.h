@@ -1,21 +1,13 @@
 // The unit AI and terrain analysis as start-up, the frame loop and shutdown call them.
 #pragma once
 
+#include "game/ai/ground_grid.h"
+#include "game/ai/raytrace.h"
+#include "game/ai/threat.h"
+
 struct MeshModel;
 
-void BuildGroundHash(MeshModel* worldModel);
-void GroundHashReset();
-void GroundHashFree();
-void GroundReset();
-void GroundShutdown();
-bool GroundTakeRebuildFlag();
-void LoadCentroids(const char* mapBase, MeshModel* model);
 void LoadAltFile(const char* mapBase);
-void RaytraceInit();
-void RaytraceService();
-void ThreatListCreate();
-void ThreatListFree();
-void ThreatListUpdate();
 void PvsLoad(const char* mapBase, MeshModel* model);
 void PvsAssignVisibility(int x, int y, int z);
 void LoadAiPoints(const char* mapBase);

@@ -8,7 +8,7 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/ai_world.h"
 #include "game/ai/search_flags.h"
-#include "game/ai/threat_seam.h"
+#include "game/ai/threat.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
@@ -55,7 +55,8 @@ Awareness::Awareness(ObjectHandle notifyHandle, uint32_t searchFlags, int32_t ca
   }
   listIds_.assign(storage_.size(), -1);
   listKeys_.assign(storage_.size(), 0);
-  threat_ = std::make_unique<Threat>(owner, threatA, threatB, searchFlags, &ignore_);
+  // threatA is the watcher's period, threatB its range.
+  threat_ = std::make_unique<Threat>(this, owner, threatB, threatA, searchFlags, &ignore_);
   AllAwareness().push_back(this);
 }
 

@@ -82,6 +82,17 @@ void ContactPoints::UpdateHeights(int32_t x, int32_t, int32_t z, const WorldPoly
   }
 }
 
+bool ContactPoints::RefreshDue() {
+  if (!refreshEnabled) return false;
+  if (--refreshCount >= 1) return false;
+  refreshCount = refreshReload;
+  height[0] = kNoContactHeight;
+  if (pointCount > 1) {
+    for (int32_t i = 1; i < kMaxContactPoints; ++i) height[i] = kNoContactHeight;
+  }
+  return true;
+}
+
 int32_t ContactPoints::GroundPitch(int32_t y) {
   if (height[0] >= kNoContactHeight) return cachedPitch;
   if (y == cachedInput && height[0] == cachedHeight) return cachedPitch;

@@ -26,6 +26,10 @@ struct ContactPoints {
   float cachedHeight = kNoContactHeight;
   int32_t cachedInput = INT32_MIN;
   int32_t angleOffset = 0;
+  // The periodic refresh of the tracked heights by the ground contact test.
+  bool refreshEnabled = false;
+  int32_t refreshCount = 0;
+  int32_t refreshReload = 0;
 
   // The probes of a kind: radius, point count and spread.
   void Start(int32_t objectKind, bool localPlayer);
@@ -36,6 +40,10 @@ struct ContactPoints {
   Vec3i Offset(int32_t which) const;
   // The contact points inside the polygon take its plane's height when it is higher.
   void UpdateHeights(int32_t x, int32_t y, int32_t z, const WorldPolygon& polygon);
+  // False when disabled; else counts down and, when the count falls below 1, reloads it,
+  // forgets the tracked heights (the first always, the others when there are several points)
+  // and returns true.
+  bool RefreshDue();
   // The 12-bit slope angle of the ground under the probes at height y.
   int32_t GroundPitch(int32_t y);
   // One exhaust puff at each contact point at its ground height.

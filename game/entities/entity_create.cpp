@@ -17,7 +17,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_queries.h"
 #include "game/towers/tower_list.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/entity_manager.h"

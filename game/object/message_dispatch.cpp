@@ -1,7 +1,7 @@
 #include "game/object/message_dispatch.h"
 
-#include "game/ai/ground_seam.h"
-#include "game/ai/raytrace_seam.h"
+#include "game/ai/ground_grid.h"
+#include "game/ai/raytrace.h"
 #include "game/object/handle_table.h"
 #include "game/startup/fatal_stop.h"
 

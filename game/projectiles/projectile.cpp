@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/ai/raytrace_seam.h"
+#include "game/ai/raytrace.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
@@ -26,6 +26,7 @@
 #include "game/view/view_shake.h"
 #include "game/world/entity_manager.h"
 #include "obj3d/glows.h"
+#include "obj3d/mesh_model.h"
 
 namespace {
 // A shot's glow, redone every tick it flies: shown for one visibility pass.
@@ -38,7 +39,6 @@ void AddShotGlow(const Vec3i& at, float size, int32_t r, int32_t g, int32_t b) {
   c.Repack();
   AddGlow(at, 0, c, size, 1);
 }
-
 
 // Exhaust puffs are spaced by offsets 0..7 along the step.
 RandomIntTable g_exhaustOffsets;
@@ -165,7 +165,7 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
       return static_cast<int32_t>(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX));
     };
     const Vec3i end{ahead(position.x, velocity.x), ahead(position.y, velocity.y), ahead(position.z, velocity.z)};
-    if (!PostRaytrace(position, end, handle)) LogPrint("Failed to post raytrace for a projectile!! OVERFLOW!!\n");
+    if (!PostRaytrace(id, handle, position, end, kNoRequester, 0, 0)) LogPrint("Failed to post raytrace for a projectile!! OVERFLOW!!\n");
     validation = kAwaitingSight;
   } else {
     validation = kSightClear;
@@ -361,7 +361,9 @@ void Projectile::Remove() {
     } else {
       weaponEffect.Impact(impact, hitRecord != nullptr);
       if (hitRecord && (hitRecord->flags & kPolyStructure)) {
-        if (StructureManager* m = TheStructureManager()) m->HitGroup(*hitRecord, subKind);
+        WorldPolygon struck;
+        struck.flags = hitRecord->flags;
+        if (StructureManager* m = TheStructureManager()) m->HitGroup(struck, subKind);
       }
     }
   }
@@ -384,9 +386,9 @@ intptr_t Projectile::HandleMessage(const ObjectMessage& message) {
   const intptr_t base = GameObject::HandleMessage(message);
   if (message.code == MSG_RAYHIT) {
     validation = kSightHit;
-    const int32_t distance = static_cast<int32_t>(message.args[0]);
+    const int32_t distance = static_cast<int32_t>(message.arg(3));
     if (speed != 0) lifetime = distance / speed;
-    hitRecord = reinterpret_cast<const WorldPolygon*>(message.args[1]);
+    hitRecord = message.pointerArg<const MeshPolygon>(5);
   } else if (message.code == MSG_RAYMISS) {
     validation = kSightClear;
   }

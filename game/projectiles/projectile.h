@@ -9,7 +9,7 @@
 #include "game/world/object_light.h"
 #include "obj3d/weapon_effect.h"
 
-struct WorldPolygon;
+struct MeshPolygon;
 
 // Flags word bits of a shot.
 constexpr int32_t kShotInstant = 0x40000000;   // invisible, eight sub-steps a tick
@@ -71,7 +71,7 @@ class Projectile : public GameObject {
   Vec3i startPosition;
   ObjectLight light;
   WeaponEffect weaponEffect;
-  const WorldPolygon* hitRecord = nullptr;
+  const MeshPolygon* hitRecord = nullptr;  // the ground polygon the sight ray met
 
  private:
   void SubStep(bool subStepped);

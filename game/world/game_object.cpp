@@ -8,7 +8,7 @@
 #include "game/math/vis_entry.h"
 
 #include "game/ai/ai_console_seam.h"
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_queries.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
@@ -318,7 +318,7 @@ intptr_t GameObject::ReportInRange(ObjectHandle asker, const Vec3i& point, int32
                       static_cast<intptr_t>(squared));
 }
 
-void GameObject::AddGroundPolygon(const GroundPolygon* polygon) {
+void GameObject::AddGroundPolygon(const GroundFace* polygon) {
   if (contactCount >= kMaxGroundContacts) return;
   contacts[contactCount++] = polygon;
   contactsFlag = 1;

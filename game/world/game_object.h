@@ -12,7 +12,7 @@
 #include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 
-struct GroundPolygon;
+struct GroundFace;
 struct CollisionNode;
 struct VisEntry;
 struct Mesh;
@@ -97,8 +97,8 @@ class GameObject : public AiObject {
   void MoveStep(int32_t ignoredId = 0);
   void WallStep(int32_t ignoredId = 0);
   void GroundFollowStep();
-  void CollisionResponse(const GroundPolygon* polygon);
-  void Bounce(const GroundPolygon* polygon, float restitution);
+  void CollisionResponse(const GroundFace* polygon);
+  void Bounce(const GroundFace* polygon, float restitution);
   void Wander();
   // The standard ground test: ground (or a support volume's top) that the object stands on or
   // reaches this step. Writes groundTestFound and groundTestHeight.
@@ -149,7 +149,7 @@ class GameObject : public AiObject {
 
   intptr_t ReportInRange(ObjectHandle asker, const Vec3i& point, int32_t range,
                          int64_t squaredLimit, int32_t skipId, int32_t kindMask);
-  void AddGroundPolygon(const GroundPolygon* polygon);
+  void AddGroundPolygon(const GroundFace* polygon);
   // The explosion of the object's kind (the sub-kind for shots and modules) at its position.
   void Explode();
   // Which of the object's points lies within 100 of a plane (normal, distance term): 3 the
@@ -217,7 +217,7 @@ class GameObject : public AiObject {
   const char* name = "";
   int32_t contactCount = 0;
   uint8_t contactsFlag = 0;
-  const GroundPolygon* contacts[kMaxGroundContacts] = {};
+  const GroundFace* contacts[kMaxGroundContacts] = {};
   int32_t searchFlags = 0;
   int32_t turnRate = 0;
   int32_t acceleration = 0;
@@ -249,6 +249,12 @@ class GameObject : public AiObject {
   Vec3i modelMin;
   Vec3i modelMax;
   bool hasCollisionModel = false;
+  // Heights above the position from which the object looks and at which others aim at it,
+  // for the line-of-sight rays of the threat watchers.
+  int32_t eyeOffset = 0;
+  int32_t aimOffset = 0;
+  // A count the object keeps (a mine's arming count, which the threat watchers read).
+  int32_t counter = 0;
 
  private:
   // The steered object's ground probes: kept inside the object so that (re)use never

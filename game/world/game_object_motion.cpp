@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_contact.h"
+#include "game/ai/ground_grid.h"
+#include "game/ai/ground_queries.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
@@ -33,7 +35,7 @@ constexpr int32_t kSoftBounceStop = 240;
 constexpr int32_t kMinGroundReach = 16;
 
 // A support volume's top, as the swept test meets it: a level floor facing up (negative y).
-const GroundPolygon kVolumeTop{0.0f, -1.0f, 0.0f, 0};
+const GroundFace kVolumeTop{0.0f, -1.0f, 0.0f, 0};
 
 bool IsWalker(int32_t kind) { return kind == E_QUARNPOD; }
 
@@ -85,15 +87,11 @@ void GameObject::MoveStep(int32_t ignoredId) {
     if (careenTimer > 0) --careenTimer;
   } else {
     if (!(motionFlags & MF_NO_SWEEP)) {
-      GroundTrace trace;
-      trace.SetSegment(previousPosition, position);
       Vec3i hit;
-      int result;
-      while ((result = trace.Step(&hit)) == 0) {
-      }
-      if (result == 1) {
+      const GroundFace* face = nullptr;
+      if (Ground().TraceSegment(previousPosition, position, &hit, &face)) {
         position = hit;
-        CollisionResponse(trace.hitPolygon);
+        CollisionResponse(face);
       } else if (CollidesWithAny(*this, ignoredId)) {
         // A support volume in the way: the object stays where it was and meets its top.
         position = previousPosition;
@@ -105,7 +103,7 @@ void GameObject::MoveStep(int32_t ignoredId) {
   if (!moving) OnStopped();
 }
 
-void GameObject::CollisionResponse(const GroundPolygon* polygon) {
+void GameObject::CollisionResponse(const GroundFace* polygon) {
   lastCollision = polygon ? polygon->record : 0;
   if (!(motionFlags & (MF_BOUNCE_SOFT | MF_BOUNCE | MF_BOUNCE_HARD))) {
     moving = 0;
@@ -118,7 +116,7 @@ void GameObject::CollisionResponse(const GroundPolygon* polygon) {
   if ((motionFlags & MF_BOUNCE_SOFT) && std::abs(velocity.y) < kSoftBounceStop) moving = 0;
 }
 
-void GameObject::Bounce(const GroundPolygon* polygon, float restitution) {
+void GameObject::Bounce(const GroundFace* polygon, float restitution) {
   GroundReflectVelocity(polygon, velocity, restitution);
   bounced = 1;
 }
@@ -131,7 +129,7 @@ void GameObject::WallStep(int32_t ignoredId) {
   contactsFlag = 0;
   bool groundFound = false;
   int32_t ground = 0;
-  GroundCollideEntity(*this, &groundFound, &ground);
+  Ground().CollideEntity(*this, &groundFound, &ground);
   if (!(motionFlags & MF_SUSPEND) && CollidesWithAny(*this, ignoredId)) {
     // Another object's volume stops the object like a wall without a face to slide along.
     position = previousPosition;
@@ -215,7 +213,7 @@ void GameObject::WallStep(int32_t ignoredId) {
         contactsFlag = 0;
         bool unusedGround = false;
         int32_t unusedHeight = 0;
-        GroundCollideEntity(*this, &unusedGround, &unusedHeight);
+        Ground().CollideEntity(*this, &unusedGround, &unusedHeight);
         if (contactCount == 0) {
           free = true;
           break;
@@ -340,7 +338,7 @@ void GameObject::OnSupportHit(GameObject& other, bool isSupport) {
   contactCount = 0;
   bool groundFound = false;
   int32_t ground = 0;
-  GroundCollideEntity(*this, &groundFound, &ground);
+  Ground().CollideEntity(*this, &groundFound, &ground);
   if (contactCount > 0) {
     position = previousPosition;
   } else if (std::abs(position.y - groundHeight) <= kPlatformReach) {

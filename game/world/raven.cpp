@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_queries.h"
 #include "game/ai/motion_seam.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"

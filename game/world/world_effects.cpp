@@ -1,6 +1,6 @@
 #include "game/world/world_effects.h"
 
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_queries.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
 #include "game/math/vis_entry.h"

@@ -7,7 +7,7 @@
 #include "ai_test_support.h"
 #include "game/ai/awareness.h"
 #include "game/ai/search_flags.h"
-#include "game/ai/threat_seam.h"
+#include "game/ai/threat.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
 #include "game/world/game_object.h"

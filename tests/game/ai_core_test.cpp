@@ -11,7 +11,7 @@
 #include "game/ai/fire_control_seam.h"
 #include "game/ai/motion_seam.h"
 #include "game/ai/search_flags.h"
-#include "game/ai/threat_seam.h"
+#include "game/ai/threat.h"
 #include "game/ai/weapon_use_seam.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
@@ -102,8 +102,8 @@ TEST_F(AiCore, PartsByKind) {
     if (core->awareness()) {
       EXPECT_EQ(core->awareness()->searchFlags(), c.awareFlags);
       EXPECT_EQ(core->awareness()->capacity(), c.contacts);
-      EXPECT_EQ(core->awareness()->threat()->rangeParameter(), c.kind == E_QUARNPOD ? 10 : 15);
-      EXPECT_EQ(core->awareness()->threat()->secondParameter(),
+      EXPECT_EQ(core->awareness()->threat()->period(), c.kind == E_QUARNPOD ? 10 : 15);
+      EXPECT_EQ(core->awareness()->threat()->range(),
                 c.kind == E_QUARNPOD ? 64000 : 60000);
     }
     ASSERT_EQ(core->primary() != nullptr, c.primaryWeapon != 0);

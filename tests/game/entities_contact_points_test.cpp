@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
@@ -125,6 +126,37 @@ TEST_F(ContactPointsTest, KeepsTheHighestGroundAndCachesThePitch) {
   EXPECT_FALSE(p.GroundPoint(Vec3i{}, &ground));
   EXPECT_EQ(p.GroundPitch(0), pitch) << "without a height the cached pitch stays";
   EXPECT_TRUE(p.Place(0, 0)) << "the reset forgets the last placement";
+}
+
+TEST_F(ContactPointsTest, RefreshComesEveryReloadAndForgetsTheHeights) {
+  struct Case {
+    bool enabled;
+    int32_t points;
+    std::vector<bool> due;  // the answers of successive calls
+    float secondHeight;     // after the first refresh
+  };
+  const Case cases[] = {
+      {false, 4, {false, false, false, false}, -5},
+      {true, 1, {false, false, true, false, false, true}, -5},
+      {true, 4, {false, false, true, false, false, true}, kNoContactHeight},
+  };
+  for (const Case& c : cases) {
+    ContactPoints p;
+    p.refreshEnabled = c.enabled;
+    p.refreshCount = 3;
+    p.refreshReload = 3;
+    p.pointCount = c.points;
+    for (float& h : p.height) h = -5;
+    bool first = true;
+    for (size_t i = 0; i < c.due.size(); ++i) {
+      EXPECT_EQ(p.RefreshDue(), c.due[i]) << "call " << i;
+      if (c.due[i] && first) {
+        EXPECT_EQ(p.height[0], kNoContactHeight);
+        EXPECT_EQ(p.height[1], c.secondHeight);
+        first = false;
+      }
+    }
+  }
 }
 
 using ContactPlaneTest = WorldTest;

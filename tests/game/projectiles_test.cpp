@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/ai/raytrace.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/vis_entry.h"
@@ -191,7 +192,7 @@ TEST_F(ProjectileTest, LineOfSightAnswersSetTheValidationAndLifetime) {
   for (const Case& c : cases) {
     Projectile* p = Launch(E_MASS, Vec3i{0, -1000, 0}, 0, 0, c.speed, 400);
     EXPECT_EQ(p->validation, kAwaitingSight) << "a straight shot waits for its answer";
-    SendToObject(p->handle, MSG_RAYHIT, c.distance, 0);
+    SendToObject(p->handle, MSG_RAYHIT, kNoRequester, 0, c.distance, 0, 0);  // the ray service's order
     EXPECT_EQ(p->validation, kSightHit);
     EXPECT_EQ(p->lifetime, c.lifetime) << "speed " << c.speed;
     p->Remove();

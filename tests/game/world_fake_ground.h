@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "game/ai/ground_seam.h"
+#include "game/ai/ground_queries.h"
 #include "game/world/game_object.h"
 
 class FakeGround final : public GroundQueries {
  public:
   struct Wall {
     float px, pz;        // a point on the wall
-    GroundPolygon face;  // unit normal pointing to the free side
+    GroundFace face;  // unit normal pointing to the free side
   };
 
   // Objects closer than this to a wall touch it.
@@ -19,7 +19,7 @@ class FakeGround final : public GroundQueries {
 
   FakeGround(float y0, float sx, float sz) : y0_(y0), sx_(sx), sz_(sz) {
     const float len = std::sqrt(sx * sx + 1.0f + sz * sz);
-    floor_ = GroundPolygon{sx / len, -1.0f / len, sz / len, 0x00070001};
+    floor_ = GroundFace{sx / len, -1.0f / len, sz / len, 0x00070001};
     previous_ = SetGroundQueries(this);
   }
   ~FakeGround() override { SetGroundQueries(previous_); }
@@ -27,7 +27,7 @@ class FakeGround final : public GroundQueries {
   // A wall through (px, pz) whose free side lies along the horizontal normal (nx, nz).
   void AddWall(float px, float pz, float nx, float nz) {
     const float len = std::sqrt(nx * nx + nz * nz);
-    walls_.push_back(Wall{px, pz, GroundPolygon{nx / len, 0.0f, nz / len, 0x00090002}});
+    walls_.push_back(Wall{px, pz, GroundFace{nx / len, 0.0f, nz / len, 0x00090002}});
   }
 
   int32_t FloorAt(int32_t x, int32_t z) const {
@@ -48,9 +48,9 @@ class FakeGround final : public GroundQueries {
   }
 
   bool TraceSegment(const Vec3i& from, const Vec3i& to, Vec3i* hit,
-                    const GroundPolygon** polygon) const override {
+                    const GroundFace** polygon) const override {
     float bestT = 2.0f;
-    const GroundPolygon* best = nullptr;
+    const GroundFace* best = nullptr;
     // Floor: below-ness f = y - floor(x, z) turns from negative to zero or positive.
     const float f0 = static_cast<float>(from.y) - Floor(from);
     const float f1 = static_cast<float>(to.y) - Floor(to);
@@ -98,7 +98,7 @@ class FakeGround final : public GroundQueries {
   }
 
   float y0_, sx_, sz_;
-  GroundPolygon floor_;
+  GroundFace floor_;
   std::vector<Wall> walls_;
   const GroundQueries* previous_ = nullptr;
 };
