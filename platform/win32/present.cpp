@@ -50,10 +50,6 @@ bool SaveFrameWanted(int frame, std::string* file) {
 void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
   auto* sdl = static_cast<SDL_Window*>(PresentationWindow(window));
   if (!sdl) return;
-  // The window system's own frame buffer: letting SDL choose would have it try an OpenGL
-  // context of the window system on this thread, which fails while the program's own OpenGL
-  // context is current (platform/opengl).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* target = SDL_GetWindowSurface(sdl);
   if (!target) return;
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -370,7 +370,9 @@ bool StartVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Frames are shown through the window system's own image of the window, not a 3D renderer
   // made on it: making that renderer would replace the window by a new one at the first frame,
-  // and the clicks and keys a user gives the first one would be lost.
+  // and the clicks and keys a user gives the first one would be lost; and that renderer's
+  // context of the window system would clash with the program's own OpenGL context
+  // (platform/opengl) while that one is current.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   std::fprintf(stderr, "The display could not be opened: %s\n", SDL_GetError());
