@@ -79,21 +79,19 @@ int64_t WrapTexel(int64_t i, int n) {
 // wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
 #if defined(__SSE2__)
 uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  // Every product and sum stays below 65536: channel * weight + the other's <= 255 * 256 + 128.
+  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
+  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
+  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
   const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
+  };
   const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
   const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i across = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
-                                  _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
-                    half),
-      8);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  const __m128i down = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(short(256 - wy))),
-                                  _mm_mullo_epi16(_mm_srli_si128(across, 8), _mm_set1_epi16(short(wy)))),
-                    half),
-      8);
+  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
+  const __m128i down = mix(across, _mm_srli_si128(across, 8), wy);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
 }
 #else
