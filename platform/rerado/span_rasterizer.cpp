@@ -79,21 +79,19 @@ int64_t WrapTexel(int64_t i, int n) {
 // wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
 #if defined(__SSE2__)
 uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  // Every product and sum stays below 65536: channel * weight + the other's <= 255 * 256 + 128.
+  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
+  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
+  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
   const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
+  };
   const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
   const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i across = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
-                                  _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
-                    half),
-      8);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  const __m128i down = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(short(256 - wy))),
-                                  _mm_mullo_epi16(_mm_srli_si128(across, 8), _mm_set1_epi16(short(wy)))),
-                    half),
-      8);
+  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
+  const __m128i down = mix(across, _mm_srli_si128(across, 8), wy);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
 }
 #else
@@ -165,6 +163,14 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
   uint32_t ca = acc.c[0], cr = acc.c[1], cg = acc.c[2], cb = acc.c[3], sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = format.mask[0] != 0;
+  // Alpha reaches the pixel only through an alpha field or a blend; without either it is not made.
+  const bool alphaUsed = alphaBits || blend != kBlendOff;
+  // Read once: the context's fields would otherwise be loaded again for every pixel.
+  [[maybe_unused]] const uint32_t* const texels = x.texels;
+  [[maybe_unused]] const uint32_t widthMask = x.texWidthMask, heightMask = x.texHeightMask;
+  [[maybe_unused]] const int widthShift = x.texWidthShift;
+  const bool texAlpha = x.texAlpha;
+  const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
   auto shade = [&](int i) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
@@ -173,14 +179,14 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    int al = Loaded(ca), r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
+    int al = alphaUsed ? Loaded(ca) : 0, r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
     if constexpr (T != kNoTexture) {
       const int64_t tu = int64_t(u), tv = int64_t(v);
       uint32_t texel;
       if constexpr (T == kNearest || T == kNearestAnySize) {
         const size_t at = texelIndex(tu >> 16, tv >> 16);
         if (key && x.keyed[at]) return false;
-        texel = x.texels[at];
+        texel = texels[at];
       } else {
         if (key && x.keyed[texelIndex(tu >> 16, tv >> 16)]) return false;
         // Weights from the centres of the four texels around the sample point.
@@ -189,17 +195,16 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
         size_t at00, at10, at01, at11;
         if constexpr (T == kBilinear) {  // rows and columns wrapped once each
-          const size_t c0 = size_t(x0 & x.texWidthMask), c1 = size_t((x0 + 1) & x.texWidthMask);
-          const size_t r0 = size_t(y0 & x.texHeightMask) << x.texWidthShift,
-                       r1 = size_t((y0 + 1) & x.texHeightMask) << x.texWidthShift;
+          const size_t c0 = size_t(x0 & widthMask), c1 = size_t((x0 + 1) & widthMask);
+          const size_t r0 = size_t(y0 & heightMask) << widthShift, r1 = size_t((y0 + 1) & heightMask) << widthShift;
           at00 = r0 | c0, at10 = r0 | c1, at01 = r1 | c0, at11 = r1 | c1;
         } else {
           at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
           at11 = texelIndex(x0 + 1, y0 + 1);
         }
-        texel = BilinearTexel(x.texels[at00], x.texels[at10], x.texels[at01], x.texels[at11], wx, wy);
+        texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
-      const int ta = x.texAlpha ? int(texel >> 24) : 255;
+      const int ta = texAlpha ? int(texel >> 24) : 255;
       const int tr = int(texel >> 16) & 255, tg = int(texel >> 8) & 255, tb = int(texel) & 255;
       switch (map) {
         case D3DTBLEND_DECAL:
@@ -226,7 +231,7 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         case D3DTBLEND_MODULATE:
         default:
           r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
-          if (x.texAlpha) al = ta << 8;
+          if (texAlpha && alphaUsed) al = ta << 8;
           break;
       }
     }
@@ -236,9 +241,9 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
       r = std::min(r, kOne8), g = std::min(g, kOne8), b = std::min(b, kOne8);
     if (fog) {
       const int f = std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits);
-      r = x.fogColour[0] + (((r - x.fogColour[0]) * f) >> kFogBits);
-      g = x.fogColour[1] + (((g - x.fogColour[1]) * f) >> kFogBits);
-      b = x.fogColour[2] + (((b - x.fogColour[2]) * f) >> kFogBits);
+      r = fogR + (((r - fogR) * f) >> kFogBits);
+      g = fogG + (((g - fogG) * f) >> kFogBits);
+      b = fogB + (((b - fogB) * f) >> kFogBits);
     }
     if (blend != kBlendOff) {
       const uint32_t raw = out[i];
