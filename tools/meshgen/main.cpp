@@ -82,11 +82,14 @@ bool MakeGlows(const std::string& name, int blocks, float size, float scale) {
   int n = 0;
   for (int i = 0; i <= blocks; ++i) {
     for (int j = 0; j <= blocks; ++j) {
-      // Lamps 600 above the street; warm white, every third one orange.
-      const float x = (float(i) * size - half) * scale, z = (float(j) * size - half) * scale;
+      // Lamps 600 above the street at a corner of each crossing, by the pavement: a lamp over
+      // the middle of the road would be passed at arm's length by every walker in the street,
+      // its glow then filling the view. Warm white, every third one orange.
+      const float corner = size * 0.1f;  // the road is a quarter of a block wide
+      const float x = (float(i) * size - half + corner) * scale, z = (float(j) * size - half + corner) * scale;
       const bool orange = (i + j) % 3 == 0;
       std::snprintf(line, sizeof line, "GLOWBULB%02d\n(%f,%f,%f)\n[%f,%f,%f]\n%f\n", n++, double(x),
-                    -600.0 * scale, double(z), 256.0, orange ? 160.0 : 230.0, orange ? 40.0 : 180.0, 4.0);
+                    -600.0 * scale, double(z), 256.0, orange ? 160.0 : 230.0, orange ? 40.0 : 180.0, 2.0);
       t << line;
     }
   }
