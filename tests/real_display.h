@@ -214,6 +214,19 @@ class RealDisplay {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     Tool("keyup " + key);
   }
+  // Pixels of the two pictures that differ by more than a few per cent of their range (-1 when
+  // they cannot be compared).
+  long DifferentPixels(const std::string& a, const std::string& b) const {
+    const std::string out = Shell("compare -metric AE -fuzz 8% '" + a + "' '" + b + "' null: 2>&1");
+    char* end = nullptr;
+    const double n = std::strtod(out.c_str(), &end);
+    return end == out.c_str() ? -1 : long(n);
+  }
+  // The window's content as a PNG file.
+  bool WindowShot(const WindowPlace& w, const std::string& path) const {
+    Shell("import -window " + w.id + " '" + path + "' 2>/dev/null");
+    return std::filesystem::exists(path);
+  }
   // The whole screen as a PNG file.
   bool Screenshot(const std::string& path) const {
     Shell("import -window root '" + path + "' 2>/dev/null");

@@ -1,6 +1,9 @@
 // The hit flash, the attacker memory, the speed controller, flight plans and lightning arcs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
@@ -9,6 +12,8 @@
 #include "game/pods/timed_motion.h"
 #include "obj3d/weapon_effect.h"
 #include "tests/game/world_test_support.h"
+#include "config_test_support.h"
+#include "test_support.h"
 
 namespace {
 
@@ -142,6 +147,49 @@ TEST_F(SpeedControllerTest, TurnSteps) {
   EXPECT_EQ(object.speed, 150);
   object.statusFlags = 1;  // crouched: the limits halve
   EXPECT_EQ(sc.MaxSpeed(), 100);
+}
+
+// The demo's values file gives every walker model and the hovertank the rates to move and turn
+// (the game's defaults are all 0: a walker whose file lacks them never turns or walks).
+TEST_F(SpeedControllerTest, TheDemoValuesLetEveryModelMoveAndTurn) {
+  const char* source = std::getenv("QUARN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr) << "QUARN_SOURCE_DIR is not set";
+  const std::string values = testsupport::ReadFile(std::string(source) + "/content/VALUES.CFG");
+  ASSERT_FALSE(values.empty());
+  testsupport::TempDir dir(true);
+  testsupport::WriteFile("VALUES.CFG", values);
+  configtest::LogCurrentDirectory();  // files are found through the logged directories
+  ASSERT_TRUE(LoadGameValues(false));
+  Values.god = 0;
+  const struct {
+    int32_t kind, subKind;
+    const char* model;
+  } models[] = {{E_QUARNPOD, E_POD_MK1, "MKI"},
+                {E_QUARNPOD, E_POD_MK2, "MKII"},
+                {E_QUARNPOD, E_POD_MK3, "MKIII"},
+                {E_QUARNPOD, E_POD_MK4, "MKIV"},
+                {E_HTANK, 0, "HTANK"}};
+  for (const auto& m : models) {
+    const SpeedRates r = SpeedRatesFor(m.kind, m.subKind);
+    EXPECT_GT(r.maxSpeed, 0) << m.model;
+    EXPECT_GT(r.maxRevSpeed, 0) << m.model;
+    EXPECT_GT(r.accelFwd, 0) << m.model;
+    EXPECT_GT(r.accelRev, 0) << m.model;
+    EXPECT_GT(r.brakeRate, 0) << m.model;
+    EXPECT_GT(r.maxTurnRate, 0) << m.model;
+    EXPECT_GT(r.massFactor, 0) << m.model;
+    // Full turn asked for a second of ticks on the ground: the heading moves.
+    GameObject walker;
+    walker.kind = m.kind;
+    walker.subKind = m.subKind;
+    walker.onGround = 1;
+    SpeedController controller;
+    controller.Init(&walker);
+    controller.SetTurnSpeed(-controller.TurnRate());
+    for (int tick = 0; tick < 120; ++tick) controller.Tick();
+    EXPECT_NE(walker.heading, 0) << m.model;
+  }
+  FreeGameValues();
 }
 
 TEST_F(SpeedControllerTest, MassFactorIsBounded) {

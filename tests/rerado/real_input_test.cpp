@@ -1,10 +1,10 @@
 // The mission program with a real keyboard: the installed program in a copy of the game
-// directory on a real X server, windowed and full screen; the user turns with the arrow keys a
-// while, then xdotool types Shift-Q, which ends the mission with its result written. (The view
-// of the demo mission moves by itself, so a screenshot cannot tell the arrows' turn apart; the
-// input devices' tests hold what the arrows read.)
+// directory on a real X server, windowed and full screen; once the walker stands in the street,
+// the user turns it with the Left arrow key (the view changes far more than while standing),
+// then xdotool types Shift-Q, which ends the mission with its result written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -38,15 +38,33 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
                            std::string("quarn2.fun script default") + (windowed ? " window" : ""));
   const testsupport::WindowPlace first = display.Window("Halvenmarch 2");
   ASSERT_FALSE(first.id.empty()) << "no window came\n" << run.Errors();
-  // A person looks at the mission a moment before typing.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The walker is dropped into the city: the view, still while the mission loads, moves while
+  // it falls; wait until it stands (two looks a second apart nearly alike after the fall), then
+  // hold Left.
   const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
-  // The window that came first is the mission's: one made anew at the first frame would have
-  // lost what was typed into the first.
-  EXPECT_EQ(window.id, first.id);
+  EXPECT_EQ(window.id, first.id) << "the window was made anew: what was typed into the first was lost";
   ASSERT_TRUE(display.Focus(window)) << run.Errors();
-  display.Hold("Left", 500);
-  display.Hold("Right", 500);
+  const fs::path before = dir_.path() / "before.png", after = dir_.path() / "after.png";
+  const long area = long(window.width) * window.height;
+  long still = -1;
+  bool fell = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  ASSERT_TRUE(display.WindowShot(window, before.string()));
+  do {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(display.WindowShot(window, after.string())) << run.Errors();
+    still = display.DifferentPixels(before.string(), after.string());
+    fell = fell || still > area / 10;
+    fs::rename(after, before);
+  } while ((!fell || still < 0 || still > area / 10) && std::chrono::steady_clock::now() < end);
+  ASSERT_TRUE(fell && still >= 0 && still <= area / 10) << "the view never came to rest after the drop";
+  display.Hold("Left", 2000);
+  ASSERT_TRUE(display.WindowShot(window, after.string()));
+  const long turned = display.DifferentPixels(before.string(), after.string());
+  // Standing, a second changes a few per cent of the pixels at most (rain, shots far off); the
+  // turn changes a large part of the view.
+  EXPECT_GT(turned, std::max(8 * still, area / 8))
+      << "the Left arrow did not turn the view (" << still << " pixels change standing)";
   display.Key("shift+q");
   EXPECT_EQ(run.Wait(120), 0) << run.Errors();
   const std::string result = testsupport::ReadFile(dir_.file("GamesOut.cfg"));
