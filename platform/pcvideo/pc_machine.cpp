@@ -44,12 +44,14 @@ void PCMachine::Reset(const VBEConfig& config) {
   bytesPerLine = 0;
   crtcBlock.clear();
   failNextCall = realSegFailures = callCount = 0;
+  safeMode = 1;
   nextRealSeg_ = 0x2000;
   selectors_.clear();
   CreateSelector(0x400, 0xFF);  // selector 8: the BIOS data area
   windowBank_ = 0;
   displayStart_ = 0;
   conventional_[0x449] = 3;  // BIOS data: current video mode
+  LoadWindow();
   WriteBIOSBlocks();
 }
 
@@ -104,19 +106,27 @@ const VBEModeConfig* PCMachine::FindMode(int number) const {
   return nullptr;
 }
 
+// Writes back the bytes written through the window since it was loaded; bytes changed in video
+// memory directly (tests fill it that way) are kept.
 void PCMachine::FlushWindow() {
   const size_t at = size_t(windowBank_) * config_.windowGranularityKB * 1024;
   if (at >= vram_.size()) return;
   const size_t n = std::min<size_t>(kWindowSize, vram_.size() - at);
-  std::memcpy(vram_.data() + at, conventional_.data() + kBankedWindow, n);
+  const uint8_t* window = conventional_.data() + kBankedWindow;
+  for (size_t i = 0; i < n; ++i) {
+    if (window[i] != windowShadow_[i]) {
+      vram_[at + i] = window[i];
+      windowShadow_[i] = window[i];
+    }
+  }
 }
 
 void PCMachine::LoadWindow() {
   const size_t at = size_t(windowBank_) * config_.windowGranularityKB * 1024;
-  std::memset(conventional_.data() + kBankedWindow, 0, kWindowSize);
-  if (at >= vram_.size()) return;
-  const size_t n = std::min<size_t>(kWindowSize, vram_.size() - at);
-  std::memcpy(conventional_.data() + kBankedWindow, vram_.data() + at, n);
+  uint8_t* window = conventional_.data() + kBankedWindow;
+  std::memset(window, 0, kWindowSize);
+  if (at < vram_.size()) std::memcpy(window, vram_.data() + at, std::min<size_t>(kWindowSize, vram_.size() - at));
+  std::memcpy(windowShadow_.data(), window, kWindowSize);
 }
 
 std::vector<uint8_t>& PCMachine::VideoMemory() {
@@ -253,6 +263,7 @@ bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
       mode = int(r.bx & 0x1FF);
       bytesPerLine = m->bytesPerLine;
       bank[0] = bank[1] = 0;
+      FlushWindow();
       windowBank_ = 0;
       displayX = displayY = 0;
       if (!(r.bx & 0x8000)) std::fill(vram_.begin(), vram_.end(), 0);
@@ -375,6 +386,7 @@ void MachineSetBankAB(int bank) {
   Machine().SetBank(1, bank);
 }
 void MachineSetCRTStart(int x, int y, int wait) { Machine().SetCRTStart(x, y, wait); }
+int MachineIsSafeMode() { return Machine().safeMode; }
 
 template <class F>
 void Add(WinReradoModule& m, const char* name, F f) {
@@ -399,6 +411,7 @@ void AddMachineEntries(WinReradoModule& m) {
   Add(m, "_PM_setBankA", &MachineSetBankA);
   Add(m, "_PM_setBankAB", &MachineSetBankAB);
   Add(m, "_PM_setCRTStart", &MachineSetCRTStart);
+  Add(m, "_WD_isSafeMode", &MachineIsSafeMode);
 }
 
 }  // namespace pcvideo

@@ -74,6 +74,7 @@ class PCMachine {
   int failNextCall = 0;  // > 0: that many next VBE calls answer failure (tests)
   int realSegFailures = 0;  // > 0: that many next real-memory allocations fail
   int callCount = 0;
+  int safeMode = 1;  // what _WD_isSafeMode answers
 
  private:
   bool VBECall(PMRegisters& r, PMSegments& s);
@@ -88,6 +89,7 @@ class PCMachine {
   uint32_t nextRealSeg_ = 0x2000;
   std::vector<std::pair<uint32_t, uint32_t>> selectors_;  // base, limit
   uint32_t windowBank_ = 0;  // bank held in the window
+  std::vector<uint8_t> windowShadow_ = std::vector<uint8_t>(kWindowSize);  // the window as loaded
   uint32_t tableOffset_ = 0, tableSize_ = 0;
   uint32_t displayStart_ = 0;
 };
