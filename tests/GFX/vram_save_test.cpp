@@ -44,7 +44,8 @@ class VideoMemorySave : public ::testing::Test {
     VBE_resetForTests();
     ASSERT_EQ(GFX_loadWinRerado(), 1);
     VBE_init();
-    dir_ = fs::current_path() / "vram_temp";
+    // Cases run in parallel from the same directory: each has its own.
+    dir_ = fs::current_path() / (std::string("vram_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     setenv("TEMP", dir_.c_str(), 1);
