@@ -75,7 +75,8 @@ bool Call(PM_regs* regs) {
 const uint8_t* RealPointer(const uint8_t* field) {
   const uint32_t off = Get16(field), seg = Get16(field + 2);
   if (off == 0 && seg == 0) return nullptr;
-  return static_cast<const uint8_t*>(PM_mapPhysicalAddr(seg * 16 + off, 0xFF));
+  // Room for the longest string or mode list copied from it.
+  return static_cast<const uint8_t*>(PM_mapPhysicalAddr(seg * 16 + off, 0x1FF));
 }
 
 // Copies a NUL-ended string of at most the room left into the string area.
