@@ -39,6 +39,7 @@ using PM_sregs = pcvideo::PMSegments;
   X(PM_availableMemory, "_PM_availableMemory", void, (uint32_t * physical, uint32_t * total),      \
     (physical, total))                                                                            \
   X(WD_int386, "_WD_int386", int, (int intno, PM_regs * in, PM_regs * out), (intno, in, out))      \
+  X(WD_isSafeMode, "_WD_isSafeMode", int, (), ())                                                 \
   X(VF_available, "_VF_available", int, (), ())                                                   \
   X(VF_init, "_VF_init", void*, (uint32_t windowBase, int bankSize, int stubLength, void* bankStub), \
     (windowBase, bankSize, stubLength, bankStub))                                                 \

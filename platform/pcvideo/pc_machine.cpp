@@ -1,0 +1,417 @@
+#include "platform/pcvideo/pc_machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pcvideo {
+
+namespace {
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+// The protected-mode routines of the table: load AX with the function, issue the BIOS call, return.
+const uint8_t kSetWindowCode[] = {0x66, 0xB8, 0x05, 0x4F, 0xCD, 0x10, 0xC3};
+const uint8_t kDisplayStartCode[] = {0x66, 0xB8, 0x07, 0x4F, 0xCD, 0x10, 0xC3};
+const uint8_t kPaletteCode[] = {0x66, 0xB8, 0x09, 0x4F, 0xCD, 0x10, 0xC3};
+// Offsets of the BIOS's own data within its segment.
+constexpr uint32_t kStringsOffset = 0x0000;
+constexpr uint32_t kModeListOffset = 0x0400;
+constexpr uint32_t kTableOffset = 0x0800;
+
+}  // namespace
+
+PCMachine& Machine() {
+  static PCMachine machine;
+  return machine;
+}
+
+void PCMachine::Reset(const VBEConfig& config) {
+  config_ = config;
+  std::fill(conventional_.begin(), conventional_.end(), 0);
+  vram_.assign(size_t(config.totalMemory64K) * 65536, 0);
+  mode = 3;
+  bank[0] = bank[1] = 0;
+  displayX = displayY = displayWaits = 0;
+  dacWidth = 6;
+  palette.fill(0);
+  bytesPerLine = 0;
+  crtcBlock.clear();
+  failNextCall = realSegFailures = callCount = 0;
+  safeMode = 1;
+  nextRealSeg_ = 0x2000;
+  selectors_.clear();
+  CreateSelector(0x400, 0xFF);  // selector 8: the BIOS data area
+  windowBank_ = 0;
+  displayStart_ = 0;
+  conventional_[0x449] = 3;  // BIOS data: current video mode
+  LoadWindow();
+  WriteBIOSBlocks();
+}
+
+void PCMachine::WriteBIOSBlocks() {
+  uint8_t* base = conventional_.data() + uint32_t(kBIOSDataSegment) * 16;
+  uint32_t at = kStringsOffset;
+  for (const std::string* s : {&config_.oemString, &config_.vendorName, &config_.productName, &config_.productRevision}) {
+    std::memcpy(base + at, s->c_str(), s->size() + 1);
+    at += 0x100;
+  }
+  uint8_t* list = base + kModeListOffset;
+  for (const VBEModeConfig& m : config_.modes) {
+    Put16(list, m.number);
+    list += 2;
+  }
+  Put16(list, 0xFFFF);
+
+  uint8_t* table = base + kTableOffset;
+  uint32_t at2 = 16;
+  const uint32_t setWindow = at2;
+  std::memcpy(table + at2, kSetWindowCode, sizeof kSetWindowCode);
+  at2 += sizeof kSetWindowCode;
+  const uint32_t displayStart = at2;
+  std::memcpy(table + at2, kDisplayStartCode, sizeof kDisplayStartCode);
+  at2 += sizeof kDisplayStartCode;
+  const uint32_t paletteAt = at2;
+  std::memcpy(table + at2, kPaletteCode, sizeof kPaletteCode);
+  at2 += sizeof kPaletteCode;
+  const uint32_t ports = at2;
+  Put16(table + at2, 0x3DE);
+  Put16(table + at2 + 2, 0x3DF);
+  Put16(table + at2 + 4, 0xFFFF);
+  at2 += 6;
+  if (config_.tableMemoryArea) {
+    Put32(table + at2, 0xE8000000);
+    Put16(table + at2 + 4, 4);
+    at2 += 6;
+  }
+  Put16(table + at2, 0xFFFF);
+  at2 += 2;
+  Put16(table, setWindow);
+  Put16(table + 2, displayStart);
+  Put16(table + 4, paletteAt);
+  Put16(table + 6, ports);
+  tableOffset_ = kTableOffset;
+  tableSize_ = at2;
+}
+
+const VBEModeConfig* PCMachine::FindMode(int number) const {
+  for (const VBEModeConfig& m : config_.modes)
+    if (m.number == (number & 0x1FF)) return &m;
+  return nullptr;
+}
+
+// Writes back the bytes written through the window since it was loaded; bytes changed in video
+// memory directly (tests fill it that way) are kept.
+void PCMachine::FlushWindow() {
+  const size_t at = size_t(windowBank_) * config_.windowGranularityKB * 1024;
+  if (at >= vram_.size()) return;
+  const size_t n = std::min<size_t>(kWindowSize, vram_.size() - at);
+  const uint8_t* window = conventional_.data() + kBankedWindow;
+  for (size_t i = 0; i < n; ++i) {
+    if (window[i] != windowShadow_[i]) {
+      vram_[at + i] = window[i];
+      windowShadow_[i] = window[i];
+    }
+  }
+}
+
+void PCMachine::LoadWindow() {
+  const size_t at = size_t(windowBank_) * config_.windowGranularityKB * 1024;
+  uint8_t* window = conventional_.data() + kBankedWindow;
+  std::memset(window, 0, kWindowSize);
+  if (at < vram_.size()) std::memcpy(window, vram_.data() + at, std::min<size_t>(kWindowSize, vram_.size() - at));
+  std::memcpy(windowShadow_.data(), window, kWindowSize);
+}
+
+std::vector<uint8_t>& PCMachine::VideoMemory() {
+  FlushWindow();
+  return vram_;
+}
+
+void PCMachine::SetBank(int window, int newBank) {
+  if (window < 0 || window > 1) return;
+  bank[window] = newBank;
+  // One window serves both reading and writing here: moving it writes the old bank back.
+  FlushWindow();
+  windowBank_ = uint32_t(newBank);
+  LoadWindow();
+}
+
+void PCMachine::SetCRTStart(int x, int y, int wait) {
+  displayX = x;
+  displayY = y;
+  if (wait) ++displayWaits;
+}
+
+void* PCMachine::AllocRealSeg(uint32_t size, uint32_t* sel, uint32_t* off, uint32_t* realSeg, uint32_t* realOff) {
+  if (realSegFailures > 0) {
+    --realSegFailures;
+    return nullptr;
+  }
+  const uint32_t paragraphs = (size + 15) / 16;
+  if (size == 0 || nextRealSeg_ + paragraphs > kBankedWindow / 16) return nullptr;
+  const uint32_t seg = nextRealSeg_;
+  nextRealSeg_ += paragraphs;
+  *sel = CreateSelector(0, 0xFFFFF);
+  *off = seg * 16;
+  *realSeg = seg;
+  *realOff = 0;
+  return conventional_.data() + seg * 16;
+}
+
+void PCMachine::FreeRealSeg(uint32_t, uint32_t) {}
+
+void* PCMachine::MapPhysicalAddr(uint32_t base, uint32_t limit) {
+  if (uint64_t(base) + limit < kConventionalSize) return conventional_.data() + base;
+  if (config_.linearBase && base >= config_.linearBase && uint64_t(base - config_.linearBase) + limit < vram_.size())
+    return vram_.data() + (base - config_.linearBase);
+  return nullptr;
+}
+
+uint32_t PCMachine::CreateSelector(uint32_t base, uint32_t limit) {
+  selectors_.push_back({base, limit});
+  return uint32_t(selectors_.size()) * 8;
+}
+
+uint8_t* PCMachine::SelectorAddress(uint32_t sel, uint32_t off, uint32_t size) {
+  const size_t index = sel / 8;
+  if (index == 0 || index > selectors_.size()) return nullptr;
+  const auto [base, limit] = selectors_[index - 1];
+  if (uint64_t(off) + size - 1 > limit) return nullptr;
+  return static_cast<uint8_t*>(MapPhysicalAddr(base + off, size - 1));
+}
+
+int PCMachine::Int86(int intno, PMRegisters* in, PMRegisters* out, PMSegments* sregs) {
+  PMRegisters r = *in;
+  PMSegments s = sregs ? *sregs : PMSegments{};
+  if (intno == 0x10) {
+    const uint32_t ah = (r.ax >> 8) & 0xFF;
+    if ((r.ax & 0xFF00) == 0x4F00) {
+      ++callCount;
+      const bool ok = failNextCall > 0 ? (--failNextCall, false) : VBECall(r, s);
+      if (!ok) r.ax = 0x014F;
+    } else if (ah == 0x00) {
+      mode = int(r.ax & 0x7F);
+      conventional_[0x449] = uint8_t(mode);
+    } else if (ah == 0x0F) {
+      r.ax = (80u << 8) | uint32_t(mode);
+      r.bx &= 0xFF;
+    }
+  }
+  *out = r;
+  if (sregs) *sregs = s;
+  return int(r.ax);
+}
+
+bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
+  if (config_.version == 0) return false;
+  const uint32_t function = r.ax & 0xFF;
+  const uint32_t bl = r.bx & 0xFF;
+  uint8_t* buffer = conventional_.data() + ((uint32_t(s.es) * 16 + (r.di & 0xFFFF)) % (kConventionalSize - 512));
+  const bool v3 = config_.version >= 0x300;
+  switch (function) {
+    case 0x00: {
+      std::memset(buffer, 0, 256);
+      std::memcpy(buffer, "VESA", 4);
+      Put16(buffer + 4, config_.version);
+      Put16(buffer + 6, kStringsOffset);
+      Put16(buffer + 8, kBIOSDataSegment);
+      Put16(buffer + 14, kModeListOffset);
+      Put16(buffer + 16, kBIOSDataSegment);
+      Put16(buffer + 18, config_.totalMemory64K);
+      if (config_.version >= 0x200) {
+        for (int i = 0; i < 3; ++i) {
+          Put16(buffer + 22 + 4 * i, kStringsOffset + 0x100 * uint32_t(i + 1));
+          Put16(buffer + 24 + 4 * i, kBIOSDataSegment);
+        }
+      }
+      break;
+    }
+    case 0x01: {
+      const VBEModeConfig* m = FindMode(int(r.cx));
+      if (!m || !m->answers) return false;
+      std::memset(buffer, 0, 256);
+      Put16(buffer + 0, m->attributes);
+      buffer[2] = 7;
+      Put16(buffer + 4, config_.windowGranularityKB);
+      Put16(buffer + 6, 64);
+      Put16(buffer + 8, 0xA000);
+      Put16(buffer + 16, m->bytesPerLine);
+      Put16(buffer + 18, m->width);
+      Put16(buffer + 20, m->height);
+      buffer[24] = 1;
+      buffer[25] = m->bitsPerPixel;
+      buffer[27] = m->memoryModel;
+      buffer[29] = 1;
+      const uint8_t channels[8] = {m->redSize, m->redPos, m->greenSize, m->greenPos,
+                                   m->blueSize, m->bluePos, m->rsvdSize, m->rsvdPos};
+      std::memcpy(buffer + 31, channels, 8);
+      Put32(buffer + 40, (m->attributes & 0x80) ? config_.linearBase : 0);
+      break;
+    }
+    case 0x02: {
+      if ((r.bx & 0x800) && !v3) return false;
+      const VBEModeConfig* m = FindMode(int(r.bx));
+      if (!m) return false;
+      if (r.bx & 0x800) crtcBlock.assign(buffer, buffer + 19);
+      mode = int(r.bx & 0x1FF);
+      bytesPerLine = m->bytesPerLine;
+      bank[0] = bank[1] = 0;
+      FlushWindow();
+      windowBank_ = 0;
+      displayX = displayY = 0;
+      if (!(r.bx & 0x8000)) std::fill(vram_.begin(), vram_.end(), 0);
+      LoadWindow();
+      break;
+    }
+    case 0x03:
+      r.bx = uint32_t(mode);
+      break;
+    case 0x05: {
+      const uint32_t bh = (r.bx >> 8) & 0xFF;
+      if (bl > 1) return false;
+      if (bh == 0)
+        SetBank(int(bl), int(r.dx & 0xFFFF));
+      else if (bh == 1)
+        r.dx = uint32_t(bank[bl]);
+      else
+        return false;
+      break;
+    }
+    case 0x06: {
+      const VBEModeConfig* m = FindMode(mode);
+      const int bytesPerPixel = m ? std::max(1, (m->bitsPerPixel + 7) / 8) : 1;
+      if (bl == 0) bytesPerLine = uint16_t((r.cx & 0xFFFF) * uint32_t(bytesPerPixel));
+      else if (bl == 2) bytesPerLine = uint16_t(r.cx & 0xFFFF);
+      else if (bl != 1 && bl != 3) return false;
+      const uint32_t bytes = bl == 3 ? uint32_t(std::min<size_t>(vram_.size() / (m ? m->height : 1), 0xFFFF))
+                                     : bytesPerLine;
+      r.bx = bytes;
+      r.cx = bytes / uint32_t(bytesPerPixel);
+      r.dx = bytes ? uint32_t(std::min<size_t>(vram_.size() / bytes, 0xFFFF)) : 0;
+      break;
+    }
+    case 0x07:
+      switch (bl) {
+        case 0x00:
+        case 0x80:
+          SetCRTStart(int(r.cx & 0xFFFF), int(r.dx & 0xFFFF), bl & 0x80);
+          break;
+        case 0x01:
+          r.cx = uint32_t(displayX);
+          r.dx = uint32_t(displayY);
+          break;
+        case 0x02:
+        case 0x82:
+        case 0x03:
+        case 0x83:
+        case 0x05:
+        case 0x06:
+          if (!v3) return false;
+          if (bl == 0x02 || bl == 0x82) displayStart_ = r.cx;
+          if (bl & 0x80) ++displayWaits;
+          break;
+        case 0x04:
+          if (!v3) return false;
+          r.cx = 1;
+          break;
+        default:
+          return false;
+      }
+      break;
+    case 0x08:
+      if (bl == 0) dacWidth = int((r.bx >> 8) & 0xFF) >= 8 ? 8 : 6;
+      else if (bl != 1) return false;
+      r.bx = uint32_t(dacWidth) << 8;
+      break;
+    case 0x09: {
+      if (bl != 0 && bl != 0x80) return false;
+      const uint32_t start = r.dx & 0xFFFF, count = r.cx & 0xFFFF;
+      if (start + count > 256) return false;
+      std::memcpy(palette.data() + start * 4, buffer, count * 4);
+      if (bl & 0x80) ++displayWaits;
+      break;
+    }
+    case 0x0A:
+      if (config_.version < 0x200 || !config_.protectedModeTable || bl != 0) return false;
+      s.es = kBIOSDataSegment;
+      r.di = tableOffset_;
+      r.cx = tableSize_;
+      break;
+    case 0x0B:
+      if (!v3 || bl != 0) return false;
+      r.cx = r.cx / 10000 * 10000;  // the closest clock the model's synthesiser makes
+      break;
+    default:
+      return false;
+  }
+  r.ax = 0x004F;
+  return true;
+}
+
+namespace {
+
+int MachineInt86(int intno, PMRegisters* in, PMRegisters* out) { return Machine().Int86(intno, in, out, nullptr); }
+int MachineInt86x(int intno, PMRegisters* in, PMRegisters* out, PMSegments* s) {
+  return Machine().Int86(intno, in, out, s);
+}
+void* MachineAllocRealSeg(uint32_t size, uint32_t* sel, uint32_t* off, uint32_t* realSeg, uint32_t* realOff) {
+  return Machine().AllocRealSeg(size, sel, off, realSeg, realOff);
+}
+void MachineFreeRealSeg(uint32_t sel, uint32_t off) { Machine().FreeRealSeg(sel, off); }
+void* MachineMapPhysical(uint32_t base, uint32_t limit) { return Machine().MapPhysicalAddr(base, limit); }
+uint32_t MachineCreateSelector(uint32_t base, uint32_t limit) { return Machine().CreateSelector(base, limit); }
+void MachineFreeSelector(uint32_t) {}
+uint8_t MachineGetByte(uint32_t sel, uint32_t off) {
+  uint8_t* p = Machine().SelectorAddress(sel, off, 1);
+  return p ? *p : 0;
+}
+uint16_t MachineGetWord(uint32_t sel, uint32_t off) {
+  uint8_t* p = Machine().SelectorAddress(sel, off, 2);
+  return p ? uint16_t(p[0] | p[1] << 8) : 0;
+}
+void MachineSetByte(uint32_t sel, uint32_t off, uint8_t v) {
+  if (uint8_t* p = Machine().SelectorAddress(sel, off, 1)) *p = v;
+}
+uint32_t MachineBIOSSelector() { return 8; }
+void MachineSetBankA(int bank) { Machine().SetBank(0, bank); }
+void MachineSetBankAB(int bank) {
+  Machine().SetBank(0, bank);
+  Machine().SetBank(1, bank);
+}
+void MachineSetCRTStart(int x, int y, int wait) { Machine().SetCRTStart(x, y, wait); }
+int MachineIsSafeMode() { return Machine().safeMode; }
+
+template <class F>
+void Add(WinReradoModule& m, const char* name, F f) {
+  m.entries[name] = reinterpret_cast<void*>(f);
+}
+
+}  // namespace
+
+void AddMachineEntries(WinReradoModule& m) {
+  Add(m, "_PM_int86", &MachineInt86);
+  Add(m, "_WD_int386", &MachineInt86);
+  Add(m, "_PM_int86x", &MachineInt86x);
+  Add(m, "_PM_allocRealSeg", &MachineAllocRealSeg);
+  Add(m, "_PM_freeRealSeg", &MachineFreeRealSeg);
+  Add(m, "_PM_mapPhysicalAddr", &MachineMapPhysical);
+  Add(m, "_PM_createSelector", &MachineCreateSelector);
+  Add(m, "_PM_freeSelector", &MachineFreeSelector);
+  Add(m, "_PM_getByte", &MachineGetByte);
+  Add(m, "_PM_getWord", &MachineGetWord);
+  Add(m, "_PM_setByte", &MachineSetByte);
+  Add(m, "_PM_getBIOSSelector", &MachineBIOSSelector);
+  Add(m, "_PM_setBankA", &MachineSetBankA);
+  Add(m, "_PM_setBankAB", &MachineSetBankAB);
+  Add(m, "_PM_setCRTStart", &MachineSetCRTStart);
+  Add(m, "_WD_isSafeMode", &MachineIsSafeMode);
+}
+
+}  // namespace pcvideo

@@ -1,0 +1,103 @@
+// A simulated PC video machine for the full-screen drivers: conventional memory with the BIOS
+// data area and the banked window at 0xA0000, video memory behind a linear physical address,
+// selectors over physical memory and a VBE BIOS answering interrupt 0x10 (functions 0x4F00 to
+// 0x4F0B and the standard mode set and query) from configurable controller and mode blocks.
+// Tests install its entries as the WinRerado run-time; the shipped programs never see it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pcvideo/winrerado.h"
+
+namespace pcvideo {
+
+// One VBE mode as the BIOS describes it.
+struct VBEModeConfig {
+  uint16_t number = 0;
+  uint16_t attributes = 0x9B;  // supported, colour, graphics, linear buffer
+  uint16_t width = 0, height = 0, bytesPerLine = 0;
+  uint8_t bitsPerPixel = 8;
+  uint8_t memoryModel = 4;  // packed pixel
+  uint8_t redSize = 0, redPos = 0, greenSize = 0, greenPos = 0, blueSize = 0, bluePos = 0, rsvdSize = 0,
+          rsvdPos = 0;
+  bool answers = true;  // false: the mode-information call fails for this mode
+};
+
+struct VBEConfig {
+  uint16_t version = 0x200;  // 0: no VBE BIOS
+  uint16_t totalMemory64K = 32;  // 2 MB
+  std::string oemString = "Simulated VGA";
+  std::string vendorName = "Quarn", productName = "Model", productRevision = "1";
+  uint16_t windowGranularityKB = 64;
+  uint32_t linearBase = 0xE0000000;  // 0: banked only
+  bool protectedModeTable = true;
+  bool tableMemoryArea = false;  // the table's list names a memory area
+  std::vector<VBEModeConfig> modes;
+};
+
+// Physical addresses of the model.
+constexpr uint32_t kBankedWindow = 0xA0000;
+constexpr uint32_t kWindowSize = 0x10000;
+constexpr uint32_t kConventionalSize = 0x110000;
+// Real-mode segment where the BIOS keeps its strings, mode list and protected-mode table.
+constexpr uint16_t kBIOSDataSegment = 0xC000;
+
+class PCMachine {
+ public:
+  void Reset(const VBEConfig& config);
+  const VBEConfig& Config() const { return config_; }
+
+  // Video memory with the banked window written back first.
+  std::vector<uint8_t>& VideoMemory();
+  uint8_t* Conventional() { return conventional_.data(); }
+
+  // The entries installed as WinRerado's.
+  int Int86(int intno, PMRegisters* in, PMRegisters* out, PMSegments* sregs);
+  void* AllocRealSeg(uint32_t size, uint32_t* sel, uint32_t* off, uint32_t* realSeg, uint32_t* realOff);
+  void FreeRealSeg(uint32_t sel, uint32_t off);
+  void* MapPhysicalAddr(uint32_t base, uint32_t limit);
+  uint32_t CreateSelector(uint32_t base, uint32_t limit);
+  uint8_t* SelectorAddress(uint32_t sel, uint32_t off, uint32_t size);
+  void SetBank(int window, int bank);
+  void SetCRTStart(int x, int y, int wait);
+
+  // Observable state.
+  int mode = 3;
+  int bank[2] = {0, 0};
+  int displayX = 0, displayY = 0, displayWaits = 0;
+  int dacWidth = 6;
+  std::array<uint8_t, 1024> palette{};
+  uint16_t bytesPerLine = 0;
+  std::vector<uint8_t> crtcBlock;  // the last refresh-control block a mode set received
+  int failNextCall = 0;  // > 0: that many next VBE calls answer failure (tests)
+  int realSegFailures = 0;  // > 0: that many next real-memory allocations fail
+  int callCount = 0;
+  int safeMode = 1;  // what _WD_isSafeMode answers
+
+ private:
+  bool VBECall(PMRegisters& r, PMSegments& s);
+  void WriteBIOSBlocks();
+  const VBEModeConfig* FindMode(int number) const;
+  void FlushWindow();
+  void LoadWindow();
+
+  VBEConfig config_;
+  std::vector<uint8_t> conventional_ = std::vector<uint8_t>(kConventionalSize);
+  std::vector<uint8_t> vram_;
+  uint32_t nextRealSeg_ = 0x2000;
+  std::vector<std::pair<uint32_t, uint32_t>> selectors_;  // base, limit
+  uint32_t windowBank_ = 0;  // bank held in the window
+  std::vector<uint8_t> windowShadow_ = std::vector<uint8_t>(kWindowSize);  // the window as loaded
+  uint32_t tableOffset_ = 0, tableSize_ = 0;
+  uint32_t displayStart_ = 0;
+};
+
+// The one machine the installed entries drive.
+PCMachine& Machine();
+
+// The machine's entries under WinRerado's exported names (the rest are left to the installer).
+void AddMachineEntries(WinReradoModule& module);
+
+}  // namespace pcvideo
