@@ -194,12 +194,17 @@ class RealDisplay {
   // window anew between screens, and a window found a moment before may be gone (its keys
   // would be lost). False when no window of the title took the focus in time.
   bool KeyInto(const std::string& title, const std::string& keys, int seconds = 60) const {
+    if (!FocusOn(title, seconds)) return false;
+    Key(keys);
+    return true;
+  }
+  // The keyboard's focus to the visible window of the title, found anew each try, as a window
+  // manager gives it to a program's new window (this server has none: its focus stays wherever
+  // the pointer is). False when no window of the title took it in time.
+  bool FocusOn(const std::string& title, int seconds = 60) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     do {
-      if (Focus(Window(title, 5))) {
-        Key(keys);
-        return true;
-      }
+      if (Focus(Window(title, 5))) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < end);
     return false;

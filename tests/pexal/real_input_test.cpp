@@ -164,7 +164,9 @@ TEST_P(RealInput, Journey) {
       case Step::kMissionKey: {
         const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
         ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
-        // A person looks at the mission a moment before typing.
+        // The mission's window has the focus (a desktop's window manager gives it; the mission
+        // pauses while it is not the active window). A person looks at it a moment before typing.
+        ASSERT_TRUE(display.FocusOn("Halvenmarch 2")) << "the mission's window took no focus\n" << run.Errors();
         std::this_thread::sleep_for(std::chrono::seconds(2));
         if (!step.text.empty()) {
           ASSERT_TRUE(display.KeyInto("Halvenmarch 2", step.text)) << "no window took the keys\n" << run.Errors();
