@@ -28,9 +28,11 @@ function(quarn_test name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
   # Each case is its own ctest test, so a failure is named in the output. The environment goes
-  # through env(1): the discovery step cannot carry a list-valued ENVIRONMENT property.
+  # through env(1): the discovery step cannot carry a list-valued ENVIRONMENT property. The
+  # system's software OpenGL draws the tests' small frames on the calling thread: its worker
+  # threads made the sanitizer build's leak check crash at exit.
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_TEST_BIN=${CMAKE_BINARY_DIR}
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 QUARN_TEST_BIN=${CMAKE_BINARY_DIR}
     QUARN_GAME_DIR=${QUARN_GAME_DIR} QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}

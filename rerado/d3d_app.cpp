@@ -1018,6 +1018,9 @@ int D3DAppSetPaused(int paused) {
     if ((r = info.palette->SetEntries(0, 0, 256, mixed)) != DD_OK)
       return D3DAppSetError(r, "Returning palette entries to defaults failed.\n%s", D3DAppResultText(r));
   }
+  // A pause asked for while the display is being taken down (a mission ended by its network
+  // connection) has no surface left to flip.
+  if (!info.draw) return 1;
   const HRESULT r = info.draw->FlipToGDISurface();
   if (r != DD_OK) return D3DAppSetError(r, "Flipping to GDI surface failed.\n%s", D3DAppResultText(r));
   return 1;
