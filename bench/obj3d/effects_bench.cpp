@@ -7,44 +7,22 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/obj3d/bench_support.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/math/random.h"
 #include "obj3d/beams.h"
 #include "obj3d/particles.h"
-#include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 
 namespace {
 
-class NullBackend final : public RenderBackend {
- public:
-  void SelectTexture(int32_t) override {}
-  void DrawFan(int, D3DTLVERTEX*) override {}
-  void DrawIndexed(D3DTLVERTEX*, int, const uint16_t*, int) override {}
-  void DrawPoints(int, D3DTLVERTEX*) override {}
-  void DrawLine(float, float, float, float, uint32_t) override {}
-  void AlphaState(int) override {}
-  void DepthMode(int) override {}
-  void ColorKey(int) override {}
-  void Filter(int) override {}
-  int FogFlag() override { return 0; }
-  void SetFogFlag(int) override {}
-  void FogState(int) override {}
-  void LineState(int) override {}
-  int TextureMode() override { return 0; }
-};
+using obj3dbench::NullBackend;
 
 template <class Job>
 double Seconds(Job job) {
-  double best = 1e9;
-  for (int i = 0; i < 10; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    job();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+  return obj3dbench::BestSeconds(job, 10);
 }
 
 // The baseline: one pass of plain float work over as many records.

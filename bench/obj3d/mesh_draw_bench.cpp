@@ -9,33 +9,17 @@
 #include <memory>
 #include <vector>
 
+#include "bench/obj3d/bench_support.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
-#include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "tools/meshgen/model_builder.h"
 
 namespace {
 
-class NullBackend final : public RenderBackend {
- public:
-  void SelectTexture(int32_t) override {}
-  void DrawFan(int, D3DTLVERTEX*) override {}
-  void DrawIndexed(D3DTLVERTEX*, int, const uint16_t*, int) override {}
-  void DrawPoints(int, D3DTLVERTEX*) override {}
-  void DrawLine(float, float, float, float, uint32_t) override {}
-  void AlphaState(int) override {}
-  void DepthMode(int) override {}
-  void ColorKey(int) override {}
-  void Filter(int) override {}
-  int FogFlag() override { return 0; }
-  void SetFogFlag(int) override {}
-  void FogState(int) override {}
-  void LineState(int) override {}
-  int TextureMode() override { return 0; }
-};
+using obj3dbench::NullBackend;
 
 struct WalkerMesh {
   std::unique_ptr<MeshModel> model;
@@ -75,16 +59,9 @@ void TenDraws(Mesh& mesh, const Matrix4& at, int how) {
   FlushRenderLists();
 }
 
-// Seconds for a job, the best of a few runs.
 template <class Job>
 double Seconds(Job job) {
-  double best = 1e9;
-  for (int i = 0; i < 20; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    job();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+  return obj3dbench::BestSeconds(job, 20);
 }
 
 // range(0): 0 DrawAt (the baseline), 1 Draw, 2 Draw with the vertex table, 3 DrawTinted.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/obj3d/bench_support.h"
 #include "game/math/angles.h"
 #include "game/math/transform.h"
 #include "game/math/vec3.h"
@@ -15,7 +16,6 @@
 #include "obj3d/mesh_model.h"
 #include "obj3d/poly_buffer.h"
 #include "obj3d/polygon_pipeline.h"
-#include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "tools/meshgen/city.h"
@@ -23,24 +23,11 @@
 namespace {
 
 // Takes the drawing calls and does nothing, or keeps the fans when asked.
-class QuietBackend final : public RenderBackend {
+class QuietBackend final : public obj3dbench::NullBackend {
  public:
-  void SelectTexture(int32_t) override {}
   void DrawFan(int count, D3DTLVERTEX* v) override {
     if (keep) fans.emplace_back(v, v + count);
   }
-  void DrawIndexed(D3DTLVERTEX*, int, const uint16_t*, int) override {}
-  void DrawPoints(int, D3DTLVERTEX*) override {}
-  void DrawLine(float, float, float, float, uint32_t) override {}
-  void AlphaState(int) override {}
-  void DepthMode(int) override {}
-  void ColorKey(int) override {}
-  void Filter(int) override {}
-  int FogFlag() override { return 0; }
-  void SetFogFlag(int) override {}
-  void FogState(int) override {}
-  void LineState(int) override {}
-  int TextureMode() override { return 0; }
   bool keep = false;
   std::vector<std::vector<D3DTLVERTEX>> fans;
 };
