@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GFX/byte_order.h"
 #include "GFX/winrerado.h"
 #include "platform/win32/message_box.h"
 
@@ -38,17 +39,6 @@ void* g_linear[5] = {};
   std::exit(1);
 }
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16; }
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
-
 void FreeBuffer() {
   if (g_buffer.address) PM_freeRealSeg(g_buffer.sel, g_buffer.off);
   g_buffer = {};
@@ -73,7 +63,7 @@ bool Call(PM_regs* regs) {
 
 // A real-mode far pointer in a block, as a flat pointer into conventional memory.
 const uint8_t* RealPointer(const uint8_t* field) {
-  const uint32_t off = Get16(field), seg = Get16(field + 2);
+  const uint32_t off = GFX_getLE16(field), seg = GFX_getLE16(field + 2);
   if (off == 0 && seg == 0) return nullptr;
   // Room for the longest string or mode list copied from it.
   return static_cast<const uint8_t*>(PM_mapPhysicalAddr(seg * 16 + off, 0x1FF));
@@ -109,19 +99,19 @@ bool PMLoaded() {
   const uint8_t* table = static_cast<const uint8_t*>(PM_mapPhysicalAddr(uint32_t(sregs.es) * 16 + (regs.di & 0xFFFF), size ? size - 1 : 0));
   if (!table || size < 8) return false;
   g_pmTable.assign(table, table + size);
-  const uint32_t list = Get16(&g_pmTable[6]);
+  const uint32_t list = GFX_getLE16(&g_pmTable[6]);
   if (list != 0 && g_memSelector == 0) {
     uint32_t at = list;
-    while (at + 2 <= size && Get16(&g_pmTable[at]) != 0xFFFF) at += 2;
+    while (at + 2 <= size && GFX_getLE16(&g_pmTable[at]) != 0xFFFF) at += 2;
     at += 2;
-    if (at + 4 <= size && Get16(&g_pmTable[at]) != 0xFFFF) g_memSelector = PM_createSelector(Get32(&g_pmTable[at]), 0x7FFFF);
+    if (at + 4 <= size && GFX_getLE16(&g_pmTable[at]) != 0xFFFF) g_memSelector = PM_createSelector(GFX_getLE32(&g_pmTable[at]), 0x7FFFF);
   }
   return true;
 }
 
 const uint8_t* PMRoutine(int index) {
   if (!PMLoaded()) return nullptr;
-  const uint32_t offset = Get16(&g_pmTable[size_t(index) * 2]);
+  const uint32_t offset = GFX_getLE16(&g_pmTable[size_t(index) * 2]);
   return offset < g_pmTable.size() ? g_pmTable.data() + offset : nullptr;
 }
 
@@ -130,7 +120,7 @@ const uint8_t* PMRoutine(int index) {
 bool RunPMRoutine(const uint8_t* code, PM_regs* regs) {
   if (!code || code < g_pmTable.data() || code + 6 > g_pmTable.data() + g_pmTable.size()) return false;
   if (code[0] != 0x66 || code[1] != 0xB8 || code[4] != 0xCD || code[5] != 0x10) return false;
-  regs->ax = Get16(code + 2);
+  regs->ax = GFX_getLE16(code + 2);
   WD_int386(0x10, regs, regs);
   return true;
 }
@@ -170,12 +160,12 @@ int VBE_detectExt(VBE_vgaInfo* info, bool forceUniVBE) {
   if ((regs.ax & 0xFFFF) != 0x004F || std::memcmp(block, "VESA", 4) != 0) return 0;
   std::memset(info, 0, sizeof *info);
   std::memcpy(info->VESASignature, block, 4);
-  info->VESAVersion = Get16(block + 4);
-  info->Capabilities = Get32(block + 10);
-  info->TotalMemory = Get16(block + 18);
-  info->OemSoftwareRev = Get16(block + 20);
+  info->VESAVersion = GFX_getLE16(block + 4);
+  info->Capabilities = GFX_getLE32(block + 10);
+  info->TotalMemory = GFX_getLE16(block + 18);
+  info->OemSoftwareRev = GFX_getLE16(block + 20);
   // A 2.0 block without a vendor name is a 1.2 BIOS that answers the signature.
-  if (info->VESAVersion >= 0x200 && Get32(block + 22) == 0) info->VESAVersion = 0x102;
+  if (info->VESAVersion >= 0x200 && GFX_getLE32(block + 22) == 0) info->VESAVersion = 0x102;
   size_t used = 0;
   info->OemStringPtr = CopyString(RealPointer(block + 6), &used);
   if (info->VESAVersion >= 0x200) {
@@ -186,8 +176,8 @@ int VBE_detectExt(VBE_vgaInfo* info, bool forceUniVBE) {
   // The mode list is copied behind the strings (and ends with 0xFFFF even when the BIOS's does not).
   const uint8_t* modes = RealPointer(block + 14);
   size_t n = 0;
-  while (modes && n + 1 < sizeof g_modeList / 2 && Get16(modes + 2 * n) != 0xFFFF) {
-    g_modeList[n] = Get16(modes + 2 * n);
+  while (modes && n + 1 < sizeof g_modeList / 2 && GFX_getLE16(modes + 2 * n) != 0xFFFF) {
+    g_modeList[n] = GFX_getLE16(modes + 2 * n);
     ++n;
   }
   g_modeList[n] = 0xFFFF;
@@ -205,19 +195,19 @@ bool VBE_getModeInfo(int mode, VBE_modeInfo* info) {
   regs.ax = 0x4F01;
   regs.cx = uint32_t(mode);
   CallWithBuffer(&regs, b, sizeof b);
-  if ((regs.ax & 0xFFFF) != 0x004F || !(Get16(b) & vbeMdAvailable)) return false;
+  if ((regs.ax & 0xFFFF) != 0x004F || !(GFX_getLE16(b) & vbeMdAvailable)) return false;
   VBE_modeInfo& m = *info;
-  m.ModeAttributes = Get16(b);
+  m.ModeAttributes = GFX_getLE16(b);
   m.WinAAttributes = b[2];
   m.WinBAttributes = b[3];
-  m.WinGranularity = Get16(b + 4);
-  m.WinSize = Get16(b + 6);
-  m.WinASegment = Get16(b + 8);
-  m.WinBSegment = Get16(b + 10);
-  m.WinFuncPtr = Get32(b + 12);
-  m.BytesPerScanLine = Get16(b + 16);
-  m.XResolution = Get16(b + 18);
-  m.YResolution = Get16(b + 20);
+  m.WinGranularity = GFX_getLE16(b + 4);
+  m.WinSize = GFX_getLE16(b + 6);
+  m.WinASegment = GFX_getLE16(b + 8);
+  m.WinBSegment = GFX_getLE16(b + 10);
+  m.WinFuncPtr = GFX_getLE32(b + 12);
+  m.BytesPerScanLine = GFX_getLE16(b + 16);
+  m.XResolution = GFX_getLE16(b + 18);
+  m.YResolution = GFX_getLE16(b + 20);
   m.XCharSize = b[22];
   m.YCharSize = b[23];
   m.NumberOfPlanes = b[24];
@@ -236,7 +226,7 @@ bool VBE_getModeInfo(int mode, VBE_modeInfo* info) {
   m.RsvdMaskSize = b[37];
   m.RsvdFieldPosition = b[38];
   m.DirectColorModeInfo = b[39];
-  m.PhysBasePtr = Get32(b + 40);
+  m.PhysBasePtr = GFX_getLE32(b + 40);
   // Packed-pixel modes deeper than 8 bits are direct colour with the usual channel layout.
   if (m.MemoryModel == 4 && m.BitsPerPixel > 8) {
     m.MemoryModel = 6;
@@ -275,15 +265,15 @@ bool VBE_setVideoModeExt(int mode, const VBE_CRTCInfo* crtc) {
   if (mode & vbeRefreshCtrl) {
     if (g_version < 0x300 || !crtc) return false;
     uint8_t b[VBE_CRTCInfoSize];
-    Put16(b + 0, crtc->HorizontalTotal);
-    Put16(b + 2, crtc->HorizontalSyncStart);
-    Put16(b + 4, crtc->HorizontalSyncEnd);
-    Put16(b + 6, crtc->VerticalTotal);
-    Put16(b + 8, crtc->VerticalSyncStart);
-    Put16(b + 10, crtc->VerticalSyncEnd);
+    GFX_putLE16(b + 0, crtc->HorizontalTotal);
+    GFX_putLE16(b + 2, crtc->HorizontalSyncStart);
+    GFX_putLE16(b + 4, crtc->HorizontalSyncEnd);
+    GFX_putLE16(b + 6, crtc->VerticalTotal);
+    GFX_putLE16(b + 8, crtc->VerticalSyncStart);
+    GFX_putLE16(b + 10, crtc->VerticalSyncEnd);
     b[12] = crtc->Flags;
-    Put32(b + 13, crtc->PixelClock);
-    Put16(b + 17, crtc->RefreshRate);
+    GFX_putLE32(b + 13, crtc->PixelClock);
+    GFX_putLE16(b + 17, crtc->RefreshRate);
     CallWithBuffer(&regs, b, sizeof b);
     return (regs.ax & 0xFFFF) == 0x004F;
   }
@@ -453,8 +443,8 @@ bool VBE_installPMBankCode(int* codeSize, const uint8_t** code, int bankShift) {
   if (!routine) return false;
   const uint8_t* end = g_pmTable.data() + g_pmTable.size();
   size_t length = 0;
-  if (g_pmTable.size() >= 16 && Get32(&g_pmTable[8]) == 0xFBADFBAD) {
-    length = Get32(&g_pmTable[12]) - 1;
+  if (g_pmTable.size() >= 16 && GFX_getLE32(&g_pmTable[8]) == 0xFBADFBAD) {
+    length = GFX_getLE32(&g_pmTable[12]) - 1;
   } else {
     while (routine + length < end && routine[length] != 0xC3) ++length;
   }
