@@ -11,26 +11,11 @@
 #include "game/world/game_object.h"
 #include "obj3d/mesh.h"
 #include "ground_model_builder.h"
+#include "installed_ground_test.h"
 
 namespace {
 
-class GroundContactTest : public ::testing::Test {
- protected:
-  void Install() {
-    MeshModel& model = builder_.Build();
-    GroundBuckets g;
-    std::string error;
-    ASSERT_TRUE(BuildGroundBuckets(model, &g, &error)) << error;
-    BuildGroundHash(&model);
-    InstallGround(&model, std::move(g));
-  }
-  void TearDown() override {
-    GroundReset();
-    GroundHashFree();
-    GroundGridResetRange();
-  }
-  GroundModelBuilder builder_;
-};
+class GroundContactTest : public InstalledGroundTest {};
 
 TEST_F(GroundContactTest, ContactFindsTheNearestFloorAndTouchesWalls) {
   builder_.Floor(-8000, -8000, 8000, 8000, -1000);   // 0

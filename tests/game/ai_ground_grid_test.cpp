@@ -10,6 +10,7 @@
 #include "game/object/message_codes.h"
 #include "game/object/object_message.h"
 #include "ground_model_builder.h"
+#include "installed_ground_test.h"
 #include "ground_reference.h"
 #include "qpkapilib/qpkapi.h"
 
@@ -37,23 +38,7 @@ void SmallMap(GroundModelBuilder& m) {
   m.Floor(-1000, -1000, 1000, 1000, -2000);          // 10: same top as 0
 }
 
-class GroundGridTest : public ::testing::Test {
- protected:
-  void Install() {
-    MeshModel& model = builder_.Build();
-    GroundBuckets g;
-    std::string error;
-    ASSERT_TRUE(BuildGroundBuckets(model, &g, &error)) << error;
-    BuildGroundHash(&model);
-    InstallGround(&model, std::move(g));
-  }
-  void TearDown() override {
-    GroundReset();
-    GroundHashFree();
-    GroundGridResetRange();
-  }
-  GroundModelBuilder builder_;
-};
+class GroundGridTest : public InstalledGroundTest {};
 
 TEST_F(GroundGridTest, GroundTypesFollowTheNormalAndTheExtents) {
   struct Case {
