@@ -61,9 +61,9 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
   display.Hold("Left", 2000);
   ASSERT_TRUE(display.WindowShot(window, after.string()));
   const long turned = display.DifferentPixels(before.string(), after.string());
-  // Standing, a second changes a few per cent of the pixels at most (rain, shots far off); the
-  // turn changes a large part of the view.
-  EXPECT_GT(turned, std::max(8 * still, area / 8))
+  // Standing, a second changes a few per cent of the pixels at most (rain, shots far off, the
+  // walker's own sway); the turn changes a large part of the view.
+  EXPECT_GT(turned, std::max(2 * still, area / 6))
       << "the Left arrow did not turn the view (" << still << " pixels change standing)";
   display.Key("shift+q");
   EXPECT_EQ(run.Wait(120), 0) << run.Errors();
