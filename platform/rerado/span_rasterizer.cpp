@@ -77,36 +77,6 @@ int64_t WrapTexel(int64_t i, int n) {
 
 // The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
 // wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
-#if defined(__SSE2__)
-uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
-  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
-  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
-    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
-  };
-  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
-  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  const __m128i down = mix(across, _mm_srli_si128(across, 8), wy);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
-}
-#else
-// Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
-uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
-  const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
-  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
-  return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
-}
-
-uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  return MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy);
-}
-#endif
-
 // A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
 int64_t BlendFactor(int factor, int alpha, int channel) {
   switch (factor) {
@@ -120,13 +90,6 @@ int64_t BlendFactor(int factor, int alpha, int channel) {
   }
 }
 
-// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
-// interpolated channel a hair below). Above 255 it goes only by as little, which the products
-// below hold.
-int Loaded(uint32_t accumulated) {
-  const int v = int32_t(accumulated) >> 8;
-  return v & ~(v >> 31);
-}
 
 // channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
 // texel / 255 in 16 fraction bits (to 1 part in 65536).
@@ -136,6 +99,140 @@ int Modulate(int channel, int texel) { return int((uint32_t(channel) * uint32_t(
 uint32_t Channel(int v8) { return uint32_t(std::clamp(v8, 0, kOne8) + 128) >> 8; }
 // The same for a channel known to be in 0..255 already.
 uint32_t InRangeChannel(int v8) { return uint32_t(v8 + 128) >> 8; }
+
+// An 8.8 channel at most this: a hair above 255 (rounding of the interpolation) stays, wilder
+// values (extreme gradients) are held here, so that a product with a texel still rounds to 255.
+constexpr int kLoadedMax = kOne8 + 127;
+
+// The four channels of a texel and of the interpolated colour side by side, in a texel's byte
+// order (blue, green, red, alpha), so that the texture blends multiply them together.
+enum Lane { kLaneB, kLaneG, kLaneR, kLaneA };
+
+#if defined(__SSE2__)
+// A texel's channels 0..255, one in each of the low four 16-bit lanes.
+struct TexelLanes {
+  __m128i v;
+  explicit TexelLanes(__m128i lanes) : v(lanes) {}
+  explicit TexelLanes(uint32_t argb) : v(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(argb)), _mm_setzero_si128())) {}
+  int Get(int lane) const {
+    switch (lane) {  // the lane of _mm_extract_epi16 must be a constant
+      case kLaneB: return _mm_extract_epi16(v, 0);
+      case kLaneG: return _mm_extract_epi16(v, 1);
+      case kLaneR: return _mm_extract_epi16(v, 2);
+      default: return _mm_extract_epi16(v, 3);
+    }
+  }
+};
+
+// 8.8 channels 0..kLoadedMax, one in each of the low four 16-bit lanes.
+struct ChannelLanes {
+  __m128i v;
+  int Get(int lane) const { return TexelLanes(v).Get(lane); }
+  // Modulate of each channel with the texel's: the high half of channel * (texel * 257).
+  ChannelLanes Modulated(const TexelLanes& t) const {
+    return {_mm_mulhi_epu16(v, _mm_or_si128(_mm_slli_epi16(t.v, 8), t.v))};
+  }
+};
+
+// The interpolated alpha, red, green and blue (16 fraction bits) in the four 32-bit lanes of one
+// register, stepped together.
+class ColourLanes {
+ public:
+  explicit ColourLanes(const uint32_t* argb)
+      : v_(_mm_set_epi32(int(argb[0]), int(argb[1]), int(argb[2]), int(argb[3]))) {}
+  void Add(const ColourLanes& step) { v_ = _mm_add_epi32(v_, step.v_); }
+  void Store(uint32_t* argb) const {
+    alignas(16) uint32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v_);
+    argb[0] = lanes[3], argb[1] = lanes[2], argb[2] = lanes[1], argb[3] = lanes[0];
+  }
+  // The channels in 8.8, never below 0 (rounding can take an interpolated channel a hair below)
+  // and held to kLoadedMax.
+  ChannelLanes Channels() const {
+    __m128i c = _mm_srai_epi32(v_, 8);
+    c = _mm_andnot_si128(_mm_srai_epi32(c, 31), c);  // below 0: 0
+    // Packed to 16 bits through the signed range: 0..65535 is moved down by 32768 and back.
+    const __m128i bias32 = _mm_set1_epi32(32768);
+    const __m128i bias16 = _mm_set1_epi16(short(-32768));
+    __m128i packed = _mm_packs_epi32(_mm_sub_epi32(c, bias32), bias32);
+    packed = _mm_min_epi16(packed, _mm_set1_epi16(short(kLoadedMax - 32768)));
+    return {_mm_xor_si128(packed, bias16)};
+  }
+
+ private:
+  __m128i v_;
+};
+
+// The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
+  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
+  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
+  };
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
+  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
+  return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
+}
+#else
+struct TexelLanes {
+  uint32_t argb;
+  explicit TexelLanes(uint32_t texel) : argb(texel) {}
+  int Get(int lane) const { return int(argb >> (8 * lane)) & 255; }
+};
+
+struct ChannelLanes {
+  int c[4];
+  int Get(int lane) const { return c[lane]; }
+  ChannelLanes Modulated(const TexelLanes& t) const {
+    ChannelLanes m;
+    for (int i = 0; i < 4; ++i) m.c[i] = Modulate(c[i], t.Get(i));
+    return m;
+  }
+};
+
+// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
+// interpolated channel a hair below).
+int Loaded(uint32_t accumulated) {
+  const int v = int32_t(accumulated) >> 8;
+  return v & ~(v >> 31);
+}
+
+class ColourLanes {
+ public:
+  explicit ColourLanes(const uint32_t* argb) : c_{argb[3], argb[2], argb[1], argb[0]} {}
+  void Add(const ColourLanes& step) {
+    for (int i = 0; i < 4; ++i) c_[i] += step.c_[i];
+  }
+  void Store(uint32_t* argb) const { argb[0] = c_[3], argb[1] = c_[2], argb[2] = c_[1], argb[3] = c_[0]; }
+  ChannelLanes Channels() const {
+    ChannelLanes l;
+    for (int i = 0; i < 4; ++i) l.c[i] = std::min(Loaded(c_[i]), kLoadedMax);
+    return l;
+  }
+
+ private:
+  uint32_t c_[4];
+};
+
+// Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
+uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
+  const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
+  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
+  return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+}
+
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  return TexelLanes(MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy));
+}
+#endif
+
 
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
@@ -160,7 +257,8 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
 
   // The stepped values live in locals (registers), not in the accumulator record.
   uint64_t z = acc.z, u = acc.u, v = acc.v;
-  uint32_t ca = acc.c[0], cr = acc.c[1], cg = acc.c[2], cb = acc.c[3], sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
+  ColourLanes colour(acc.c);
+  uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = format.mask[0] != 0;
   // Alpha reaches the pixel only through an alpha field or a blend; without either it is not made.
@@ -179,14 +277,16 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    int al = alphaUsed ? Loaded(ca) : 0, r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
+    const ChannelLanes loaded = colour.Channels();
+    int al = alphaUsed ? loaded.Get(kLaneA) : 0, r = loaded.Get(kLaneR), g = loaded.Get(kLaneG),
+        b = loaded.Get(kLaneB);
     if constexpr (T != kNoTexture) {
       const int64_t tu = int64_t(u), tv = int64_t(v);
-      uint32_t texel;
+      TexelLanes texel(0u);
       if constexpr (T == kNearest || T == kNearestAnySize) {
         const size_t at = texelIndex(tu >> 16, tv >> 16);
         if (key && x.keyed[at]) return false;
-        texel = texels[at];
+        texel = TexelLanes(texels[at]);
       } else {
         if (key && x.keyed[texelIndex(tu >> 16, tv >> 16)]) return false;
         // Weights from the centres of the four texels around the sample point.
@@ -204,8 +304,10 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         }
         texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
-      const int ta = texAlpha ? int(texel >> 24) : 255;
-      const int tr = int(texel >> 16) & 255, tg = int(texel >> 8) & 255, tb = int(texel) & 255;
+      const int ta = texAlpha ? texel.Get(kLaneA) : 255;
+      const int tr = texel.Get(kLaneR), tg = texel.Get(kLaneG), tb = texel.Get(kLaneB);
+      // The three (four with a texture's alpha) products of the modulating blends at once.
+      auto modulated = [&] { return loaded.Modulated(texel); };
       switch (map) {
         case D3DTBLEND_DECAL:
         case D3DTBLEND_COPY:
@@ -214,25 +316,32 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         case D3DTBLEND_DECALALPHA:
           r += ((tr << 8) - r) * ta / 255, g += ((tg << 8) - g) * ta / 255, b += ((tb << 8) - b) * ta / 255;
           break;
-        case D3DTBLEND_MODULATEALPHA:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb), al = Modulate(al, ta);
+        case D3DTBLEND_MODULATEALPHA: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
+          al = texAlpha ? m.Get(kLaneA) : Modulate(al, 255);
           break;
+        }
         case D3DTBLEND_DECALMASK:
           r = tr << 8, g = tg << 8, b = tb << 8;
           if (ta < 128) al = 0;
           break;
-        case D3DTBLEND_MODULATEMASK:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+        case D3DTBLEND_MODULATEMASK: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
           if (ta < 128) al = 0;
           break;
+        }
         case D3DTBLEND_ADD:
           r += tr << 8, g += tg << 8, b += tb << 8;
           break;
         case D3DTBLEND_MODULATE:
-        default:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+        default: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
           if (texAlpha && alphaUsed) al = ta << 8;
           break;
+        }
       }
     }
     if (specular) r += int32_t(sr) >> 8, g += int32_t(sg) >> 8, b += int32_t(sb) >> 8;
@@ -273,18 +382,20 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
   };
 
   const uint64_t dz = acc.dz, du = acc.du, dv = acc.dv;
-  const uint32_t dca = acc.dc[0], dcr = acc.dc[1], dcg = acc.dc[2], dcb = acc.dc[3], dsr = acc.dc[4],
-                 dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
+  const ColourLanes steps(acc.dc);
+  const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
   long drawn = 0;
   for (int i = 0; i < n; ++i) {
     if (shade(i)) ++drawn;
-    z += dz, ca += dca, cr += dcr, cg += dcg, cb += dcb;
+    z += dz;
+    colour.Add(steps);
     if (specular) sr += dsr, sg += dsg, sb += dsb;
     if constexpr (T != kNoTexture) u += du, v += dv;
     if (fog) fogFactor += dfog;
   }
   // The next run of the row goes on from here (texture coordinates and table fog start anew).
-  acc.z = z, acc.c[0] = ca, acc.c[1] = cr, acc.c[2] = cg, acc.c[3] = cb;
+  acc.z = z;
+  colour.Store(acc.c);
   acc.c[4] = acc.c[4] + dsr * uint32_t(n), acc.c[5] = acc.c[5] + dsg * uint32_t(n), acc.c[6] = acc.c[6] + dsb * uint32_t(n);
   acc.fog = fogFactor;
   return drawn;
