@@ -59,7 +59,36 @@ struct SpanAccum {
   uint32_t fog = 0, dfog = 0;              // fog factor, kFogBits + 16 fraction bits
 };
 
-using SpanFn = long (*)(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* z);
+// The values a run of pixels starts with and steps by, where they are made anew for each run.
+struct RunStart {
+  int n = 0;  // pixels in the run
+  uint64_t u = 0, du = 0, v = 0, dv = 0;
+  uint32_t fog = 0, dfog = 0;
+};
+
+// The texture coordinates (in texels) and table fog factor at one pixel of a row.
+struct RunEnd {
+  double u = 0, v = 0, fog = 0;
+};
+
+// A row cut into runs of pixels: texture coordinates and table fog exact at the start of each run
+// and of the next (or the row's last pixel), stepped between.
+struct RowRuns {
+  const RasterState* state = nullptr;
+  bool perspective = false, tableFog = false;
+  int run = 1;  // pixels a run at most
+  double texWidth = 1, texHeight = 1;
+  double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
+  double dq = 0, du = 0, dv = 0;  // and their steps along the row
+
+  RunEnd At(int offset) const;
+  // The run from offset on in a row of width pixels; first holds the values at offset and is
+  // moved to the run's end.
+  RunStart Next(int offset, int width, RunEnd& first) const;
+};
+
+using SpanFn = long (*)(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels,
+                        uint16_t* z);
 
 bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   switch (mode) {
@@ -75,8 +104,81 @@ int64_t WrapTexel(int64_t i, int n) {
   return i < 0 ? i + n : i;
 }
 
-// The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
-// wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
+// v * scale, truncated, limited to what the accumulator holds (NaN gives 0).
+constexpr double kUnit = 65536.0;                 // 16 fraction bits
+constexpr double kFogUnit = kUnit * (1 << kFogBits);
+
+uint64_t Fixed64(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
+}
+
+uint32_t Fixed32(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
+}
+
+// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
+// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
+// 0 beyond (exp(-16) is far below a step of the fog factor).
+constexpr int kExpSteps = 128;
+constexpr int kExpEnd = 16;
+
+using ExpTable = std::array<float, kExpSteps * kExpEnd + 2>;
+const ExpTable kExp = [] {
+  ExpTable e{};
+  for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
+  return e;
+}();
+
+double TableExp(double t) {
+  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
+  if (t <= 0) return 1.0;
+  const double at = t * kExpSteps;
+  const int i = int(at);
+  return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
+}
+
+// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
+double FogFactorAt(const RasterState& s, double w) {
+  const double dw = double(s.fogTableDensity) * w;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: return TableExp(dw);
+    case D3DFOG_EXP2: return TableExp(dw * dw);
+    default: return TableFogFactor(s, float(w));
+  }
+}
+
+inline RunEnd RowRuns::At(int offset) const {
+  const double at = q + dq * offset;
+  double tu = u + du * offset, tv = v + dv * offset;
+  // 1 / q once, for the perspective division and the fog's eye distance alike.
+  const double w = at != 0.0 && (perspective || (tableFog && at > 0.0)) ? 1.0 / at : 0.0;
+  if (perspective && at != 0.0) tu *= w, tv *= w;
+  const double f = tableFog ? FogFactorAt(*state, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
+  return RunEnd{tu * texWidth, tv * texHeight, f};
+}
+
+inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
+  RunStart r;
+  r.n = std::min(run, width - offset);
+  const int end = std::min(offset + r.n, width - 1);
+  const RunEnd last = end > offset ? At(end) : first;
+  const double count = end > offset ? end - offset : 1;
+  r.u = Fixed64(first.u);
+  r.du = Fixed64((last.u - first.u) / count);
+  r.v = Fixed64(first.v);
+  r.dv = Fixed64((last.v - first.v) / count);
+  if (tableFog) {
+    r.fog = Fixed32(first.fog, kFogUnit);
+    r.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
+  }
+  first = last;
+  return r;
+}
+
 // A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
 int64_t BlendFactor(int factor, int alpha, int channel) {
   switch (factor) {
@@ -89,7 +191,6 @@ int64_t BlendFactor(int factor, int alpha, int channel) {
     default: return kOne8;
   }
 }
-
 
 // channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
 // texel / 255 in 16 fraction bits (to 1 part in 65536).
@@ -141,11 +242,6 @@ class ColourLanes {
   explicit ColourLanes(const uint32_t* argb)
       : v_(_mm_set_epi32(int(argb[0]), int(argb[1]), int(argb[2]), int(argb[3]))) {}
   void Add(const ColourLanes& step) { v_ = _mm_add_epi32(v_, step.v_); }
-  void Store(uint32_t* argb) const {
-    alignas(16) uint32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v_);
-    argb[0] = lanes[3], argb[1] = lanes[2], argb[2] = lanes[1], argb[3] = lanes[0];
-  }
   // The channels in 8.8, never below 0 (rounding can take an interpolated channel a hair below)
   // and held to kLoadedMax.
   ChannelLanes Channels() const {
@@ -210,7 +306,6 @@ class ColourLanes {
   void Add(const ColourLanes& step) {
     for (int i = 0; i < 4; ++i) c_[i] += step.c_[i];
   }
-  void Store(uint32_t* argb) const { argb[0] = c_[3], argb[1] = c_[2], argb[2] = c_[1], argb[3] = c_[0]; }
   ChannelLanes Channels() const {
     ChannelLanes l;
     for (int i = 0; i < 4; ++i) l.c[i] = std::min(Loaded(c_[i]), kLoadedMax);
@@ -237,7 +332,7 @@ TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
 template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B>
-long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* zRow) {
+long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels, uint16_t* zRow) {
   using Pixel = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
   Pixel* out = reinterpret_cast<Pixel*>(pixels);
   const FormatTables& format = *x.format;
@@ -381,23 +476,34 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
     return true;
   };
 
-  const uint64_t dz = acc.dz, du = acc.du, dv = acc.dv;
+  const uint64_t dz = acc.dz;
+  [[maybe_unused]] uint64_t du = acc.du, dv = acc.dv;
   const ColourLanes steps(acc.dc);
-  const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
+  const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6];
+  uint32_t dfog = acc.dfog;
   long drawn = 0;
-  for (int i = 0; i < n; ++i) {
-    if (shade(i)) ++drawn;
-    z += dz;
-    colour.Add(steps);
-    if (specular) sr += dsr, sg += dsg, sb += dsb;
-    if constexpr (T != kNoTexture) u += du, v += dv;
-    if (fog) fogFactor += dfog;
+  // Without runs the row is one run; with them each run starts its texture coordinates (and
+  // table fog) anew while the other values go on stepping.
+  RunEnd first;
+  if (runs) first = runs->At(0);
+  for (int start = 0; start < n;) {
+    int end = n;
+    if (runs) {
+      const RunStart r = runs->Next(start, n, first);
+      end = start + r.n;
+      u = r.u, du = r.du, v = r.v, dv = r.dv;
+      if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
+    }
+    for (int i = start; i < end; ++i) {
+      if (shade(i)) ++drawn;
+      z += dz;
+      colour.Add(steps);
+      if (specular) sr += dsr, sg += dsg, sb += dsb;
+      if constexpr (T != kNoTexture) u += du, v += dv;
+      if (fog) fogFactor += dfog;
+    }
+    start = end;
   }
-  // The next run of the row goes on from here (texture coordinates and table fog start anew).
-  acc.z = z;
-  colour.Store(acc.c);
-  acc.c[4] = acc.c[4] + dsr * uint32_t(n), acc.c[5] = acc.c[5] + dsg * uint32_t(n), acc.c[6] = acc.c[6] + dsb * uint32_t(n);
-  acc.fog = fogFactor;
   return drawn;
 }
 
@@ -491,23 +597,6 @@ void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
   out[kFog] = double((p.specular >> 24) & 0xFF);
 }
 
-// v * 2^bits rounded, limited to what the accumulator holds (NaN gives 0).
-// v * scale, truncated, limited to what the accumulator holds (NaN gives 0).
-constexpr double kUnit = 65536.0;                 // 16 fraction bits
-constexpr double kFogUnit = kUnit * (1 << kFogBits);
-
-uint64_t Fixed64(double v, double scale = kUnit) {
-  const double scaled = v * scale;
-  if (!(scaled == scaled)) return 0;
-  return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
-}
-
-uint32_t Fixed32(double v, double scale = kUnit) {
-  const double scaled = v * scale;
-  if (!(scaled == scaled)) return 0;
-  return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
-}
-
 // The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
 // within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
 // Along a row, u = U/q with U and q linear in x has u'' = -2 K dq / q^3, K = dU q - U dq (the
@@ -549,37 +638,6 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   }
   if (!(limit >= 1)) return 1;
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
-}
-
-// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
-// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
-// 0 beyond (exp(-16) is far below a step of the fog factor).
-constexpr int kExpSteps = 128;
-constexpr int kExpEnd = 16;
-
-using ExpTable = std::array<float, kExpSteps * kExpEnd + 2>;
-const ExpTable kExp = [] {
-  ExpTable e{};
-  for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
-  return e;
-}();
-
-double TableExp(double t) {
-  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
-  if (t <= 0) return 1.0;
-  const double at = t * kExpSteps;
-  const int i = int(at);
-  return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
-}
-
-// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-double FogFactorAt(const RasterState& s, double w) {
-  const double dw = double(s.fogTableDensity) * w;
-  switch (s.fogTableMode) {
-    case D3DFOG_EXP: return TableExp(dw);
-    case D3DFOG_EXP2: return TableExp(dw * dw);
-    default: return TableFogFactor(s, float(w));
-  }
 }
 
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
@@ -709,6 +767,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     }
   }
 
+  RowRuns rowRuns;
+  if (runs) {
+    rowRuns.state = &s;
+    rowRuns.perspective = s.perspective;
+    rowRuns.tableFog = tableFog;
+    rowRuns.run = run;
+    rowRuns.texWidth = texWidth;
+    rowRuns.texHeight = texHeight;
+    rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
+  }
+
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
@@ -739,51 +808,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
       acc.u = Fixed64(base[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
     }
-    if (runs)
-      for (int i : {kQ, kU, kV}) base[i] = va[i] + dx[i] * px + dy[i] * py;
     uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
     uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
                                                             size_t(y) * size_t(target.zPitch)) +
                                     xs
                               : nullptr;
-    const int width = xe - xs;
-    if (!runs) {
-      drawn += span(x, acc, width, row, zRow);
-      continue;
+    if (runs) {
+      rowRuns.q = va[kQ] + dx[kQ] * px + dy[kQ] * py;
+      rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
+      rowRuns.v = va[kV] + dx[kV] * px + dy[kV] * py;
     }
-    // Runs of pixels: texture coordinates and table fog exact at the start of each run and of
-    // the next (or the row's last pixel), stepped between.
-    struct Ends {
-      double u, v, fog;
-    };
-    auto at = [&](int offset) {
-      const double q = base[kQ] + dx[kQ] * offset;
-      double u = base[kU] + dx[kU] * offset, tv = base[kV] + dx[kV] * offset;
-      if (s.perspective && q != 0.0) {
-        const double w = 1.0 / q;
-        u *= w, tv *= w;
-      }
-      const double f = tableFog ? FogFactorAt(s, q > 0.0 ? std::min(1.0 / q, 1e30) : 1e30) : 0.0;
-      return Ends{u * texWidth, tv * texHeight, f};
-    };
-    Ends first = at(0);
-    for (int offset = 0; offset < width;) {
-      const int n = std::min(run, width - offset);
-      const int end = std::min(offset + n, width - 1);
-      const Ends last = end > offset ? at(end) : first;
-      const double count = end > offset ? end - offset : 1;
-      acc.u = Fixed64(first.u);
-      acc.du = Fixed64((last.u - first.u) / count);
-      acc.v = Fixed64(first.v);
-      acc.dv = Fixed64((last.v - first.v) / count);
-      if (tableFog) {
-        acc.fog = Fixed32(first.fog, kFogUnit);
-        acc.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
-      }
-      drawn += span(x, acc, n, row + size_t(offset) * size_t(bytes), zRow ? zRow + offset : nullptr);
-      offset += n;
-      first = last;
-    }
+    drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row, zRow);
   }
   return drawn;
 }
