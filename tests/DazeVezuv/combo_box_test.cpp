@@ -57,6 +57,8 @@ class Owner : public Gadget {
 class ComboBoxes : public WidgetScreen {
  protected:
   int ScreenBits() const override { return 32; }
+  // A font of its own: the font cache lives as long as the process, and other tests count it.
+  void MakeFiles() override { WriteTestFont(dir.file("listfont.fnt")); }
   void SetUp() override {
     WidgetScreen::SetUp();
     owner = new Owner;
@@ -68,7 +70,7 @@ class ComboBoxes : public WidgetScreen {
   }
   ComboBox* Add(int x, int y, int w, int h) {
     auto* combo = new ComboBox("combo", false);
-    combo->SetFont("helv11.fnt");
+    combo->SetFont("listfont.fnt");
     combo->SetFaceColor(kFace);
     combo->SetTextColor(kText);
     combo->SetTextAlignment(0);

@@ -29,6 +29,8 @@ class Listener : public Gadget {
 
 class PopUps : public WidgetScreen {
  protected:
+  // A font of its own: the font cache lives as long as the process, and other tests count it.
+  void MakeFiles() override { WriteTestFont(dir.file("listfont.fnt")); }
   void SetUp() override {
     WidgetScreen::SetUp();
     parent = new Listener("parent");
@@ -38,7 +40,7 @@ class PopUps : public WidgetScreen {
     popUp = new PopUp("pop", owner);
     popUp->SetLocalRect(GadRect(100, 100, 200, 150));
     button = new ButtonGadget("inside", "OK");
-    button->SetFont("helv11.fnt");
+    button->SetFont("listfont.fnt");
     button->SetLocalRect(GadRect(10, 10, 60, 30));
     button->Show(true);
     popUp->AddLastChild(button);
