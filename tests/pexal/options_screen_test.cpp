@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "DazeVezuv/tab_bar.h"
 #include "DazeVezuv/two_state_button.h"
 #include "pexal/device_list.h"
+#include "platform/win32/present.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/quarn_screen.h"
+#include "pexal/screen_frame.h"
 #include "pexal/screens/input_options.h"
 #include "pexal/screens/options_screen.h"
 #include "pexal/screens/sound_options.h"
@@ -413,6 +416,45 @@ TEST_F(OptionsScreenTest, AFailedSaveKeepsTheOldFileAndSaysSoOnTheScreenReturned
   ASSERT_TRUE(box && box->IsA(GadgetMessageBox::ClassName()));
   EXPECT_STREQ(static_cast<GadgetMessageBox*>(box)->GetText(), OptionsScreen::kSaveFailedText);
   EXPECT_NE(Root().FindChild("mainscreen"), nullptr);
+}
+
+// The Video and the Joystick tab as the user sees them, compared with stored references.
+// Renew them on purpose (after a change meant to alter the pictures) with
+//   QUARN_RENEW_REFERENCE=1 ctest --test-dir build -R TheTabsMatchTheirReferences
+// which writes tests/pexal/reference/options_video.png and options_joystick.png from the run.
+TEST_F(OptionsScreenTest, TheTabsMatchTheirReferences) {
+  const char* source = std::getenv("QUARN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  Files(kCards, true);
+  testsupport::WriteFile("game.cfg", "Device 1\r\nVideoCard Foggy Card\r\nJoyMode 2\r\nJoy_ZTwist 1\r\n");
+  OptionsScreen* screen = Enter();
+  ASSERT_NE(screen, nullptr);
+  app->SetCursorVisible(false);  // the main screen turned it on
+  for (const char* tab : {"video", "joystick"}) {
+    SCOPED_TRACE(tab);
+    if (std::string(tab) == "joystick") {
+      const GadPoint p = TabPoint(screen, 1);
+      Click(p.x, p.y);
+      Mouse('m', 5, 595);  // out of the way
+    }
+    Frame();
+    Frame();
+    const std::vector<uint32_t> frame = pexaltest::ScreenPixels(gm.dc);
+    const std::string name = std::string("options_") + tab + ".png";
+    ASSERT_TRUE(platform::WritePng(name, frame.data(), 800, 600, 800 * 4));
+    const fs::path reference = fs::path(source) / "tests/pexal/reference" / name;
+    if (std::getenv("QUARN_RENEW_REFERENCE")) {
+      fs::copy_file(name, reference, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    std::vector<uint32_t> expected;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(reference.string(), &expected, &w, &h)) << reference;
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    for (uint32_t& p : expected) p &= 0xFFFFFF;
+    EXPECT_LE(pexaltest::DifferingPixels(frame, expected), 800 * 600 / 200) << "see " << name << " in " << fs::current_path();
+  }
 }
 
 }  // namespace
