@@ -196,7 +196,7 @@ TEST(Preferences, FrontEndGameCfgReadsAsPreferences) {
       {"AutoHeadTracking", 0}, {"HiresTextures", 1}, {"Fog", 0},        {"8bitTextures", 1},
       {"DynamicLighting", 0},  {"skydome", 0},       {"Rerado3D", 0},   {"filter", 0},
       {"glow", 0},             {"detailmap", 0},     {"FullScreen", 1}, {"chipset", 4},
-      {"device", 0},  // not all digits: 0
+      {"device", -1},  // a minus sign and digits
       {"mode", 3},             {"joymode", 2},       {"joy_ztwist", 1}, {"joy_turnrev", 2},
       {"huddisplay", 2},  // untouched
   };
