@@ -594,6 +594,110 @@ TEST_F(LinearDriver, SetVirtualSizeActsOnTheOwner) {
   GFX_destroyDC(dc);
 }
 
+TEST_F(LinearDriver, RetraceWaitsAndTripleBuffering) {
+  pcvideo::VBEConfig config = Card(0x300);
+  for (pcvideo::VBEModeConfig& m : config.modes) {
+    m.attributes |= 0x400;  // hardware triple buffering
+    m.imagePages = 2;
+  }
+  Machine(config);
+  GFX_DC* dc = Display(19, 3);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->modeFlags & 0x10, 0x10u);
+  pcvideo::PCMachine& pc = pcvideo::Machine();
+  const struct {
+    const char* name;
+    int wait;
+    size_t polls;
+    int waits;
+  } cases[] = {{"no wait: the flip status is polled", 0, 1, 0}, {"retrace wait", 1, 0, 1}, {"start-up value", 2, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc.int10Log.clear();
+    const int waits = pc.displayWaits;
+    GFX_setVisualPage(dc, 2, c.wait);
+    size_t polls = 0;
+    for (const auto& r : Calls(0x4F07)) polls += (r.bx & 0xFF) == 0x04;
+    EXPECT_EQ(polls, c.polls);
+    EXPECT_EQ(pc.displayWaits - waits, c.waits);
+    EXPECT_EQ(Calls(0x4F07).back().cx, 2 * dc->pageSize);
+  }
+  // The retrace wait shows the visual page again, waiting.
+  const int waits = pc.displayWaits;
+  GFX_waitVRT(dc);
+  EXPECT_EQ(pc.displayWaits, waits + 1);
+  GFX_destroyDC(dc);
+}
+
+TEST_F(LinearDriver, DisplayStartWithoutShowing) {
+  Machine(Card(0x300));
+  GFX_DC* dc = Display(19, 1, 0, -1, 1024, 768);
+  ASSERT_NE(dc, nullptr);
+  pcvideo::Machine().int10Log.clear();
+  GFX_setDisplayStart(dc, 8, 4, -1);  // stored, not shown
+  EXPECT_TRUE(Calls(0x4F07).empty());
+  int x = 0, y = 0;
+  GFX_getDisplayStart(dc, &x, &y);
+  EXPECT_EQ(x, 8);
+  EXPECT_EQ(y, 4);
+  GFX_destroyDC(dc);
+
+  // A display that does not scroll ignores display starts.
+  Machine(Card(0x300));
+  dc = Display(79);
+  ASSERT_NE(dc, nullptr);
+  pcvideo::Machine().int10Log.clear();
+  LINEAR_setDisplayStart(dc, 8, 4, 0);
+  EXPECT_TRUE(Calls(0x4F07).empty());
+  EXPECT_EQ(dc->startX, 0);
+  GFX_destroyDC(dc);
+}
+
+TEST_F(LinearDriver, RawModePaletteGoesWhereTheCardTakesIt) {
+  const struct {
+    const char* name;
+    uint16_t attributes;
+    size_t vbePalettes;
+  } cases[] = {{"VGA compatible: through the DAC", 0x9B, 0}, {"not VGA compatible: through the BIOS", 0xBB, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcvideo::VBEConfig config = Card();
+    for (pcvideo::VBEModeConfig& m : config.modes) m.attributes = c.attributes;
+    Machine(config);
+    GFX_DC* dc = Display(19);
+    ASSERT_NE(dc, nullptr);
+    pcvideo::PCMachine& pc = pcvideo::Machine();
+    pc.palette.fill(0x3F);
+    pc.int10Log.clear();
+    GFX_destroyDC(dc);  // the memory comes back through mode 0x101 with a black palette
+    const auto palettes = Calls(0x4F09);
+    ASSERT_EQ(palettes.size(), c.vbePalettes);
+    if (c.vbePalettes) {
+      EXPECT_EQ(palettes[0].cx, 256u);
+      EXPECT_EQ(pc.palette[0], 0);
+      EXPECT_EQ(pc.palette[1023], 0);
+    }
+  }
+}
+
+TEST_F(LinearDriver, BankedOfferWithoutLinearMarks) {
+  pcvideo::VBEConfig config = Card();
+  config.modes[0].attributes = 0x1B;  // 640x480x8 banked only
+  config.modes[1].attributes = 0x5B;  // 640x480x15 without windowed memory
+  Machine(config);
+  int id = -1;
+  ASSERT_EQ(LINEAR_detect(&id), 1);
+  LINEAR_addBankedMode(GFX_modeTable, 19, kLinearSlot8, &LINEAR8_modes[8]);
+  LINEAR_addBankedMode(GFX_modeTable, 34, kLinearSlot8 + 1, &LINEAR16_modes[8]);
+  EXPECT_EQ(GFX_modeTable[19].driverSlot, kLinearSlot8);
+  EXPECT_EQ(GFX_modeTable[19].flags, 0u);
+  EXPECT_EQ(LINEAR8_modes[8].modeInfo, 0x101u);
+  EXPECT_EQ(GFX_modeTable[34].driverSlot, GFX_noDriver);
+  // Offered for linear use, the banked-only mode is refused without the virtual buffer.
+  LINEAR_addMode(GFX_modeTable, 20, kLinearSlot8, &LINEAR8_modes[8], 1);
+  EXPECT_EQ(GFX_modeTable[20].driverSlot, GFX_noDriver);
+}
+
 // The scene drawn through a LINEAR driver into the card's memory equals the packed driver's.
 class LinearScene : public LinearDriver {
  protected:

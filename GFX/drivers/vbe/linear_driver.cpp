@@ -266,6 +266,28 @@ void ShowOffset(GFX_DC* dc, uint32_t offset, int wait, bool stereoPair) {
   }
 }
 
+// The hooks change the DC's own record; while it is the current one, its copy gets the same
+// frame-buffer, scroll and size words.
+void MirrorToCurrent(GFX_DC* dc) {
+  if (dc == &GFX_currentDC || !GFX_isCurrentDC(dc)) return;
+  GFX_DC& c = GFX_currentDC;
+  c.startX = dc->startX;
+  c.startY = dc->startY;
+  c.pageOffset = dc->pageOffset;
+  c.virtualX = dc->virtualX;
+  c.virtualY = dc->virtualY;
+  c.maxX = dc->maxX;
+  c.maxY = dc->maxY;
+  c.maxPage = dc->maxPage;
+  c.bytesPerLine = dc->bytesPerLine;
+  c.pageSize = dc->pageSize;
+  c.surface = dc->surface;
+  c.frameBuffer = dc->frameBuffer;
+  c.originOffset = dc->originOffset;
+  c.bank = dc->bank;
+  c.flags = dc->flags;
+}
+
 // Puts back what a failed mode set changed before the VBE call: the video memory, the BIOS
 // bytes, the text mode and the full-screen flag.
 void UndoModeSet(uint16_t textMode, uint8_t equipment, uint8_t videoMode) {
@@ -603,6 +625,7 @@ int LINEAR_setMode(GFX_DC* dc, uint32_t, int mode, uint16_t* textMode, uint32_t*
   vi.owner = dc;
   state->setActivePage(dc, 0);
   LINEAR_setVisualPage(dc, 0, 2);
+  MirrorToCurrent(dc);
   return 1;
 }
 
@@ -640,6 +663,7 @@ void LINEAR_setVisualPage(GFX_DC* dc, int page, int wait) {
     }
   if (dc->virtualX != -1) {
     dc->pageOffset = dc->pageSize * uint32_t(page);
+    MirrorToCurrent(dc);
     state->setDisplayStart(dc, dc->startX, dc->startY, wait);
     return;
   }
@@ -651,6 +675,7 @@ void LINEAR_setDisplayStart(GFX_DC* dc, int x, int y, int wait) {
   if (dc->virtualX == -1) return;
   dc->startX = x;
   dc->startY = y;
+  MirrorToCurrent(dc);
   if (wait == -1) return;
   int64_t bytesX;
   switch (dc->bitsPerPixel) {
@@ -760,6 +785,7 @@ void LINEAR_setVirtualSize(int bytesPerLine, int width, int height) {
   dc->maxPage = 0;
   dc->pageOffset = 0;
   dc->bytesPerLine = bytesPerLine;
+  MirrorToCurrent(dc);
   GFX_setDCBounds(dc, 0, 0, width, height);
 }
 
