@@ -23,6 +23,8 @@ struct VBEModeConfig {
   uint8_t redSize = 0, redPos = 0, greenSize = 0, greenPos = 0, blueSize = 0, bluePos = 0, rsvdSize = 0,
           rsvdPos = 0;
   bool answers = true;  // false: the mode-information call fails for this mode
+  uint8_t imagePages = 1;       // image pages beyond the first (banked and linear alike)
+  uint32_t maxPixelClock = 0;   // Hz, reported by VBE 3.0
 };
 
 struct VBEConfig {
@@ -31,10 +33,14 @@ struct VBEConfig {
   std::string oemString = "Simulated VGA";
   std::string vendorName = "Quarn", productName = "Model", productRevision = "1";
   uint16_t windowGranularityKB = 64;
+  uint16_t windowSizeKB = 64;
+  uint8_t windowAAttributes = 7;  // exists, readable, writable: one window serves both
   uint32_t linearBase = 0xE0000000;  // 0: banked only
   bool protectedModeTable = true;
   bool tableMemoryArea = false;  // the table's list names a memory area
   std::vector<VBEModeConfig> modes;
+  bool virtualBuffer = false;
+  bool dac8 = true;  // the DAC can be switched to 8 bits per colour  // WinRerado offers a virtual linear buffer over the banked window
 };
 
 // Physical addresses of the model.
@@ -75,6 +81,22 @@ class PCMachine {
   int realSegFailures = 0;  // > 0: that many next real-memory allocations fail
   int callCount = 0;
   int safeMode = 1;  // what _WD_isSafeMode answers
+
+  // The text screen: rows shown, rows after an 8 x 8 font load, the cursor shape (CX of AH = 1).
+  int textRows = 25;
+  int rowsWith8x8Font = 50;
+  uint16_t cursorShape = 0x0607;
+  // Every interrupt 0x10 call in order, with the registers it was given.
+  std::vector<PMRegisters> int10Log;
+  // The virtual linear buffer: the arguments of the last _VF_init and the calls of each entry.
+  struct VirtualBufferCall {
+    uint32_t windowBase;
+    int bankSize, stubLength;
+  };
+  std::vector<VirtualBufferCall> vfInits;
+  int vfExits = 0;
+  bool vfInitFails = false;
+  void* VFInit(uint32_t windowBase, int bankSize, int stubLength, void* stub);
 
  private:
   bool VBECall(PMRegisters& r, PMSegments& s);
