@@ -1,0 +1,189 @@
+// The planar drawing routines of VGAX and VGA4: one scene drawn through the library on each VGA
+// display, read back from the machine's planes, equals the same scene on an 8-bit packed memory
+// context pixel for pixel; and the routines' register conventions and edge cases.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "GFX/blit.h"
+#include "GFX/ellipse.h"
+#include "GFX/pages.h"
+#include "GFX/polygon.h"
+#include "GFX/state.h"
+#include "GFX/drivers/vga/vga4.h"
+#include "GFX/drivers/vga/vgax.h"
+#include "vga_test_support.h"
+
+using namespace vgatest;
+
+namespace {
+
+// The scene in colours 0..15, on the current context of the given size.
+void DrawScene(GFX_DC* dc, int w, int h) {
+  GFX_setColor(1);
+  GFX_fillRectClipped(0, 0, w, h);
+  for (int i = 0; i < 6; ++i) {  // rectangles starting and ending at every plane and bit
+    GFX_setColor(uint32_t(2 + i));
+    GFX_fillRectClipped(3 + 19 * i, 4 + i, 13 + 21 * i, 22);
+  }
+  GFX_setColor(12);
+  GFX_fillRectClipped(w - 10, h - 20, w + 30, h + 30);  // clipped by the screen's edge
+  GFX_setColor(5);
+  for (int a = 0; a <= 12; ++a) GFX_lineCoord(40, 70, 40 + (a <= 6 ? 30 : 30 - 10 * (a - 6)), 70 - 5 * std::min(a, 6));
+  GFX_setColor(6);
+  GFX_lineCoord(2, 118, 78, 60);
+  GFX_lineCoord(2, 60, 2, 118);
+  GFX_lineCoord(77, 117, 3, 117);
+  // Pen patterns, opaque and transparent.
+  const uint8_t pattern[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+  GFX_setPenBitmapPattern(pattern);
+  GFX_setColor(7);
+  GFX_setBackColor(14);
+  GFX_setPenStyle(1);
+  GFX_fillRectClipped(81, 4, 111, 30);
+  GFX_setPenStyle(2);
+  GFX_setColor(15);
+  GFX_fillRectClipped(101, 21, 131, 45);
+  GFX_setPenStyle(0);
+  // XOR twice leaves nothing; OR and AND leave their marks.
+  GFX_setWriteMode(3);
+  GFX_setColor(9);
+  GFX_fillRectClipped(61, 30, 121, 40);
+  GFX_lineCoord(10, 30, 70, 50);
+  GFX_lineCoord(10, 30, 70, 50);
+  GFX_fillRectClipped(61, 30, 121, 40);
+  GFX_setWriteMode(2);
+  GFX_setColor(8);
+  GFX_fillRectClipped(135, 5, 157, 15);
+  GFX_lineCoord(135, 20, 157, 27);
+  GFX_setWriteMode(1);
+  GFX_setColor(3);
+  GFX_fillRectClipped(140, 10, 150, 35);
+  GFX_setWriteMode(0);
+  // Ellipses, outline and filled, even and odd sizes.
+  GFX_setColor(10);
+  GFX_ellipse(90, 50, 131, 81);
+  GFX_setColor(11);
+  GFX_fillEllipse(100, 60, 119, 75);
+  GFX_setColor(13);
+  GFX_ellipseCoord(140, 90, 12, 7);
+  // A convex and an even-odd polygon.
+  GFX_setColor(4);
+  GFX_setPolygonType(0);
+  const int32_t hexagon[] = {20, 78, 32, 82, 36, 96, 26, 104, 14, 100, 12, 86};
+  GFX_fillPolygon(6, hexagon, 0, 0);
+  GFX_setColor(14);
+  GFX_setPolygonType(1);
+  const int32_t star[] = {60, 72, 78, 116, 42, 88, 82, 88, 48, 116};
+  GFX_fillPolygon(5, star, 0, 0);
+  GFX_setPolygonType(0);
+  // A mono image, cut by the right edge.
+  const uint8_t smile[16] = {0x3C, 0x00, 0x42, 0x00, 0xA5, 0x00, 0x81, 0x00,
+                             0xA5, 0x00, 0x99, 0x00, 0x42, 0x00, 0x3C, 0xFF};
+  GFX_setColor(4);
+  GFX_putMonoImage(dc, 85, 100, 2, 8, smile);
+  GFX_putMonoImage(dc, w - 9, 60, 2, 8, smile);
+  // Rows out and back in at odd columns; a saved rectangle put back after drawing over it.
+  GFX_DC& d = GFX_currentDC;
+  std::vector<uint8_t> image(64 * 20 + 64);
+  d.r.dev.getImage(&d, 5, 3, 45, 23, 0, 0, 0, image.data(), 64);
+  d.r.dev.putImage(&d, 1, 0, 41, 20, 111, 96, 0, image.data(), 64);
+  d.r.dev.putImage(&d, 0, 0, 30, 10, 7, 100, 3, image.data(), 64);
+  // (VGA4 saves and restores whole bytes: the rectangle's columns are a multiple of 8.)
+  std::vector<uint8_t> saved(GFX_divotSize(dc, 8, 40, 32, 58));
+  GFX_getDivot(dc, 8, 40, 32, 58, saved.data());
+  GFX_setColor(15);
+  GFX_fillRectClipped(0, 36, 40, 62);
+  GFX_putDivot(dc, saved.data());
+  // Copies within the context: byte-aligned with the source, and not.
+  GFX_bitBlt(dc, dc, 8, 4, 60, 20, 16, 40, 0);
+  GFX_bitBlt(dc, dc, 3, 60, 29, 75, 110, 3, 0);
+  GFX_bitBlt(dc, dc, 40, 50, 70, 66, 43, 52, 3);
+}
+
+// The scene on an 8-bit memory context: its pixel values.
+std::vector<int> PackedScene(int w, int h) {
+  GFX_DC* mem = GFX_createMemoryDC(w, h, 8, nullptr);
+  EXPECT_NE(mem, nullptr);
+  GFX_DC* previous = GFX_makeCurrentDC(mem);
+  DrawScene(mem, w, h);
+  GFX_makeCurrentDC(previous);
+  std::vector<int> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.push_back(mem->surface[y * mem->bytesPerLine + x]);
+  GFX_destroyDC(mem);
+  // The scene uses all but one of the colours, so no routine can pass by drawing nothing.
+  std::vector<int> seen(out);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_GE(std::unique(seen.begin(), seen.end()) - seen.begin(), 15);
+  return out;
+}
+
+// The first differing pixel, or -1.
+int FirstDifference(const std::vector<int>& a, const std::vector<int>& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return int(i);
+  return -1;
+}
+
+TEST_F(VGA, SceneThroughVGAXEqualsPackedOnEveryPage) {
+  GFX_DC* dc = Start(7);
+  ASSERT_NE(dc, nullptr);
+  const int w = 320, h = 200;
+  const std::vector<int> reference = PackedScene(w, h);
+  for (int page : {0, 3}) {
+    GFX_setActivePage(dc, page);
+    DrawScene(dc, w, h);
+    std::vector<int> shown;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) shown.push_back(PixelX(x, y, 16000u * uint32_t(page)));
+    const int first = FirstDifference(reference, shown);
+    EXPECT_EQ(first, -1) << "page " << page << " pixel " << first % w << ", " << first / w << ": "
+                         << (first >= 0 ? shown[size_t(first)] : 0) << " for "
+                         << (first >= 0 ? reference[size_t(first)] : 0);
+  }
+  // Every routine left the registers as the next one expects them.
+  EXPECT_EQ(V().gc[5], 0x40);
+  EXPECT_EQ(V().gc[3], 0x00);
+  EXPECT_EQ(V().gc[7], 0x0F);
+  EXPECT_EQ(V().seqIndex, 2);
+}
+
+TEST_F(VGA, SceneThroughVGA4EqualsPacked) {
+  struct Case {
+    int mode, w, h, bytesPerLine;
+  };
+  for (const Case c : {Case{4, 640, 480, 80}, Case{0, 320, 200, 40}}) {
+    GFX_DC* dc = Start(c.mode);
+    ASSERT_NE(dc, nullptr) << c.mode;
+    const std::vector<int> reference = PackedScene(c.w, c.h);
+    GFX_makeCurrentDC(dc);
+    DrawScene(dc, c.w, c.h);
+    std::vector<int> shown;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) shown.push_back(Pixel4(x, y, c.bytesPerLine));
+    const int first = FirstDifference(reference, shown);
+    EXPECT_EQ(first, -1) << "mode " << c.mode << " pixel " << first % c.w << ", " << first / c.w << ": "
+                         << (first >= 0 ? shown[size_t(first)] : 0) << " for "
+                         << (first >= 0 ? reference[size_t(first)] : 0);
+    EXPECT_EQ(V().gc[5], 0x00);
+    EXPECT_EQ(V().gc[1], 0x00);
+    EXPECT_EQ(V().gc[8], 0xFF);
+    gfxtest::ResetLibrary();
+    ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
+  }
+}
+
+TEST_F(VGA, SceneThroughVGA8IsTheChainedWindow) {
+  GFX_DC* dc = Start(6);
+  ASSERT_NE(dc, nullptr);
+  const std::vector<int> reference = PackedScene(320, 200);
+  GFX_makeCurrentDC(dc);
+  DrawScene(dc, 320, 200);
+  const uint8_t* window = M().Conventional() + pcvideo::kBankedWindow;
+  std::vector<int> shown(window, window + 320 * 200);
+  EXPECT_EQ(FirstDifference(reference, shown), -1);
+  EXPECT_TRUE(V().Chained());
+}
+
+}  // namespace
