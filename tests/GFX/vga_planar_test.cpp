@@ -99,6 +99,7 @@ void DrawScene(GFX_DC* dc, int w, int h) {
   GFX_bitBlt(dc, dc, 8, 4, 60, 20, 16, 40, 0);
   GFX_bitBlt(dc, dc, 3, 60, 29, 75, 110, 3, 0);
   GFX_bitBlt(dc, dc, 40, 50, 70, 66, 43, 52, 3);
+  GFX_bitBlt(dc, dc, 13, 80, 50, 92, 93, 84, 3);  // XOR, both ends at the same place in a byte
 }
 
 // The scene on an 8-bit memory context: its pixel values.
