@@ -12,11 +12,21 @@
 #include "GFX/state.h"
 #include "GFX/drivers/vga/vga4.h"
 #include "GFX/drivers/vga/vgax.h"
+#include "GFX/drivers/packed/pack8_dither.h"
+#include "GFX/palette.h"
 #include "vga_test_support.h"
 
 using namespace vgatest;
 
 namespace {
+
+// A row scan from x for a colour, and the x it should give.
+struct ScanCase {
+  int (*scan)(int x, int y, uint32_t color);
+  int x;
+  uint32_t color;
+  int expected;
+};
 
 // The scene in colours 0..15, on the current context of the given size.
 void DrawScene(GFX_DC* dc, int w, int h) {
@@ -185,6 +195,162 @@ TEST_F(VGA, SceneThroughVGA8IsTheChainedWindow) {
   std::vector<int> shown(window, window + 320 * 200);
   EXPECT_EQ(FirstDifference(reference, shown), -1);
   EXPECT_TRUE(V().Chained());
+}
+
+
+// The model's planar logic: each write mode against latches loaded by a read.
+TEST_F(VGA, ModelWriteAndReadModes) {
+  pcvideo::VGAHardware& v = V();
+  struct Case {
+    const char* name;
+    uint8_t mode, function, setReset, enable, bitMask, rotate, mapMask, data;
+    uint8_t expected[4];
+  };
+  // Every plane holds 0x0F before the write; the latches load it.
+  const Case cases[] = {
+      {"0: data", 0, 0, 0, 0, 0xFF, 0, 0x0F, 0xA5, {0xA5, 0xA5, 0xA5, 0xA5}},
+      {"0: bit mask keeps the latch", 0, 0, 0, 0, 0xF0, 0, 0x0F, 0xA5, {0xAF, 0xAF, 0xAF, 0xAF}},
+      {"0: set/reset on planes 0, 1", 0, 0, 0x01, 0x03, 0xFF, 0, 0x0F, 0xA5, {0xFF, 0x00, 0xA5, 0xA5}},
+      {"0: rotate then XOR", 0, 3, 0, 0, 0xFF, 4, 0x0F, 0x5A, {0xAA, 0xAA, 0xAA, 0xAA}},
+      {"0: map mask", 0, 0, 0, 0, 0xFF, 0, 0x05, 0x00, {0x00, 0x0F, 0x00, 0x0F}},
+      {"1: latches", 1, 3, 0, 0, 0x00, 0, 0x0F, 0x00, {0x0F, 0x0F, 0x0F, 0x0F}},
+      {"2: colour bits", 2, 0, 0, 0, 0x3C, 0, 0x0F, 0x09, {0x3F, 0x03, 0x03, 0x3F}},
+      {"2: OR", 2, 2, 0, 0, 0xFF, 0, 0x0F, 0x02, {0x0F, 0xFF, 0x0F, 0x0F}},
+      {"3: data AND bit mask under set/reset", 3, 0, 0x0C, 0, 0xF0, 0, 0x0F, 0x3C, {0x0F, 0x0F, 0x3F, 0x3F}},
+  };
+  for (const Case& c : cases) {
+    for (auto& plane : v.planes) plane[100] = 0x0F;
+    v.gc[0] = c.setReset, v.gc[1] = c.enable, v.gc[3] = uint8_t(c.function << 3 | c.rotate);
+    v.gc[5] = c.mode, v.gc[8] = c.bitMask, v.seq[2] = c.mapMask;
+    v.Read(100);
+    v.Write(100, c.data);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(v.planes[size_t(p)][100], c.expected[p]) << c.name << " plane " << p;
+  }
+  // Read mode 1: bits where every plane that counts matches the compare colour.
+  v.planes[0][7] = 0xF0, v.planes[1][7] = 0xCC, v.planes[2][7] = 0x00, v.planes[3][7] = 0xFF;
+  v.gc[5] = 0x08;
+  v.gc[2] = 0x09, v.gc[7] = 0x0F;
+  EXPECT_EQ(v.Read(7), 0x30);
+  v.gc[7] = 0x01;  // only plane 0 counts
+  EXPECT_EQ(v.Read(7), 0xF0);
+  v.gc[7] = 0x00;  // nothing counts: every bit matches
+  EXPECT_EQ(v.Read(7), 0xFF);
+  v.gc[5] = 0x00, v.gc[4] = 1;
+  EXPECT_EQ(v.Read(7), 0xCC);
+}
+
+TEST_F(VGA, UnchainedPixelsAndSpansTouchOnlyTheirPlanes) {
+  ASSERT_NE(Start(7), nullptr);
+  GFX_DC& d = GFX_currentDC;
+  for (auto& plane : V().planes) std::fill(plane.begin(), plane.end(), 0);
+  auto planeWrites = [] {
+    std::vector<int> masks;
+    for (const auto& w : V().trace)
+      if (w.port == 0x3C5) masks.push_back(w.value);
+    return masks;
+  };
+  d.colorValue = 0x77;
+  d.writeMode = 0;
+  V().trace.clear();
+  VGAX_putPixel(5, 0);
+  EXPECT_EQ(V().planes[1][1], 0x77);
+  EXPECT_EQ(planeWrites(), std::vector<int>{0x02});
+  int total = 0;
+  for (const auto& plane : V().planes)
+    for (uint8_t b : plane) total += b;
+  EXPECT_EQ(total, 0x77);  // nothing else was written
+  // Pixels 1 and 2 share one group: one byte under mask 0x06.
+  V().trace.clear();
+  VGAX_scanLine(3, 1, 3);
+  EXPECT_EQ(planeWrites(), std::vector<int>{0x06});
+  EXPECT_EQ(V().planes[1][240], 0x77);
+  EXPECT_EQ(V().planes[2][240], 0x77);
+  EXPECT_EQ(V().planes[0][240], 0x00);
+  EXPECT_EQ(V().planes[3][240], 0x00);
+  // Write modes on one pixel (plane 2, byte 0 of row 1).
+  struct Case {
+    uint32_t mode;
+    uint8_t before, color, after;
+  };
+  for (const Case c : {Case{1, 0x3C, 0x0F, 0x0C}, Case{2, 0x30, 0x0F, 0x3F}, Case{3, 0xFF, 0x0F, 0xF0},
+                       Case{0, 0xFF, 0x12, 0x12}}) {
+    V().planes[2][80] = c.before;
+    d.writeMode = c.mode;
+    d.colorValue = c.color;
+    VGAX_putPixel(2, 1);
+    EXPECT_EQ(V().planes[2][80], c.after) << c.mode;
+    EXPECT_EQ(VGAX_getPixel(2, 1), c.after);
+  }
+  d.writeMode = 0;
+  EXPECT_EQ(VGAX_saveRectSize(&d, 1, 1, 33, 33), 1170u);
+  EXPECT_EQ(VGAX_saveRectSize(&d, 4, 0, 8, 1), 22u);
+}
+
+// The dithered pixel reads the 8 x 8 matrix the other way round from the packed one.
+TEST_F(VGA, UnchainedDitherReadsTheMatrixByColumnAndRow) {
+  ASSERT_NE(Start(7), nullptr);
+  GFX_DC& d = GFX_currentDC;
+  const uint32_t rgb = GFX_palEntry(100, 170, 30);
+  d.colorValue = rgb;
+  const PACK8_ditherColor reference(rgb);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      VGAX_ditherPutPixel(x + 16, y);
+      EXPECT_EQ(VGAX_getPixel(x + 16, y), reference.At(uintptr_t(y), x)) << x << ", " << y;
+    }
+  EXPECT_EQ(d.colorValue, rgb);
+}
+
+TEST_F(VGA, SixteenColourRowsSavedRectanglesAndScans) {
+  ASSERT_NE(Start(4), nullptr);
+  GFX_DC& d = GFX_currentDC;
+  for (auto& plane : V().planes) std::fill(plane.begin(), plane.end(), 0);
+  const uint8_t values[4] = {1, 2, 3, 4};
+  for (int x = 0; x < 4; ++x) {
+    d.colorValue = values[x];
+    VGA4_beginPixel();
+    VGA4_putPixel(x, 0);
+    VGA4_endPixel();
+  }
+  struct RowCase {
+    int dstX;
+    std::vector<uint8_t> bytes;
+  };
+  for (const RowCase& c : {RowCase{0, {0x12, 0x34, 0xEE}}, RowCase{1, {0xE1, 0x23, 0x4E}}}) {
+    std::vector<uint8_t> row(3, 0xEE);
+    VGA4_getScanLine(&d, 0, 0, 4, row.data(), c.dstX, 0);
+    EXPECT_EQ(row, c.bytes) << c.dstX;
+  }
+  EXPECT_EQ(V().gc[5], 0x00);
+  // The row written back shifted by 9 under XOR with itself clears it.
+  const uint8_t row[2] = {0x12, 0x34};
+  VGA4_putScanLine(&d, 1, 9, 13, row, 0, 0);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(VGA4_getPixel(9 + x, 1), values[x]);
+  VGA4_putScanLine(&d, 1, 9, 13, row, 0, 3);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(VGA4_getPixel(9 + x, 1), 0u);
+  // Saved rectangles: whole bytes; the size asks for 12 bytes the save never writes.
+  EXPECT_EQ(VGA4_saveRectSize(&d, 0, 0, 16, 2), 34u);
+  std::vector<uint8_t> buffer(34, 0xEE);
+  VGA4_saveRect(&d, 0, 0, 16, 2, buffer.data());
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xEE), 12);
+  EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + 6), (std::vector<uint8_t>{2, 0, 2, 0, 0, 0}));
+  // Plane 3's rows first: pixel 3 (value 4) is plane 2's only bit.
+  EXPECT_EQ(buffer[6 + 4], 0x10);
+  d.colorValue = 9;
+  VGA4_fillRect(0, 0, 16, 2);
+  VGA4_restoreRect(&d, buffer.data());
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(VGA4_getPixel(x, 0), values[x]);
+  EXPECT_EQ(V().seq[2], 0x0F);
+  // Scans find the colour or its end, -1 or the row's end when there is none.
+  const ScanCase scans[] = {
+      {VGA4_scanRightForColor, 0, 3, 2},     {VGA4_scanRightForColor, 4, 3, 640}, {VGA4_scanLeftForColor, 639, 2, 1},
+      {VGA4_scanLeftForColor, 0, 2, -1},     {VGA4_scanRightWhileColor, 4, 0, 640}, {VGA4_scanRightWhileColor, 0, 1, 1},
+      {VGA4_scanLeftWhileColor, 600, 0, 3},  {VGA4_scanLeftWhileColor, -2, 0, -2}, {VGA4_scanRightForColor, 0, 17, 640},
+  };
+  for (const ScanCase& c : scans) EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x << " " << c.color;
+  EXPECT_EQ(VGA4_scanRightForColor(0, 480, 0), 640);  // a row outside the screen has no pixels
+  EXPECT_EQ(V().gc[2], 0x00);
+  EXPECT_EQ(V().gc[5], 0x00);
 }
 
 }  // namespace
