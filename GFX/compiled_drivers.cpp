@@ -7,11 +7,12 @@
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/drivers/packed/pack_sub_byte.h"
 #include "GFX/drivers/vbe/linear_driver.h"
+#include "GFX/drivers/vga/vga.h"
 
 namespace {
 
-// The driver records compiled into the program, by file name. The VGA and accelerated drivers
-// are not built yet.
+// The driver records compiled into the program, by file name. The accelerated drivers are not
+// built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -24,6 +25,9 @@ const CompiledDriver kCompiled[] = {
     {"PACK16.DRV", &PACK16_driver},
     {"PACK24.DRV", &PACK24_driver},
     {"PACK32.DRV", &PACK32_driver},
+    {"VGA4.DRV", &VGA4_driver},
+    {"VGAX.DRV", &VGAX_driver},
+    {"VGA8.DRV", &VGA8_driver},
     {"FDIB8.DRV", &FDIB8_driver},
     {"FDIB16.DRV", &FDIB16_driver},
     {"FDIB24.DRV", &FDIB24_driver},

@@ -45,9 +45,6 @@ void PCMachine::Reset(const VBEConfig& config) {
   crtcBlock.clear();
   failNextCall = realSegFailures = callCount = 0;
   safeMode = 1;
-  textRows = 25;
-  rowsWith8x8Font = 50;
-  cursorShape = 0x0607;
   int10Log.clear();
   vfInits.clear();
   vfExits = 0;
@@ -58,6 +55,16 @@ void PCMachine::Reset(const VBEConfig& config) {
   windowBank_ = 0;
   displayStart_ = 0;
   conventional_[0x449] = 3;  // BIOS data: current video mode
+  conventional_[0x410] = 0x20;  // equipment list: 80 x 25 colour
+  vga.Reset();
+  SetStandardMode(3);
+  vga.trace.clear();
+  displayCode = 8;
+  textRows = 25;
+  rowsWith8x8Font = 50;
+  cursorLines = 0x0607;
+  graphicsFont = 0;
+  biosCalls.clear();
   LoadWindow();
   WriteBIOSBlocks();
 }
@@ -208,28 +215,121 @@ int PCMachine::Int86(int intno, PMRegisters* in, PMRegisters* out, PMSegments* s
   PMSegments s = sregs ? *sregs : PMSegments{};
   if (intno == 0x10) {
     int10Log.push_back(r);
-    const uint32_t ah = (r.ax >> 8) & 0xFF;
     if ((r.ax & 0xFF00) == 0x4F00) {
       ++callCount;
       const bool ok = failNextCall > 0 ? (--failNextCall, false) : VBECall(r, s);
       if (!ok) r.ax = 0x014F;
-    } else if (ah == 0x00) {
-      mode = int(r.ax & 0x7F);
-      conventional_[0x449] = uint8_t(mode);
-    } else if (ah == 0x0F) {
-      r.ax = (80u << 8) | uint32_t(mode);
-      r.bx &= 0xFF;
-    } else if ((r.ax & 0xFFFF) == 0x1112) {
-      textRows = rowsWith8x8Font;  // the 8 x 8 font
-    } else if ((r.ax & 0xFFFF) == 0x1130) {
-      r.dx = uint32_t(textRows - 1) & 0xFF;  // font information: DL = rows - 1
-    } else if (ah == 0x01) {
-      cursorShape = uint16_t(r.cx);
+    } else {
+      biosCalls.push_back({r.ax & 0xFFFF, r.bx & 0xFFFF, r.cx & 0xFFFF, r.dx & 0xFFFF});
+      StandardCall(r);
     }
   }
   *out = r;
   if (sregs) *sregs = s;
   return int(r.ax);
+}
+
+void PCMachine::StandardCall(PMRegisters& r) {
+  const uint32_t ah = (r.ax >> 8) & 0xFF, al = r.ax & 0xFF;
+  switch (ah) {
+    case 0x00: {
+      const int number = int(al & 0x7F);
+      const bool keep = (al & 0x80) != 0;
+      SetStandardMode(number);
+      if (!keep) {
+        for (std::vector<uint8_t>& p : vga.planes) std::fill(p.begin(), p.end(), 0);
+        std::memset(conventional_.data() + kBankedWindow, 0, kWindowSize);
+      }
+      if (number == 3) textRows = 25;
+      break;
+    }
+    case 0x01: cursorLines = uint16_t(r.cx); break;
+    case 0x0F:  // columns, mode, page 0
+      r.ax = (uint32_t(mode == 0x0D || mode == 0x13 ? 40 : 80) << 8) | uint32_t(mode & 0xFF);
+      r.bx &= 0xFF;
+      break;
+    case 0x11:
+      if (al == 0x12) textRows = rowsWith8x8Font;
+      else if (al == 0x24) graphicsFont = int(r.bx & 0xFF);
+      else if (al == 0x30) {
+        r.cx = textRows == 25 ? 16 : 8;
+        r.dx = (r.dx & 0xFF00) | uint32_t(textRows - 1);
+      }
+      break;
+    case 0x1A:
+      if (al == 0 && displayCode >= 0) {
+        r.ax = (r.ax & 0xFF00) | 0x1A;
+        r.bx = uint32_t(displayCode);
+      }
+      break;
+    default: break;
+  }
+}
+
+// The registers the BIOS programs for a standard mode (those the drivers and tests read).
+void PCMachine::SetStandardMode(int number) {
+  mode = number;
+  conventional_[0x449] = uint8_t(number);
+  VGAHardware& v = vga;
+  v.crtc[0x11] &= 0x7F;
+  v.seq[2] = 0x0F;
+  v.gc.fill(0);
+  v.gc[7] = 0x0F;
+  v.gc[8] = 0xFF;
+  v.crtc[0x0C] = v.crtc[0x0D] = 0;
+  const bool planar = number == 0x0D || number == 0x0E || number == 0x10 || number == 0x12;
+  if (number == 0x13) {
+    v.misc = 0x63;
+    v.seq[4] = 0x0E;  // chain-4
+    v.gc[5] = 0x40;
+    v.gc[6] = 0x05;
+    v.crtc[0x09] = 0x41;
+    v.crtc[0x13] = 0x28;
+    v.crtc[0x14] = 0x40;
+    v.crtc[0x17] = 0xA3;
+    for (int i = 0; i < 16; ++i) v.attr[size_t(i)] = uint8_t(i);
+  } else if (planar) {
+    v.misc = number == 0x12 ? 0xE3 : number == 0x10 ? 0xA3 : 0x63;
+    v.seq[4] = 0x06;
+    v.gc[6] = 0x05;
+    v.crtc[0x09] = number == 0x10 || number == 0x12 ? 0x40 : 0xC0;
+    v.crtc[0x13] = number == 0x0D ? 0x14 : 0x28;
+    v.crtc[0x14] = 0x00;
+    v.crtc[0x17] = 0xE3;
+    // The BIOS's 16-colour attribute palette (pixel 6 shows brown, 8-15 the bright colours).
+    const uint8_t attributes[16] = {0, 1, 2, 3, 4, 5, 0x14, 7, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    std::copy(attributes, attributes + 16, v.attr.begin());
+  } else {
+    v.misc = 0x67;
+    v.seq[4] = 0x02;
+    v.gc[5] = 0x10;
+    v.gc[6] = 0x0E;
+    v.crtc[0x09] = 0x4F;
+    v.crtc[0x13] = 0x28;
+    v.crtc[0x14] = 0x1F;
+    v.crtc[0x17] = 0xA3;
+  }
+  v.crtc[0x11] = number == 3 ? 0x8E : 0x8C;  // write protection on, as the BIOS leaves it
+  v.attr[0x10] = planar ? 0x01 : number == 0x13 ? 0x41 : 0x0C;
+}
+
+uint8_t PCMachine::In(uint16_t port) { return vga.In(port); }
+void PCMachine::Out(uint16_t port, uint8_t value) { vga.Out(port, value); }
+
+// The window goes through the planar logic in the standard graphics modes that do not chain
+// the planes; elsewhere (chain-4, text, VBE modes) it is plain memory.
+bool PCMachine::ReadMemory(const uint8_t* address, uint8_t* value) {
+  const uint8_t* window = conventional_.data() + kBankedWindow;
+  if (address < window || address >= window + kWindowSize || mode >= 0x100 || vga.Chained() || mode == 3) return false;
+  *value = vga.Read(uint32_t(address - window));
+  return true;
+}
+
+bool PCMachine::WriteMemory(uint8_t* address, uint8_t value) {
+  uint8_t* window = conventional_.data() + kBankedWindow;
+  if (address < window || address >= window + kWindowSize || mode >= 0x100 || vga.Chained() || mode == 3) return false;
+  vga.Write(uint32_t(address - window), value);
+  return true;
 }
 
 bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pcvideo/io_bus.h"
+#include "platform/pcvideo/vga_hardware.h"
 #include "platform/pcvideo/winrerado.h"
 
 namespace pcvideo {
@@ -50,9 +52,21 @@ constexpr uint32_t kConventionalSize = 0x110000;
 // Real-mode segment where the BIOS keeps its strings, mode list and protected-mode table.
 constexpr uint16_t kBIOSDataSegment = 0xC000;
 
-class PCMachine {
+// One interrupt 0x10 call as the machine received it.
+struct BIOSCall {
+  uint32_t ax, bx, cx, dx;
+};
+
+class PCMachine : public IOBus {
  public:
   void Reset(const VBEConfig& config);
+
+  // The VGA ports and the planar window (the bus a test installs with InstallIOBus).
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+  bool ReadMemory(const uint8_t* address, uint8_t* value) override;
+  bool WriteMemory(uint8_t* address, uint8_t value) override;
+  VGAHardware vga;
   const VBEConfig& Config() const { return config_; }
 
   // Video memory with the banked window written back first.
@@ -82,10 +96,15 @@ class PCMachine {
   int callCount = 0;
   int safeMode = 1;  // what _WD_isSafeMode answers
 
-  // The text screen: rows shown, rows after an 8 x 8 font load, the cursor shape (CX of AH = 1).
+  // The standard BIOS: its display combination code (0x1A00; 8 = VGA colour; -1: the call is
+  // not supported), the text screen's rows, the rows the 8 x 8 font gives, the cursor lines,
+  // the loaded graphics font and every call made.
+  int displayCode = 8;
   int textRows = 25;
   int rowsWith8x8Font = 50;
-  uint16_t cursorShape = 0x0607;
+  uint16_t cursorLines = 0x0607;
+  int graphicsFont = 0;  // 0x1124's BL after that call
+  std::vector<BIOSCall> biosCalls;
   // Every interrupt 0x10 call in order, with the registers it was given.
   std::vector<PMRegisters> int10Log;
   // The virtual linear buffer: the arguments of the last _VF_init and the calls of each entry.
@@ -100,6 +119,8 @@ class PCMachine {
 
  private:
   bool VBECall(PMRegisters& r, PMSegments& s);
+  void StandardCall(PMRegisters& r);
+  void SetStandardMode(int number);
   void WriteBIOSBlocks();
   const VBEModeConfig* FindMode(int number) const;
   void FlushWindow();

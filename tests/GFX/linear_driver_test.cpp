@@ -480,7 +480,7 @@ TEST_F(LinearDriver, TextScreenComesBack) {
     pc.mode = c.mode;
     pc.textRows = c.rows;
     pc.rowsWith8x8Font = c.rowsAfterFont;
-    pc.cursorShape = 0x0D0E;
+    pc.cursorLines = 0x0D0E;
     GFX_DC* dc = Display(19);
     ASSERT_NE(dc, nullptr);
     const auto* state = static_cast<const LINEAR_displayState*>(dc->v);
@@ -490,7 +490,7 @@ TEST_F(LinearDriver, TextScreenComesBack) {
     GFX_destroyDC(dc);
     EXPECT_EQ(Calls(0x0003).size(), 1u);
     EXPECT_EQ(Calls(0x1112).size(), c.textFont);
-    EXPECT_EQ(pc.cursorShape, c.cursorSet ? 0x0607 : 0x0D0E);
+    EXPECT_EQ(pc.cursorLines, c.cursorSet ? 0x0607 : 0x0D0E);
     EXPECT_EQ(BIOS(0x87) & 1, c.cursorSet ? 1 : 0);
     EXPECT_EQ(BIOS(0x10) & 0x30, c.equipmentBits);
     EXPECT_EQ(pc.vfExits, 1);
