@@ -10,7 +10,8 @@
 
 namespace {
 
-// The keys read back, each with the field it sets.
+// The keys read back, each with the field it sets. RERADO3D, FULLSCREEN and CHIPSET are not
+// read: the video panel sets rerado3D and chipSet again, and FullScreen is always written as 1.
 struct BoolKey {
   const char* key;
   bool GameConfig::*field;
@@ -85,17 +86,33 @@ bool ReadGameCfg(GameConfig& config, const char* fileName) {
 }
 
 std::string GameCfgText(const GameConfig& c) {
-  char buffer[1024];
-  std::snprintf(buffer, sizeof buffer,
-                "AutoHeadTracking %s\r\nHiresTextures %s\r\nFog %s\r\n8bitTextures %s\r\n"
-                "DynamicLighting %s\r\nSkyDome %s\r\nRerado3D %s\r\nFilter %s\r\nGlow %s\r\n"
-                "DetailMap %s\r\nFullScreen 1\r\nChipSet %d\r\nDevice %d\r\nMode %d\r\n"
-                "JoyMode %d\r\nJoy_ZTwist %d\r\nJoy_TurnRev %d\r\n",
-                Flag(c.autoHeadTracking), Flag(c.hiresTextures), Flag(c.fog), Flag(c.eightBitTextures),
-                Flag(c.dynamicLighting), Flag(c.skyDome), Flag(c.rerado3D), Flag(c.filter), Flag(c.glow),
-                Flag(c.detailMap), int(c.chipSet), int(c.device), int(c.mode), int(c.joyMode), int(c.joyZTwist),
-                int(c.joyTurnRev));
-  return std::string(buffer) + "VideoCard " + c.videoCard + "\r\n";
+  // The lines in file order (SkyDome before Rerado3D); FullScreen is always 1.
+  const struct {
+    const char* key;
+    std::string value;
+  } lines[] = {
+      {"AutoHeadTracking", Flag(c.autoHeadTracking)},
+      {"HiresTextures", Flag(c.hiresTextures)},
+      {"Fog", Flag(c.fog)},
+      {"8bitTextures", Flag(c.eightBitTextures)},
+      {"DynamicLighting", Flag(c.dynamicLighting)},
+      {"SkyDome", Flag(c.skyDome)},
+      {"Rerado3D", Flag(c.rerado3D)},
+      {"Filter", Flag(c.filter)},
+      {"Glow", Flag(c.glow)},
+      {"DetailMap", Flag(c.detailMap)},
+      {"FullScreen", "1"},
+      {"ChipSet", std::to_string(c.chipSet)},
+      {"Device", std::to_string(c.device)},
+      {"Mode", std::to_string(c.mode)},
+      {"JoyMode", std::to_string(c.joyMode)},
+      {"Joy_ZTwist", std::to_string(c.joyZTwist)},
+      {"Joy_TurnRev", std::to_string(c.joyTurnRev)},
+      {"VideoCard", c.videoCard},
+  };
+  std::string text;
+  for (const auto& line : lines) text += std::string(line.key) + " " + line.value + "\r\n";
+  return text;
 }
 
 bool WriteGameCfg(const GameConfig& config, const char* fileName) {

@@ -76,7 +76,10 @@ TEST(ConfigFile, ParseLineTable) {
   } cases[] = {
       {"Fog 0", true, 0},
       {"fog 5", true, 5},            // key in other letter case
-      {"FOG -1", true, 0},           // not all digits: 0
+      {"FOG -1", true, -1},          // a minus sign and digits
+      {"Fog -", true, 0},            // a sign alone is no number
+      {"Fog -1x", true, 0},          // not all digits after the sign: 0
+      {"Fog -99999999999", true, -2147483647},  // saturates too
       {"Fog 7", true, 7},
       {"Fog 1.5", true, 0},
       {"Fog 3", true, 3},
