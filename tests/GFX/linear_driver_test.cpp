@@ -25,6 +25,7 @@
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "platform/rerado/config.h"
 
 namespace fs = std::filesystem;
 
@@ -696,6 +697,65 @@ TEST_F(LinearDriver, BankedOfferWithoutLinearMarks) {
   // Offered for linear use, the banked-only mode is refused without the virtual buffer.
   LINEAR_addMode(GFX_modeTable, 20, kLinearSlot8, &LINEAR8_modes[8], 1);
   EXPECT_EQ(GFX_modeTable[20].driverSlot, GFX_noDriver);
+}
+
+TEST_F(LinearDriver, WindowsDCHearsOfPageAndPaletteChanges) {
+  pcvideo::VBEConfig config = Card();
+  for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;  // palette through the BIOS
+  Machine(config);
+  GFX_DC* dc = Display(19, 2);
+  ASSERT_NE(dc, nullptr);
+  void* winDC = GFX_getWinDC(dc);
+  ASSERT_NE(winDC, nullptr);  // made over the frame buffer
+  platform::rerado::ResetCounters();
+  GFX_setActivePage(dc, 1);
+  GFX_realizePalette(dc, 16, 0, 0);
+  const auto& escapes = platform::rerado::Escapes();
+  ASSERT_EQ(escapes.size(), 2u);
+  EXPECT_EQ(escapes[0].code, 42);
+  ASSERT_EQ(escapes[0].input.size(), sizeof(void*));
+  uint8_t* surface = nullptr;
+  std::memcpy(&surface, escapes[0].input.data(), sizeof surface);
+  EXPECT_EQ(surface, VRAM() + dc->pageSize);
+  EXPECT_EQ(escapes[1].code, 43);
+  EXPECT_EQ(escapes[1].input.size(), 1024u);
+  GFX_destroyDC(dc);
+}
+
+TEST_F(LinearDriver, ModesTheCardLacksAreNotSet) {
+  int id = -1, suggested = -1;
+  ASSERT_EQ(LINEAR8_detect(kLinearSlot8, 255, &id, &suggested, GFX_modeTable), 1);
+  GFX_DC dc{};
+  EXPECT_EQ(LINEAR8_init(&dc, 3, 25, nullptr, -1, -1, 1, 0, -1), 0);  // 1600x1200: not on the card
+  EXPECT_EQ(LINEAR8_init(&dc, 3, 30, nullptr, -1, -1, 1, 0, -1), 0);  // not a LINEAR8 mode
+  EXPECT_TRUE(Calls(0x4F02).empty());
+  EXPECT_EQ(LINEAR8_state, nullptr);
+}
+
+TEST_F(LinearDriver, FrameBufferThatCannotBeReachedIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    bool virtualBuffer;
+    const char* message;
+  } cases[] = {
+      {"linear buffer not mappable", false, "Unable to obtain pointer to linear framebuffer!"},
+      {"virtual buffer refused", true, "Unable to initialise virtual linear framebuffer!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcvideo::VBEConfig config = Card();
+    config.reportedLinearBase = 0x20000000;
+    if (c.virtualBuffer) {
+      config.linearBase = 0;
+      for (pcvideo::VBEModeConfig& m : config.modes) m.attributes = 0x1B;
+      config.oemString = "Universal VESA VBE";
+      config.virtualBuffer = true;
+    }
+    Machine(config);
+    pcvideo::Machine().vfInitFails = true;
+    EXPECT_EXIT(Display(19), ::testing::ExitedWithCode(1), c.message);
+  }
 }
 
 // The scene drawn through a LINEAR driver into the card's memory equals the packed driver's.
