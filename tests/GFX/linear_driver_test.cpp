@@ -442,23 +442,32 @@ TEST_F(LinearDriver, PaletteThroughTheVBEBios) {
 }
 
 TEST_F(LinearDriver, PaletteWithWaitGoesInChunks) {
-  pcvideo::VBEConfig config = Card();
-  for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;
-  Machine(config);
-  GFX_DC* dc = Display(19);
-  ASSERT_NE(dc, nullptr);
-  GFX_setPaletteLimit(dc, 100);
-  pcvideo::Machine().int10Log.clear();
-  const int waits = pcvideo::Machine().displayWaits;
-  GFX_realizePalette(dc, 256, 0, 1);
-  std::vector<uint32_t> counts;
-  for (const auto& r : Calls(0x4F09)) counts.push_back(r.cx);
-  EXPECT_EQ(counts, (std::vector<uint32_t>{100, 100, 56}));
-  EXPECT_EQ(pcvideo::Machine().displayWaits, waits + 3);
-  pcvideo::Machine().int10Log.clear();
-  GFX_realizePalette(dc, 256, 0, 0);  // without the wait in one piece
-  EXPECT_EQ(Calls(0x4F09).size(), 1u);
-  GFX_destroyDC(dc);
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "through the protected-mode entry" : "through interrupt 0x10");
+    pcvideo::VBEConfig config = Card();
+    config.protectedModeTable = table;
+    for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;
+    Machine(config);
+    GFX_DC* dc = Display(19);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(LINEAR_vbeInfo.pmSetPalette != nullptr, table);
+    GFX_setPaletteLimit(dc, 100);
+    pcvideo::Machine().int10Log.clear();
+    const int waits = pcvideo::Machine().displayWaits;
+    GFX_realizePalette(dc, 256, 0, 1);
+    std::vector<uint32_t> counts, starts;
+    for (const auto& r : Calls(0x4F09)) {
+      counts.push_back(r.cx);
+      starts.push_back(r.dx);
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{100, 100, 56}));
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0, 100, 200}));
+    EXPECT_EQ(pcvideo::Machine().displayWaits, waits + 3);
+    pcvideo::Machine().int10Log.clear();
+    GFX_realizePalette(dc, 256, 0, 0);  // without the wait in one piece
+    EXPECT_EQ(Calls(0x4F09).size(), 1u);
+    GFX_destroyDC(dc);
+  }
 }
 
 TEST_F(LinearDriver, TextScreenComesBack) {
