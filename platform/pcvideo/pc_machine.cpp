@@ -375,7 +375,8 @@ bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
       const uint8_t channels[8] = {m->redSize, m->redPos, m->greenSize, m->greenPos,
                                    m->blueSize, m->bluePos, m->rsvdSize, m->rsvdPos};
       std::memcpy(buffer + 31, channels, 8);
-      Put32(buffer + 40, (m->attributes & 0x80) ? config_.linearBase : 0);
+      const uint32_t base = config_.reportedLinearBase ? config_.reportedLinearBase : config_.linearBase;
+      Put32(buffer + 40, (m->attributes & 0x80) ? base : 0);
       if (v3) {
         Put16(buffer + 50, m->bytesPerLine);
         buffer[52] = m->imagePages;

@@ -38,6 +38,7 @@ struct VBEConfig {
   uint16_t windowSizeKB = 64;
   uint8_t windowAAttributes = 7;  // exists, readable, writable: one window serves both
   uint32_t linearBase = 0xE0000000;  // 0: banked only
+  uint32_t reportedLinearBase = 0;   // a base the BIOS reports where no memory answers (0: linearBase)
   bool protectedModeTable = true;
   bool tableMemoryArea = false;  // the table's list names a memory area
   std::vector<VBEModeConfig> modes;

@@ -25,6 +25,7 @@
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "platform/rerado/config.h"
 
 namespace fs = std::filesystem;
 
@@ -441,23 +442,32 @@ TEST_F(LinearDriver, PaletteThroughTheVBEBios) {
 }
 
 TEST_F(LinearDriver, PaletteWithWaitGoesInChunks) {
-  pcvideo::VBEConfig config = Card();
-  for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;
-  Machine(config);
-  GFX_DC* dc = Display(19);
-  ASSERT_NE(dc, nullptr);
-  GFX_setPaletteLimit(dc, 100);
-  pcvideo::Machine().int10Log.clear();
-  const int waits = pcvideo::Machine().displayWaits;
-  GFX_realizePalette(dc, 256, 0, 1);
-  std::vector<uint32_t> counts;
-  for (const auto& r : Calls(0x4F09)) counts.push_back(r.cx);
-  EXPECT_EQ(counts, (std::vector<uint32_t>{100, 100, 56}));
-  EXPECT_EQ(pcvideo::Machine().displayWaits, waits + 3);
-  pcvideo::Machine().int10Log.clear();
-  GFX_realizePalette(dc, 256, 0, 0);  // without the wait in one piece
-  EXPECT_EQ(Calls(0x4F09).size(), 1u);
-  GFX_destroyDC(dc);
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "through the protected-mode entry" : "through interrupt 0x10");
+    pcvideo::VBEConfig config = Card();
+    config.protectedModeTable = table;
+    for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;
+    Machine(config);
+    GFX_DC* dc = Display(19);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(LINEAR_vbeInfo.pmSetPalette != nullptr, table);
+    GFX_setPaletteLimit(dc, 100);
+    pcvideo::Machine().int10Log.clear();
+    const int waits = pcvideo::Machine().displayWaits;
+    GFX_realizePalette(dc, 256, 0, 1);
+    std::vector<uint32_t> counts, starts;
+    for (const auto& r : Calls(0x4F09)) {
+      counts.push_back(r.cx);
+      starts.push_back(r.dx);
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{100, 100, 56}));
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0, 100, 200}));
+    EXPECT_EQ(pcvideo::Machine().displayWaits, waits + 3);
+    pcvideo::Machine().int10Log.clear();
+    GFX_realizePalette(dc, 256, 0, 0);  // without the wait in one piece
+    EXPECT_EQ(Calls(0x4F09).size(), 1u);
+    GFX_destroyDC(dc);
+  }
 }
 
 TEST_F(LinearDriver, TextScreenComesBack) {
@@ -696,6 +706,65 @@ TEST_F(LinearDriver, BankedOfferWithoutLinearMarks) {
   // Offered for linear use, the banked-only mode is refused without the virtual buffer.
   LINEAR_addMode(GFX_modeTable, 20, kLinearSlot8, &LINEAR8_modes[8], 1);
   EXPECT_EQ(GFX_modeTable[20].driverSlot, GFX_noDriver);
+}
+
+TEST_F(LinearDriver, WindowsDCHearsOfPageAndPaletteChanges) {
+  pcvideo::VBEConfig config = Card();
+  for (pcvideo::VBEModeConfig& m : config.modes) m.attributes |= 0x20;  // palette through the BIOS
+  Machine(config);
+  GFX_DC* dc = Display(19, 2);
+  ASSERT_NE(dc, nullptr);
+  void* winDC = GFX_getWinDC(dc);
+  ASSERT_NE(winDC, nullptr);  // made over the frame buffer
+  platform::rerado::ResetCounters();
+  GFX_setActivePage(dc, 1);
+  GFX_realizePalette(dc, 16, 0, 0);
+  const auto& escapes = platform::rerado::Escapes();
+  ASSERT_EQ(escapes.size(), 2u);
+  EXPECT_EQ(escapes[0].code, 42);
+  ASSERT_EQ(escapes[0].input.size(), sizeof(void*));
+  uint8_t* surface = nullptr;
+  std::memcpy(&surface, escapes[0].input.data(), sizeof surface);
+  EXPECT_EQ(surface, VRAM() + dc->pageSize);
+  EXPECT_EQ(escapes[1].code, 43);
+  EXPECT_EQ(escapes[1].input.size(), 1024u);
+  GFX_destroyDC(dc);
+}
+
+TEST_F(LinearDriver, ModesTheCardLacksAreNotSet) {
+  int id = -1, suggested = -1;
+  ASSERT_EQ(LINEAR8_detect(kLinearSlot8, 255, &id, &suggested, GFX_modeTable), 1);
+  GFX_DC dc{};
+  EXPECT_EQ(LINEAR8_init(&dc, 3, 25, nullptr, -1, -1, 1, 0, -1), 0);  // 1600x1200: not on the card
+  EXPECT_EQ(LINEAR8_init(&dc, 3, 30, nullptr, -1, -1, 1, 0, -1), 0);  // not a LINEAR8 mode
+  EXPECT_TRUE(Calls(0x4F02).empty());
+  EXPECT_EQ(LINEAR8_state, nullptr);
+}
+
+TEST_F(LinearDriver, FrameBufferThatCannotBeReachedIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* name;
+    bool virtualBuffer;
+    const char* message;
+  } cases[] = {
+      {"linear buffer not mappable", false, "Unable to obtain pointer to linear framebuffer!"},
+      {"virtual buffer refused", true, "Unable to initialise virtual linear framebuffer!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcvideo::VBEConfig config = Card();
+    config.reportedLinearBase = 0x20000000;
+    if (c.virtualBuffer) {
+      config.linearBase = 0;
+      for (pcvideo::VBEModeConfig& m : config.modes) m.attributes = 0x1B;
+      config.oemString = "Universal VESA VBE";
+      config.virtualBuffer = true;
+    }
+    Machine(config);
+    pcvideo::Machine().vfInitFails = true;
+    EXPECT_EXIT(Display(19), ::testing::ExitedWithCode(1), c.message);
+  }
 }
 
 // The scene drawn through a LINEAR driver into the card's memory equals the packed driver's.

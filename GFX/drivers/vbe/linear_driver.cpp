@@ -160,8 +160,9 @@ void RestoreGraphicsHook(GFX_DC* dc) { LINEAR_restoreGraphicsMode(dc); }
 
 int Init(const Depth& d, GFX_DC* dc, int driverId, int mode, void* value, int virtualX, int virtualY,
          int numBuffers, int stereo, int refreshRate) {
+  // Only a mode detection found on the card can be set.
   const LINEAR_modeRecord* record = RecordOf(d, mode);
-  if (!record) return 0;
+  if (!record || (record->modeInfo & 0x3FF) < 0x100) return 0;
   CopyRecord(dc, *record);
   if (!d.state) {
     d.state = static_cast<LINEAR_displayState*>(GFX_calloc(1, sizeof(LINEAR_displayState)));
@@ -265,6 +266,9 @@ void ShowOffset(GFX_DC* dc, uint32_t offset, int wait, bool stereoPair) {
     VBE_setDisplayStart(offset, int(dc->bitsPerPixel), dc->bytesPerLine, waitVRT);
   }
 }
+
+// The Windows device context of a DC: made on demand, it may sit in the current copy only.
+void* WinDC(GFX_DC* dc) { return GFX_recordOf(dc)->winDC; }
 
 // The hooks change the DC's own record; while it is the current one, its copy gets the same
 // frame-buffer, scroll and size words.
@@ -649,7 +653,7 @@ void LINEAR_setActivePageLinear(GFX_DC* dc, int page) {
   const uint32_t offset = BufferOffset(dc, uint32_t(BufferIndex(state, page)));
   dc->originOffset = offset;
   dc->surface = dc->frameBuffer + offset;
-  if (dc->winDC) Escape(dc->winDC, 42, int(sizeof(void*)), &dc->surface, nullptr);
+  if (void* winDC = WinDC(dc)) Escape(winDC, 42, int(sizeof(void*)), &dc->surface, nullptr);
 }
 
 void LINEAR_setVisualPage(GFX_DC* dc, int page, int wait) {
@@ -724,7 +728,8 @@ void LINEAR_realizePalette(GFX_DC* dc, const uint32_t* palette, int start, int c
       count -= n;
     }
   }
-  if (dc->winDC && dc->palette) Escape(dc->winDC, 43, 1024, dc->palette, nullptr);
+  const GFX_DC* record = GFX_recordOf(dc);
+  if (record->winDC && record->palette) Escape(record->winDC, 43, 1024, record->palette, nullptr);
 }
 
 void LINEAR_startStereo(GFX_DC* dc) {
