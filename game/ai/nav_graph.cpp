@@ -30,13 +30,6 @@ constexpr int32_t kRaiseForRays = 400;
 constexpr int32_t kRayLimit = 7;
 constexpr int32_t kTrialOffset = 40;
 
-int64_t SquaredDistance16(const Vec3i& a, const Vec3i& b) {
-  const int64_t dx = a.x / 16 - b.x / 16;
-  const int64_t dy = a.y / 16 - b.y / 16;
-  const int64_t dz = a.z / 16 - b.z / 16;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 // The free distance walked from a point along a heading (x/z), and where the walk ended.
 int32_t FreeDistance(const Vec3i& from, int32_t heading, int32_t& minY, int32_t& maxY, Vec3i* end) {
   Vec3i target = from;
@@ -342,7 +335,7 @@ NavNode* NavGraph::FindNearestNode(const Vec3i& position, NavNode* const* exclud
   int64_t bestD = std::numeric_limits<int64_t>::max();
   for (NavNode& node : nodes_) {
     if (node.linkCount == 0) continue;
-    const int64_t d = SquaredDistance16(node.Position(), position);
+    const int64_t d = node.Position().DistanceSq16(position);
     if (d >= bestD) continue;
     if (excluded && std::find(excluded, excluded + excludedCount, &node) != excluded + excludedCount) continue;
     best = &node;

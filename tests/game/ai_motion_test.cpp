@@ -265,6 +265,22 @@ TEST_F(MotionTest, AStandingUnitNeverConsultsItsEngage) {
   EXPECT_EQ(engage.decisions(), 1);
 }
 
+TEST_F(MotionTest, AnInheritedPathIsFollowedFromItsNearestPoint) {
+  Motion m(unit.get());
+  PathFollow leaderPath(notify, unit.get(), false);
+  leaderPath.SetPath({{0, 0, -9000}, {0, 0, 600}, {0, 0, 9000}}, {}, 0, {});
+  FormationLeader* record = m.LeaderRecord();
+  m.PassLeadership();  // no followers: the records go
+  m.InheritLeader(record, &leaderPath);
+  ASSERT_NE(m.GetPathFollow(), nullptr);
+  EXPECT_NE(m.GetPathFollow(), &leaderPath);
+  EXPECT_EQ(m.GetPathFollow()->index(), 1);
+  EXPECT_EQ(m.mode(), M_PATHFOLLOW);
+  EXPECT_NE(m.LeaderRecord(), nullptr);
+  EXPECT_EQ(m.Step(), M_PATHFOLLOW);
+  EXPECT_GT(unit->wantedSpeed, 0);
+}
+
 TEST_F(MotionTest, ReportShowsTheStateName) {
   Motion m(unit.get());
   const Vec3i where{0, 0, 0};
