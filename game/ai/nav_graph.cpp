@@ -1,12 +1,12 @@
 #include "game/ai/nav_graph.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_trace.h"
+#include "game/ai/replace_file.h"
 #include "game/math/angles.h"
 #include "game/startup/fatal_stop.h"
 #include "obj3d/byte_io.h"
@@ -51,17 +51,6 @@ int16_t ToNodeUnits(int32_t v) {
 }  // namespace
 
 NavGraph& TheNavGraph() { return g_graph; }
-
-bool WriteFileReplacing(const std::string& hostPath, const std::string& bytes) {
-  const std::string temp = hostPath + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), hostPath.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Nodes

@@ -131,6 +131,3 @@ class NavGraph {
 };
 
 NavGraph& TheNavGraph();
-
-// Writes bytes through a temporary file renamed over the target; false on any failure.
-bool WriteFileReplacing(const std::string& hostPath, const std::string& bytes);

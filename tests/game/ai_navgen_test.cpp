@@ -10,6 +10,7 @@
 
 #include "game/ai/ai_points.h"
 #include "game/ai/nav_graph.h"
+#include "game/ai/replace_file.h"
 #include "qpkapilib/qpkapi.h"
 #include "tools/navgen/navgen.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/ai/nav_graph.h"
+#include "game/ai/replace_file.h"
 #include "tools/navgen/navgen.h"
 
 int main(int argc, char** argv) {
