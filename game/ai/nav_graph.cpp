@@ -311,6 +311,7 @@ void NavGraph::Install(std::vector<NavNode> nodes, std::vector<int32_t> links) {
   nodes_ = std::move(nodes);
   links_ = std::move(links);
   blocked_.assign(nodes_.size(), 0);
+  ++generation_;
 }
 
 bool NavGraph::Save(const char* name) const {
