@@ -97,9 +97,9 @@ SearchAgent::SearchAgent(GameObject* owner) : owner_(owner), graphGeneration_(Th
 }
 
 SearchAgent::~SearchAgent() {
+  DropSolution();  // gives back the nodes it still holds (first: it may queue the agent again)
   if (g_current == this) g_current = nullptr;
   if (queued_) g_queue.erase(entry_);
-  DropSolution();  // gives back the nodes it still holds
   FreeHandle(handle_);
 }
 

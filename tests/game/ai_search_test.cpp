@@ -454,6 +454,10 @@ TEST_F(SearchTest, ANewGraphVoidsTheNodesAnAgentHolds) {
     Tick();
   }
   EXPECT_GT(a.pointCount(), 0);  // searched again over the new graph
+  other.Install();
+  agents_.clear();  // going after yet another graph leaves nothing queued behind
+  AiSearchService();
+  EXPECT_EQ(CurrentSearchAgent(), nullptr);
 }
 
 TEST_F(SearchTest, WanderScoreTable) {
