@@ -21,7 +21,11 @@ class Engage {
 
   intptr_t HandleMessage(const ObjectMessage& message);
   // Not built yet: never decides to fight.
-  bool Decide(int32_t /*mode*/, SearchAgent* /*agent*/) { return false; }
+  bool Decide(int32_t /*mode*/, SearchAgent* /*agent*/) {
+    ++decisions_;
+    return false;
+  }
+  int32_t decisions() const { return decisions_; }
   void SetMayFire(bool on) { mayFire_ = on; }
   bool mayFire() const { return mayFire_; }
   void Report() const {}
@@ -36,4 +40,5 @@ class Engage {
   int32_t messagesSeen_ = 0;
   int32_t lastMessageCode_ = -1;
   bool mayFire_ = false;
+  int32_t decisions_ = 0;
 };

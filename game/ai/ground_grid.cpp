@@ -9,6 +9,7 @@
 #include "game/ai/ai_seam.h"
 #include "game/ai/ground_face.h"
 #include "game/ai/ground_state.h"
+#include "game/ai/replace_file.h"
 #include "game/math/plane.h"
 #include "game/object/message_codes.h"
 #include "game/object/object_message.h"
@@ -322,16 +323,7 @@ bool ReadCentroidBytes(const uint8_t* data, size_t size, const MeshModel& model,
 }
 
 bool WriteCentroidFile(const std::string& path, const GroundBuckets& buckets) {
-  const std::string target = platform::HostPath(path);
-  const std::string temp = target + ".tmp";
-  const std::string bytes = WriteCentroidBytes(buckets);
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return WriteFileReplacing(platform::HostPath(path), WriteCentroidBytes(buckets));
 }
 
 const GroundBuckets& CurrentGroundBuckets() { return g_state.buckets; }

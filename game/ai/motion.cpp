@@ -127,6 +127,27 @@ FormationLeader* Motion::LeaderRecord() {
   return leaderRecord_;
 }
 
+void Motion::PassLeadership() {
+  delete leaderRecord_;
+  leaderRecord_ = nullptr;
+  formation_ = nullptr;
+}
+
+void Motion::InheritLeader(FormationLeader* /*leader*/, const PathFollow* leaderPath) {
+  LogPrint("Is inheriting from leader.\n");
+  formation_ = nullptr;
+  if (leaderPath && body_) {
+    LogPrint("Leader has a path to inherit.\n");
+    path_ = std::make_unique<PathFollow>(*leaderPath, body_->handle, body_);
+    resumed_ = false;
+    GoPosition(M_PATHFOLLOW, nullptr);
+    path_->Resume();
+    LogPrint("Following leader's path.\n");
+  }
+  LeaderRecord();
+  if (behavior_) behavior_->SetType(BT_PATROL, 0);
+}
+
 void Motion::NoteShot() {
   ++shotsNoted_;
   if (leaderRecord_) leaderRecord_->lastShotTick = TheAiWorld().GameTick();

@@ -70,6 +70,13 @@ class Motion {
   void LeaveFormation() { formation_ = nullptr; }
   // The leader record of this unit, made on first use.
   FormationLeader* LeaderRecord();
+  // Hands this unit's path and followers to its first follower and frees both formation
+  // records. The followers live in the formation code, which is not built yet: there is no
+  // follower to take over, so the records are freed.
+  void PassLeadership();
+  // Takes over a leader's path (a copy, resumed at the point nearest this unit) and leads in
+  // its place: follows the path on patrol.
+  void InheritLeader(FormationLeader* leader, const PathFollow* leaderPath);
 
   PathFollow* GetPathFollow() const { return path_.get(); }
   // The path's current point counts as reached (the player's waypoint).

@@ -1,12 +1,12 @@
 #include "game/ai/nav_graph.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_trace.h"
+#include "game/ai/replace_file.h"
 #include "game/math/angles.h"
 #include "game/startup/fatal_stop.h"
 #include "obj3d/byte_io.h"
@@ -30,13 +30,6 @@ constexpr int32_t kRaiseForRays = 400;
 constexpr int32_t kRayLimit = 7;
 constexpr int32_t kTrialOffset = 40;
 
-int64_t SquaredDistance16(const Vec3i& a, const Vec3i& b) {
-  const int64_t dx = a.x / 16 - b.x / 16;
-  const int64_t dy = a.y / 16 - b.y / 16;
-  const int64_t dz = a.z / 16 - b.z / 16;
-  return dx * dx + dy * dy + dz * dz;
-}
-
 // The free distance walked from a point along a heading (x/z), and where the walk ended.
 int32_t FreeDistance(const Vec3i& from, int32_t heading, int32_t& minY, int32_t& maxY, Vec3i* end) {
   Vec3i target = from;
@@ -58,17 +51,6 @@ int16_t ToNodeUnits(int32_t v) {
 }  // namespace
 
 NavGraph& TheNavGraph() { return g_graph; }
-
-bool WriteFileReplacing(const std::string& hostPath, const std::string& bytes) {
-  const std::string temp = hostPath + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), hostPath.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Nodes
@@ -329,6 +311,7 @@ void NavGraph::Install(std::vector<NavNode> nodes, std::vector<int32_t> links) {
   nodes_ = std::move(nodes);
   links_ = std::move(links);
   blocked_.assign(nodes_.size(), 0);
+  ++generation_;
 }
 
 bool NavGraph::Save(const char* name) const {
@@ -342,7 +325,7 @@ NavNode* NavGraph::FindNearestNode(const Vec3i& position, NavNode* const* exclud
   int64_t bestD = std::numeric_limits<int64_t>::max();
   for (NavNode& node : nodes_) {
     if (node.linkCount == 0) continue;
-    const int64_t d = SquaredDistance16(node.Position(), position);
+    const int64_t d = node.Position().DistanceSq16(position);
     if (d >= bestD) continue;
     if (excluded && std::find(excluded, excluded + excludedCount, &node) != excluded + excludedCount) continue;
     best = &node;

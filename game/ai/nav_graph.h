@@ -121,6 +121,8 @@ class NavGraph {
   std::vector<NavCandidate>& candidates() { return candidates_; }
   int32_t NodeCount() const { return static_cast<int32_t>(nodes_.size()); }
   int32_t IndexOf(const NavNode* node) const { return static_cast<int32_t>(node - nodes_.data()); }
+  // Counts the graphs installed: a holder of node pointers from an older graph must drop them.
+  uint32_t generation() const { return generation_; }
 
  private:
   friend struct NavNode;
@@ -128,9 +130,7 @@ class NavGraph {
   std::vector<int32_t> links_;      // neighbour indexes
   std::vector<uint16_t> blocked_;   // one word per node: bit i blocks link i
   std::vector<NavCandidate> candidates_;
+  uint32_t generation_ = 0;
 };
 
 NavGraph& TheNavGraph();
-
-// Writes bytes through a temporary file renamed over the target; false on any failure.
-bool WriteFileReplacing(const std::string& hostPath, const std::string& bytes);

@@ -182,10 +182,7 @@ void PathFollow::Resume() {
   if (!points_.empty() && owner_) {
     int64_t best = INT64_MAX;
     for (int32_t i = 0; i < count(); ++i) {
-      const Vec3i& p = points_[static_cast<size_t>(i)];
-      const int64_t dx = (p.x - owner_->position.x) / 16, dy = (p.y - owner_->position.y) / 16,
-                    dz = (p.z - owner_->position.z) / 16;
-      const int64_t d = dx * dx + dy * dy + dz * dz;
+      const int64_t d = points_[static_cast<size_t>(i)].DistanceSq16(owner_->position);
       if (d < best) {
         best = d;
         index_ = i;

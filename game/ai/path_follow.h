@@ -38,7 +38,6 @@ class PathMover {
   int32_t fullTurnSteps_ = 0;
   int32_t stuckCount_ = 0;
   bool stuck_ = false;
-  int32_t debugCount_ = 0;
 };
 
 class PathFollow {

@@ -90,16 +90,16 @@ NavNode* WanderRecord::ChooseNext(NavNode* n, int32_t heading, const Vec3i& dest
 // ---------------------------------------------------------------------------------------------
 // The agent
 
-SearchAgent::SearchAgent(GameObject* owner) : owner_(owner) {
+SearchAgent::SearchAgent(GameObject* owner) : owner_(owner), graphGeneration_(TheNavGraph().generation()) {
   if (MessageHandlerFor(MSG_IMOTION) != &SearchAgentHandler) RegisterMessageHandler(MSG_IMOTION, &SearchAgentHandler);
   handle_ = AllocHandle(MSG_IMOTION, this);
   path_ = std::make_unique<PathFollow>(handle_, owner, true);
 }
 
 SearchAgent::~SearchAgent() {
+  DropSolution();  // gives back the nodes it still holds (first: it may queue the agent again)
   if (g_current == this) g_current = nullptr;
   if (queued_) g_queue.erase(entry_);
-  DropSolution();  // gives back the nodes it still holds
   FreeHandle(handle_);
 }
 
@@ -131,7 +131,24 @@ int32_t SearchAgent::QueuePosition() const {
   return -1;
 }
 
+bool SearchAgent::ForgetOldGraph() {
+  if (graphGeneration_ == TheNavGraph().generation()) return false;
+  graphGeneration_ = TheNavGraph().generation();
+  solution_.clear();
+  reserved_.clear();
+  lastNode_ = nullptr;
+  candidate_ = nullptr;
+  triedCount_ = 0;
+  wander_ = WanderRecord{};
+  if (key_ != -1) {
+    seeking_ = true;
+    SetDestination();
+  }
+  return true;
+}
+
 void SearchAgent::DropSolution() {
+  ForgetOldGraph();
   for (size_t i = 0; i < solution_.size(); ++i) {
     if (reserved_[i]) solution_[i]->Unreserve();
   }
@@ -168,6 +185,7 @@ bool SearchAgent::Relocate() {
 
 void SearchAgent::GoTo(int32_t key, const Vec3i* destination, bool partial) {
   if (!destination) return;
+  ForgetOldGraph();
   // A new key or a destination kept elsewhere restarts; a destination that moves in place is
   // followed by the copy taken here and checked at each point reached.
   const bool changed = key != key_ || destination != destinationSource_;
@@ -270,6 +288,7 @@ void SearchAgent::Fail(const char* text) {
 }
 
 bool SearchAgent::Step() {
+  if (ForgetOldGraph()) return false;
   if (!wanted_) {
     Fail("Search Fail: Abandoned\n");
     return false;
@@ -328,6 +347,7 @@ bool SearchAgent::Step() {
 }
 
 void SearchAgent::PointReached(int32_t index) {
+  ForgetOldGraph();
   if (index < 0 || index >= pointCount()) {
     DisplayMessage(reserved_.empty() ? "reached when solution gone!" : "Bad reach point!");
     return;

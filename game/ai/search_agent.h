@@ -97,6 +97,9 @@ class SearchAgent {
   bool Relocate();
   NavNode* WanderStep(NavNode* from);
   void Fail(const char* text);
+  // Another graph was installed: every node pointer held is void and is dropped unused, and
+  // the search starts again. True when that happened.
+  bool ForgetOldGraph();
 
   GameObject* owner_;
   ObjectHandle handle_;
@@ -123,6 +126,7 @@ class SearchAgent {
   std::array<NavNode*, kStartNodesTried> tried_{};
   int32_t triedCount_ = 0;
   bool queued_ = false;
+  uint32_t graphGeneration_ = 0;
   std::list<SearchQueueEntry>::iterator entry_;
 
   friend void AiSearchService();

@@ -90,6 +90,7 @@ bool SearchDriver::Start(NavNode* start, const Vec3i* destination, int32_t mode)
   NavNode* goal = graph.FindNearestNode(*destination);
   if (!goal) return false;
   ClearSearch();
+  generation_ = graph.generation();
   start_ = graph.IndexOf(start);
   goal_ = graph.IndexOf(goal);
   destination_ = *destination;
@@ -134,8 +135,11 @@ bool SearchDriver::Expand() {
   return false;
 }
 
+bool SearchDriver::Current() const { return generation_ == TheNavGraph().generation(); }
+
 int32_t SearchDriver::Run(int32_t maxExpansions, int32_t* found, bool acceptPartial) {
   if (found) *found = 0;
+  if (!Current()) return -1;
   if (done_) {
     if (found) *found = 1;
     return PathLength();
@@ -154,7 +158,7 @@ int32_t SearchDriver::Run(int32_t maxExpansions, int32_t* found, bool acceptPart
 }
 
 NavNode* SearchDriver::PathNode(int32_t i, int32_t* flag, Vec3i* position) const {
-  if (i < 0 || i >= PathLength()) return nullptr;
+  if (i < 0 || i >= PathLength()) return nullptr;  // also for a search of an older graph
   const PathEntry& e = path_[static_cast<size_t>(i)];
   NavNode* node = &TheNavGraph().nodes()[static_cast<size_t>(e.node)];
   if (flag) *flag = e.flag;

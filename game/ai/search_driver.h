@@ -21,7 +21,7 @@ class SearchDriver {
   int32_t Run(int32_t maxExpansions, int32_t* found, bool acceptPartial);
   // Entry i of the path (0 = start), its link flag and its position (either may be null).
   NavNode* PathNode(int32_t i, int32_t* flag, Vec3i* position) const;
-  int32_t PathLength() const { return static_cast<int32_t>(path_.size()); }
+  int32_t PathLength() const { return Current() ? static_cast<int32_t>(path_.size()) : 0; }
 
  private:
   struct Record {
@@ -47,6 +47,8 @@ class SearchDriver {
   // One expansion; true when the search has ended.
   bool Expand();
   void ClearSearch();
+  // False once another graph was installed after the search started: its records are void.
+  bool Current() const;
 
   int32_t start_ = -1;
   int32_t goal_ = -1;
@@ -62,6 +64,7 @@ class SearchDriver {
   uint32_t stamp_ = 0;
   std::vector<int32_t> open_;  // a binary heap of record indexes, smallest f on top
   std::deque<PathEntry> path_;
+  uint32_t generation_ = 0;
 };
 
 // The one driver of the process, made on first use.

@@ -10,6 +10,11 @@ struct Vec3i {
   int32_t Distance(const Vec3i& other) const;
   // The same in the x/z plane.
   int32_t DistanceXZ(const Vec3i& other) const;
+  // The squared distance in units of 16: each axis difference divided by 16 before squaring.
+  int64_t DistanceSq16(const Vec3i& other) const {
+    const int64_t dx = (int64_t{x} - other.x) / 16, dy = (int64_t{y} - other.y) / 16, dz = (int64_t{z} - other.z) / 16;
+    return dx * dx + dy * dy + dz * dz;
+  }
 
   bool operator==(const Vec3i&) const = default;
 };

@@ -435,3 +435,43 @@ TEST_F(NavPlaceTest, IsOpenAboveTheFloorAndClosedUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavGraphTest, AnObjectIsPlacedOnTheNearestLinkedNode) {
+  NavGraphBuilder b;
+  const int lonely = b.Node(100, 100);
+  const int a = b.Node(3200, 0, 300, -160), c = b.Node(-6400, 0);
+  b.Both(a, c);
+  b.Install();
+  GameObject object;
+  object.position = Vec3i{0, -5000, 0};
+  object.blocked = 1;
+  object.PlaceAtNearestNavPoint();
+  EXPECT_EQ(object.position, GraphNode(a)->Position());
+  EXPECT_EQ(object.previousPosition, GraphNode(a)->Position());
+  EXPECT_EQ(object.blocked, 0);
+  EXPECT_NE(object.position, GraphNode(lonely)->Position());
+}
+
+TEST_F(NavGraphTest, SavedCandidatesBecomeTheGraphAndItsFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ai_cand_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  NavGraph& g = TheNavGraph();
+  g.BeginCandidates();
+  std::vector<NavCandidate> cs(2);
+  cs[0].x = 1600, cs[0].y = -320, cs[0].z = 48, cs[0].radius = 700;
+  cs[1].x = -16, cs[1].y = 0, cs[1].z = 0, cs[1].radius = 9000;  // wider than 12 bits hold
+  ASSERT_TRUE(g.SaveCandidates((dir / "cand").c_str(), cs));
+  ASSERT_EQ(g.NodeCount(), 2);
+  EXPECT_EQ(g.nodes()[0].Position(), (Vec3i{1600, -320, 48}));
+  EXPECT_EQ(g.nodes()[0].Radius(), 700);
+  EXPECT_EQ(g.nodes()[1].Radius(), 4095);
+  EXPECT_EQ(g.nodes()[1].Occupancy(), 0);
+  std::ifstream in(dir / "cand.AI", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, NavGraph::Serialize(g.nodes(), {}));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

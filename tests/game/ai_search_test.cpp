@@ -313,7 +313,7 @@ TEST_F(SearchTest, AFailedStartRunsNothingAndLeavesTheServiceAtOnce) {
   a.GoTo(4, &far, false);
   a.GoTo(4, &far, false);
   Tick();  // current
-  TheNavGraph().Clear();  // the graph goes: no start node
+  for (NavNode& n : TheNavGraph().nodes()) n.linkCount = 0;  // no linked node is left: no start
   a.GoTo(4, &far, false);
   Tick();
   EXPECT_EQ(Last(), "Search Fail: Could Not Start\n");
@@ -426,6 +426,38 @@ TEST_F(SearchTest, AnArrivalGivesBackEveryReservedNode) {
   for (int k = 0; k < 20; ++k) Tick();  // the unit stops asking: nothing is searched again
   for (int i = 0; i < 5; ++i) EXPECT_EQ(GraphNode(i)->Occupancy(), 0) << i;
   EXPECT_EQ(a.QueuePosition(), -1);
+}
+
+TEST_F(SearchTest, ANewGraphVoidsTheNodesAnAgentHolds) {
+  NavGraphBuilder b;
+  b.Grid(5, 1, 1000);
+  b.Install();
+  GameObject& u = Unit(GraphNode(0)->Position());
+  SearchAgent& a = Agent(u);
+  const Vec3i to = GraphNode(4)->Position();
+  for (int t = 0; t < 5 && a.pointCount() == 0; ++t) {
+    a.GoTo(4, &to, false);
+    Tick();
+  }
+  ASSERT_EQ(a.pointCount(), 5);
+  NavGraphBuilder other;
+  other.Grid(3, 3, 2000);
+  other.Install();  // the console loads the map's points again
+  EXPECT_EQ(TheSearchDriver().PathLength(), 0);
+  int32_t found = 0;
+  EXPECT_EQ(TheSearchDriver().Run(80, &found, false), -1);
+  a.GoTo(4, &to, false);
+  EXPECT_EQ(a.pointCount(), 0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(GraphNode(i)->Occupancy(), 0) << i;
+  for (int t = 0; t < 10 && a.pointCount() == 0; ++t) {
+    a.GoTo(4, &to, false);
+    Tick();
+  }
+  EXPECT_GT(a.pointCount(), 0);  // searched again over the new graph
+  other.Install();
+  agents_.clear();  // going after yet another graph leaves nothing queued behind
+  AiSearchService();
+  EXPECT_EQ(CurrentSearchAgent(), nullptr);
 }
 
 TEST_F(SearchTest, WanderScoreTable) {
