@@ -331,7 +331,7 @@ TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
 
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
-template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B>
+template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B, int A>
 long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels, uint16_t* zRow) {
   using Pixel = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
   Pixel* out = reinterpret_cast<Pixel*>(pixels);
@@ -355,7 +355,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   ColourLanes colour(acc.c);
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
-  const bool alphaBits = format.mask[0] != 0;
+  const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
   // Alpha reaches the pixel only through an alpha field or a blend; without either it is not made.
   const bool alphaUsed = alphaBits || blend != kBlendOff;
   // Read once: the context's fields would otherwise be loaded again for every pixel.
@@ -511,13 +511,15 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 
 struct SpanKey {
   int bytes, z, zWrite, texture, map, key, specular, fog, blend;
+  int alphaBits = 0;  // whether the target's pixels have an alpha field
   constexpr bool operator==(const SpanKey&) const = default;
 };
 
-// The states the game draws with on its 16-bit screens, each with a loop of its own: textured
-// surfaces (either filter, power-of-two sides) opaque with or without fog, specular and colour
-// key, and the alpha effects; untextured lines and fills. Any other state (32-bit targets
-// among them) runs a loop that reads the state from the context, still in fixed point.
+// The states the game draws with on its 16-bit screens (no alpha field), each with a loop of its
+// own: textured surfaces (either filter, power-of-two sides) opaque with or without fog, specular
+// and colour key, and the alpha effects; untextured lines and fills. Any other state (32-bit
+// targets and alpha fields among them) runs a loop that reads the state from the context, still
+// in fixed point.
 constexpr auto kSpecialised = [] {
   constexpr int kAlphaLooks[][2] = {  // texture blend, alpha blend
       {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
@@ -545,7 +547,7 @@ constexpr auto kSpecialised = [] {
 template <size_t I>
 constexpr SpanFn SpecialisedSpan() {
   constexpr SpanKey k = kSpecialised[I];
-  return &Span<k.bytes, k.z, k.zWrite, k.texture, k.map, k.key, k.specular, k.fog, k.blend>;
+  return &Span<k.bytes, k.z, k.zWrite, k.texture, k.map, k.key, k.specular, k.fog, k.blend, k.alphaBits>;
 }
 
 template <size_t... I>
@@ -556,7 +558,7 @@ constexpr std::array<SpanFn, sizeof...(I)> SpecialisedSpans(std::index_sequence<
 constexpr auto kSpecialisedSpans = SpecialisedSpans(std::make_index_sequence<kSpecialised.size()>());
 
 template <int Bytes, int T>
-constexpr SpanFn kGeneralSpan = &Span<Bytes, kAny, kAny, T, kAny, kAny, kAny, kAny, kAny>;
+constexpr SpanFn kGeneralSpan = &Span<Bytes, kAny, kAny, T, kAny, kAny, kAny, kAny, kAny, kAny>;
 
 SpanFn ChooseSpan(const SpanKey& key) {
   static SpanKey lastKey{};
@@ -642,7 +644,7 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
 
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
   SpanKey k{bytes, x.zMode, x.zMode != kZOff && x.zWrite, texture, texture ? x.mapBlend : 0, texture ? x.colorKey : 0,
-            x.specular, x.fog, x.blend};
+            x.specular, x.fog, x.blend, x.format->mask[0] != 0};
   return k;
 }
 
