@@ -45,6 +45,10 @@ void PCMachine::Reset(const VBEConfig& config) {
   crtcBlock.clear();
   failNextCall = realSegFailures = callCount = 0;
   safeMode = 1;
+  textRows = 25;
+  rowsWith8x8Font = 50;
+  cursorShape = 0x0607;
+  int10Log.clear();
   nextRealSeg_ = 0x2000;
   selectors_.clear();
   CreateSelector(0x400, 0xFF);  // selector 8: the BIOS data area
@@ -56,11 +60,7 @@ void PCMachine::Reset(const VBEConfig& config) {
   SetStandardMode(3);
   vga.trace.clear();
   displayCode = 8;
-  textRows = 25;
-  rowsWith8x8Font = 50;
-  cursorLines = 0x0607;
   graphicsFont = 0;
-  biosCalls.clear();
   LoadWindow();
   WriteBIOSBlocks();
 }
@@ -201,12 +201,12 @@ int PCMachine::Int86(int intno, PMRegisters* in, PMRegisters* out, PMSegments* s
   PMRegisters r = *in;
   PMSegments s = sregs ? *sregs : PMSegments{};
   if (intno == 0x10) {
+    int10Log.push_back(r);
     if ((r.ax & 0xFF00) == 0x4F00) {
       ++callCount;
       const bool ok = failNextCall > 0 ? (--failNextCall, false) : VBECall(r, s);
       if (!ok) r.ax = 0x014F;
     } else {
-      biosCalls.push_back({r.ax & 0xFFFF, r.bx & 0xFFFF, r.cx & 0xFFFF, r.dx & 0xFFFF});
       StandardCall(r);
     }
   }
@@ -229,14 +229,17 @@ void PCMachine::StandardCall(PMRegisters& r) {
       if (number == 3) textRows = 25;
       break;
     }
-    case 0x01: cursorLines = uint16_t(r.cx); break;
-    case 0x0F: r.ax = (uint32_t(mode == 0x0D || mode == 0x13 ? 40 : 80) << 8) | uint32_t(mode & 0xFF); break;
+    case 0x01: cursorShape = uint16_t(r.cx); break;
+    case 0x0F:
+      r.ax = (uint32_t(mode == 0x0D || mode == 0x13 ? 40 : 80) << 8) | uint32_t(mode & 0xFF);
+      r.bx &= 0xFF;
+      break;
     case 0x11:
       if (al == 0x12) textRows = rowsWith8x8Font;
       else if (al == 0x24) graphicsFont = int(r.bx & 0xFF);
       else if (al == 0x30) {
         r.cx = textRows == 25 ? 16 : 8;
-        r.dx = (r.dx & 0xFF00) | uint32_t(textRows - 1);
+        r.dx = uint32_t(textRows - 1) & 0xFF;  // DL = rows - 1
       }
       break;
     case 0x1A:

@@ -46,11 +46,6 @@ constexpr uint32_t kConventionalSize = 0x110000;
 // Real-mode segment where the BIOS keeps its strings, mode list and protected-mode table.
 constexpr uint16_t kBIOSDataSegment = 0xC000;
 
-// One interrupt 0x10 call as the machine received it.
-struct BIOSCall {
-  uint32_t ax, bx, cx, dx;
-};
-
 class PCMachine : public IOBus {
  public:
   void Reset(const VBEConfig& config);
@@ -90,15 +85,16 @@ class PCMachine : public IOBus {
   int callCount = 0;
   int safeMode = 1;  // what _WD_isSafeMode answers
 
-  // The standard BIOS: its display combination code (0x1A00; 8 = VGA colour; -1: the call is
-  // not supported), the text screen's rows, the rows the 8 x 8 font gives, the cursor lines,
-  // the loaded graphics font and every call made.
-  int displayCode = 8;
+  // The text screen: rows shown, rows after an 8 x 8 font load, the cursor shape (CX of AH = 1).
   int textRows = 25;
   int rowsWith8x8Font = 50;
-  uint16_t cursorLines = 0x0607;
-  int graphicsFont = 0;  // 0x1124's BL after that call
-  std::vector<BIOSCall> biosCalls;
+  uint16_t cursorShape = 0x0607;
+  // Every interrupt 0x10 call in order, with the registers it was given.
+  std::vector<PMRegisters> int10Log;
+  // The display combination code the BIOS reports (0x1A00; 8 = VGA colour; -1: the call is not
+  // supported) and the ROM font last loaded for graphics (BL of 0x1124).
+  int displayCode = 8;
+  int graphicsFont = 0;
  private:
   bool VBECall(PMRegisters& r, PMSegments& s);
   void StandardCall(PMRegisters& r);

@@ -24,10 +24,10 @@ bool SameTrace(const std::vector<Write>& a, const std::vector<Write>& b) {
 
 std::vector<Write> Writes(std::initializer_list<Write> w) { return w; }
 
-// The BIOS calls (AX) made since the log was cleared.
+// The interrupt 0x10 calls (AX) made since the log was cleared.
 std::vector<uint32_t> CallsAX() {
   std::vector<uint32_t> out;
-  for (const pcvideo::BIOSCall& c : M().biosCalls) out.push_back(c.ax);
+  for (const pcvideo::PMRegisters& c : M().int10Log) out.push_back(c.ax & 0xFFFF);
   return out;
 }
 
@@ -344,8 +344,8 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     ASSERT_NE(dc, nullptr);
     auto* v = static_cast<VGA_state*>(dc->v);
     EXPECT_EQ(v->textFont, c.rows == 25 ? 0u : 1u);
-    M().biosCalls.clear();
-    M().cursorLines = 0x0D0E;
+    M().int10Log.clear();
+    M().cursorShape = 0x0D0E;
     VGA_setDisplayStart(0x500, 0, 0);
     v->restoreTextMode(dc);
     EXPECT_EQ(CallsAX(), c.calls);
@@ -353,7 +353,7 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     EXPECT_EQ(M().textRows, c.rows);
     EXPECT_EQ(V().DisplayStart(), 0u);
     EXPECT_EQ((M().Conventional()[0x487] & 1) != 0, c.cursorEmulationOff);
-    EXPECT_EQ(M().cursorLines, c.cursorEmulationOff ? 0x0607 : 0x0D0E);
+    EXPECT_EQ(M().cursorShape, c.cursorEmulationOff ? 0x0607 : 0x0D0E);
     gfxtest::ResetLibrary();
     ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
   }
