@@ -6,6 +6,7 @@
 #include <string>
 
 class Gadget;
+class TabBar;
 
 class GadgetMemo {
  public:
@@ -145,6 +146,8 @@ class TabSelectMemo : public GadgetMemo {
   static const char* ClassName();
   int32_t GetIndex() const { return m_index; }
   const char* GetTabName() const { return m_tabName.c_str(); }
+  // The bar of the tab list that sent the memo.
+  TabBar* GetTabBar() const;
 
  private:
   int32_t m_index;

@@ -6,12 +6,13 @@
 #include "GFX/drivers/opengl/ogl_driver.h"
 #include "GFX/drivers/packed/pack_driver.h"
 #include "GFX/drivers/packed/pack_sub_byte.h"
+#include "GFX/drivers/vbe/linear_driver.h"
 #include "GFX/drivers/vga/vga.h"
 
 namespace {
 
-// The driver records compiled into the program, by file name. The VBE and accelerated drivers
-// are not built yet.
+// The driver records compiled into the program, by file name. The accelerated drivers are not
+// built yet.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -35,6 +36,10 @@ const CompiledDriver kCompiled[] = {
     {"DDRAW16.DRV", &DDRAW16_driver},
     {"DDRAW24.DRV", &DDRAW24_driver},
     {"DDRAW32.DRV", &DDRAW32_driver},
+    {"LINEAR8.DRV", &LINEAR8_driver},
+    {"LINEAR16.DRV", &LINEAR16_driver},
+    {"LINEAR24.DRV", &LINEAR24_driver},
+    {"LINEAR32.DRV", &LINEAR32_driver},
     {"OPENGL.DRV", &OPENGL_driver},
     {"FSOGL8.DRV", &FSOGL8_driver},
     {"FSOGL16.DRV", &FSOGL16_driver},

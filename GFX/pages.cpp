@@ -4,6 +4,8 @@
 
 int GFX_stereoPaletteFlag = 0;
 int GFX_stereoPaletteIndex = 255;
+int& GFX_blueCodeDisabled = GFX_stereoPaletteFlag;
+int& GFX_blueCodeIndex = GFX_stereoPaletteIndex;
 
 namespace {
 

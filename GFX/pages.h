@@ -30,5 +30,10 @@ int GFX_swapBuffers(GFX_DC* dc, int wait);
 // entry at the index (default 255) is blacked out.
 extern int GFX_stereoPaletteFlag;
 extern int GFX_stereoPaletteIndex;
+// The names the display drivers read the two words by: non-zero disables the blue-line stereo
+// marks (bit 0x8000: the card's own eye signalling is not used either); the palette index of the
+// marks on palette displays.
+extern int& GFX_blueCodeDisabled;
+extern int& GFX_blueCodeIndex;
 void GFX_setStereoPaletteFlag(int flag);
 void GFX_setStereoPaletteIndex(int index);

@@ -272,6 +272,8 @@ void* GFX_drvGetDIBDC(GFX_DC* dc) {
   return dc->winDC;
 }
 
+void* GFX_drvGetHardwareWinDC(GFX_DC* dc) { return GFX_drvGetDIBDC(dc); }
+
 void GFX_drvDeleteHDC(GFX_DC* dc) {
   if (dc->winDC) pcvideo::DeleteDC(dc->winDC);
   dc->winDC = nullptr;

@@ -72,6 +72,9 @@ void* GFX_drvNoWinDC(GFX_DC* dc);
 // on the DIB engine's "GFXDIB" driver over the DC's surface and kept in the DC (null when it
 // cannot be made).
 void* GFX_drvGetDIBDC(GFX_DC* dc);
+// The getWinDC routine of the hardware display drivers: their frame buffer is directly
+// addressable here, so the device context is made over it as GFX_drvGetDIBDC does.
+void* GFX_drvGetHardwareWinDC(GFX_DC* dc);
 // Deletes the DC's Windows device context, if any.
 void GFX_drvDeleteHDC(GFX_DC* dc);
 uint32_t* GFX_drvNoPalette(GFX_DC* dc);

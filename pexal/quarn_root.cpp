@@ -15,7 +15,7 @@
 #include "pexal/screens/mission_control.h"
 #include "pexal/screens/mission_debriefing.h"
 #include "pexal/module_shop.h"
-#include "pexal/options_screen.h"
+#include "pexal/screens/options_screen.h"
 #include "pexal/select_city.h"
 #include "pexal/skirmish.h"
 #include "pexal/smacker.h"

@@ -227,6 +227,18 @@ bool VBE_getModeInfo(int mode, VBE_modeInfo* info) {
   m.RsvdFieldPosition = b[38];
   m.DirectColorModeInfo = b[39];
   m.PhysBasePtr = GFX_getLE32(b + 40);
+  m.LinBytesPerScanLine = GFX_getLE16(b + 50);
+  m.BnkNumberOfImagePages = b[52];
+  m.LinNumberOfImagePages = b[53];
+  m.LinRedMaskSize = b[54];
+  m.LinRedFieldPosition = b[55];
+  m.LinGreenMaskSize = b[56];
+  m.LinGreenFieldPosition = b[57];
+  m.LinBlueMaskSize = b[58];
+  m.LinBlueFieldPosition = b[59];
+  m.LinRsvdMaskSize = b[60];
+  m.LinRsvdFieldPosition = b[61];
+  m.MaxPixelClock = GFX_getLE32(b + 62);
   // Packed-pixel modes deeper than 8 bits are direct colour with the usual channel layout.
   if (m.MemoryModel == 4 && m.BitsPerPixel > 8) {
     m.MemoryModel = 6;
@@ -246,6 +258,14 @@ bool VBE_getModeInfo(int mode, VBE_modeInfo* info) {
       m.BlueFieldPosition = l.bp;
       m.RsvdMaskSize = l.x;
       m.RsvdFieldPosition = l.xp;
+      m.LinRedMaskSize = l.r;
+      m.LinRedFieldPosition = l.rp;
+      m.LinGreenMaskSize = l.g;
+      m.LinGreenFieldPosition = l.gp;
+      m.LinBlueMaskSize = l.b;
+      m.LinBlueFieldPosition = l.bp;
+      m.LinRsvdMaskSize = l.x;
+      m.LinRsvdFieldPosition = l.xp;
     }
   }
   if (m.BitsPerPixel == 16 && m.RsvdMaskSize == 1) m.BitsPerPixel = 15;

@@ -32,6 +32,13 @@ struct VBE_modeInfo {
   uint8_t RedMaskSize, RedFieldPosition, GreenMaskSize, GreenFieldPosition, BlueMaskSize, BlueFieldPosition,
       RsvdMaskSize, RsvdFieldPosition, DirectColorModeInfo;
   uint32_t PhysBasePtr;
+  // VBE 3.0: the linear buffer's own scanline length, page counts and channel layout, and the
+  // largest pixel clock (Hz).
+  uint16_t LinBytesPerScanLine;
+  uint8_t BnkNumberOfImagePages, LinNumberOfImagePages;
+  uint8_t LinRedMaskSize, LinRedFieldPosition, LinGreenMaskSize, LinGreenFieldPosition, LinBlueMaskSize,
+      LinBlueFieldPosition, LinRsvdMaskSize, LinRsvdFieldPosition;
+  uint32_t MaxPixelClock;
 };
 
 // The refresh-control block of a VBE 3.0 mode set (19 bytes on the wire).

@@ -9,7 +9,7 @@
 #include "game/ai/behavior.h"
 #include "game/ai/engage_seam.h"
 #include "game/ai/fire_control_seam.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use_seam.h"
 #include "game/kinds/kind_names.h"

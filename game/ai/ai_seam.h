@@ -1,7 +1,9 @@
 // The unit AI and terrain analysis as start-up, the frame loop and shutdown call them.
 #pragma once
 
+#include "game/ai/ai_points.h"
 #include "game/ai/ground_grid.h"
+#include "game/ai/search_agent.h"
 #include "game/ai/raytrace.h"
 #include "game/ai/threat.h"
 
@@ -10,8 +12,6 @@ struct MeshModel;
 void LoadAltFile(const char* mapBase);
 void PvsLoad(const char* mapBase, MeshModel* model);
 void PvsAssignVisibility(int x, int y, int z);
-void LoadAiPoints(const char* mapBase);
-void AiSearchService();
 void DrawEditPaths();
 void DrawAiPaths();
 // The two visibility-grid parameters (initially 256 and 256).

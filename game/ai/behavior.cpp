@@ -7,7 +7,7 @@
 #include "game/ai/ai_world.h"
 #include "game/ai/awareness.h"
 #include "game/ai/fire_control_seam.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"

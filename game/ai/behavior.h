@@ -98,10 +98,11 @@ class Behavior {
   FireControl* fireControl() const { return fireControl_; }
   WeaponUse* weaponUse() const { return weaponUse_; }
   AiObject* walker() const { return walker_; }
+  // Sets the fortify mode (a unit with fortifying off stays off).
+  void Fortify(int32_t mode);
 
  private:
   void FireControlOn(bool on);
-  void Fortify(int32_t mode);
   void ClearForcedTarget();
   void GoToTarget(int32_t id);
 

@@ -7,6 +7,7 @@
 class AiObject;
 class FireControl;
 class Motion;
+class SearchAgent;
 
 // Not built yet: Engage keeps its links and counts the messages it is given.
 class Engage {
@@ -19,6 +20,10 @@ class Engage {
   Motion* motion() const { return motion_; }
 
   intptr_t HandleMessage(const ObjectMessage& message);
+  // Not built yet: never decides to fight.
+  bool Decide(int32_t /*mode*/, SearchAgent* /*agent*/) { return false; }
+  void SetMayFire(bool on) { mayFire_ = on; }
+  bool mayFire() const { return mayFire_; }
   void Report() const {}
 
   int32_t messagesSeen() const { return messagesSeen_; }
@@ -30,4 +35,5 @@ class Engage {
   Motion* motion_ = nullptr;
   int32_t messagesSeen_ = 0;
   int32_t lastMessageCode_ = -1;
+  bool mayFire_ = false;
 };

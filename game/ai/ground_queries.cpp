@@ -3,10 +3,11 @@
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_state.h"
 #include "game/ai/ground_trace.h"
+#include "game/ai/nav_graph.h"
 
 namespace {
 
-// The ground grid's answers. The navigation graph is not built yet, so no node is near.
+// The ground grid's answers, and the navigation graph's nearest node.
 class GridGround final : public GroundQueries {
  public:
   bool HeightAt(int32_t x, int32_t z, int32_t* height) const override {
@@ -27,7 +28,12 @@ class GridGround final : public GroundQueries {
     *polygon = &TheGroundState().faces[static_cast<size_t>(trace.hitIndex())];
     return true;
   }
-  bool NearestNavNode(const Vec3i&, Vec3i*) const override { return false; }
+  bool NearestNavNode(const Vec3i& point, Vec3i* node) const override {
+    const NavNode* nearest = TheNavGraph().FindNearestNode(point);
+    if (!nearest) return false;
+    *node = Vec3i{nearest->x, nearest->y, nearest->z};
+    return true;
+  }
   bool DropPointBlocked(int32_t x, int32_t z) const override { return GroundDropPointFlat(x, z); }
 };
 

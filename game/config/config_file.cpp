@@ -63,7 +63,15 @@ bool ConfigFile::ParseLine(const char* line) {
 
   const ConfigKey& k = table_[index];
   const char* value = tokens.Get(1);
-  if (k.intValue) *k.intValue = IsDecimalDigits(value) ? DecimalValue(value) : 0;
+  // "-1" is a value too: game.cfg's Device says "no device chosen" with it.
+  if (k.intValue) {
+    if (IsDecimalDigits(value))
+      *k.intValue = DecimalValue(value);
+    else if (value[0] == '-' && IsDecimalDigits(value + 1))
+      *k.intValue = -DecimalValue(value + 1);
+    else
+      *k.intValue = 0;
+  }
   if (k.textValue) CopyText(k.textValue, value);
   return true;
 }

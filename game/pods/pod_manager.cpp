@@ -9,7 +9,8 @@
 
 #include "game/ai/ai_core.h"
 #include "game/ai/behavior.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
+#include "game/ai/path_follow.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/console/console.h"

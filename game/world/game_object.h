@@ -132,9 +132,9 @@ class GameObject : public AiObject {
   bool IsAimedAt(const AiObject& target, int32_t tolerance) const override {
     return IsAimedAt(target.Position(), tolerance);
   }
-  // Walkers keep a travel value and a turret aim error; the base object has neither.
-  int32_t Travel() const override { return 0; }
-  void SetTravel(int32_t) override {}
+  // The travel speed the AI steers with; walkers keep a turret aim error, the base object none.
+  int32_t Travel() const override { return travel; }
+  void SetTravel(int32_t value) override { travel = value; }
   void SetAimError(int32_t, int32_t) override {}
 
   Vec3i PointAlongAim(int32_t distance, const Vec3i& offset) const;
@@ -180,6 +180,7 @@ class GameObject : public AiObject {
   int32_t team = 0;
   int32_t ownerId = -1;
   int32_t speed = 0;
+  int32_t travel = 0;  // the speed the AI travels at
   int32_t motionFlags = 0;
   int32_t groundHeight = 0;
   int32_t contactFlag = 0;

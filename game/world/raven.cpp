@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/ai/ground_queries.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"

@@ -45,10 +45,10 @@ void PCMachine::Reset(const VBEConfig& config) {
   crtcBlock.clear();
   failNextCall = realSegFailures = callCount = 0;
   safeMode = 1;
-  textRows = 25;
-  rowsWith8x8Font = 50;
-  cursorShape = 0x0607;
   int10Log.clear();
+  vfInits.clear();
+  vfExits = 0;
+  vfInitFails = false;
   nextRealSeg_ = 0x2000;
   selectors_.clear();
   CreateSelector(0x400, 0xFF);  // selector 8: the BIOS data area
@@ -60,7 +60,11 @@ void PCMachine::Reset(const VBEConfig& config) {
   SetStandardMode(3);
   vga.trace.clear();
   displayCode = 8;
+  textRows = 25;
+  rowsWith8x8Font = 50;
+  cursorLines = 0x0607;
   graphicsFont = 0;
+  biosCalls.clear();
   LoadWindow();
   WriteBIOSBlocks();
 }
@@ -159,6 +163,15 @@ void PCMachine::SetCRTStart(int x, int y, int wait) {
   if (wait) ++displayWaits;
 }
 
+// The virtual linear buffer shows the whole video memory at one address; the bank switching
+// behind it is the service's own business.
+void* PCMachine::VFInit(uint32_t windowBase, int bankSize, int stubLength, void* stub) {
+  vfInits.push_back({windowBase, bankSize, stubLength});
+  if (vfInitFails || !config_.virtualBuffer || !stub || stubLength <= 0) return nullptr;
+  FlushWindow();
+  return vram_.data();
+}
+
 void* PCMachine::AllocRealSeg(uint32_t size, uint32_t* sel, uint32_t* off, uint32_t* realSeg, uint32_t* realOff) {
   if (realSegFailures > 0) {
     --realSegFailures;
@@ -207,6 +220,7 @@ int PCMachine::Int86(int intno, PMRegisters* in, PMRegisters* out, PMSegments* s
       const bool ok = failNextCall > 0 ? (--failNextCall, false) : VBECall(r, s);
       if (!ok) r.ax = 0x014F;
     } else {
+      biosCalls.push_back({r.ax & 0xFFFF, r.bx & 0xFFFF, r.cx & 0xFFFF, r.dx & 0xFFFF});
       StandardCall(r);
     }
   }
@@ -229,8 +243,8 @@ void PCMachine::StandardCall(PMRegisters& r) {
       if (number == 3) textRows = 25;
       break;
     }
-    case 0x01: cursorShape = uint16_t(r.cx); break;
-    case 0x0F:
+    case 0x01: cursorLines = uint16_t(r.cx); break;
+    case 0x0F:  // columns, mode, page 0
       r.ax = (uint32_t(mode == 0x0D || mode == 0x13 ? 40 : 80) << 8) | uint32_t(mode & 0xFF);
       r.bx &= 0xFF;
       break;
@@ -239,7 +253,7 @@ void PCMachine::StandardCall(PMRegisters& r) {
       else if (al == 0x24) graphicsFont = int(r.bx & 0xFF);
       else if (al == 0x30) {
         r.cx = textRows == 25 ? 16 : 8;
-        r.dx = uint32_t(textRows - 1) & 0xFF;  // DL = rows - 1
+        r.dx = (r.dx & 0xFF00) | uint32_t(textRows - 1);
       }
       break;
     case 0x1A:
@@ -347,9 +361,9 @@ bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
       if (!m || !m->answers) return false;
       std::memset(buffer, 0, 256);
       Put16(buffer + 0, m->attributes);
-      buffer[2] = 7;
+      buffer[2] = config_.windowAAttributes;
       Put16(buffer + 4, config_.windowGranularityKB);
-      Put16(buffer + 6, 64);
+      Put16(buffer + 6, config_.windowSizeKB);
       Put16(buffer + 8, 0xA000);
       Put16(buffer + 16, m->bytesPerLine);
       Put16(buffer + 18, m->width);
@@ -357,11 +371,18 @@ bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
       buffer[24] = 1;
       buffer[25] = m->bitsPerPixel;
       buffer[27] = m->memoryModel;
-      buffer[29] = 1;
+      buffer[29] = m->imagePages;
       const uint8_t channels[8] = {m->redSize, m->redPos, m->greenSize, m->greenPos,
                                    m->blueSize, m->bluePos, m->rsvdSize, m->rsvdPos};
       std::memcpy(buffer + 31, channels, 8);
       Put32(buffer + 40, (m->attributes & 0x80) ? config_.linearBase : 0);
+      if (v3) {
+        Put16(buffer + 50, m->bytesPerLine);
+        buffer[52] = m->imagePages;
+        buffer[53] = m->imagePages;
+        std::memcpy(buffer + 54, channels, 8);
+        Put32(buffer + 62, m->maxPixelClock);
+      }
       break;
     }
     case 0x02: {
@@ -435,7 +456,7 @@ bool PCMachine::VBECall(PMRegisters& r, PMSegments& s) {
       }
       break;
     case 0x08:
-      if (bl == 0) dacWidth = int((r.bx >> 8) & 0xFF) >= 8 ? 8 : 6;
+      if (bl == 0) dacWidth = int((r.bx >> 8) & 0xFF) >= 8 && config_.dac8 ? 8 : 6;
       else if (bl != 1) return false;
       r.bx = uint32_t(dacWidth) << 8;
       break;
@@ -496,6 +517,11 @@ void MachineSetBankAB(int bank) {
 }
 void MachineSetCRTStart(int x, int y, int wait) { Machine().SetCRTStart(x, y, wait); }
 int MachineIsSafeMode() { return Machine().safeMode; }
+int MachineVFAvailable() { return Machine().Config().virtualBuffer ? 1 : 0; }
+void* MachineVFInit(uint32_t windowBase, int bankSize, int stubLength, void* stub) {
+  return Machine().VFInit(windowBase, bankSize, stubLength, stub);
+}
+void MachineVFExit() { ++Machine().vfExits; }
 
 template <class F>
 void Add(WinReradoModule& m, const char* name, F f) {
@@ -521,6 +547,9 @@ void AddMachineEntries(WinReradoModule& m) {
   Add(m, "_PM_setBankAB", &MachineSetBankAB);
   Add(m, "_PM_setCRTStart", &MachineSetCRTStart);
   Add(m, "_WD_isSafeMode", &MachineIsSafeMode);
+  Add(m, "_VF_available", &MachineVFAvailable);
+  Add(m, "_VF_init", &MachineVFInit);
+  Add(m, "_VF_exit", &MachineVFExit);
 }
 
 }  // namespace pcvideo

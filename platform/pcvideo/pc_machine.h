@@ -25,6 +25,8 @@ struct VBEModeConfig {
   uint8_t redSize = 0, redPos = 0, greenSize = 0, greenPos = 0, blueSize = 0, bluePos = 0, rsvdSize = 0,
           rsvdPos = 0;
   bool answers = true;  // false: the mode-information call fails for this mode
+  uint8_t imagePages = 1;       // image pages beyond the first (banked and linear alike)
+  uint32_t maxPixelClock = 0;   // Hz, reported by VBE 3.0
 };
 
 struct VBEConfig {
@@ -33,10 +35,14 @@ struct VBEConfig {
   std::string oemString = "Simulated VGA";
   std::string vendorName = "Quarn", productName = "Model", productRevision = "1";
   uint16_t windowGranularityKB = 64;
+  uint16_t windowSizeKB = 64;
+  uint8_t windowAAttributes = 7;  // exists, readable, writable: one window serves both
   uint32_t linearBase = 0xE0000000;  // 0: banked only
   bool protectedModeTable = true;
   bool tableMemoryArea = false;  // the table's list names a memory area
   std::vector<VBEModeConfig> modes;
+  bool virtualBuffer = false;
+  bool dac8 = true;  // the DAC can be switched to 8 bits per colour  // WinRerado offers a virtual linear buffer over the banked window
 };
 
 // Physical addresses of the model.
@@ -45,6 +51,11 @@ constexpr uint32_t kWindowSize = 0x10000;
 constexpr uint32_t kConventionalSize = 0x110000;
 // Real-mode segment where the BIOS keeps its strings, mode list and protected-mode table.
 constexpr uint16_t kBIOSDataSegment = 0xC000;
+
+// One interrupt 0x10 call as the machine received it.
+struct BIOSCall {
+  uint32_t ax, bx, cx, dx;
+};
 
 class PCMachine : public IOBus {
  public:
@@ -85,16 +96,27 @@ class PCMachine : public IOBus {
   int callCount = 0;
   int safeMode = 1;  // what _WD_isSafeMode answers
 
-  // The text screen: rows shown, rows after an 8 x 8 font load, the cursor shape (CX of AH = 1).
+  // The standard BIOS: its display combination code (0x1A00; 8 = VGA colour; -1: the call is
+  // not supported), the text screen's rows, the rows the 8 x 8 font gives, the cursor lines,
+  // the loaded graphics font and every call made.
+  int displayCode = 8;
   int textRows = 25;
   int rowsWith8x8Font = 50;
-  uint16_t cursorShape = 0x0607;
+  uint16_t cursorLines = 0x0607;
+  int graphicsFont = 0;  // 0x1124's BL after that call
+  std::vector<BIOSCall> biosCalls;
   // Every interrupt 0x10 call in order, with the registers it was given.
   std::vector<PMRegisters> int10Log;
-  // The display combination code the BIOS reports (0x1A00; 8 = VGA colour; -1: the call is not
-  // supported) and the ROM font last loaded for graphics (BL of 0x1124).
-  int displayCode = 8;
-  int graphicsFont = 0;
+  // The virtual linear buffer: the arguments of the last _VF_init and the calls of each entry.
+  struct VirtualBufferCall {
+    uint32_t windowBase;
+    int bankSize, stubLength;
+  };
+  std::vector<VirtualBufferCall> vfInits;
+  int vfExits = 0;
+  bool vfInitFails = false;
+  void* VFInit(uint32_t windowBase, int bankSize, int stubLength, void* stub);
+
  private:
   bool VBECall(PMRegisters& r, PMSegments& s);
   void StandardCall(PMRegisters& r);

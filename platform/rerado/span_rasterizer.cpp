@@ -59,7 +59,36 @@ struct SpanAccum {
   uint32_t fog = 0, dfog = 0;              // fog factor, kFogBits + 16 fraction bits
 };
 
-using SpanFn = long (*)(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* z);
+// The values a run of pixels starts with and steps by, where they are made anew for each run.
+struct RunStart {
+  int n = 0;  // pixels in the run
+  uint64_t u = 0, du = 0, v = 0, dv = 0;
+  uint32_t fog = 0, dfog = 0;
+};
+
+// The texture coordinates (in texels) and table fog factor at one pixel of a row.
+struct RunEnd {
+  double u = 0, v = 0, fog = 0;
+};
+
+// A row cut into runs of pixels: texture coordinates and table fog exact at the start of each run
+// and of the next (or the row's last pixel), stepped between.
+struct RowRuns {
+  const RasterState* state = nullptr;
+  bool perspective = false, tableFog = false;
+  int run = 1;  // pixels a run at most
+  double texWidth = 1, texHeight = 1;
+  double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
+  double dq = 0, du = 0, dv = 0;  // and their steps along the row
+
+  RunEnd At(int offset) const;
+  // The run from offset on in a row of width pixels; first holds the values at offset and is
+  // moved to the run's end.
+  RunStart Next(int offset, int width, RunEnd& first) const;
+};
+
+using SpanFn = long (*)(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels,
+                        uint16_t* z);
 
 bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   switch (mode) {
@@ -75,37 +104,80 @@ int64_t WrapTexel(int64_t i, int n) {
   return i < 0 ? i + n : i;
 }
 
-// The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
-// wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
-#if defined(__SSE2__)
-uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
-  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
-  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
-    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
-  };
-  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
-  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  const __m128i down = mix(across, _mm_srli_si128(across, 8), wy);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
-}
-#else
-// Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
-uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
-  const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
-  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
-  return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+// v * scale, truncated, limited to what the accumulator holds (NaN gives 0).
+constexpr double kUnit = 65536.0;                 // 16 fraction bits
+constexpr double kFogUnit = kUnit * (1 << kFogBits);
+
+uint64_t Fixed64(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
 }
 
-uint32_t BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
-  return MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy);
+uint32_t Fixed32(double v, double scale = kUnit) {
+  const double scaled = v * scale;
+  if (!(scaled == scaled)) return 0;
+  return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
 }
-#endif
+
+// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
+// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
+// 0 beyond (exp(-16) is far below a step of the fog factor).
+constexpr int kExpSteps = 128;
+constexpr int kExpEnd = 16;
+
+using ExpTable = std::array<float, kExpSteps * kExpEnd + 2>;
+const ExpTable kExp = [] {
+  ExpTable e{};
+  for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
+  return e;
+}();
+
+double TableExp(double t) {
+  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
+  if (t <= 0) return 1.0;
+  const double at = t * kExpSteps;
+  const int i = int(at);
+  return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
+}
+
+// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
+double FogFactorAt(const RasterState& s, double w) {
+  const double dw = double(s.fogTableDensity) * w;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: return TableExp(dw);
+    case D3DFOG_EXP2: return TableExp(dw * dw);
+    default: return TableFogFactor(s, float(w));
+  }
+}
+
+inline RunEnd RowRuns::At(int offset) const {
+  const double at = q + dq * offset;
+  double tu = u + du * offset, tv = v + dv * offset;
+  // 1 / q once, for the perspective division and the fog's eye distance alike.
+  const double w = at != 0.0 && (perspective || (tableFog && at > 0.0)) ? 1.0 / at : 0.0;
+  if (perspective && at != 0.0) tu *= w, tv *= w;
+  const double f = tableFog ? FogFactorAt(*state, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
+  return RunEnd{tu * texWidth, tv * texHeight, f};
+}
+
+inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
+  RunStart r;
+  r.n = std::min(run, width - offset);
+  const int end = std::min(offset + r.n, width - 1);
+  const RunEnd last = end > offset ? At(end) : first;
+  const double count = end > offset ? end - offset : 1;
+  r.u = Fixed64(first.u);
+  r.du = Fixed64((last.u - first.u) / count);
+  r.v = Fixed64(first.v);
+  r.dv = Fixed64((last.v - first.v) / count);
+  if (tableFog) {
+    r.fog = Fixed32(first.fog, kFogUnit);
+    r.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
+  }
+  first = last;
+  return r;
+}
 
 // A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
 int64_t BlendFactor(int factor, int alpha, int channel) {
@@ -120,14 +192,6 @@ int64_t BlendFactor(int factor, int alpha, int channel) {
   }
 }
 
-// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
-// interpolated channel a hair below). Above 255 it goes only by as little, which the products
-// below hold.
-int Loaded(uint32_t accumulated) {
-  const int v = int32_t(accumulated) >> 8;
-  return v & ~(v >> 31);
-}
-
 // channel * texel / 255 for an 8.8 channel in 0..255 and a texel channel 0..255: texel * 257 is
 // texel / 255 in 16 fraction bits (to 1 part in 65536).
 int Modulate(int channel, int texel) { return int((uint32_t(channel) * uint32_t(texel * 257)) >> 16); }
@@ -137,10 +201,138 @@ uint32_t Channel(int v8) { return uint32_t(std::clamp(v8, 0, kOne8) + 128) >> 8;
 // The same for a channel known to be in 0..255 already.
 uint32_t InRangeChannel(int v8) { return uint32_t(v8 + 128) >> 8; }
 
+// An 8.8 channel at most this: a hair above 255 (rounding of the interpolation) stays, wilder
+// values (extreme gradients) are held here, so that a product with a texel still rounds to 255.
+constexpr int kLoadedMax = kOne8 + 127;
+
+// The four channels of a texel and of the interpolated colour side by side, in a texel's byte
+// order (blue, green, red, alpha), so that the texture blends multiply them together.
+enum Lane { kLaneB, kLaneG, kLaneR, kLaneA };
+
+#if defined(__SSE2__)
+// A texel's channels 0..255, one in each of the low four 16-bit lanes.
+struct TexelLanes {
+  __m128i v;
+  explicit TexelLanes(__m128i lanes) : v(lanes) {}
+  explicit TexelLanes(uint32_t argb) : v(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(argb)), _mm_setzero_si128())) {}
+  int Get(int lane) const {
+    switch (lane) {  // the lane of _mm_extract_epi16 must be a constant
+      case kLaneB: return _mm_extract_epi16(v, 0);
+      case kLaneG: return _mm_extract_epi16(v, 1);
+      case kLaneR: return _mm_extract_epi16(v, 2);
+      default: return _mm_extract_epi16(v, 3);
+    }
+  }
+};
+
+// 8.8 channels 0..kLoadedMax, one in each of the low four 16-bit lanes.
+struct ChannelLanes {
+  __m128i v;
+  int Get(int lane) const { return TexelLanes(v).Get(lane); }
+  // Modulate of each channel with the texel's: the high half of channel * (texel * 257).
+  ChannelLanes Modulated(const TexelLanes& t) const {
+    return {_mm_mulhi_epu16(v, _mm_or_si128(_mm_slli_epi16(t.v, 8), t.v))};
+  }
+};
+
+// The interpolated alpha, red, green and blue (16 fraction bits) in the four 32-bit lanes of one
+// register, stepped together.
+class ColourLanes {
+ public:
+  explicit ColourLanes(const uint32_t* argb)
+      : v_(_mm_set_epi32(int(argb[0]), int(argb[1]), int(argb[2]), int(argb[3]))) {}
+  void Add(const ColourLanes& step) { v_ = _mm_add_epi32(v_, step.v_); }
+  // The channels in 8.8, never below 0 (rounding can take an interpolated channel a hair below)
+  // and held to kLoadedMax.
+  ChannelLanes Channels() const {
+    __m128i c = _mm_srai_epi32(v_, 8);
+    c = _mm_andnot_si128(_mm_srai_epi32(c, 31), c);  // below 0: 0
+    // Packed to 16 bits through the signed range: 0..65535 is moved down by 32768 and back.
+    const __m128i bias32 = _mm_set1_epi32(32768);
+    const __m128i bias16 = _mm_set1_epi16(short(-32768));
+    __m128i packed = _mm_packs_epi32(_mm_sub_epi32(c, bias32), bias32);
+    packed = _mm_min_epi16(packed, _mm_set1_epi16(short(kLoadedMax - 32768)));
+    return {_mm_xor_si128(packed, bias16)};
+  }
+
+ private:
+  __m128i v_;
+};
+
+// The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
+  // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
+  // wrapping arithmetic gives it exactly, whatever the sign of the difference.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
+  };
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
+  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
+  return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
+}
+#else
+struct TexelLanes {
+  uint32_t argb;
+  explicit TexelLanes(uint32_t texel) : argb(texel) {}
+  int Get(int lane) const { return int(argb >> (8 * lane)) & 255; }
+};
+
+struct ChannelLanes {
+  int c[4];
+  int Get(int lane) const { return c[lane]; }
+  ChannelLanes Modulated(const TexelLanes& t) const {
+    ChannelLanes m;
+    for (int i = 0; i < 4; ++i) m.c[i] = Modulate(c[i], t.Get(i));
+    return m;
+  }
+};
+
+// An accumulated channel (16 fraction bits) in 8.8, never below 0 (rounding can take an
+// interpolated channel a hair below).
+int Loaded(uint32_t accumulated) {
+  const int v = int32_t(accumulated) >> 8;
+  return v & ~(v >> 31);
+}
+
+class ColourLanes {
+ public:
+  explicit ColourLanes(const uint32_t* argb) : c_{argb[3], argb[2], argb[1], argb[0]} {}
+  void Add(const ColourLanes& step) {
+    for (int i = 0; i < 4; ++i) c_[i] += step.c_[i];
+  }
+  ChannelLanes Channels() const {
+    ChannelLanes l;
+    for (int i = 0; i < 4; ++i) l.c[i] = std::min(Loaded(c_[i]), kLoadedMax);
+    return l;
+  }
+
+ private:
+  uint32_t c_[4];
+};
+
+// Two texels mixed with weight w/256 of the second, two channels at a time, rounded.
+uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
+  const uint32_t rb = ((first & 0xFF00FFu) * (256 - w) + (second & 0xFF00FFu) * w + 0x800080u) >> 8;
+  const uint32_t ag = (((first >> 8) & 0xFF00FFu) * (256 - w) + ((second >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8;
+  return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+}
+
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  return TexelLanes(MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy));
+}
+#endif
+
+
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
 template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B>
-long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t* zRow) {
+long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels, uint16_t* zRow) {
   using Pixel = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
   Pixel* out = reinterpret_cast<Pixel*>(pixels);
   const FormatTables& format = *x.format;
@@ -160,7 +352,8 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
 
   // The stepped values live in locals (registers), not in the accumulator record.
   uint64_t z = acc.z, u = acc.u, v = acc.v;
-  uint32_t ca = acc.c[0], cr = acc.c[1], cg = acc.c[2], cb = acc.c[3], sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
+  ColourLanes colour(acc.c);
+  uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = format.mask[0] != 0;
   // Alpha reaches the pixel only through an alpha field or a blend; without either it is not made.
@@ -179,14 +372,16 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    int al = alphaUsed ? Loaded(ca) : 0, r = Loaded(cr), g = Loaded(cg), b = Loaded(cb);
+    const ChannelLanes loaded = colour.Channels();
+    int al = alphaUsed ? loaded.Get(kLaneA) : 0, r = loaded.Get(kLaneR), g = loaded.Get(kLaneG),
+        b = loaded.Get(kLaneB);
     if constexpr (T != kNoTexture) {
       const int64_t tu = int64_t(u), tv = int64_t(v);
-      uint32_t texel;
+      TexelLanes texel(0u);
       if constexpr (T == kNearest || T == kNearestAnySize) {
         const size_t at = texelIndex(tu >> 16, tv >> 16);
         if (key && x.keyed[at]) return false;
-        texel = texels[at];
+        texel = TexelLanes(texels[at]);
       } else {
         if (key && x.keyed[texelIndex(tu >> 16, tv >> 16)]) return false;
         // Weights from the centres of the four texels around the sample point.
@@ -204,8 +399,10 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         }
         texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
-      const int ta = texAlpha ? int(texel >> 24) : 255;
-      const int tr = int(texel >> 16) & 255, tg = int(texel >> 8) & 255, tb = int(texel) & 255;
+      const int ta = texAlpha ? texel.Get(kLaneA) : 255;
+      const int tr = texel.Get(kLaneR), tg = texel.Get(kLaneG), tb = texel.Get(kLaneB);
+      // The three (four with a texture's alpha) products of the modulating blends at once.
+      auto modulated = [&] { return loaded.Modulated(texel); };
       switch (map) {
         case D3DTBLEND_DECAL:
         case D3DTBLEND_COPY:
@@ -214,25 +411,32 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
         case D3DTBLEND_DECALALPHA:
           r += ((tr << 8) - r) * ta / 255, g += ((tg << 8) - g) * ta / 255, b += ((tb << 8) - b) * ta / 255;
           break;
-        case D3DTBLEND_MODULATEALPHA:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb), al = Modulate(al, ta);
+        case D3DTBLEND_MODULATEALPHA: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
+          al = texAlpha ? m.Get(kLaneA) : Modulate(al, 255);
           break;
+        }
         case D3DTBLEND_DECALMASK:
           r = tr << 8, g = tg << 8, b = tb << 8;
           if (ta < 128) al = 0;
           break;
-        case D3DTBLEND_MODULATEMASK:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+        case D3DTBLEND_MODULATEMASK: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
           if (ta < 128) al = 0;
           break;
+        }
         case D3DTBLEND_ADD:
           r += tr << 8, g += tg << 8, b += tb << 8;
           break;
         case D3DTBLEND_MODULATE:
-        default:
-          r = Modulate(r, tr), g = Modulate(g, tg), b = Modulate(b, tb);
+        default: {
+          const ChannelLanes m = modulated();
+          r = m.Get(kLaneR), g = m.Get(kLaneG), b = m.Get(kLaneB);
           if (texAlpha && alphaUsed) al = ta << 8;
           break;
+        }
       }
     }
     if (specular) r += int32_t(sr) >> 8, g += int32_t(sg) >> 8, b += int32_t(sb) >> 8;
@@ -272,21 +476,34 @@ long Span(const SpanContext& x, SpanAccum& acc, int n, uint8_t* pixels, uint16_t
     return true;
   };
 
-  const uint64_t dz = acc.dz, du = acc.du, dv = acc.dv;
-  const uint32_t dca = acc.dc[0], dcr = acc.dc[1], dcg = acc.dc[2], dcb = acc.dc[3], dsr = acc.dc[4],
-                 dsg = acc.dc[5], dsb = acc.dc[6], dfog = acc.dfog;
+  const uint64_t dz = acc.dz;
+  [[maybe_unused]] uint64_t du = acc.du, dv = acc.dv;
+  const ColourLanes steps(acc.dc);
+  const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6];
+  uint32_t dfog = acc.dfog;
   long drawn = 0;
-  for (int i = 0; i < n; ++i) {
-    if (shade(i)) ++drawn;
-    z += dz, ca += dca, cr += dcr, cg += dcg, cb += dcb;
-    if (specular) sr += dsr, sg += dsg, sb += dsb;
-    if constexpr (T != kNoTexture) u += du, v += dv;
-    if (fog) fogFactor += dfog;
+  // Without runs the row is one run; with them each run starts its texture coordinates (and
+  // table fog) anew while the other values go on stepping.
+  RunEnd first;
+  if (runs) first = runs->At(0);
+  for (int start = 0; start < n;) {
+    int end = n;
+    if (runs) {
+      const RunStart r = runs->Next(start, n, first);
+      end = start + r.n;
+      u = r.u, du = r.du, v = r.v, dv = r.dv;
+      if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
+    }
+    for (int i = start; i < end; ++i) {
+      if (shade(i)) ++drawn;
+      z += dz;
+      colour.Add(steps);
+      if (specular) sr += dsr, sg += dsg, sb += dsb;
+      if constexpr (T != kNoTexture) u += du, v += dv;
+      if (fog) fogFactor += dfog;
+    }
+    start = end;
   }
-  // The next run of the row goes on from here (texture coordinates and table fog start anew).
-  acc.z = z, acc.c[0] = ca, acc.c[1] = cr, acc.c[2] = cg, acc.c[3] = cb;
-  acc.c[4] = acc.c[4] + dsr * uint32_t(n), acc.c[5] = acc.c[5] + dsg * uint32_t(n), acc.c[6] = acc.c[6] + dsb * uint32_t(n);
-  acc.fog = fogFactor;
   return drawn;
 }
 
@@ -380,23 +597,6 @@ void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
   out[kFog] = double((p.specular >> 24) & 0xFF);
 }
 
-// v * 2^bits rounded, limited to what the accumulator holds (NaN gives 0).
-// v * scale, truncated, limited to what the accumulator holds (NaN gives 0).
-constexpr double kUnit = 65536.0;                 // 16 fraction bits
-constexpr double kFogUnit = kUnit * (1 << kFogBits);
-
-uint64_t Fixed64(double v, double scale = kUnit) {
-  const double scaled = v * scale;
-  if (!(scaled == scaled)) return 0;
-  return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
-}
-
-uint32_t Fixed32(double v, double scale = kUnit) {
-  const double scaled = v * scale;
-  if (!(scaled == scaled)) return 0;
-  return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
-}
-
 // The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
 // within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
 // Along a row, u = U/q with U and q linear in x has u'' = -2 K dq / q^3, K = dU q - U dq (the
@@ -438,37 +638,6 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   }
   if (!(limit >= 1)) return 1;
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
-}
-
-// exp(-t) for t >= 0, from a table of kExpSteps entries per unit up to kExpEnd interpolated
-// linearly: within 1e-5 of exp (the step squared over 8 times exp's second derivative, at most 1),
-// 0 beyond (exp(-16) is far below a step of the fog factor).
-constexpr int kExpSteps = 128;
-constexpr int kExpEnd = 16;
-
-using ExpTable = std::array<float, kExpSteps * kExpEnd + 2>;
-const ExpTable kExp = [] {
-  ExpTable e{};
-  for (size_t i = 0; i < e.size(); ++i) e[i] = float(std::exp(-double(i) / kExpSteps));
-  return e;
-}();
-
-double TableExp(double t) {
-  if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
-  if (t <= 0) return 1.0;
-  const double at = t * kExpSteps;
-  const int i = int(at);
-  return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
-}
-
-// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-double FogFactorAt(const RasterState& s, double w) {
-  const double dw = double(s.fogTableDensity) * w;
-  switch (s.fogTableMode) {
-    case D3DFOG_EXP: return TableExp(dw);
-    case D3DFOG_EXP2: return TableExp(dw * dw);
-    default: return TableFogFactor(s, float(w));
-  }
 }
 
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
@@ -598,6 +767,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     }
   }
 
+  RowRuns rowRuns;
+  if (runs) {
+    rowRuns.state = &s;
+    rowRuns.perspective = s.perspective;
+    rowRuns.tableFog = tableFog;
+    rowRuns.run = run;
+    rowRuns.texWidth = texWidth;
+    rowRuns.texHeight = texHeight;
+    rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
+  }
+
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
@@ -628,51 +808,17 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
       acc.u = Fixed64(base[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
     }
-    if (runs)
-      for (int i : {kQ, kU, kV}) base[i] = va[i] + dx[i] * px + dy[i] * py;
     uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
     uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
                                                             size_t(y) * size_t(target.zPitch)) +
                                     xs
                               : nullptr;
-    const int width = xe - xs;
-    if (!runs) {
-      drawn += span(x, acc, width, row, zRow);
-      continue;
+    if (runs) {
+      rowRuns.q = va[kQ] + dx[kQ] * px + dy[kQ] * py;
+      rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
+      rowRuns.v = va[kV] + dx[kV] * px + dy[kV] * py;
     }
-    // Runs of pixels: texture coordinates and table fog exact at the start of each run and of
-    // the next (or the row's last pixel), stepped between.
-    struct Ends {
-      double u, v, fog;
-    };
-    auto at = [&](int offset) {
-      const double q = base[kQ] + dx[kQ] * offset;
-      double u = base[kU] + dx[kU] * offset, tv = base[kV] + dx[kV] * offset;
-      if (s.perspective && q != 0.0) {
-        const double w = 1.0 / q;
-        u *= w, tv *= w;
-      }
-      const double f = tableFog ? FogFactorAt(s, q > 0.0 ? std::min(1.0 / q, 1e30) : 1e30) : 0.0;
-      return Ends{u * texWidth, tv * texHeight, f};
-    };
-    Ends first = at(0);
-    for (int offset = 0; offset < width;) {
-      const int n = std::min(run, width - offset);
-      const int end = std::min(offset + n, width - 1);
-      const Ends last = end > offset ? at(end) : first;
-      const double count = end > offset ? end - offset : 1;
-      acc.u = Fixed64(first.u);
-      acc.du = Fixed64((last.u - first.u) / count);
-      acc.v = Fixed64(first.v);
-      acc.dv = Fixed64((last.v - first.v) / count);
-      if (tableFog) {
-        acc.fog = Fixed32(first.fog, kFogUnit);
-        acc.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
-      }
-      drawn += span(x, acc, n, row + size_t(offset) * size_t(bytes), zRow ? zRow + offset : nullptr);
-      offset += n;
-      first = last;
-    }
+    drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row, zRow);
   }
   return drawn;
 }

@@ -345,7 +345,7 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     auto* v = static_cast<VGA_state*>(dc->v);
     EXPECT_EQ(v->textFont, c.rows == 25 ? 0u : 1u);
     M().int10Log.clear();
-    M().cursorShape = 0x0D0E;
+    M().cursorLines = 0x0D0E;
     VGA_setDisplayStart(0x500, 0, 0);
     v->restoreTextMode(dc);
     EXPECT_EQ(CallsAX(), c.calls);
@@ -353,7 +353,7 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     EXPECT_EQ(M().textRows, c.rows);
     EXPECT_EQ(V().DisplayStart(), 0u);
     EXPECT_EQ((M().Conventional()[0x487] & 1) != 0, c.cursorEmulationOff);
-    EXPECT_EQ(M().cursorShape, c.cursorEmulationOff ? 0x0607 : 0x0D0E);
+    EXPECT_EQ(M().cursorLines, c.cursorEmulationOff ? 0x0607 : 0x0D0E);
     gfxtest::ResetLibrary();
     ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
   }

@@ -9,7 +9,7 @@
 #include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
 #include "game/ai/fire_control_seam.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random_table.h"
@@ -58,6 +58,7 @@ class AiBehavior : public aitest::AiFixture {
 
   // Builds the parts; without fire control when asked.
   void Build(bool withFireControl = true) {
+    behavior.reset();  // it still speaks to the old Motion as it goes
     motion = std::make_unique<Motion>(&walker);
     behavior = std::make_unique<Behavior>(&walker, kFastDecisionPeriod);
     behavior->SetMotion(motion.get());

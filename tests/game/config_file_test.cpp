@@ -76,7 +76,10 @@ TEST(ConfigFile, ParseLineTable) {
   } cases[] = {
       {"Fog 0", true, 0},
       {"fog 5", true, 5},            // key in other letter case
-      {"FOG -1", true, 0},           // not all digits: 0
+      {"FOG -1", true, -1},          // a minus sign and digits
+      {"Fog -", true, 0},            // a sign alone is no number
+      {"Fog -1x", true, 0},          // not all digits after the sign: 0
+      {"Fog -99999999999", true, -2147483647},  // saturates too
       {"Fog 7", true, 7},
       {"Fog 1.5", true, 0},
       {"Fog 3", true, 3},
@@ -196,7 +199,7 @@ TEST(Preferences, FrontEndGameCfgReadsAsPreferences) {
       {"AutoHeadTracking", 0}, {"HiresTextures", 1}, {"Fog", 0},        {"8bitTextures", 1},
       {"DynamicLighting", 0},  {"skydome", 0},       {"Rerado3D", 0},   {"filter", 0},
       {"glow", 0},             {"detailmap", 0},     {"FullScreen", 1}, {"chipset", 4},
-      {"device", 0},  // not all digits: 0
+      {"device", -1},  // a minus sign and digits
       {"mode", 3},             {"joymode", 2},       {"joy_ztwist", 1}, {"joy_turnrev", 2},
       {"huddisplay", 2},  // untouched
   };

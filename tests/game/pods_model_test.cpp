@@ -103,6 +103,7 @@ TEST_F(PodTest, EyePointFromTheModelParts) {
 
 TEST_F(PodTest, MuzzlePointsAreTheModelMounts) {
   PodObject* pod = MakeRobot(2, "gun", E_POD_MK2);
+  pod->ai.reset();  // driven by hand here: its Motion would stand it still and turn it
   pod->Tick();
   ASSERT_TRUE(pod->visible);
   Vec3i at = Placed(*pod);

@@ -356,6 +356,7 @@ TEST_F(PodTest, InputRecordTable) {
 
 TEST_F(PodTest, WalkersStepOnTheGround) {
   PodObject* pod = MakeRobot();
+  pod->ai.reset();  // driven by hand here: its Motion would stand it still and turn it
   pod->position = Vec3i{0, -2000, 0};
   for (int i = 0; i < 200; ++i) {
     ++GameClock;
@@ -482,6 +483,7 @@ TEST_F(PodTest, StatusViewCameraTargetAndLabel) {
 
 TEST_F(PodTest, StandingWalkerTurningStepsInPlace) {
   PodObject* pod = MakeRobot();
+  pod->ai.reset();  // driven by hand here: its Motion would stand it still and turn it
   pod->speed = 0;
   pod->heading = 0;
   pod->Tick();

@@ -13,7 +13,7 @@
 #include "game/structures/world_polygon_view.h"
 #include "game/towers/tower_list.h"
 #include "game/ai/ai_core.h"
-#include "game/ai/motion_seam.h"
+#include "game/ai/motion.h"
 #include "game/math/keep_lower.h"
 #include "game/math/vis_entry.h"
 #include "game/world/armed_units.h"

@@ -17,6 +17,7 @@
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/help_tag.h"
 #include "pexal/quarn_screen.h"
+#include "pexal/screen_frame.h"
 #include "platform/win32/present.h"
 
 namespace {
@@ -39,18 +40,6 @@ class MainScreenFrame : public pexaltest::QuarnScreen {
     return out;
   }
 };
-
-// Pixels of which some channel is more than 24 apart.
-int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  int n = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    int worst = 0;
-    for (int c = 0; c < 3; ++c)
-      worst = std::max(worst, std::abs(int((a[i] >> (8 * c)) & 0xFF) - int((b[i] >> (8 * c)) & 0xFF)));
-    n += worst > 24;
-  }
-  return n;
-}
 
 TEST_F(MainScreenFrame, MainScreenFrameMatchesTheReference) {
   const char* source = std::getenv("QUARN_SOURCE_DIR");
@@ -82,12 +71,12 @@ TEST_F(MainScreenFrame, MainScreenFrameMatchesTheReference) {
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
   for (uint32_t& p : expected) p &= 0xFFFFFF;
-  EXPECT_LE(Differing(frame, expected), 800 * 600 / 200) << "see main.png in " << fs::current_path();
+  EXPECT_LE(pexaltest::DifferingPixels(frame, expected), 800 * 600 / 200) << "see main.png in " << fs::current_path();
   // Without the tag the picture differs where the tag was.
   Frame();
   GameApp::OnMouseMove(&(e = GFX_event{}, e.x = 100, e.y = 40, e));
   Frame();
-  EXPECT_GT(Differing(Pixels(), expected), 100);
+  EXPECT_GT(pexaltest::DifferingPixels(Pixels(), expected), 100);
 }
 
 }  // namespace

@@ -157,10 +157,11 @@ TEST_F(MainScreenTest, WithoutGameCfgTheFirstTickSendsThePlayerToTheOptions) {
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kOptions);
   EXPECT_TRUE(screen->GetFlag(Gadget::F_DESTROYING));
   Frame();
-  // The options are not built yet: their empty screen shows black where the box and the main
-  // screen were, so the click is seen to have done something.
-  for (const GadPoint p : {GadPoint{kOkX, kOkY}, GadPoint{100, 200}, GadPoint{417, 378}})
-    EXPECT_EQ(pexaltest::ScreenRgb(gm.dc, p.x, p.y), 0u) << p.x << "," << p.y;
+  // The options screen is drawn where the box and the main screen were.
+  Gadget* options = Root().FindChild("OptionsScreen");
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->GetFlag(Gadget::F_DRAWN));
+  EXPECT_EQ(options->GetRect(), GadRect(0, 0, 800, 600));
 
   // The options were saved: a new main screen shows no box, now or later.
   testsupport::WriteFile("GAME.CFG", "RESOLUTION=800x600\r\n");

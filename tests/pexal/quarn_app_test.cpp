@@ -20,6 +20,7 @@
 #include "DazeVezuv/gadget_memo.h"
 #include "pexal/campaign/player.h"
 #include "pexal/mission_briefing.h"
+#include "pexal/game_config.h"
 #include "pexal/quarn_root.h"
 #include "pexal/smacker.h"
 #include "pexal/quarn_screen.h"
@@ -307,7 +308,14 @@ TEST_F(FrontEnd, GameCfgTable) {
   fs::create_directory("work");
   Start({"/NS", "/GP=work"});
   setenv("QUARN_DEBUG_OUTPUT", "1", 1);
-  for (const CfgCase& c : kCfg) {
+  // game.cfg as the options screen writes it: "FullScreen 1" always, Rerado3D from the device.
+  GameConfig glide;
+  glide.rerado3D = false;
+  const std::string written = GameCfgText(GameConfig()), writtenGlide = GameCfgText(glide);
+  std::vector<CfgCase> cases(std::begin(kCfg), std::end(kCfg));
+  cases.push_back({"written by the options", written.c_str(), "script m1.cfg"});
+  cases.push_back({"written by the options for Glide", writtenGlide.c_str(), "script m1.cfg GLIDE"});
+  for (const CfgCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove("game.cfg");
     if (c.cfg) testsupport::WriteFile("game.cfg", c.cfg);

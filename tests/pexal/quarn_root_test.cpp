@@ -20,7 +20,7 @@
 #include "pexal/campaign/player.h"
 #include "pexal/screens/mission_debriefing.h"
 #include "pexal/module_shop.h"
-#include "pexal/options_screen.h"
+#include "pexal/screens/options_screen.h"
 #include "pexal/quarn_screen.h"
 #include "pexal/select_city.h"
 #include "pexal/skirmish.h"

@@ -4,7 +4,10 @@
 // screen changes are read from the debug output.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -47,6 +50,9 @@ struct Journey {
   bool viaLaunch;        // full screen: started by launch
   std::vector<Step> steps;
   std::vector<FileAfter> files;
+  // game.cfg must then hold the options screen's 18 lines, and the mission program must start
+  // with it and end well.
+  bool missionWithGameCfg = false;
 };
 
 // The points of the screens, in the 800 x 600 screen.
@@ -60,6 +66,7 @@ constexpr int kHubLaunchX = 440, kHubLaunchY = 90;           // the hub's "Launc
 constexpr int kDebriefingExitX = 737, kDebriefingExitY = 33;
 constexpr int kDiskX = 307, kDiskY = 298;  // the hub's disk: the load and save screen
 constexpr int kSaveX = 640, kSaveY = 120;
+constexpr int kOptionsBackX = 690 + 45, kOptionsBackY = 544 + 20;
 
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
   steps.insert(steps.end(), more.begin(), more.end());
@@ -70,6 +77,12 @@ const std::vector<Journey>& Journeys() {
   static const std::vector<Journey> all = {
       {"TheFirstRunBoxOkLeadsToTheOptions", false, false,
        Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Key("Escape")}), {}},
+      // A new user: the first-run box, the options as they come, "back"; the main screen then
+      // shows no box (its Exit takes the click) and game.cfg is written.
+      {"TheFirstRunOptionsAreSavedAndTheMainScreenFollows", false, true,
+       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Click(kOptionsBackX, kOptionsBackY),
+                                See("GoToScreen 4\n"), Click(kExitX, kExitY)}),
+       {{"game.cfg", "AutoHeadTracking 0\r\nHiresTextures "}}, true},
       {"CampaignOpensTheHubAndEscEnds", true, false,
        Then(ToTheMainScreen(), {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Key("Escape")}), {}},
       {"EscOnTheMainScreenEndsLaunchToo", true, true, Then(ToTheMainScreen(), {Key("Escape")}), {}},
@@ -183,6 +196,28 @@ TEST_P(RealInput, Journey) {
     ASSERT_TRUE(fs::exists(dir_.file(f.name))) << f.name << "\n" << run.Errors();
     const std::string text = testsupport::ReadFile(dir_.file(f.name));
     EXPECT_EQ(text.rfind(f.start, 0), 0u) << f.name << ": " << text;
+  }
+  if (j.missionWithGameCfg) {
+    const std::string cfg = testsupport::ReadFile(dir_.file("game.cfg"));
+    std::string keys;
+    size_t lines = 0;
+    for (size_t at = 0; at < cfg.size(); ++lines) {
+      const size_t end = cfg.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << "every line ends in CR LF:\n" << cfg;
+      keys += cfg.substr(at, cfg.find(' ', at) - at) + ",";
+      at = end + 2;
+    }
+    EXPECT_EQ(keys,
+              "AutoHeadTracking,HiresTextures,Fog,8bitTextures,DynamicLighting,SkyDome,Rerado3D,Filter,Glow,"
+              "DetailMap,FullScreen,ChipSet,Device,Mode,JoyMode,Joy_ZTwist,Joy_TurnRev,VideoCard,");
+    EXPECT_EQ(lines, 18u);
+    // The mission program starts with these settings (headless, a few frames) and ends well.
+    const std::string err = dir_.file("mission.txt");
+    const std::string command = "cd '" + dir_.path().string() +
+                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=60 "
+                                "timeout -s KILL 120 ./quarn2.fun script default 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFile(err);
   }
 }
 

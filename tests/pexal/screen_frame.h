@@ -33,6 +33,28 @@ inline uint32_t OnScreen(GFX_DC* screen, int r, int g, int b) {
   return uint32_t(rr) << 16 | uint32_t(gg) << 8 | uint32_t(bb);
 }
 
+// The whole 800 x 600 screen as 0x00RRGGBB.
+inline std::vector<uint32_t> ScreenPixels(GFX_DC* screen) {
+  std::vector<uint32_t> pixels(size_t(800) * 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) pixels[size_t(y) * 800 + size_t(x)] = ScreenRgb(screen, x, y);
+  return pixels;
+}
+
+// Pixels of two frames of which some channel is more than 24 apart.
+inline int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = int((a[i] >> (8 * c)) & 0xFF) - int((b[i] >> (8 * c)) & 0xFF);
+      worst = d > worst ? d : -d > worst ? -d : worst;
+    }
+    n += worst > 24;
+  }
+  return n;
+}
+
 inline bool SaveScreen(GFX_DC* screen, const std::string& path) {
   const int w = 800, h = 600;
   std::vector<uint32_t> pixels(size_t(w) * h);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "GFX/VESAVBE/vesavbe.h"
+#include "GFX/drivers/vbe/linear_driver.h"
+#include "GFX/drivers/vga/vga_hardware.h"
 #include "GFX/init.h"
 #include "GFX/winrerado.h"
 
@@ -24,8 +26,12 @@ bool SetRawMode(int mode, VBE_modeInfo* mi) {
   regs.bx = uint32_t(mode);
   PM_int86(0x10, &regs, &regs);
   if ((regs.ax & 0xFFFF) != 0x004F) return false;
+  // Black through the VGA DAC unless the last VBE mode set found the card not VGA compatible.
   uint8_t black[256 * 4] = {};
-  VBE_setPalette(0, 256, black, false);
+  if (!LINEAR_vbeInfo.notVGACompatible)
+    VGA_loadDAC(black, 256, 0, 256, 0);
+  else
+    VBE_setPalette(0, 256, black, false);
   return true;
 }
 
