@@ -195,6 +195,7 @@ TEST_F(VGA, SceneThroughVGA8IsTheChainedWindow) {
   std::vector<int> shown(window, window + 320 * 200);
   EXPECT_EQ(FirstDifference(reference, shown), -1);
   EXPECT_TRUE(V().Chained());
+  EXPECT_EQ(dc->r.dev.getDefaultPalette, &VGA_getDefaultPalette);
 }
 
 
