@@ -24,10 +24,10 @@ bool SameTrace(const std::vector<Write>& a, const std::vector<Write>& b) {
 
 std::vector<Write> Writes(std::initializer_list<Write> w) { return w; }
 
-// The BIOS calls (AX) made since the log was cleared.
+// The interrupt 0x10 calls (AX) made since the log was cleared.
 std::vector<uint32_t> CallsAX() {
   std::vector<uint32_t> out;
-  for (const pcvideo::BIOSCall& c : M().biosCalls) out.push_back(c.ax);
+  for (const pcvideo::PMRegisters& c : M().int10Log) out.push_back(c.ax & 0xFFFF);
   return out;
 }
 
@@ -344,7 +344,7 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     ASSERT_NE(dc, nullptr);
     auto* v = static_cast<VGA_state*>(dc->v);
     EXPECT_EQ(v->textFont, c.rows == 25 ? 0u : 1u);
-    M().biosCalls.clear();
+    M().int10Log.clear();
     M().cursorLines = 0x0D0E;
     VGA_setDisplayStart(0x500, 0, 0);
     v->restoreTextMode(dc);

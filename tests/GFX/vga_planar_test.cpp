@@ -195,6 +195,7 @@ TEST_F(VGA, SceneThroughVGA8IsTheChainedWindow) {
   std::vector<int> shown(window, window + 320 * 200);
   EXPECT_EQ(FirstDifference(reference, shown), -1);
   EXPECT_TRUE(V().Chained());
+  EXPECT_EQ(dc->r.dev.getDefaultPalette, &VGA_getDefaultPalette);
 }
 
 
@@ -299,6 +300,13 @@ TEST_F(VGA, UnchainedDitherReadsTheMatrixByColumnAndRow) {
       EXPECT_EQ(VGAX_getPixel(x + 16, y), reference.At(uintptr_t(y), x)) << x << ", " << y;
     }
   EXPECT_EQ(d.colorValue, rgb);
+  // Rectangles and spans in the dithered colour mode are made of dithered pixels too.
+  GFX_setColorMode(1);
+  GFX_setColor(rgb);
+  GFX_fillRectClipped(40, 10, 53, 21);
+  for (int y = 10; y < 21; ++y)
+    for (int x = 40; x < 53; ++x) ASSERT_EQ(VGAX_getPixel(x, y), reference.At(uintptr_t(y), x)) << x << ", " << y;
+  GFX_setColorMode(0);
 }
 
 TEST_F(VGA, SixteenColourRowsSavedRectanglesAndScans) {

@@ -7,6 +7,7 @@
 
 #include "GFX/dc.h"
 #include "GFX/driver.h"
+#include "GFX/drivers/vga/vga_hardware.h"
 
 // A mode as the driver offers it: twenty words in the order of the DC's mode fields.
 struct VGA_modeRecord {
@@ -79,16 +80,12 @@ void VGA4_setupRegisters(int mode);
 void VGA_setActivePage(GFX_DC* dc, int page);
 void VGA_setVisualPage(GFX_DC* dc, int page, int wait);
 void VGA_setDisplayStart(uint32_t offset, int page, int wait);
-// Waits for the start of a vertical retrace; every wait gives up after a bounded number of
-// status reads, so a card that never shows a retrace does not hang the program.
-void VGA_waitVRT();
+// Every retrace wait (VGA_waitVRT, the display start, the DAC loads) gives up after a bounded
+// number of status reads, so a card that never shows a retrace does not hang the program.
 constexpr int VGA_retraceWaitLimit = 1 << 20;
 
-// Palette: entries of 4 bytes (blue, green, red, unused).
-void VGA_realizePalette(GFX_DC* dc, const uint32_t* palette, int start, int count, int wait);
-void VGA_loadDAC(const uint8_t* entries, int count, int start, int perCall, int wait);
+// Palette getters (VGA_loadDAC, VGA_realizePalette and VGA_getDefaultPalette: vga_hardware.h).
 uint32_t* VGAX_getDefaultPalette(GFX_DC* dc);
-uint32_t* VGA_getDefaultPalette(GFX_DC* dc);
 uint32_t* VGA4_getDefaultPalette(GFX_DC* dc);
 uint32_t* VGA8_getDefaultPalette(GFX_DC* dc);
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/vbe/linear_driver.h"
 #include "GFX/drivers/vga/vga.h"
 #include "GFX/init.h"
 #include "GFX/memory.h"
@@ -105,9 +105,7 @@ int Init(const Driver& d, GFX_DC* dc, int driverClass, int mode, void* value, in
     GFX_computePixelFormat(dc);
     VGAX_setupVectors(dc);
   } else if (&d == &kVGA8) {
-    // The 8-bit packed vector with the VGA default palette (the linear 8-bit drivers' set-up).
-    PACK8_setupVectors(dc);
-    dc->r.dev.getDefaultPalette = VGA_getDefaultPalette;
+    LINEAR8_setupVectors(dc);  // the 8-bit packed vector with the VGA default palette
   } else {
     VGA4_setupVectors(dc);
   }

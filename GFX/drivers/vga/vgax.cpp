@@ -253,6 +253,13 @@ void VGAX_rgbLine(GFX_fixed x1, GFX_fixed y1, GFX_fixed r1, GFX_fixed g1, GFX_fi
   d.colorValue = saved;
 }
 
+// The dithered colour mode's span: each pixel through the dithered pixel routine (the plain
+// pixel routine would write the low byte of the RGB colour as a palette index).
+void VGAX_ditherScanLine(int y, int x1, int x2) {
+  if (x1 > x2) std::swap(x1, x2);
+  for (int x = x1; x < x2; ++x) VGAX_ditherPutPixel(x, y);
+}
+
 uint32_t VGAX_saveRectSize(GFX_DC*, int left, int top, int right, int bottom) {
   return uint32_t(((right + 3) & ~3) - (left & ~3)) * uint32_t(bottom - top) + GEN_saveHeaderBytes;
 }
@@ -315,8 +322,9 @@ void VGAX_setupVectors(GFX_DC* dc) {
   for (int r : {GFX_rowSolid, GFX_rowSolidOp}) dc->r.style[r].line = VGAX_line;
   dc->r.style[GFX_rowDither].line = GEN_line;
   GFX_setStyleVec1(dc, VGAX_scanLine);
-  dc->r.style[GFX_rowDither].scanLine = GFX_drvPatternScanLine;
+  dc->r.style[GFX_rowDither].scanLine = VGAX_ditherScanLine;
   GFX_setStyleVec2(dc, VGAX_fillRect);
+  dc->r.style[GFX_rowDither].fillRect = PACK_fillRect;  // row by row through the dithered span
   GFX_setStyleVec3(dc, VGAX_drawScanList);
   GFX_setStyleVec4(dc, PACK_drawEdgeSpans);
   GFX_setStyleVec5(dc, PACK_drawRegion);

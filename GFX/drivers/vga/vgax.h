@@ -27,6 +27,7 @@ void VGAX_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, cons
 void VGAX_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                    const void* src, int srcPitch);
 void VGAX_ditherPutPixel(int x, int y);
+void VGAX_ditherScanLine(int y, int x1, int x2);
 void VGAX_rgbLine(GFX_fixed x1, GFX_fixed y1, GFX_fixed r1, GFX_fixed g1, GFX_fixed b1, GFX_fixed x2, GFX_fixed y2,
                   GFX_fixed r2, GFX_fixed g2, GFX_fixed b2);
 // Whole 4-pixel columns plus the generic 18-byte header.
