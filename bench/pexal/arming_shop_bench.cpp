@@ -1,6 +1,6 @@
 // Entering the module shop (state 7) and the arming screen (state 8) until the first full frame
-// on the 800 x 600 x 16 memory DC, with 200-line lists on both sides (the market and the storage;
-// the warehouse and the Raven list): the screen, its buttons and pictures, every line made,
+// on the 800 x 600 x 16 memory DC, with 200-line lists (the market and the storage; the
+// warehouse, beside a Raven list of every row it takes): the screen, its buttons and pictures, every line made,
 // sorted into its list box and drawn. "x_jpeg" is the time over decoding the arming screen's
 // 800 x 600 background JPEG once. The demo content comes from the game directory named by
 // QUARN_GAME_DIR (default build/game).
@@ -57,7 +57,8 @@ double JpegDecodeNs() {
   return ns;
 }
 
-// 200 lines: every price-list row once, the rest pilots of their own names.
+// 200 lines: every price-list row once, the rest pilots of their own names (a list that takes
+// no pilots stops at the rows it takes).
 void Fill(ModuleList& list, const char* prefix) {
   ModulePriceList& prices = ThePlayer().PriceList();
   for (int i = 0; i < prices.Count() && list.Count() < 200; ++i) {
@@ -68,7 +69,7 @@ void Fill(ModuleList& list, const char* prefix) {
   for (int i = 0; list.Count() < 200; ++i) {
     const std::string name = std::string(prefix) + " " + std::to_string(i);
     PilotItem pilot(0, PilotItem::FILTER, name.c_str(), 100, false, false, 40, 41, 42, 43, 44, 45);
-    list.Add(&pilot);
+    if (list.Add(&pilot) == 0) return;  // the Raven list takes no pilots
   }
 }
 

@@ -98,8 +98,9 @@ InventorySelect::InventorySelect(const char* name, const char*, bool transparent
   SetSize(800, 600);
   Player& player = ThePlayer();
   player.LoadPriceList();
-  m_warehouse = &player.Storage();
-  DV_ASSERT(m_warehouse);
+  ModuleList* const m_StorageList = &player.Storage();  // named as the assertion reports it
+  DV_ASSERT(m_StorageList);
+  m_warehouse = m_StorageList;
   BuildGadgets();
   BuildPodButtons();
   m_right = &player.Ravens();
