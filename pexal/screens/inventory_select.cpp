@@ -647,6 +647,8 @@ intptr_t InventorySelect::HandleMemo(GadgetMemo* memo) {
         else if (raven) ShowRavens();
         else ShowTanks();
       } else {
+        // Another button only asks for the description: the click's toggle is undone.
+        button->SetState(!button->GetState());
         const ModulePriceList& prices = ThePlayer().PriceList();
         Describe(prices.GetById(prices.Find(raven ? kRaven : kTank)));
       }
@@ -661,6 +663,7 @@ intptr_t InventorySelect::HandleMemo(GadgetMemo* memo) {
         else
           m_podButtons[i]->SetState(true);
       } else {
+        m_podButtons[i]->SetState(!m_podButtons[i]->GetState());
         Describe(ThePlayer().GetSlotPod(i));
       }
       return 1;
@@ -668,7 +671,7 @@ intptr_t InventorySelect::HandleMemo(GadgetMemo* memo) {
     return 0;
   }
   if (memo->IsA(MouseUpMemo::ClassName())) {
-    if (m_held) {
+    if (m_held && sender) {
       const auto* up = static_cast<const MouseUpMemo*>(memo);
       Drop(up->GetX() + sender->Left(), up->GetY() + sender->Top());
     }

@@ -15,6 +15,7 @@
 #include "pexal/campaign_screen.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/screen_frame.h"
+#include "pexal/screens/description_window.h"
 #include "pexal/screens/inventory_select.h"
 
 namespace {
@@ -213,6 +214,37 @@ TEST_F(Arming, TheLastTankOutHidesTankSelectAndATankInShowsIt) {
   EXPECT_TRUE(tanks->IsShown());
   EXPECT_EQ(s->GetRightList(), &P().HoverTanks());
   EXPECT_EQ(Units(P().HoverTanks(), "E_HTANK"), 1);
+}
+
+TEST_F(Arming, OtherButtonsOnTheSelectionButtonsAndLinesDescribeWithoutSelecting) {
+  Stock();
+  InventorySelect* s = Open();
+  struct Case {
+    const char* button;  // a button, or a warehouse line's item
+    const char* described;
+  };
+  for (const Case& c : {Case{"Pod1", "QuarnPod Mk.1"}, Case{"RavenSelect", "Raven"}, Case{"TankSelect", "HoverTank"},
+                        Case{"Ada Stone", "Ada Stone"}}) {
+    Gadget* g = s->FindChild(c.button);
+    if (!g) g = Line(s->GetWarehouseBox(), c.button);
+    ASSERT_NE(g, nullptr) << c.button;
+    ClickOn(g, 2);
+    Frame();
+    auto* window = static_cast<DescriptionWindow*>(s->FindChild("ItemDesc"));
+    ASSERT_NE(window, nullptr) << c.button;
+    EXPECT_STREQ(window->GetItem()->GetName(), c.described);
+    EXPECT_EQ(window->GetRect().left, 250);
+    EXPECT_EQ(window->GetRect().top, 200);
+    EXPECT_EQ(s->FirstChild(), window);
+    Click(700, 580);  // anywhere: the window goes, nothing else happens
+    Frame();
+    EXPECT_EQ(s->FindChild("ItemDesc"), nullptr);
+    EXPECT_EQ(s->GetRightList(), &P().Ravens()) << c.button;
+    EXPECT_TRUE(static_cast<TwoStateButton*>(s->FindChild("RavenSelect"))->GetState()) << c.button;
+    EXPECT_FALSE(static_cast<TwoStateButton*>(s->FindChild("TankSelect"))->GetState()) << c.button;
+    EXPECT_FALSE(s->GetPodButton(1)->GetState()) << c.button;
+    EXPECT_EQ(Root().CurrentState(), QuarnRoot::kArming);
+  }
 }
 
 // The drop rules: what is held, where it came from, where it is let go, the can-arm right and
