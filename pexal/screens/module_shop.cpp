@@ -60,6 +60,11 @@ ListBox* MakeBox(Gadget* parent, const char* name, int x, int y) {
   return box;
 }
 
+// The gadget as an item line, or null when it is none.
+ModuleContainer* AsLine(Gadget* g) {
+  return g && g->IsA(ModuleContainer::ClassName()) ? static_cast<ModuleContainer*>(g) : nullptr;
+}
+
 // The market merges pilots by name, so a second pilot of one name would be lost there.
 void RefusePilot(const char* name) {
   char text[160];
@@ -164,8 +169,8 @@ ListBox* ModuleShop::BoxOf(const ModuleList* list) const { return list == m_mark
 
 InventoryItem* ModuleShop::TakeSelected(ModuleList* list) {
   if (!list) return nullptr;
-  auto* line = static_cast<ModuleContainer*>(BoxOf(list)->GetSelectedItem());
-  if (!line || !line->IsA(ModuleContainer::ClassName()) || !line->GetItem()) return nullptr;
+  ModuleContainer* line = AsLine(BoxOf(list)->GetSelectedItem());
+  if (!line || !line->GetItem()) return nullptr;
   const InventoryItem* item = line->GetItem();
   const std::string name = item->GetName();
   return list->Take(name.c_str(), MoveCount(item));
@@ -222,8 +227,8 @@ void ModuleShop::ReturnHeld() {
 InventoryItem* ModuleShop::TakeAndPay(ModuleList* list) {
   if (list == m_storage) {
     // Checked before the take, so a refused sale moves nothing.
-    auto* line = static_cast<ModuleContainer*>(m_storageBox->GetSelectedItem());
-    if (line && line->IsA(ModuleContainer::ClassName()) && line->GetItem() && MarketRefusesPilot(line->GetItem())) {
+    ModuleContainer* line = AsLine(m_storageBox->GetSelectedItem());
+    if (line && line->GetItem() && MarketRefusesPilot(line->GetItem())) {
       RefusePilot(line->GetItem()->GetName());
       return nullptr;
     }
@@ -268,8 +273,8 @@ intptr_t ModuleShop::HandleMemo(GadgetMemo* memo) {
     return 0;
   }
   if (memo->IsA(DescribeMemo::ClassName())) {
-    auto* line = static_cast<ModuleContainer*>(sender);
-    if (!line || !line->IsA(ModuleContainer::ClassName()) || !line->GetItem()) return 0;
+    ModuleContainer* line = AsLine(sender);
+    if (!line || !line->GetItem()) return 0;
     if (OpenDescription(this, line->GetItem(), -1, -1)) {
       m_storageBox->Invalidate();
       m_storageBox->SetSize(311, BOX_HEIGHT_DESCRIBING);
@@ -309,8 +314,8 @@ intptr_t ModuleShop::HandleMemo(GadgetMemo* memo) {
     return 1;
   }
   if (memo->IsA(MouseMoveMemo::ClassName())) {
-    auto* line = static_cast<ModuleContainer*>(sender);
-    if (!line || !line->IsA(ModuleContainer::ClassName()) || !line->IsDragging()) return 0;
+    ModuleContainer* line = AsLine(sender);
+    if (!line || !line->IsDragging()) return 0;
     if (m_held || !line->GetItem() || !line->Parent() || !m_market) return 1;
     const Gadget* box = line->Parent()->Parent();
     const std::string name = line->GetItem()->GetName();
