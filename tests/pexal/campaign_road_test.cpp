@@ -1,7 +1,7 @@
 // The campaign's road through the front end with a stand-in mission program: the main screen's
-// Campaign, the hub, the launch, the mission's end, the debriefing with its blocks, salvage and
-// performance table, the way back to the hub with the salvage stored, and a save that loads
-// into the same player.
+// Campaign, the hub, the briefing and its arming screen, the launch, the mission's end, the
+// debriefing with its blocks, salvage and performance table, the way back to the hub with the
+// salvage stored, and a save that loads into the same player.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +27,9 @@
 #include "pexal/quarn_root.h"
 #include "pexal/front_end_fixture.h"
 #include "pexal/quarn_test_app.h"
+#include "pexal/campaign/module_container.h"
+#include "pexal/campaign/vehicle_sellect_button.h"
+#include "pexal/screens/inventory_select.h"
 #include "pexal/screens/load_save.h"
 #include "pexal/screens/mission_control.h"
 #include "pexal/screens/mission_debriefing.h"
@@ -94,6 +97,15 @@ class CampaignRoad : public pexaltest::FrontEndFixture {
     ASSERT_NE(sender, nullptr) << name;
     ClickMemo memo(sender, 1);
     screen->HandleMemo(&memo);
+  }
+  static void Mouse(char kind, int x, int y) {
+    GFX_event e{};
+    e.x = x;
+    e.y = y;
+    e.message = 1;
+    if (kind == 'd') GameApp::OnMouseDown(&e);
+    if (kind == 'u') GameApp::OnMouseUp(&e);
+    if (kind == 'm') GameApp::OnMouseMove(&e);
   }
   void Frame(uint32_t ms = 40) {
     clock.Advance(ms);
@@ -190,25 +202,46 @@ TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) 
   Click(Screen("mainscreen"), "singleplay");
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
   Player& player = ThePlayer();
-  // A pod slot armed through the player's slot operations (the hub's launch reads the clan
-  // script again, so the start file carries the script's slots).
-  static_cast<MissionControl*>(Screen("MissionControl"))->LoadMission(50);
-  const InventoryItem* rockeye = nullptr;
-  for (int i = 0; i < player.Storage().Count() && !rockeye; ++i)
-    if (std::strcmp(player.Storage().GetAt(i)->GetEType(), "M_ROCKEYE") == 0) rockeye = player.Storage().GetAt(i);
-  ASSERT_NE(rockeye, nullptr);
-  std::unique_ptr<InventoryItem> module(player.Storage().Take(rockeye->GetName(), 1));
-  ASSERT_NE(module, nullptr);
-  EXPECT_EQ(Stock(player.Slot(1), "M_ROCKEYE"), 0);
-  EXPECT_GT(player.Slot(1).Add(module.get()), 0);
-  EXPECT_EQ(Stock(player.Slot(1), "M_ROCKEYE"), 1);
+  // The briefing of mission 1, its arm button, and a module dragged from the warehouse onto the
+  // player's own walker "Pod0"; back at the briefing, its launch.
+  Click(Screen("MissionControl"), "briefing1");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
+  Click(Screen("missionbriefing"), "arm");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kArming);
+  Frame(300);  // the lines settle (icons gone, past the double-click time)
+  auto* arming = static_cast<InventorySelect*>(Screen("inventoryselect"));
+  ASSERT_NE(arming, nullptr);
+  const int repairs = Stock(player.Storage(), "M_REPAIR");
+  EXPECT_EQ(Stock(player.Slot(0), "M_REPAIR"), 0);
+  Gadget* line = nullptr;
+  for (int i = 0; i < arming->GetWarehouseBox()->GetCount() && !line; ++i) {
+    auto* item = static_cast<ModuleContainer*>(arming->GetWarehouseBox()->GetItem(i));
+    if (item->GetItem() && std::strcmp(item->GetItem()->GetEType(), "M_REPAIR") == 0) line = item;
+  }
+  ASSERT_NE(line, nullptr);
+  Gadget* pod0 = arming->GetPodButton(0);
+  ASSERT_NE(pod0, nullptr);
+  const GadRect from = line->GetRect(), to = pod0->GetRect();
+  Mouse('m', from.left + 20, (from.top + from.bottom) / 2);
+  Mouse('d', from.left + 20, (from.top + from.bottom) / 2);
+  Mouse('m', from.left + 30, (from.top + from.bottom) / 2 + 8);
+  Mouse('m', (to.left + to.right) / 2, (to.top + to.bottom) / 2);
+  Mouse('u', (to.left + to.right) / 2, (to.top + to.bottom) / 2);
+  Frame();
+  EXPECT_EQ(Stock(player.Slot(0), "M_REPAIR"), 1);
+  EXPECT_EQ(Stock(player.Storage(), "M_REPAIR"), repairs - 1);
+  Click(arming, "Back");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
+  Frame();
 
-  // Launch Mission 1: the stand-in takes the start file and leaves the result.
-  Click(Screen("MissionControl"), "launch1");
+  // Launch: the stand-in takes the start file, which carries the armed walker, and leaves the
+  // result.
+  Click(Screen("missionbriefing"), "launch");
   EXPECT_EQ(ComeBack(), 0);
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
   const std::string start = testsupport::ReadFile("start.seen");
   EXPECT_NE(start.find("POD_SLOT_BEGIN\r\nPILOT="), std::string::npos) << start;
+  EXPECT_NE(start.find("M_REPAIR"), std::string::npos) << start;
   EXPECT_FALSE(fs::exists("terall50.cfg")) << "the mission program took its start file";
 
   // The debriefing: the win, then blocks 2 and 4 of the secondary result 5.

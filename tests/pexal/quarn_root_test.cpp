@@ -10,7 +10,7 @@
 
 #include "pexal/campaign/player.h"
 #include "pexal/choose_clan.h"
-#include "pexal/inventory_select.h"
+#include "pexal/screens/inventory_select.h"
 #include "pexal/launch_screen.h"
 #include "pexal/screens/load_save.h"
 #include "pexal/main_screen.h"
@@ -19,7 +19,7 @@
 #include "DazeVezuv/list_box.h"
 #include "pexal/campaign/player.h"
 #include "pexal/screens/mission_debriefing.h"
-#include "pexal/module_shop.h"
+#include "pexal/screens/module_shop.h"
 #include "pexal/screens/options_screen.h"
 #include "pexal/quarn_screen.h"
 #include "pexal/select_city.h"

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,7 +54,16 @@ struct Journey {
   // game.cfg must then hold the options screen's 18 lines, and the mission program must start
   // with it and end well.
   bool missionWithGameCfg = false;
+  // A further look at the game directory afterwards.
+  std::function<void(const fs::path&)> after = nullptr;
 };
+
+// The money a saved game holds.
+long SavedMoney(const fs::path& file) {
+  const std::string text = testsupport::ReadFile(file.string());
+  const size_t at = text.find("SET_MONEY=");
+  return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 10);
+}
 
 // The points of the screens, in the 800 x 600 screen.
 constexpr int kOkX = 35 + 288 + 20, kOkY = 140 + 203 + 10;  // the first-run box's OK
@@ -67,6 +77,12 @@ constexpr int kDebriefingExitX = 737, kDebriefingExitY = 33;
 constexpr int kDiskX = 307, kDiskY = 298;  // the hub's disk: the load and save screen
 constexpr int kSaveX = 640, kSaveY = 120;
 constexpr int kOptionsBackX = 690 + 45, kOptionsBackY = 544 + 20;
+constexpr int kLoadSaveExitX = 640, kLoadSaveExitY = 200;
+constexpr int kBriefingExitX = 672 + 35, kBriefingExitY = 13 + 20;
+constexpr int kShopX = 293 + 28, kShopY = 222 + 23;               // the hub's "Buy/Sell"
+constexpr int kFirstMarketLineX = 24 + 150, kFirstMarketLineY = 73 + 19;
+constexpr int kBuyX = 356 + 50, kBuyY = 138 + 20;
+constexpr int kShopBackX = 21 + 50, kShopBackY = 16 + 20;
 
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
   steps.insert(steps.end(), more.begin(), more.end());
@@ -106,6 +122,24 @@ const std::vector<Journey>& Journeys() {
              Click(kDebriefingExitX, kDebriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY),
              See("GoToScreen 9\n"), Click(kSaveX, kSaveY), Key("Escape")}),
        {{"GamesOut.cfg", "PRIMARY_END_GAME=-1\r\n"}, {"save0.sav", ""}}},
+      // Between missions: the briefing of mission 1 and back, a save, the first market line
+      // bought in the shop, a second save that holds less money.
+      {"TheShopBuysAndTheNextSaveHoldsLessMoney", true, false,
+       Then(ToTheMainScreen(),
+            {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"),
+             Click(kBriefingExitX, kBriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
+             Click(kSaveX, kSaveY), Click(kLoadSaveExitX, kLoadSaveExitY), See("GoToScreen 5\n"), Click(kShopX, kShopY),
+             See("GoToScreen 7\n"), Click(kFirstMarketLineX, kFirstMarketLineY), Click(kBuyX, kBuyY),
+             Click(kShopBackX, kShopBackY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
+             Click(kSaveX, kSaveY), Key("Escape")}),
+       {{"save0.sav", ""}, {"save1.sav", ""}},
+       false,
+       [](const fs::path& dir) {
+         const long first = SavedMoney(dir / "save0.sav"), second = SavedMoney(dir / "save1.sav");
+         EXPECT_GT(first, 0);
+         EXPECT_GT(second, 0);
+         EXPECT_LT(second, first);
+       }},
   };
   return all;
 }
@@ -219,6 +253,7 @@ TEST_P(RealInput, Journey) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::ReadFile(err);
   }
+  if (j.after) j.after(dir_.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, RealInput, ::testing::ValuesIn(AllCases()), CaseName);
