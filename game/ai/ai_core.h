@@ -13,7 +13,7 @@ class Behavior;
 class Engage;
 class FireControl;
 class Motion;
-struct PathFollow;
+class PathFollow;
 struct WeaponUse;
 
 class AICORE {
