@@ -67,6 +67,8 @@ constexpr int kDebriefingExitX = 737, kDebriefingExitY = 33;
 constexpr int kDiskX = 307, kDiskY = 298;  // the hub's disk: the load and save screen
 constexpr int kSaveX = 640, kSaveY = 120;
 constexpr int kOptionsBackX = 690 + 45, kOptionsBackY = 544 + 20;
+constexpr int kSkirmishX = 627 + 56, kSkirmishY = 218 + 58;          // the main screen's Skirmish
+constexpr int kSkirmishLaunchX = 325 + 75, kSkirmishLaunchY = 544 + 10;  // the set-up's Launch
 
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
   steps.insert(steps.end(), more.begin(), more.end());
@@ -106,6 +108,12 @@ const std::vector<Journey>& Journeys() {
              Click(kDebriefingExitX, kDebriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY),
              See("GoToScreen 9\n"), Click(kSaveX, kSaveY), Key("Escape")}),
        {{"GamesOut.cfg", "PRIMARY_END_GAME=-1\r\n"}, {"save0.sav", ""}}},
+      // The skirmish set-up as it comes: Launch writes the first choice of every box.
+      {"SkirmishLaunchWritesTheSetUp", true, false,
+       Then(ToTheMainScreen(), {Click(kSkirmishX, kSkirmishY), See("GoToScreen 18\n"),
+                                See("# of comboboxes loaded: 22\n"), Click(kSkirmishLaunchX, kSkirmishLaunchY),
+                                See("GoToScreen 4\n"), Click(kExitX, kExitY)}),
+       {{"skirmish.cfg", "DATE 1\r\nPLACE 1\r\nPLAYER_CLAN 1\r\nGROUP_SIZE 1\r\n"}}},
   };
   return all;
 }
