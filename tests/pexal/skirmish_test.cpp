@@ -80,7 +80,7 @@ class SkirmishTest : public pexaltest::QuarnScreen {
   static constexpr int kLaunchX = 325 + 75, kLaunchY = 544 + 10, kBackX = 690 + 10, kBackY = 544 + 10;
 };
 
-TEST(SkirmComboTest, ShowsTheTextAfterTheFirstBlankAndAnswersItsClasses) {
+TEST_F(SkirmishTest, AComboShowsTheTextAfterTheFirstBlankAndAnswersItsClasses) {
   SkirmCombo box("box", true);
   struct Case {
     const char* key;
