@@ -81,7 +81,9 @@ class SkirmishTest : public pexaltest::QuarnScreen {
 };
 
 TEST_F(SkirmishTest, AComboShowsTheTextAfterTheFirstBlankAndAnswersItsClasses) {
-  SkirmCombo box("box", true);
+  auto* combo = new SkirmCombo("box", true);
+  Root().AddLastChild(combo);  // the tree owns it
+  SkirmCombo& box = *combo;
   struct Case {
     const char* key;
     const char* shown;
