@@ -17,7 +17,7 @@
 #include "pexal/screens/module_shop.h"
 #include "pexal/screens/options_screen.h"
 #include "pexal/select_city.h"
-#include "pexal/skirmish.h"
+#include "pexal/screens/skirmish.h"
 #include "pexal/smacker.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "pexal/screens/options_screen.h"
 #include "pexal/quarn_screen.h"
 #include "pexal/select_city.h"
-#include "pexal/skirmish.h"
+#include "pexal/screens/skirmish.h"
 #include "pexal/smacker.h"
 #include "tools/moviemake/movie_writer.h"
 
@@ -107,7 +107,8 @@ TEST_F(QuarnScreen, EveryStateBuildsItsScreenAfterTearingDownTheMainScreen) {
       EXPECT_EQ(static_cast<MissionBriefing*>(last)->StartedFrom(), 11);
     }
     if (c.state == 18) {
-      EXPECT_EQ(static_cast<Skirmish*>(last)->SetupCalls(), 1);
+      // The set-up ran: the story is in place.
+      EXPECT_FALSE(static_cast<Skirmish*>(last)->GetTemplate().empty());
     }
     if (c.state == 19) {
       // The results were read once: the performance table holds its header and nine rows.

@@ -83,6 +83,8 @@ constexpr int kShopX = 293 + 28, kShopY = 222 + 23;               // the hub's "
 constexpr int kFirstMarketLineX = 24 + 150, kFirstMarketLineY = 73 + 19;
 constexpr int kBuyX = 356 + 50, kBuyY = 138 + 20;
 constexpr int kShopBackX = 21 + 50, kShopBackY = 16 + 20;
+constexpr int kSkirmishX = 627 + 56, kSkirmishY = 218 + 58;          // the main screen's Skirmish
+constexpr int kSkirmishLaunchX = 325 + 75, kSkirmishLaunchY = 544 + 10;  // the set-up's Launch
 
 std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
   steps.insert(steps.end(), more.begin(), more.end());
@@ -140,6 +142,12 @@ const std::vector<Journey>& Journeys() {
          EXPECT_GT(second, 0);
          EXPECT_LT(second, first);
        }},
+      // The skirmish set-up as it comes: Launch writes the first choice of every box.
+      {"SkirmishLaunchWritesTheSetUp", true, false,
+       Then(ToTheMainScreen(), {Click(kSkirmishX, kSkirmishY), See("GoToScreen 18\n"),
+                                See("# of comboboxes loaded: 22\n"), Click(kSkirmishLaunchX, kSkirmishLaunchY),
+                                See("GoToScreen 4\n"), Click(kExitX, kExitY)}),
+       {{"skirmish.cfg", "DATE 1\r\nPLACE 1\r\nPLAYER_CLAN 1\r\nGROUP_SIZE 1\r\n"}}},
   };
   return all;
 }
