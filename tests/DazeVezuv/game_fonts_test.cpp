@@ -1,5 +1,6 @@
 // The game directory's fonts.qpk holds every font the framework and the screens name, each
-// loading through the archive library with the height its name promises. The fonts are drawn
+// loading through the archive library with the height its name promises (but helv22, drawn at 16
+// rows so that the skirmish story, its one user, fits the screen with the demo's wide letters). The fonts are drawn
 // into GameFonts.png in the test's working directory for a look.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST_F(GameFonts, EveryFontTheFrontEndNamesIsInFontsQpk) {
     int fixedWidth;  // 0: proportional
   } cases[] = {{"fix4x6", 6, 4},     {"fix5x8", 8, 5},   {"fix6x12", 12, 6}, {"fix7x13", 13, 7},
                {"fix7x14", 14, 7},   {"fix9x17", 17, 9}, {"fix14x26", 26, 14}, {"helv11", 11, 0},
-               {"helv13", 13, 0},    {"helv15", 15, 0},  {"helv17", 17, 0},  {"helv22", 22, 0},
+               {"helv13", 13, 0},    {"helv15", 15, 0},  {"helv17", 17, 0},  {"helv22", 16, 0},
                {"helv22b", 22, 0},   {"helv29", 29, 0}};
   GFX_makeCurrentDC(screen);
   GFX_setColorRGB(255, 255, 255);
