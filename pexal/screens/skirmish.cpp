@@ -29,8 +29,8 @@ constexpr const char* kStory[] = {
     "From our intelligence reports, the enemy units here are #16 . * ",
     "The enemy QuarnPods will probably be armed #17 . * ",
     "The enemy's power grid in this area is #18 . * ",
-    "Intelligence also tells us that the enemy forces have the following support units: #19 , #20 , and #21 "
-    "#15 turrets. ",
+    ("Intelligence also tells us that the enemy forces have the following support units: #19 , #20 , and #21 "
+     "#15 turrets. "),
 };
 static_assert(sizeof kStory / sizeof kStory[0] == 11);
 

@@ -64,7 +64,7 @@ TEST_F(PopUps, ShownItIsTheRootsFrontChildAndTakesTheMouseEverywhere) {
   EXPECT_EQ(popUp->Parent(), nullptr);  // not in the tree before it is shown
   popUp->Show(true);
   EXPECT_EQ(Root().FirstChild(), popUp);
-  EXPECT_TRUE(popUp->IsA("Frame"));
+  EXPECT_TRUE(popUp->IsA(Frame::ClassName()));
   // The mouse reaches only the pop-up: a point over the listener gives the pop-up.
   EXPECT_EQ(app->GadgetAt(400, 400), popUp);
   EXPECT_EQ(app->GadgetAt(115, 115), button);

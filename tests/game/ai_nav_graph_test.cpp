@@ -299,6 +299,7 @@ TEST_F(NavGraphTest, LinkDistanceAndRedundancy) {
   close.Install();
   EXPECT_EQ(GraphNode(c0)->LinkDistance(*GraphNode(c1), 8000), 0);  // inside this node's radius
   b.Install();
+  A = GraphNode(a);  // the graph installed anew holds new nodes
   struct Case {
     int other;
     bool redundant;
