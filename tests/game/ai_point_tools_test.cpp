@@ -4,6 +4,7 @@
 
 #include "game/ai/ai_point_tools.h"
 #include "game/ai/nav_graph.h"
+#include "game/math/angles.h"
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "installed_ground_test.h"
@@ -13,6 +14,7 @@ namespace {
 class AiPointToolsTest : public InstalledGroundTest {
  protected:
   void SetUp() override {
+    InitSinCosTables();
     RawAiPoints().clear();
     // Tiles, as a map's floor is made of.
     for (float x = -8000; x < 8000; x += 1000) {
@@ -59,6 +61,25 @@ TEST_F(AiPointToolsTest, OnlyTheLowerGroundOfTheCrashSiteGetsPoints) {
   MapType = 20;
   SubdivideAiTriangle({0, -1000, 0}, {900, -1000, 0}, {0, -1000, 900});
   EXPECT_TRUE(RawAiPoints().empty());
+}
+
+TEST_F(AiPointToolsTest, PointsInsideACircleAreSkippedSilently) {
+  RawAiPoints() = {Vec3i{0, -1000, 0}, Vec3i{50, -1000, 50}};
+  testing::internal::CaptureStdout();
+  ClearDisplayedMessages();
+  const int32_t circles = MakeAiCircles();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(circles, 1);
+  EXPECT_EQ(out, "Added new AIPOINT: 1 (1/2)\n");
+  EXPECT_STREQ(LastDisplayedMessage(), "2 points produced 1 circles");
+}
+
+TEST_F(AiPointToolsTest, APointInsideTheGeometryIsRefused) {
+  // Under the floor: the rays going up start behind it.
+  RawAiPoints() = {Vec3i{0, 1500, 0}};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(MakeAiCircles(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Skipped AIPOINT because deathblossom rejectected it!\n");
 }
 
 TEST_F(AiPointToolsTest, TheDisplayFollowsTheCameraOnlyWhenItMoves) {
