@@ -136,7 +136,8 @@ int RunFrame() {
   BeginRenderLists();
 
   if (WorldDrawOn) {
-    PvsAssignVisibility(0, 0, 0);
+    const Transform& viewpoint = CameraTransform();
+    PvsAssignVisibility(viewpoint.lastPosition[0], viewpoint.lastPosition[1], viewpoint.lastPosition[2]);
     DrawWorldMesh(WireFrameWorld);
     if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
     FlushRenderLists();

@@ -1,12 +1,9 @@
-// AI points, paths and the PVS: not built yet (nothing is built, loaded or present).
+// The PVS builder and connecting the AI circles: not built yet.
 #include "game/ai/ai_console_seam.h"
 
 int RaytraceDebug = 0;
 int ThreatDebug = 0;
 int PathFollowDebug = 0;
 
-bool PathConsoleCommand(const char*) { return false; }
 void PvsBuildAll() {}
-int PvsCountPresentCells() { return 0; }
-void BuildAiPoints() {}
 void MakePaths() {}

@@ -13,3 +13,5 @@ bool LoadAiPoints(const char* mapBase) {
   int32_t count = 0;
   return TheNavGraph().Load(g_mapName.c_str(), &count);
 }
+
+const char* AiPointsMapName() { return g_mapName.c_str(); }

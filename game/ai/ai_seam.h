@@ -14,5 +14,8 @@ void PvsLoad(const char* mapBase, MeshModel* model);
 void PvsAssignVisibility(int x, int y, int z);
 void DrawEditPaths();
 void DrawAiPaths();
+struct NavNode;
+// Draws one navigation circle, highlighted or not.
+void DrawNavNode(const NavNode& node, bool highlighted);
 // The two visibility-grid parameters (initially 256 and 256).
 void SetVisibilityGridParameters(int a, int b);

@@ -1,5 +1,7 @@
 #include "game/messages/key_commands.h"
 
+#include "game/ai/ai_point_tools.h"
+#include "game/ai/path_editor.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
@@ -105,8 +107,21 @@ void MapDisplayDown(int) { StepMapDisplay(-1); }
 void MapDisplayUp(int) { StepMapDisplay(1); }
 void AnswerYes(int) { AnswerPlayerQuestion(1); }
 void AnswerNo(int) { AnswerPlayerQuestion(2); }
-void PlannerOut(int) { Hud().StepPlannerZoom(-1); }
-void PlannerIn(int) { Hud().StepPlannerZoom(1); }
+// While paths are edited, "[" and "]" take the last point off and add the camera's place.
+void PlannerOut(int) {
+  if (PathEditActive() && !Multiplayer) return PathRemoveLastPoint();
+  Hud().StepPlannerZoom(-1);
+}
+void PlannerIn(int) {
+  if (PathEditActive() && !Multiplayer) {
+    const Transform& camera = CameraTransform();
+    return PathAddPoint(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2]);
+  }
+  Hud().StepPlannerZoom(1);
+}
+void ToggleCircleDisplay(int) {
+  if (!Multiplayer) ToggleAiPathDisplay();
+}
 void TestMarker(int) {
   if (PodObject* pod = GetPlayerPod()) Hud().TestMarker(pod->position.x, pod->position.y, pod->position.z);
 }
@@ -157,6 +172,7 @@ constexpr KeyCommand kDebugKeys[] = {
     {'n', 0, AnswerNo},      {'N', 0, AnswerNo},
     {'[', 0, PlannerOut},    {']', 0, PlannerIn},
     {'g', 0, TestMarker},
+    {'\\', 0, ToggleCircleDisplay},
     {'V', 0, LogCameraPlace}, {'X', 0, LogCameraPlace},
 };
 
