@@ -32,8 +32,8 @@ const char* const kSentences[] = {
     "From our intelligence reports, the enemy units here are #16 . * ",
     "The enemy QuarnPods will probably be armed #17 . * ",
     "The enemy's power grid in this area is #18 . * ",
-    "Intelligence also tells us that the enemy forces have the following support units: #19 , #20 , and "
-    "#21 #15 turrets. ",
+    ("Intelligence also tells us that the enemy forces have the following support units: #19 , #20 , and "
+     "#21 #15 turrets. "),
 };
 
 // A data file of count blocks named BOX0.., each with entries "1 word<n>" and "2 other".
