@@ -6,6 +6,7 @@
 #include "game/ai/engage_seam.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
+#include "game/damage/damage_rules.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
@@ -100,6 +101,9 @@ bool FireControl::SpawnPhantom(int32_t subKind, int32_t pitch, int32_t targetId)
   }
   shot.heading = aimHeading_;
   shot.pitch = pitch & 0xFFF;
+  int32_t rate = 0;
+  GetWeaponParams(subKind, owner_ ? owner_->StatusFlags() : 0, &rate, &shot.speed,
+                  owner_ ? owner_->Kind() : 0, 0);
   shot.target = targetId;
   if (subKind == E_TROCKET) {
     shot.flags = kPhantomShotFlag | (targetId > 0 ? targetId : 0);
