@@ -46,6 +46,7 @@ class FireControlPhantoms : public AiFixture {
     AiFixture::SetUp();
     previous_ = SetAiWorld(&spawner);
     owner.position = Vec3i{100, -50, 200};
+    WeaponUse::RecomputeThresholds();
   }
   void TearDown() override {
     SetAiWorld(previous_);
