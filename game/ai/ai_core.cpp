@@ -11,7 +11,7 @@
 #include "game/ai/fire_control_seam.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
-#include "game/ai/weapon_use_seam.h"
+#include "game/ai/weapon_use.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/object/message_codes.h"

@@ -8,6 +8,18 @@
 #include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 
+// A projectile a fire control asks for.
+struct ShotRequest {
+  int32_t kind = 0;     // projectile class
+  int32_t subKind = 0;  // the weapon's projectile kind
+  int32_t ownerId = 0;
+  Vec3i from;
+  int32_t heading = 0, pitch = 0, speed = 0;
+  int32_t target = 0;
+  int32_t flags = 0;
+  int32_t team = 0;
+};
+
 class AiWorld {
  public:
   virtual ~AiWorld() = default;
@@ -53,6 +65,12 @@ class AiWorld {
   virtual void QueryPooledObjectsInRange(ObjectHandle /*receiver*/, const Vec3i& /*at*/,
                                          int32_t /*range*/, int32_t /*squaredRange16*/,
                                          uint32_t /*flags*/, intptr_t /*extra*/) {}
+
+  // Launches a projectile for a fire control; its answers (MSG_BHIT, MSG_BMISS, MSG_BGONE)
+  // go to the watcher and carry the token answered here (0: nothing launched).
+  virtual intptr_t SpawnShot(const ShotRequest& /*shot*/, ObjectHandle /*watcher*/) { return 0; }
+  // True when the projectile a token names was launched as a phantom.
+  virtual bool IsPhantomShot(intptr_t /*projectile*/) { return false; }
 };
 
 // The installed world (the default one when none is).

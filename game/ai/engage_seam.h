@@ -26,6 +26,8 @@ class Engage {
     return false;
   }
   int32_t decisions() const { return decisions_; }
+  // Not built yet: never finds a usable weapon when the phantoms come back.
+  bool TakeWeapon() { return false; }
   void SetMayFire(bool on) { mayFire_ = on; }
   bool mayFire() const { return mayFire_; }
   void Report() const {}

@@ -121,8 +121,7 @@ bool Motion::TargetPosition(Vec3i* out) const {
 
 FormationLeader* Motion::LeaderRecord() {
   if (!leaderRecord_) {
-    leaderRecord_ = new FormationLeader;
-    leaderRecord_->leader = owner_;
+    leaderRecord_ = new FormationLeader(owner_, nullptr);
   }
   return leaderRecord_;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/ai/formation.h"
 #include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 
@@ -29,11 +30,6 @@ enum MotionMode : int32_t {
 // The state names shown to the player.
 const char* MotionStateName(int32_t state);
 
-// The record that a formation's leader keeps for its followers.
-struct FormationLeader {
-  AiObject* leader = nullptr;
-  int32_t lastShotTick = -100000;
-};
 
 class Motion {
  public:

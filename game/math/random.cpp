@@ -15,4 +15,7 @@ uint32_t RandState() { return g_state; }
 
 }  // namespace quarn
 
-float RandomUnit() { return static_cast<float>(quarn::rand() & quarn::kRandMax) / 32767.0f; }
+float RandomUnit() {
+  const double r = static_cast<double>(quarn::rand() & quarn::kRandMax);
+  return static_cast<float>(r * 32769.0 / 1073741824.0);
+}

@@ -20,5 +20,6 @@ uint32_t RandState();
 
 }  // namespace quarn
 
-// The next value as a float from 0 to 1: (rand() AND 0x7FFF) / 32767.
+// The next value as a float from 0 to 1: (rand() AND 0x7FFF) x 32769 / 2^30 (the top value
+// rounds to 1 in a float).
 float RandomUnit();

@@ -7,6 +7,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
+#include "game/projectiles/projectile.h"
 #include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
 #include "game/startup/game_clock.h"
@@ -80,6 +81,21 @@ void GameAiWorld::QueryPodsInRange(ObjectHandle receiver, const Vec3i& at, int32
     pod->ReportInRange(receiver, at, range, squaredLimit, static_cast<int32_t>(extra),
                        static_cast<int32_t>(flags));
   }
+}
+
+intptr_t GameAiWorld::SpawnShot(const ShotRequest& shot, ObjectHandle watcher) {
+  Projectile* p = SpawnProjectile(shot.kind, shot.ownerId, shot.from.x, shot.from.y, shot.from.z,
+                                  shot.heading, shot.pitch, shot.speed, shot.target,
+                                  shot.subKind, shot.flags, shot.team);
+  if (!p) return 0;
+  p->Watch(watcher);
+  return reinterpret_cast<intptr_t>(p);
+}
+
+// The token is the projectile itself, handed back in its own answers while it still flies.
+bool GameAiWorld::IsPhantomShot(intptr_t projectile) {
+  if (projectile == 0 || projectile == kNoArg) return false;
+  return (reinterpret_cast<const Projectile*>(projectile)->shotFlags & kShotInstant) != 0;
 }
 
 void InstallGameAiWorld() { SetAiWorld(&g_gameAiWorld); }

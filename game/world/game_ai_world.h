@@ -26,6 +26,8 @@ class GameAiWorld : public AiWorld {
   void QueryPooledObjectsInRange(ObjectHandle receiver, const Vec3i& at, int32_t range,
                                  int32_t squaredRange16, uint32_t flags,
                                  intptr_t extra) override;
+  intptr_t SpawnShot(const ShotRequest& shot, ObjectHandle watcher) override;
+  bool IsPhantomShot(intptr_t projectile) override;
 };
 
 // Mission load installs the game's world for the AI; unload puts the default back (only when

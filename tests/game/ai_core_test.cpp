@@ -12,7 +12,7 @@
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/threat.h"
-#include "game/ai/weapon_use_seam.h"
+#include "game/ai/weapon_use.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
 

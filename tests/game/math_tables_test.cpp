@@ -30,7 +30,7 @@ TEST(RandTest, ClassicFifteenBitSequence) {
 TEST(RandTest, RandomUnitSpreadsTheFifteenBitsOverZeroToOne) {
   quarn::srand(1);
   const int first[] = {41, 18467, 6334, 26500};
-  for (int v : first) EXPECT_FLOAT_EQ(RandomUnit(), float(v) / 32767.0f);
+  for (int v : first) EXPECT_FLOAT_EQ(RandomUnit(), float(v * 32769.0 / 1073741824.0));
   float low = 1, high = 0;
   for (int i = 0; i < 200000; ++i) {
     const float u = RandomUnit();

@@ -74,6 +74,19 @@ TEST_F(AttackerListTest, TopAttackerPrefersRecentLargestAmongTheLiving) {
   EXPECT_EQ(empty.TopAttacker(10), -1);
 }
 
+TEST_F(AttackerListTest, EqualDamageKeepsTheEarlierEntry) {
+  const int32_t a = Make(E_MINE1), b = Make(E_MINE1);
+  AttackerList list;
+  list.Record(a, 300, 1900);
+  list.Record(b, 300, 1950);
+  EXPECT_EQ(list.TopAttacker(2000), a);  // both recent
+  EXPECT_EQ(list.TopAttacker(5000), a);  // both old
+  AttackerList later;
+  later.Record(b, 300, 0);
+  later.Record(a, 300, 1950);
+  EXPECT_EQ(later.TopAttacker(2000), a);  // only the recent one counts while there is one
+}
+
 class SpeedControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,0 +1,62 @@
+// Formations: a leader with up to 16 followers, each keeping its place behind the leader.
+#pragma once
+#include <cstdint>
+
+#include "game/math/vec3i.h"
+
+class AiObject;
+class SearchAgent;
+struct FormationMember;
+
+constexpr int kFormationSlots = 16;
+// A leader that shot within this many ticks has "fired recently".
+constexpr int32_t kLeaderFiredWindow = 1800;
+
+// The record a leading unit keeps for its followers.
+struct FormationLeader {
+  FormationLeader() = default;
+  FormationLeader(AiObject* leaderUnit, SearchAgent* searchAgent);
+
+  // First free slot; the member learns the record and its slot (1..16). False when full.
+  bool Add(FormationMember& member);
+  void Remove(FormationMember& member);
+  void RemoveId(int32_t unitId);
+  FormationMember* TakeFirst();
+  // Moves every member of the other record over.
+  void TakeAll(FormationLeader& other);
+  // Every member that follows actions sends MSG_ACTION(action) to its unit.
+  void RelayAction(int32_t action) const;
+  // The member's place behind the leader at the tick now.
+  Vec3i PlaceOf(const FormationMember& member, int32_t now, bool* leaderFiredRecently) const;
+  int MemberCount() const;
+
+  FormationMember* members[kFormationSlots] = {};
+  int32_t leaderId = 0;
+  AiObject* leader = nullptr;
+  SearchAgent* agent = nullptr;
+  int32_t lastShotTick = -kLeaderFiredWindow;
+};
+
+// The record a follower keeps of its place; it leaves its leader's record when destroyed.
+struct FormationMember {
+  FormationMember(AiObject* unitObject, SearchAgent* searchAgent);
+  ~FormationMember();
+  FormationMember(const FormationMember&) = delete;
+  FormationMember& operator=(const FormationMember&) = delete;
+
+  AiObject* unit = nullptr;
+  SearchAgent* agent = nullptr;
+  int32_t unitId = 0;
+  FormationLeader* leaderRecord = nullptr;
+  int32_t slot = 0;  // 1..16, 0 outside a formation
+  Vec3i place;
+  bool atPlace = false;
+  bool needsSearch = false;
+  bool followsActions = false;
+  bool leaderFiredRecently = false;
+  int32_t lastDistance = 0;
+};
+
+// The place of slot n behind a leader at position at with heading h: a V of walkers opening
+// backward, a single file of other units.
+Vec3i FormationPlace(const Vec3i& at, int32_t heading, int32_t slot, bool walkerMember);

@@ -1,3 +1,0 @@
-#include "game/ai/weapon_use_seam.h"
-
-void ComputeWeaponUseThresholds() {}
