@@ -9,6 +9,12 @@
 FormationLeader::FormationLeader(AiObject* leaderUnit, SearchAgent* searchAgent)
     : leaderId(leaderUnit ? leaderUnit->ObjectId() : 0), leader(leaderUnit), agent(searchAgent) {}
 
+FormationLeader::~FormationLeader() {
+  for (FormationMember* m : members) {
+    if (m) Remove(*m);
+  }
+}
+
 bool FormationLeader::Add(FormationMember& member) {
   for (int i = 0; i < kFormationSlots; ++i) {
     if (members[i]) continue;

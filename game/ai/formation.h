@@ -16,6 +16,11 @@ constexpr int32_t kLeaderFiredWindow = 1800;
 struct FormationLeader {
   FormationLeader() = default;
   FormationLeader(AiObject* leaderUnit, SearchAgent* searchAgent);
+  // Members outlive a record that goes (a leader destroyed): they are let go, so none keeps a
+  // pointer to it.
+  ~FormationLeader();
+  FormationLeader(const FormationLeader&) = delete;
+  FormationLeader& operator=(const FormationLeader&) = delete;
 
   // First free slot; the member learns the record and its slot (1..16). False when full.
   bool Add(FormationMember& member);

@@ -87,6 +87,14 @@ TEST_F(FormationRecords, SlotsFillInOrderAndTheSeventeenthIsRefused) {
   EXPECT_EQ(next.MemberCount(), 14);
   EXPECT_EQ(members[2]->leaderRecord, &next);
   EXPECT_EQ(members[2]->slot, 1);
+  // A leader's record that goes lets its members go: none keeps a pointer to it.
+  {
+    FormationLeader brief(&heir, nullptr);
+    brief.TakeAll(next);
+    EXPECT_EQ(members[2]->leaderRecord, &brief);
+  }
+  EXPECT_EQ(members[2]->leaderRecord, nullptr);
+  EXPECT_EQ(members[2]->slot, 0);
 }
 
 TEST_F(FormationRecords, PlaceAndRecentFireFollowTheLeader) {
