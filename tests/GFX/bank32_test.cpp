@@ -1,0 +1,307 @@
+// The banked 32-bit routines drawing through the simulated card's 64 KB window: a scene of
+// pixels, lines, spans, rectangles in each write mode, image lines and span lists, read back
+// from the card's memory, equals the same scene drawn by the packed driver on a memory context;
+// the row scans find what the packed ones find.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GFX/VESAVBE/vesavbe.h"
+#include "GFX/bank32.h"
+#include "GFX/drivers/packed/pack_driver.h"
+#include "GFX/drivers/vbe/linear_driver.h"
+#include "GFX/fixed.h"
+#include "GFX/render_vector.h"
+#include "GFX/state.h"
+#include "GFX/winrerado.h"
+#include "gfx_test_drivers.h"
+#include "platform/pcvideo/pc_machine.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480, kPitch = kWidth * 4;
+
+pcvideo::VBEConfig Card() {
+  pcvideo::VBEModeConfig m;
+  m.number = 0x129;
+  m.width = kWidth;
+  m.height = kHeight;
+  m.bitsPerPixel = 32;
+  m.bytesPerLine = kPitch;
+  m.memoryModel = 6;
+  m.redSize = 8, m.redPos = 16, m.greenSize = 8, m.greenPos = 8, m.blueSize = 8, m.bluePos = 0;
+  m.rsvdSize = 8, m.rsvdPos = 24;
+  pcvideo::VBEConfig c;
+  c.version = 0x200;
+  c.modes = {m};
+  return c;
+}
+
+enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled };
+
+struct Op {
+  Kind kind;
+  int a, b, c, d;  // coordinates as each routine takes them
+  uint32_t color;
+  uint32_t writeMode = 0, penStyle = 0;
+};
+
+// Row 51 starts at byte 130560 (bank 1 at 1.99 KB: 0x1FE00); row 25 holds the first window end
+// at pixel 384 (25 * 2560 + 384 * 4 = 65536); row 76 holds the second at x = 128.
+const Op kScene[] = {
+    {kRect, 0, 0, kWidth, kHeight, 0x00102040},
+    {kRect, 300, 10, 500, 60, 0x00C02828},                    // crosses the window end in rows 25, 51
+    {kRect, 100, 70, 200, 90, 0x00FF00FF, 1},                 // AND, through the scanline
+    {kRect, 90, 74, 150, 80, 0x0000FF00, 2},                  // OR
+    {kRect, 350, 20, 420, 30, 0xFFFFFFFF, 3},                 // XOR across the window end
+    {kRect, 20, 100, 300, 140, 0x00FFFF00, 0, 1},             // opaque pattern
+    {kRect, 20, 150, 300, 160, 0x0000FFFF, 3, 2},             // transparent pattern, XOR
+    {kSpan, 25, 0, kWidth, 0, 0x00808080},                    // the whole row across the window end
+    {kSpan, 76, 200, 10, 0, 0x00A0B0C0},                      // given backwards, across x = 128
+    {kSpan, 77, 300, 300, 0, 0x00FFFFFF},                     // empty
+    {kSpan, 102, 0, 640, 0, 0x0F0F0F0F, 3},                   // XOR span
+    {kPixel, 383, 25, 0, 0, 0x00123456},                      // last pixel of the window
+    {kPixel, 384, 25, 0, 0, 0x00654321, 3},                   // first of the next
+    {kPixel, 0, 0, 0, 0, 0x00ABCDEF, 2},
+    {kPixel, kWidth - 1, kHeight - 1, 0, 0, 0x00FEDCBA},
+    {kLine, 10, 470, 630, 10, 0x00FAFAFA},                    // x-major, rising
+    {kLine, 600, 5, 580, 470, 0x00E0E000},                    // y-major through many banks
+    {kLine, 5, 5, 5, 400, 0x0000E0E0, 3},                     // vertical, XOR
+    {kLine, 0, 200, 639, 200, 0x00E000E0},                    // horizontal
+    {kLine, 100, 100, 300, 300, 0x00123123, 2},               // diagonal, OR
+    {kImageLine, 25, 300, 500, 0, 0},                         // across the window end
+    {kImageLine, 479, 0, kWidth, 0, 0},                       // last row
+    {kScanList, 20, 0, 0, 0, 0x00335577},                     // rows 20 .. 34 around row 25's window end
+    {kTransparent, 51, 0, 640, 0, 0x00000000},
+    {kWhereMatches, 52, 0, 640, 0, 0x00102040},
+    {kDoubled, 76, 64, 100, 0, 0},                            // 200 pixels across x = 128
+};
+
+// A source row whose pixels change along x, with every third one 0 (the transparent colour).
+std::vector<uint32_t> SourceRow(int y) {
+  std::vector<uint32_t> row(kWidth);
+  for (int x = 0; x < kWidth; ++x) row[size_t(x)] = x % 3 == 0 ? 0 : uint32_t(x * 977 + y * 131) & 0x00FFFFFF;
+  return row;
+}
+
+const uint16_t kSpans[] = {10, 400, 380, 390, 383, 385, 0, 640, 384, 384, 500, 300, 370, 400, 1, 2, 300, 500,
+                           639, 640, 0, 1, 380, 388, 100, 600, 383, 384, 384, 385};
+
+class Banked32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gfxtest::ResetLibrary();
+#define ADD_ENTRY(name, entry, result, params, args) \
+  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
+    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
+    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
+#undef ADD_ENTRY
+    pcvideo::AddMachineEntries(module_);
+    pcvideo::Machine().Reset(Card());
+    pcvideo::Machine().safeMode = 0;
+    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
+    GFX_unloadWinRerado();
+    ASSERT_EQ(GFX_registerPackedDrivers(), 0);
+    ASSERT_EQ(GFX_registerDriver(LINEAR32_driver.fileName, &LINEAR32_driver), 0);
+    int id = -1, mode = 79;
+    ASSERT_TRUE(GFX_init(&id, &mode, ""));
+    display_ = GFX_createDisplayDC(-1, -1, 1, 0, -1);
+    ASSERT_NE(display_, nullptr);
+    ASSERT_EQ(GFX_bankShift, 0);  // 64 KB granularity
+    reference_ = GFX_createMemoryDC(kWidth, kHeight, 32, &PACK_pixelFormats[4]);
+    banked_ = GFX_createMemoryDC(kWidth, kHeight, 32, &PACK_pixelFormats[4]);
+    ASSERT_NE(reference_, nullptr);
+    ASSERT_NE(banked_, nullptr);
+  }
+  void TearDown() override {
+    GFX_makeCurrentDC(nullptr);
+    if (banked_) GFX_destroyDC(banked_);
+    if (reference_) GFX_destroyDC(reference_);
+    if (display_) GFX_destroyDC(display_);
+    gfxtest::ResetLibrary();
+    LINEAR_resetForTests();
+    VBE_resetForTests();
+    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
+    GFX_unloadWinRerado();
+  }
+
+  // Makes the second memory context current as the banked window's state at this start bank,
+  // with the banked routines in the vectors that the pattern scanline and fillRect call.
+  void EnterBanked(uint32_t startBank) {
+    GFX_makeCurrentDC(banked_);
+    memorySurface_ = GFX_currentDC.surface;
+    GFX_currentDC.surface = pcvideo::Machine().Conventional() + pcvideo::kBankedWindow;
+    GFX_currentDC.bank = startBank;
+    GFX_bank = -1;
+    InstallBanked();
+  }
+  void LeaveBanked() {
+    GFX_currentDC.surface = memorySurface_;
+    GFX_makeCurrentDC(nullptr);
+  }
+  static void InstallBanked() {
+    GFX_currentDC.r.dev.putPixel = BANK32_putPixel;
+    GFX_currentDC.r.dev.getPixel = BANK32_getPixel;
+    GFX_currentDC.r.active.scanLine = BANK32_scanLine;
+  }
+
+  static void Apply(const Op& op, bool banked) {
+    GFX_setColor(op.color);
+    GFX_setBackColor(0x00204060);
+    GFX_setWriteMode(op.writeMode);
+    GFX_setPenStyle(op.penStyle);
+    const uint8_t pattern[8] = {0xAA, 0x55, 0xF0, 0x0F, 0x81, 0x42, 0x24, 0x18};
+    GFX_setPenBitmapPattern(pattern);
+    if (banked) InstallBanked();
+    GFX_DC& d = GFX_currentDC;
+    GFX_DC* dc = &GFX_currentDC;
+    const std::vector<uint32_t> row = SourceRow(op.a);
+    switch (op.kind) {
+      case kPixel:
+        banked ? BANK32_putPixel(op.a, op.b) : d.r.dev.putPixel(op.a, op.b);
+        break;
+      case kLine:
+        if (banked) BANK32_line(op.a, op.b, op.c, op.d);
+        else if (op.a <= op.c) d.r.active.line(GFX_toFix(op.a), GFX_toFix(op.b), GFX_toFix(op.c), GFX_toFix(op.d));
+        else d.r.active.line(GFX_toFix(op.c), GFX_toFix(op.d), GFX_toFix(op.a), GFX_toFix(op.b));  // left end first
+        break;
+      case kSpan:
+        banked ? BANK32_scanLine(op.a, op.b, op.c) : d.r.active.scanLine(op.a, op.b, op.c);
+        break;
+      case kRect:
+        if (banked) BANK32_fillRect(op.a, op.b, op.c, op.d);
+        else for (int y = op.b; y < op.d; ++y) d.r.active.scanLine(y, op.a, op.c);
+        break;
+      case kImageLine:
+        if (banked) BANK32_putImageLine(dc, op.a, op.b, op.c, row.data() + op.b);
+        else std::memcpy(d.surface + op.a * d.bytesPerLine + op.b * 4, row.data() + op.b, size_t(op.c - op.b) * 4);
+        break;
+      case kScanList:
+        banked ? BANK32_drawScanList(op.a, 15, kSpans) : d.r.active.drawScanList(op.a, 15, kSpans);
+        break;
+      case kTransparent:
+      case kWhereMatches:
+        if (banked) {
+          if (op.kind == kTransparent) BANK32_putTransparentLine(dc, op.a, op.b, op.c, row.data() + op.b, op.color);
+          else BANK32_putLineWhereMatches(dc, op.a, op.b, op.c, row.data() + op.b, op.color);
+        } else {
+          for (int x = op.b; x < op.c; ++x) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(d.surface + op.a * d.bytesPerLine) + x;
+            const uint32_t v = row[size_t(x)];
+            if (op.kind == kTransparent ? v != op.color : *p == op.color) *p = v;
+          }
+        }
+        break;
+      case kDoubled:
+        if (banked) BANK32_putDoubledLine(dc, op.a, op.b, op.c, row.data());
+        else
+          for (int i = 0; i < 2 * op.c; ++i)
+            reinterpret_cast<uint32_t*>(d.surface + op.a * d.bytesPerLine)[op.b + i] = row[size_t(i / 2)];
+        break;
+    }
+  }
+
+  pcvideo::WinReradoModule module_;
+  GFX_DC* display_ = nullptr;
+  GFX_DC* reference_ = nullptr;
+  GFX_DC* banked_ = nullptr;
+  uint8_t* memorySurface_ = nullptr;
+};
+
+TEST_F(Banked32, SceneMatchesThePackedDriverAtEachStartBank) {
+  GFX_makeCurrentDC(reference_);
+  for (const Op& op : kScene) Apply(op, false);
+  GFX_makeCurrentDC(nullptr);
+  for (uint32_t startBank : {0u, 5u}) {
+    SCOPED_TRACE(startBank);
+    std::memset(pcvideo::Machine().VideoMemory().data(), 0, pcvideo::Machine().VideoMemory().size());
+    EnterBanked(startBank);
+    for (const Op& op : kScene) Apply(op, true);
+    // Reading back through the banked routine sees what was drawn, across the window end.
+    std::vector<uint32_t> back(kWidth);
+    BANK32_getImageLine(&GFX_currentDC, 25, 0, kWidth, back.data());
+    EXPECT_EQ(std::memcmp(back.data(), reference_->surface + 25 * reference_->bytesPerLine, kPitch), 0);
+    EXPECT_EQ(BANK32_getPixel(384, 25), reinterpret_cast<const uint32_t*>(reference_->surface + 25 * kPitch)[384]);
+    LeaveBanked();
+    const uint8_t* vram = pcvideo::Machine().VideoMemory().data() + size_t(startBank) * 0x10000;
+    int differing = 0, first = -1;
+    for (int y = 0; y < kHeight; ++y)
+      if (std::memcmp(vram + y * kPitch, reference_->surface + y * reference_->bytesPerLine, kPitch) && differing++ == 0)
+        first = y;
+    EXPECT_EQ(differing, 0) << "first at row " << first;
+    EXPECT_EQ(vram[0], 0xEF);  // something was drawn where the page starts
+  }
+}
+
+TEST_F(Banked32, ScansFindWhatThePackedScansFind) {
+  // Row 25 has its window end between x = 383 and x = 384.
+  auto draw = [](bool banked) {
+    GFX_setWriteMode(0);
+    GFX_setPenStyle(0);
+    GFX_setColor(0x00111111);
+    if (banked) InstallBanked();
+    GFX_currentDC.r.active.scanLine(25, 0, kWidth);
+    GFX_setColor(0x00222222);
+    if (banked) InstallBanked();
+    for (int x : {10, 380, 386, 639}) GFX_currentDC.r.dev.putPixel(x, 25);
+  };
+  struct Scan {
+    const char* name;
+    int (*banked)(int, int, uint32_t);
+    int x;
+    uint32_t color;
+  };
+  const Scan scans[] = {
+      {"right for", BANK32_scanRightForColor, 381, 0x00222222},   // found after the window end: 386
+      {"right for", BANK32_scanRightForColor, 640, 0x00222222},   // from past the row: itself
+      {"right for", BANK32_scanRightForColor, 387, 0x00333333},   // none: maxX + 1
+      {"left for", BANK32_scanLeftForColor, 385, 0x00222222},     // back across the end: 380
+      {"left for", BANK32_scanLeftForColor, 9, 0x00222222},       // none: -1
+      {"right while", BANK32_scanRightWhileColor, 381, 0x00111111},
+      {"right while", BANK32_scanRightWhileColor, 639, 0x00222222},
+      {"left while", BANK32_scanLeftWhileColor, 385, 0x00111111},
+      {"left while", BANK32_scanLeftWhileColor, 10, 0x00222222},
+      {"left while", BANK32_scanLeftWhileColor, -1, 0x00111111},
+  };
+  GFX_makeCurrentDC(reference_);
+  draw(false);
+  std::vector<int> expected;
+  for (const Scan& s : scans) {
+    auto& m = GFX_currentDC.r.more;
+    auto* f = s.banked == BANK32_scanRightForColor  ? m.scanRightForColor
+              : s.banked == BANK32_scanLeftForColor ? m.scanLeftForColor
+              : s.banked == BANK32_scanRightWhileColor ? m.scanRightWhileColor
+                                                       : m.scanLeftWhileColor;
+    expected.push_back(f(s.x, 25, s.color));
+  }
+  GFX_makeCurrentDC(nullptr);
+  EnterBanked(0);
+  draw(true);
+  for (size_t i = 0; i < std::size(scans); ++i) {
+    SCOPED_TRACE(std::string(scans[i].name) + " from " + std::to_string(scans[i].x));
+    GFX_bank = -1;  // each scan brings in its own bank
+    EXPECT_EQ(scans[i].banked(scans[i].x, 25, scans[i].color), expected[i]);
+  }
+  EXPECT_EQ(expected[0], 386);
+  EXPECT_EQ(expected[3], 380);
+  LeaveBanked();
+}
+
+// The window is switched only when the bank needed changes.
+TEST_F(Banked32, SwitchesBankOnlyOnChange) {
+  EnterBanked(0);
+  GFX_setColor(0x00010203);
+  InstallBanked();
+  const int before = pcvideo::Machine().callCount;
+  BANK32_scanLine(0, 0, kWidth);   // bank 0 only: one switch
+  BANK32_scanLine(1, 0, kWidth);   // still bank 0: none
+  BANK32_scanLine(25, 0, kWidth);  // banks 0 and 1: one
+  const int calls = pcvideo::Machine().callCount - before;
+  EXPECT_EQ(GFX_bank, 1);
+  LeaveBanked();
+  EXPECT_LE(calls, 2);
+  EXPECT_EQ(pcvideo::Machine().bank[0], 1);
+}
+
+}  // namespace
