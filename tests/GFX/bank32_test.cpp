@@ -98,6 +98,8 @@ class Banked32 : public ::testing::Test {
     GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
 #undef ADD_ENTRY
     pcvideo::AddMachineEntries(module_);
+    module_.entries["_PM_setBankA"] = reinterpret_cast<void*>(&CountedSetBank);
+    switches_.clear();
     pcvideo::Machine().Reset(Card());
     pcvideo::Machine().safeMode = 0;
     pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
@@ -202,6 +204,13 @@ class Banked32 : public ::testing::Test {
     }
   }
 
+  // Every window switch, forwarded to the machine.
+  static inline std::vector<int> switches_;
+  static void CountedSetBank(int bank) {
+    switches_.push_back(bank);
+    pcvideo::Machine().SetBank(0, bank);
+  }
+
   pcvideo::WinReradoModule module_;
   GFX_DC* display_ = nullptr;
   GFX_DC* reference_ = nullptr;
@@ -288,20 +297,30 @@ TEST_F(Banked32, ScansFindWhatThePackedScansFind) {
   LeaveBanked();
 }
 
-// The window is switched only when the bank needed changes.
+// The window is switched only when the bank needed changes, and the start bank is added.
 TEST_F(Banked32, SwitchesBankOnlyOnChange) {
-  EnterBanked(0);
-  GFX_setColor(0x00010203);
-  InstallBanked();
-  const int before = pcvideo::Machine().callCount;
-  BANK32_scanLine(0, 0, kWidth);   // bank 0 only: one switch
-  BANK32_scanLine(1, 0, kWidth);   // still bank 0: none
-  BANK32_scanLine(25, 0, kWidth);  // banks 0 and 1: one
-  const int calls = pcvideo::Machine().callCount - before;
-  EXPECT_EQ(GFX_bank, 1);
-  LeaveBanked();
-  EXPECT_LE(calls, 2);
-  EXPECT_EQ(pcvideo::Machine().bank[0], 1);
+  const struct {
+    uint32_t startBank;
+    std::vector<int> expected;
+  } cases[] = {{0, {0, 1, 2}}, {7, {7, 8, 9}}};
+  VBE_freePMInterface();  // switches go through WinRerado's entry, where they are counted
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startBank);
+    EnterBanked(c.startBank);
+    GFX_setColor(0x00010203);
+    InstallBanked();
+    switches_.clear();
+    BANK32_scanLine(0, 0, kWidth);      // the first bank
+    BANK32_scanLine(1, 0, kWidth);      // still there: no switch
+    BANK32_putPixel(383, 25);           // the first bank's last pixel
+    BANK32_scanLine(25, 0, kWidth);     // from the first bank across into the second
+    BANK32_fillRect(0, 26, 10, 40);     // still the second
+    BANK32_line(0, 40, 0, 60);          // down into the third
+    EXPECT_EQ(switches_, c.expected);
+    EXPECT_EQ(GFX_bank, c.expected.back());
+    EXPECT_EQ(pcvideo::Machine().bank[0], c.expected.back());
+    LeaveBanked();
+  }
 }
 
 }  // namespace
