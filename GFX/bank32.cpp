@@ -196,6 +196,66 @@ void BANK32_putDoubledLine(GFX_DC* dc, int y, int x, int count, const void* buff
   });
 }
 
+void BANK32_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits) {
+  const GFX_DC& d = *dc;
+  if (bytesPerRow <= 0 || rows <= 0) return;
+  const GFX_box& clip = d.clipRectDev;
+  const int firstRow = std::max(0, clip.top - y), endRow = std::min(rows, clip.bottom - y);
+  const int firstPixel = std::max(0, clip.left - x);
+  const int endPixel = int(std::min<int64_t>(int64_t(bytesPerRow) * 8, int64_t(clip.right) - x));
+  for (int r = firstRow; r < endRow; ++r) {
+    const uint8_t* row = bits + intptr_t(r) * bytesPerRow;
+    for (int i = firstPixel; i < endPixel; ++i) {
+      if (!(row[i >> 3] & (0x80 >> (i & 7)))) continue;
+      uint8_t* p = Select(d, x + i, y + r);
+      Store(p, Combine(Load(p), d.colorValue, d.writeMode));
+    }
+  }
+}
+
+void BANK32_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
+                     const void* src, int srcPitch) {
+  if (op != 0) {
+    GFX_drvPutImageByLines(dc, left, top, right, bottom, dstX, dstY, op, src, srcPitch);
+    return;
+  }
+  if (right <= left) return;
+  const uint8_t* from = static_cast<const uint8_t*>(src) + intptr_t(top) * srcPitch + intptr_t(left) * 4;
+  for (int y = dstY; y < dstY + (bottom - top); ++y, from += srcPitch)
+    BANK32_putImageLine(dc, y, dstX, dstX + (right - left), from);
+}
+
+uint32_t BANK32_saveRectSize(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return BANK32_saveHeaderBytes;
+  return BANK32_saveHeaderBytes + uint32_t(right - left) * 4u * uint32_t(bottom - top);
+}
+
+void BANK32_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer) {
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  const int width = std::max(0, right - left), rows = std::max(0, bottom - top);
+  int bank = 0;
+  const uint8_t* at = BANK32_address(*dc, left, top, &bank);
+  const uint32_t header[4] = {uint32_t(width) * 4u, uint32_t(rows), uint32_t(at - dc->surface), uint32_t(bank)};
+  std::memcpy(out, header, sizeof header);
+  out += BANK32_saveHeaderBytes;
+  for (int y = top; y < top + rows; ++y, out += width * 4) BANK32_getImageLine(dc, y, left, right, out);
+}
+
+// The header's window offset and bank give the first pixel back; the rows follow the window
+// from there, row by row.
+void BANK32_restoreRect(GFX_DC* dc, const void* buffer) {
+  const uint8_t* in = static_cast<const uint8_t*>(buffer);
+  uint32_t header[4];
+  std::memcpy(header, in, sizeof header);
+  if (dc->bytesPerLine <= 0) return;
+  const uint32_t start = (header[3] - dc->bank) * kWindowBytes + header[2];
+  const int top = int(start / uint32_t(dc->bytesPerLine));
+  const int left = int(start % uint32_t(dc->bytesPerLine) / 4);
+  const int width = int(header[0] / 4);
+  in += BANK32_saveHeaderBytes;
+  for (int y = top; y < top + int(header[1]); ++y, in += header[0]) BANK32_putImageLine(dc, y, left, left + width, in);
+}
+
 int BANK32_scanRightForColor(int x, int y, uint32_t color) { return ScanRight<true>(x, y, color); }
 int BANK32_scanLeftForColor(int x, int y, uint32_t color) { return ScanLeft<true>(x, y, color); }
 int BANK32_scanRightWhileColor(int x, int y, uint32_t color) { return ScanRight<false>(x, y, color); }

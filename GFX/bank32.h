@@ -32,6 +32,18 @@ void BANK32_putTransparentLine(GFX_DC* dc, int y, int x1, int x2, const void* bu
 void BANK32_putLineWhereMatches(GFX_DC* dc, int y, int x1, int x2, const void* buffer, uint32_t match);
 // Each source pixel written twice, from x on, count source pixels.
 void BANK32_putDoubledLine(GFX_DC* dc, int y, int x, int count, const void* buffer);
+// A 1-bit image (bit 7 leftmost) at (x, y): set bits in the colour under the write mode, clipped
+// to the clip rectangle.
+void BANK32_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits);
+// Source rectangle [left, right) x [top, bottom) of 32-bit memory at (dstX, dstY): replace (op 0)
+// directly, the other write modes through the line-by-line default.
+void BANK32_putImage(GFX_DC* dc, int left, int top, int right, int bottom, int dstX, int dstY, int op,
+                     const void* src, int srcPitch);
+// A saved area: a header of four u32 (bytes per row, rows, window offset, bank), then the rows.
+inline constexpr int BANK32_saveHeaderBytes = 16;
+uint32_t BANK32_saveRectSize(int left, int top, int right, int bottom);
+void BANK32_saveRect(GFX_DC* dc, int left, int top, int right, int bottom, void* buffer);
+void BANK32_restoreRect(GFX_DC* dc, const void* buffer);
 
 // The flood fill's boundary searches along row y: the nearest x equal to (ForColor) or not
 // equal to (WhileColor) the colour; right returns maxX + 1 and left -1 when there is none.

@@ -38,7 +38,7 @@ pcvideo::VBEConfig Card() {
   return c;
 }
 
-enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled };
+enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled, kMono, kImage };
 
 struct Op {
   Kind kind;
@@ -76,6 +76,9 @@ const Op kScene[] = {
     {kTransparent, 51, 0, 640, 0, 0x00000000},
     {kWhereMatches, 52, 0, 640, 0, 0x00102040},
     {kDoubled, 76, 64, 100, 0, 0},                            // 200 pixels across x = 128
+    {kMono, 370, 20, 3, 10, 0x00FF8000},                      // 24 x 10 bits across row 25's window end
+    {kMono, 630, -3, 3, 10, 0x000080FF, 3},                   // clipped right and top, XOR
+    {kImage, 300, 24, 520, 27, 0},                            // three rows of an image, across the end
 };
 
 // A source row whose pixels change along x, with every third one 0 (the transparent colour).
@@ -201,6 +204,22 @@ class Banked32 : public ::testing::Test {
           for (int i = 0; i < 2 * op.c; ++i)
             reinterpret_cast<uint32_t*>(d.surface + op.a * d.bytesPerLine)[op.b + i] = row[size_t(i / 2)];
         break;
+      case kMono: {
+        uint8_t bits[30];
+        for (int i = 0; i < 30; ++i) bits[i] = uint8_t(0x5A ^ (i * 37));
+        if (banked) BANK32_putMonoImage(dc, op.a, op.b, op.c, op.d, bits);
+        else d.r.dev.putMonoImage(dc, op.a, op.b, op.c, op.d, bits);
+        break;
+      }
+      case kImage: {
+        std::vector<uint32_t> image(size_t(kWidth) * 4);
+        for (size_t i = 0; i < image.size(); ++i) image[i] = uint32_t(i * 2654435761u) & 0x00FFFFFF;
+        // Source columns 10 .. 10 + width of rows 1 .. 1 + height.
+        const int w = op.c - op.a, h = op.d - op.b;
+        if (banked) BANK32_putImage(dc, 10, 1, 10 + w, 1 + h, op.a, op.b, 0, image.data(), kPitch);
+        else d.r.dev.putImage(dc, 10, 1, 10 + w, 1 + h, op.a, op.b, 0, image.data(), kPitch);
+        break;
+      }
     }
   }
 
@@ -294,6 +313,41 @@ TEST_F(Banked32, ScansFindWhatThePackedScansFind) {
   }
   EXPECT_EQ(expected[0], 386);
   EXPECT_EQ(expected[3], 380);
+  LeaveBanked();
+}
+
+// A saved area that spans a window end comes back whole after being drawn over.
+TEST_F(Banked32, SaveAndRestoreAcrossTheWindowEnd) {
+  EnterBanked(3);
+  std::vector<uint32_t> row(kWidth);
+  for (int y = 20; y < 32; ++y) {
+    for (int x = 0; x < kWidth; ++x) row[size_t(x)] = uint32_t(x * 7 + y * 1000);
+    BANK32_putImageLine(&GFX_currentDC, y, 0, kWidth, row.data());
+  }
+  const int left = 370, top = 22, right = 400, bottom = 29;  // row 25's window end at x = 384
+  std::vector<uint8_t> saved(BANK32_saveRectSize(left, top, right, bottom));
+  ASSERT_EQ(saved.size(), size_t(16 + 30 * 4 * 7));
+  BANK32_saveRect(&GFX_currentDC, left, top, right, bottom, saved.data());
+  uint32_t header[4];
+  std::memcpy(header, saved.data(), sizeof header);
+  EXPECT_EQ(header[0], 120u);
+  EXPECT_EQ(header[1], 7u);
+  EXPECT_EQ(header[2], uint32_t((22 * kPitch + 370 * 4) & 0xFFFF));
+  EXPECT_EQ(header[3], 3u);
+  GFX_setColor(0x00ABABAB);
+  InstallBanked();
+  BANK32_fillRect(360, 20, 420, 32);
+  BANK32_restoreRect(&GFX_currentDC, saved.data());
+  for (int y = 20; y < 32; ++y) {
+    SCOPED_TRACE(y);
+    BANK32_getImageLine(&GFX_currentDC, y, left - 1, right + 1, row.data());
+    for (int x = left - 1; x <= right; ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      EXPECT_EQ(row[size_t(x - left + 1)], inside ? uint32_t(x * 7 + y * 1000) : 0x00ABABABu) << x;
+      if (HasFailure()) break;
+    }
+    if (HasFailure()) break;
+  }
   LeaveBanked();
 }
 
