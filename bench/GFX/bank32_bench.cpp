@@ -13,19 +13,13 @@
 #include "GFX/state.h"
 #include "GFX/winrerado.h"
 #include "bench_ratio.h"
+#include "simulated_card.h"
 #include "platform/pcvideo/pc_machine.h"
 
 namespace {
 
 void BM_Banked32Fill(benchmark::State& state) {
-  static pcvideo::WinReradoModule module;
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-  GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-  GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-  pcvideo::AddMachineEntries(module);
-  pcvideo::InstallWinRerado("WDIR32.DLL", &module);
+  InstallSimulatedWinRerado();
   pcvideo::VBEConfig config;
   pcvideo::VBEModeConfig mode;
   mode.number = 0x129;
