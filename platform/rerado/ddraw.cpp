@@ -240,12 +240,19 @@ void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
   }
 }
 
-// The screen shows the whole front surface, whatever part was drawn.
+// Full screen, the screen shows the whole front surface, whatever part was drawn. A window
+// shares the desktop's front surface: it shows the part at its own origin, of its own size, at
+// one to one (the rest of the desktop is not its to show).
 void IReradoDrawSurface::Present() {
-  const RECT area = WholeRect(width(), height());
   HWND window = clipper_ && clipper_->window() ? clipper_->window() : state_->window;
   if (!window) return;
-  const int w = width(), h = height();
+  int w = width(), h = height();
+  RECT client;
+  if (!(state_->cooperation & DDSCL_EXCLUSIVE) && GetClientRect(window, &client)) {
+    w = std::min<int>(w, client.right - client.left);
+    h = std::min<int>(h, client.bottom - client.top);
+  }
+  const RECT area = WholeRect(w, h);
   if (w <= 0 || h <= 0) return;
   std::vector<uint32_t>& frame = presented_;
   frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));

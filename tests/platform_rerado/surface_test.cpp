@@ -275,3 +275,46 @@ TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
   DestroyWindow(window);
   UnregisterClassA("PartBlitTest", nullptr);
 }
+
+// A window shares the desktop's front surface: it shows the part at its own origin, of its own
+// size, one to one, not the whole desktop squeezed into the window.
+TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
+  WNDCLASSA wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "WindowPartTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "WindowPartTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC d;
+  d.dwFlags = DDSD_CAPS;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IReradoDrawSurface* front = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  ASSERT_GT(front->width(), 64);
+  IReradoDrawSurface* red = Make(8, 4, DDSCAPS_OFFSCREENPLAIN, pr::Format565());
+  ASSERT_NE(red, nullptr);
+  DDBLTFX fx;
+  fx.dwFillColor = 0xF800;
+  ASSERT_EQ(red->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+
+  const std::string file = "window_part.png";
+  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
+  platform::ResetPresentedFrames();
+  RECT to{10, 20, 18, 24};
+  ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  ::unsetenv("QUARN_SAVE_FRAME");
+  std::vector<uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
+  std::remove(file.c_str());
+  ASSERT_EQ(w, 64);
+  ASSERT_EQ(h, 48);
+  EXPECT_NE(shown[20 * 64 + 10] & 0xFF0000u, 0u);
+  EXPECT_NE(shown[23 * 64 + 17] & 0xFF0000u, 0u);
+  EXPECT_EQ(shown[24 * 64 + 17] & 0xFF0000u, 0u);
+  red->Release();
+  front->Release();
+  DestroyWindow(window);
+  UnregisterClassA("WindowPartTest", nullptr);
+}

@@ -39,8 +39,9 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
   const testsupport::WindowPlace first = display.Window("Halvenmarch 2");
   ASSERT_FALSE(first.id.empty()) << "no window came\n" << run.Errors();
   // The walker is dropped into the city: the view, still while the mission loads, moves while
-  // it falls; wait until it stands (two looks a second apart nearly alike after the fall), then
-  // hold Left.
+  // it falls; wait until it stands (two looks a second apart nearly alike after the fall, yet
+  // not the same: a mission that draws changes its frame meter, rain and sway each second; a
+  // picture that stays whole is a mission still loading or not drawing), then hold Left.
   const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
   EXPECT_EQ(window.id, first.id) << "the window was made anew: what was typed into the first was lost";
   ASSERT_TRUE(display.Focus(window)) << run.Errors();
@@ -52,12 +53,14 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
   ASSERT_TRUE(display.WindowShot(window, before.string()));
   do {
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    display.Focus(window);  // a window without the focus stops drawing
     ASSERT_TRUE(display.WindowShot(window, after.string())) << run.Errors();
     still = display.DifferentPixels(before.string(), after.string());
     fell = fell || still > area / 10;
     fs::rename(after, before);
-  } while ((!fell || still < 0 || still > area / 10) && std::chrono::steady_clock::now() < end);
-  ASSERT_TRUE(fell && still >= 0 && still <= area / 10) << "the view never came to rest after the drop";
+  } while ((!fell || still <= 0 || still > area / 10) && std::chrono::steady_clock::now() < end);
+  ASSERT_TRUE(fell && still > 0 && still <= area / 10)
+      << "the view never came to rest after the drop (" << still << " pixels change)";
   display.Hold("Left", 2000);
   ASSERT_TRUE(display.WindowShot(window, after.string()));
   const long turned = display.DifferentPixels(before.string(), after.string());
