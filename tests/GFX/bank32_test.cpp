@@ -1,7 +1,7 @@
 // The banked 32-bit routines drawing through the simulated card's 64 KB window: a scene of
-// pixels, lines, spans, rectangles in each write mode, image lines and span lists, read back
-// from the card's memory, equals the same scene drawn by the packed driver on a memory context;
-// the row scans find what the packed ones find.
+// pixels, lines, spans, rectangles in each write mode, image lines, stretched lines and span
+// lists, read back from the card's memory, equals the same scene drawn by the packed driver on a
+// memory context; the row scans find what the packed ones find.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,7 +38,7 @@ pcvideo::VBEConfig Card() {
   return c;
 }
 
-enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled, kMono, kImage };
+enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled, kCounted, kMono, kImage };
 
 struct Op {
   Kind kind;
@@ -76,6 +76,7 @@ const Op kScene[] = {
     {kTransparent, 51, 0, 640, 0, 0x00000000},
     {kWhereMatches, 52, 0, 640, 0, 0x00102040},
     {kDoubled, 76, 64, 100, 0, 0},                            // 200 pixels across x = 128
+    {kCounted, 102, 230, 16, 0, 0},                           // a run of 9 across x = 256
     {kMono, 370, 20, 3, 10, 0x00FF8000},                      // 24 x 10 bits across row 25's window end
     {kMono, 630, -3, 3, 10, 0x000080FF, 3},                   // clipped right and top, XOR
     {kImage, 300, 24, 520, 27, 0},                            // three rows of an image, across the end
@@ -87,6 +88,10 @@ std::vector<uint32_t> SourceRow(int y) {
   for (int x = 0; x < kWidth; ++x) row[size_t(x)] = x % 3 == 0 ? 0 : uint32_t(x * 977 + y * 131) & 0x00FFFFFF;
   return row;
 }
+
+// Repeat counts of the counted line: zeros drop source pixels; the run of 9 drawn from x = 248
+// holds row 102's window end (x = 256).
+const uint32_t kCounts[] = {3, 0, 1, 2, 7, 0, 0, 4, 1, 9, 2, 5, 1, 3, 0, 6};
 
 const uint16_t kSpans[] = {10, 400, 380, 390, 383, 385, 0, 640, 384, 384, 500, 300, 370, 400, 1, 2, 300, 500,
                            639, 640, 0, 1, 380, 388, 100, 600, 383, 384, 384, 385};
@@ -203,6 +208,10 @@ class Banked32 : public ::testing::Test {
         else
           for (int i = 0; i < 2 * op.c; ++i)
             reinterpret_cast<uint32_t*>(d.surface + op.a * d.bytesPerLine)[op.b + i] = row[size_t(i / 2)];
+        break;
+      case kCounted:
+        if (banked) BANK32_putCountedLine(dc, op.a, op.b, op.c, row.data(), kCounts);
+        else d.r.dev.stretchScanLine(dc, op.a, op.b, op.c, row.data(), kCounts);
         break;
       case kMono: {
         uint8_t bits[30];
