@@ -17,6 +17,7 @@
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 
 namespace {
 
@@ -100,18 +101,12 @@ class Banked32 : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
+    gfxtest::AddSimulatedCardEntries(module_);
     module_.entries["_PM_setBankA"] = reinterpret_cast<void*>(&CountedSetBank);
     switches_.clear();
     pcvideo::Machine().Reset(Card());
     pcvideo::Machine().safeMode = 0;
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(&module_);
     ASSERT_EQ(GFX_registerPackedDrivers(), 0);
     ASSERT_EQ(GFX_registerDriver(LINEAR32_driver.fileName, &LINEAR32_driver), 0);
     int id = -1, mode = 79;
@@ -132,8 +127,7 @@ class Banked32 : public ::testing::Test {
     gfxtest::ResetLibrary();
     LINEAR_resetForTests();
     VBE_resetForTests();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
   }
 
   // Makes the second memory context current as the banked window's state at this start bank,

@@ -127,8 +127,7 @@ TEST_F(VGA, OfferedModesAreTheOnesTheCoreNames) {
 }
 
 TEST_F(VGA, WithoutWinReradoNoModeIsOffered) {
-  pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-  GFX_unloadWinRerado();
+  gfxtest::UseWinRerado(nullptr);
   GFX_modeEntry table[GFX_modeCount];
   int detectedClass = 0, mode = -1;
   EXPECT_EQ(VGA8_detect(8, -1, &detectedClass, &mode, table), 0);
