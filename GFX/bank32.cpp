@@ -1,6 +1,7 @@
 #include "GFX/bank32.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -193,6 +194,24 @@ void BANK32_putDoubledLine(GFX_DC* dc, int y, int x, int count, const void* buff
   const uint8_t* from = static_cast<const uint8_t*>(buffer);
   ForRun(*dc, x, y, 2 * count, [&](uint8_t* p, int first, int n) {
     for (int i = 0; i < n; ++i, p += 4) Store(p, Load(from + 4 * ((first + i) / 2)));
+  });
+}
+
+void BANK32_putCountedLine(GFX_DC* dc, int y, int x, int count, const void* buffer, const uint32_t* counts) {
+  if (count <= 0) return;
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) total += counts[i];
+  if (total == 0) return;
+  const uint8_t* from = static_cast<const uint8_t*>(buffer);
+  int source = 0;
+  uint32_t left = counts[0];  // pixels still to write from the current source pixel
+  // The run total never exceeds the counts' sum, so the search for the next source pixel
+  // stops inside the table.
+  ForRun(*dc, x, y, int(std::min<int64_t>(total, INT32_MAX)), [&](uint8_t* p, int, int n) {
+    for (int i = 0; i < n; ++i, p += 4, --left) {
+      while (left == 0) left = counts[++source];
+      Store(p, Load(from + 4 * source));
+    }
   });
 }
 

@@ -32,6 +32,9 @@ void BANK32_putTransparentLine(GFX_DC* dc, int y, int x1, int x2, const void* bu
 void BANK32_putLineWhereMatches(GFX_DC* dc, int y, int x1, int x2, const void* buffer, uint32_t match);
 // Each source pixel written twice, from x on, count source pixels.
 void BANK32_putDoubledLine(GFX_DC* dc, int y, int x, int count, const void* buffer);
+// Counted runs (a horizontal stretch by any factor): from x on, source pixel i written counts[i]
+// times (0 drops it), for count source pixels.
+void BANK32_putCountedLine(GFX_DC* dc, int y, int x, int count, const void* buffer, const uint32_t* counts);
 // A 1-bit image (bit 7 leftmost) at (x, y): set bits in the colour under the write mode, clipped
 // to the clip rectangle.
 void BANK32_putMonoImage(GFX_DC* dc, int x, int y, int bytesPerRow, int rows, const uint8_t* bits);

@@ -66,8 +66,8 @@ struct ModeFamily {
 const ModeFamily kModeFamilies[] = {
     {0, "VGA 16 color", 4, kVga16Resolutions, 5},
     {5, "SVGA 16 color", 4, kSvga16Resolutions, 1},
-    {6, "VGAX 256 color", 8, kVgaXResolutions, 4},
-    {10, "VGA 256 color", 8, kVga256Resolutions, 1},
+    {GFX_firstVGAXMode, "VGAX 256 color", 8, kVgaXResolutions, 4},
+    {GFX_vga256Mode, "VGA 256 color", 8, kVga256Resolutions, 1},
     {11, "SVGA 256 color", 8, kSvgaResolutions, 15},
     {26, "SVGA 32k color", 15, kSvgaResolutions, 15},
     {41, "SVGA 64k color", 16, kSvgaResolutions, 15},

@@ -8,6 +8,10 @@ constexpr int GFX_driverSlots = 35;
 constexpr int GFX_modeCount = 87;  // mode numbers 0..86
 constexpr int GFX_textMode = 86;
 constexpr uint8_t GFX_noDriver = 255;
+// Where the mode-name table puts the VGA drivers' modes: the unchained 256-colour family (four
+// sizes from 320 x 200) and the one chained 320 x 200 mode.
+constexpr int GFX_firstVGAXMode = 6;
+constexpr int GFX_vga256Mode = 10;
 
 // Mode flag bits the core knows; the others belong to the drivers.
 constexpr uint32_t GFX_modeStereo = 0x20;

@@ -13,13 +13,13 @@
 #include "GFX/state.h"
 #include "GFX/winrerado.h"
 #include "bench_ratio.h"
-#include "simulated_card.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "tests/GFX/simulated_card.h"
 
 namespace {
 
 void BM_Banked32Fill(benchmark::State& state) {
-  InstallSimulatedWinRerado();
+  gfxtest::InstallSimulatedWinRerado();
   pcvideo::VBEConfig config;
   pcvideo::VBEModeConfig mode;
   mode.number = 0x129;
@@ -67,8 +67,7 @@ void BM_Banked32Fill(benchmark::State& state) {
   // The next benchmark starts from an undetected card.
   LINEAR_resetForTests();
   VBE_resetForTests();
-  pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-  GFX_unloadWinRerado();
+  gfxtest::UseWinRerado(nullptr);
 }
 
 }  // namespace

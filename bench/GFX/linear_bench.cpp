@@ -13,13 +13,13 @@
 #include "GFX/state.h"
 #include "GFX/winrerado.h"
 #include "bench_ratio.h"
-#include "simulated_card.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "tests/GFX/simulated_card.h"
 
 namespace {
 
 void BM_Linear8Clear(benchmark::State& state) {
-  InstallSimulatedWinRerado();
+  gfxtest::InstallSimulatedWinRerado();
   pcvideo::VBEConfig config;
   pcvideo::VBEModeConfig mode;
   mode.number = 0x101;
@@ -53,7 +53,7 @@ void BM_Linear8Clear(benchmark::State& state) {
   timer.Report(state, "memset", baseline);
   state.SetBytesProcessed(state.iterations() * 640 * 480);
   GFX_exit();
-  pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
+  gfxtest::UseWinRerado(nullptr);
 }
 
 }  // namespace

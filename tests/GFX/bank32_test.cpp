@@ -1,7 +1,7 @@
 // The banked 32-bit routines drawing through the simulated card's 64 KB window: a scene of
-// pixels, lines, spans, rectangles in each write mode, image lines and span lists, read back
-// from the card's memory, equals the same scene drawn by the packed driver on a memory context;
-// the row scans find what the packed ones find.
+// pixels, lines, spans, rectangles in each write mode, image lines, stretched lines and span
+// lists, read back from the card's memory, equals the same scene drawn by the packed driver on a
+// memory context; the row scans find what the packed ones find.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ pcvideo::VBEConfig Card() {
   return c;
 }
 
-enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled, kMono, kImage };
+enum Kind { kPixel, kLine, kSpan, kRect, kImageLine, kScanList, kTransparent, kWhereMatches, kDoubled, kCounted, kMono, kImage };
 
 struct Op {
   Kind kind;
@@ -76,6 +77,7 @@ const Op kScene[] = {
     {kTransparent, 51, 0, 640, 0, 0x00000000},
     {kWhereMatches, 52, 0, 640, 0, 0x00102040},
     {kDoubled, 76, 64, 100, 0, 0},                            // 200 pixels across x = 128
+    {kCounted, 102, 230, 16, 0, 0},                           // a run of 9 across x = 256
     {kMono, 370, 20, 3, 10, 0x00FF8000},                      // 24 x 10 bits across row 25's window end
     {kMono, 630, -3, 3, 10, 0x000080FF, 3},                   // clipped right and top, XOR
     {kImage, 300, 24, 520, 27, 0},                            // three rows of an image, across the end
@@ -88,6 +90,10 @@ std::vector<uint32_t> SourceRow(int y) {
   return row;
 }
 
+// Repeat counts of the counted line: zeros drop source pixels; the run of 9 drawn from x = 248
+// holds row 102's window end (x = 256).
+const uint32_t kCounts[] = {3, 0, 1, 2, 7, 0, 0, 4, 1, 9, 2, 5, 1, 3, 0, 6};
+
 const uint16_t kSpans[] = {10, 400, 380, 390, 383, 385, 0, 640, 384, 384, 500, 300, 370, 400, 1, 2, 300, 500,
                            639, 640, 0, 1, 380, 388, 100, 600, 383, 384, 384, 385};
 
@@ -95,18 +101,12 @@ class Banked32 : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
+    gfxtest::AddSimulatedCardEntries(module_);
     module_.entries["_PM_setBankA"] = reinterpret_cast<void*>(&CountedSetBank);
     switches_.clear();
     pcvideo::Machine().Reset(Card());
     pcvideo::Machine().safeMode = 0;
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(&module_);
     ASSERT_EQ(GFX_registerPackedDrivers(), 0);
     ASSERT_EQ(GFX_registerDriver(LINEAR32_driver.fileName, &LINEAR32_driver), 0);
     int id = -1, mode = 79;
@@ -127,8 +127,7 @@ class Banked32 : public ::testing::Test {
     gfxtest::ResetLibrary();
     LINEAR_resetForTests();
     VBE_resetForTests();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
   }
 
   // Makes the second memory context current as the banked window's state at this start bank,
@@ -203,6 +202,10 @@ class Banked32 : public ::testing::Test {
         else
           for (int i = 0; i < 2 * op.c; ++i)
             reinterpret_cast<uint32_t*>(d.surface + op.a * d.bytesPerLine)[op.b + i] = row[size_t(i / 2)];
+        break;
+      case kCounted:
+        if (banked) BANK32_putCountedLine(dc, op.a, op.b, op.c, row.data(), kCounts);
+        else d.r.dev.stretchScanLine(dc, op.a, op.b, op.c, row.data(), kCounts);
         break;
       case kMono: {
         uint8_t bits[30];

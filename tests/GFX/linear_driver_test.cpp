@@ -25,6 +25,7 @@
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 #include "platform/rerado/config.h"
 
 namespace fs = std::filesystem;
@@ -69,12 +70,7 @@ class LinearDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
+    gfxtest::AddSimulatedCardEntries(module_);
     dir_ = fs::current_path() / (std::string("linear_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -86,8 +82,7 @@ class LinearDriver : public ::testing::Test {
     LINEAR_restoreVideoMemory();
     LINEAR_resetForTests();
     VBE_resetForTests();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
     unsetenv("TEMP");
     fs::remove_all(dir_);
   }
@@ -99,8 +94,7 @@ class LinearDriver : public ::testing::Test {
     LINEAR_resetForTests();
     VBE_resetForTests();
     pcvideo::Machine().Reset(config);
-    pcvideo::InstallWinRerado("WDIR32.DLL", winRerado ? &module_ : nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(winRerado ? &module_ : nullptr);
   }
 
   static void RegisterDrivers() {

@@ -8,6 +8,7 @@
 #include "GFX/windows_support.h"
 #include "GFX/winrerado.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 
 namespace {
 
@@ -33,14 +34,8 @@ pcvideo::VBEConfig StandardCard(uint16_t version) {
 class VBELayer : public ::testing::Test {
  protected:
   void Start(const pcvideo::VBEConfig& config) {
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::AddSimulatedCardEntries(module_);
+    gfxtest::UseWinRerado(&module_);
     pcvideo::Machine().Reset(config);
     VBE_resetForTests();
     ASSERT_EQ(GFX_loadWinRerado(), 1);
@@ -48,8 +43,7 @@ class VBELayer : public ::testing::Test {
   }
   void TearDown() override {
     VBE_resetForTests();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
   }
   pcvideo::WinReradoModule module_;
 };

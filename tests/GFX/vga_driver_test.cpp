@@ -41,12 +41,12 @@ TEST_F(VGA, DetectOffersTheModesOfEachDriver) {
   };
   const Case cases[] = {
       {&VGA8_driver, 0, 8, 0, -1, {}},  // a class below VGA's asks for nothing
-      {&VGA8_driver, -1, 8, 1, 6, {6}},
-      {&VGA8_driver, 255, 8, 1, 6, {6}},
+      {&VGA8_driver, -1, 8, 1, 10, {10}},
+      {&VGA8_driver, 255, 8, 1, 10, {10}},
       {&VGA4_driver, -1, 8, 1, 4, {0, 1, 2, 3, 4}},
       {&VGA4_driver, 3, 7, 1, 4, {0, 1, 2, 3, 4}},  // monochrome VGA
-      {&VGAX_driver, -1, 8, 1, -1, {7, 8, 9, 10}},
-      {&VGAX_driver, -1, 0x0802, 1, -1, {7, 8, 9, 10}},  // BH 8 (VGA as the second display)
+      {&VGAX_driver, -1, 8, 1, -1, {6, 7, 8, 9}},
+      {&VGAX_driver, -1, 0x0802, 1, -1, {6, 7, 8, 9}},  // BH 8 (VGA as the second display)
       {&VGAX_driver, -1, 2, 0, -1, {}},   // a CGA
       {&VGA4_driver, -1, -1, 0, -1, {}},  // a BIOS without the call
   };
@@ -68,8 +68,8 @@ TEST_F(VGA, DetectOffersTheModesOfEachDriver) {
   int detectedClass = 3, mode = 19;
   M().displayCode = 8;
   ASSERT_EQ(VGAX_detect(7, -1, &detectedClass, &mode, table), 1);
-  EXPECT_EQ(table[7].pages, 4);
-  EXPECT_EQ(table[10].pages, 1);
+  EXPECT_EQ(table[6].pages, 4);
+  EXPECT_EQ(table[9].pages, 1);
   EXPECT_EQ(mode, 19);
   EXPECT_EQ(detectedClass, 3);  // raised to at least VGA's, never lowered
   ASSERT_EQ(VGA4_detect(6, -1, &detectedClass, &mode, table), 1);
@@ -81,9 +81,53 @@ TEST_F(VGA, DetectOffersTheModesOfEachDriver) {
   EXPECT_TRUE(std::equal(sizes, sizes + 8, VGA4_modes[0].channelSizes));
 }
 
+// The modes the drivers offer are the ones the core's mode-name table gives their names and
+// sizes: a display made in each mode has the size and depth that the core reports for it.
+TEST_F(VGA, OfferedModesAreTheOnesTheCoreNames) {
+  struct Case {
+    int mode;
+    const char* name;
+    int width, height, bits;
+    const char* driver;
+  };
+  const Case cases[] = {
+      {0, "320 x 200 VGA 16 color", 320, 200, 4, "VGA4.DRV"},
+      {1, "640 x 200 VGA 16 color", 640, 200, 4, "VGA4.DRV"},
+      {2, "640 x 350 VGA 16 color", 640, 350, 4, "VGA4.DRV"},
+      {3, "640 x 400 VGA 16 color", 640, 400, 4, "VGA4.DRV"},
+      {4, "640 x 480 VGA 16 color", 640, 480, 4, "VGA4.DRV"},
+      {6, "320 x 200 VGAX 256 color", 320, 200, 8, "VGAX.DRV"},
+      {7, "320 x 240 VGAX 256 color", 320, 240, 8, "VGAX.DRV"},
+      {8, "320 x 400 VGAX 256 color", 320, 400, 8, "VGAX.DRV"},
+      {9, "320 x 480 VGAX 256 color", 320, 480, 8, "VGAX.DRV"},
+      {10, "320 x 200 VGA 256 color", 320, 200, 8, "VGA8.DRV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    GFX_DC* dc = Start(c.mode);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_STREQ(GFX_modeName(c.mode), c.name);
+    int width = 0, height = 0, bits = 0;
+    ASSERT_EQ(GFX_modeResolution(c.mode, &width, &height, &bits), 1);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(bits, c.bits);
+    ASSERT_NE(GFX_modeDriver(c.mode), nullptr);
+    EXPECT_STREQ(GFX_modeDriver(c.mode)->fileName, c.driver);
+    EXPECT_EQ(int(dc->maxX) + 1, c.width);
+    EXPECT_EQ(int(dc->maxY) + 1, c.height);
+    EXPECT_EQ(int(dc->bitsPerPixel), c.bits);
+    // Nothing is offered beyond the table: mode 5 (800 x 600, 16 colours) has no driver here.
+    std::vector<int> offered;
+    for (const uint8_t* m = GFX_availableModes(); *m != GFX_noDriver; ++m) offered.push_back(*m);
+    EXPECT_EQ(offered, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10}));
+    gfxtest::ResetLibrary();
+    ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
+  }
+}
+
 TEST_F(VGA, WithoutWinReradoNoModeIsOffered) {
-  pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-  GFX_unloadWinRerado();
+  gfxtest::UseWinRerado(nullptr);
   GFX_modeEntry table[GFX_modeCount];
   int detectedClass = 0, mode = -1;
   EXPECT_EQ(VGA8_detect(8, -1, &detectedClass, &mode, table), 0);
@@ -98,7 +142,7 @@ TEST_F(VGA, InitRefusesVirtualAndStereoScreens) {
   for (const Case c : {Case{640, -1, 0}, Case{-1, 400, 0}, Case{-1, -1, 1}}) {
     GFX_DC dc{};
     GFX_resultCode = grOK;
-    EXPECT_EQ(VGAX_init(&dc, 1, 7, nullptr, c.virtualX, c.virtualY, 1, c.stereo, 0), 0);
+    EXPECT_EQ(VGAX_init(&dc, 1, 6, nullptr, c.virtualX, c.virtualY, 1, c.stereo, 0), 0);
     EXPECT_EQ(GFX_resultCode, grOK);  // no result code of its own
     EXPECT_EQ(dc.v, nullptr);
   }
@@ -113,9 +157,9 @@ TEST_F(VGA, ModeSetsGoThroughTheBIOS) {
     int maxX, maxY, pages;
   };
   const Case cases[] = {{0, 0x0D, 319, 199, 8}, {1, 0x0E, 639, 199, 4}, {2, 0x10, 639, 349, 2},
-                        {3, 0x10, 639, 399, 2}, {4, 0x12, 639, 479, 1}, {6, 0x13, 319, 199, 1},
-                        {7, 0x13, 319, 199, 4}, {8, 0x13, 319, 239, 3}, {9, 0x13, 319, 399, 2},
-                        {10, 0x13, 319, 479, 1}};
+                        {3, 0x10, 639, 399, 2}, {4, 0x12, 639, 479, 1}, {10, 0x13, 319, 199, 1},
+                        {6, 0x13, 319, 199, 4}, {7, 0x13, 319, 239, 3}, {8, 0x13, 319, 399, 2},
+                        {9, 0x13, 319, 479, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     M().Reset(pcvideo::VBEConfig{});
@@ -152,11 +196,11 @@ TEST_F(VGA, UnchainedSetUpWritesTheModesCRTCTable) {
     std::vector<std::pair<uint8_t, uint8_t>> crtc;
   };
   const Case cases[] = {
-      {7, 0x63, {{0x14, 0x00}, {0x17, 0xE3}}},
-      {8, 0xE3, {{0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x41}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x14, 0x00},
+      {6, 0x63, {{0x14, 0x00}, {0x17, 0xE3}}},
+      {7, 0xE3, {{0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x41}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x14, 0x00},
                  {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}}},
-      {9, 0x63, {{0x09, 0x40}, {0x14, 0x00}, {0x17, 0xE3}}},
-      {10, 0xE3, {{0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x14, 0x00},
+      {8, 0x63, {{0x09, 0x40}, {0x14, 0x00}, {0x17, 0xE3}}},
+      {9, 0xE3, {{0x06, 0x0D}, {0x07, 0x3E}, {0x09, 0x40}, {0x10, 0xEA}, {0x11, 0xAC}, {0x12, 0xDF}, {0x14, 0x00},
                   {0x15, 0xE7}, {0x16, 0x06}, {0x17, 0xE3}}},
   };
   for (const Case& c : cases) {
@@ -195,7 +239,7 @@ TEST_F(VGA, SixteenColourSetUpMapsPixelsToTheirDACEntries) {
 }
 
 TEST_F(VGA, VisualPageSetsTheDisplayStartInARetrace) {
-  GFX_DC* dc = Start(7);
+  GFX_DC* dc = Start(6);  // VGAX 320 x 200, four pages of 16000 bytes
   ASSERT_NE(dc, nullptr);
   V().ticks = 5;  // mid-frame
   V().trace.clear();
@@ -233,7 +277,7 @@ TEST_F(VGA, RetraceWaitsEndWithoutARetrace) {
 }
 
 TEST_F(VGA, PaletteEntriesBecomeSixBitDACValues) {
-  GFX_DC* dc = Start(6);
+  GFX_DC* dc = Start(10);
   ASSERT_NE(dc, nullptr);
   V().dacLog.clear();
   GFX_setPaletteEntry(dc, 17, 255, 128, 3);
@@ -340,7 +384,7 @@ TEST_F(VGA, LeavingFullScreenRestoresTheTextScreen) {
     M().Reset(pcvideo::VBEConfig{});
     M().textRows = c.rows;
     M().rowsWith8x8Font = c.rowsWith8x8;
-    GFX_DC* dc = Start(7);
+    GFX_DC* dc = Start(6);
     ASSERT_NE(dc, nullptr);
     auto* v = static_cast<VGA_state*>(dc->v);
     EXPECT_EQ(v->textFont, c.rows == 25 ? 0u : 1u);
@@ -366,7 +410,7 @@ TEST_F(VGA, MonochromeTextScreenIsMarkedBeforeTheModeSet) {
 }
 
 TEST_F(VGA, RestoringGraphicsSetsModeAndRegistersAgain) {
-  GFX_DC* dc = Start(8);
+  GFX_DC* dc = Start(7);  // VGAX 320 x 240
   ASSERT_NE(dc, nullptr);
   auto* v = static_cast<VGA_state*>(dc->v);
   v->restoreTextMode(dc);

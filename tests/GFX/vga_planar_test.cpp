@@ -138,7 +138,7 @@ int FirstDifference(const std::vector<int>& a, const std::vector<int>& b) {
 }
 
 TEST_F(VGA, SceneThroughVGAXEqualsPackedOnEveryPage) {
-  GFX_DC* dc = Start(7);
+  GFX_DC* dc = Start(6);
   ASSERT_NE(dc, nullptr);
   const int w = 320, h = 200;
   const std::vector<int> reference = PackedScene(w, h);
@@ -186,7 +186,7 @@ TEST_F(VGA, SceneThroughVGA4EqualsPacked) {
 }
 
 TEST_F(VGA, SceneThroughVGA8IsTheChainedWindow) {
-  GFX_DC* dc = Start(6);
+  GFX_DC* dc = Start(10);
   ASSERT_NE(dc, nullptr);
   const std::vector<int> reference = PackedScene(320, 200);
   GFX_makeCurrentDC(dc);
@@ -241,7 +241,7 @@ TEST_F(VGA, ModelWriteAndReadModes) {
 }
 
 TEST_F(VGA, UnchainedPixelsAndSpansTouchOnlyTheirPlanes) {
-  ASSERT_NE(Start(7), nullptr);
+  ASSERT_NE(Start(6), nullptr);
   GFX_DC& d = GFX_currentDC;
   for (auto& plane : V().planes) std::fill(plane.begin(), plane.end(), 0);
   auto planeWrites = [] {
@@ -289,7 +289,7 @@ TEST_F(VGA, UnchainedPixelsAndSpansTouchOnlyTheirPlanes) {
 
 // The dithered pixel reads the 8 x 8 matrix the other way round from the packed one.
 TEST_F(VGA, UnchainedDitherReadsTheMatrixByColumnAndRow) {
-  ASSERT_NE(Start(7), nullptr);
+  ASSERT_NE(Start(6), nullptr);
   GFX_DC& d = GFX_currentDC;
   const uint32_t rgb = GFX_palEntry(100, 170, 30);
   d.colorValue = rgb;

@@ -15,6 +15,7 @@
 #include "gfx_test_drivers.h"
 #include "platform/pcvideo/io_bus.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 
 namespace vgatest {
 
@@ -25,14 +26,8 @@ class VGA : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::AddSimulatedCardEntries(module_);
+    gfxtest::UseWinRerado(&module_);
     M().Reset(pcvideo::VBEConfig{});
     pcvideo::InstallIOBus(&M());
     ASSERT_EQ(GFX_registerPackedDrivers(), grOK);
@@ -40,8 +35,7 @@ class VGA : public ::testing::Test {
   void TearDown() override {
     gfxtest::ResetLibrary();
     pcvideo::InstallIOBus(nullptr);
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
   }
 
   // Registers the three drivers and starts the library on a GFX mode; the display DC is current.

@@ -13,6 +13,7 @@
 #include "GFX/windows_support.h"
 #include "GFX/winrerado.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 
 namespace fs = std::filesystem;
 
@@ -21,14 +22,8 @@ namespace {
 class VideoMemorySave : public ::testing::Test {
  protected:
   void Start(uint16_t granularityKB, uint32_t linearBase) {
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::AddSimulatedCardEntries(module_);
+    gfxtest::UseWinRerado(&module_);
     pcvideo::VBEConfig config;
     config.version = 0x200;
     config.totalMemory64K = 32;  // 2048 KB
@@ -62,8 +57,7 @@ class VideoMemorySave : public ::testing::Test {
   void TearDown() override {
     LINEAR_restoreVideoMemory();
     VBE_resetForTests();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
     unsetenv("TEMP");
     fs::remove_all(dir_);
   }

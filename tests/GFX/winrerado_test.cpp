@@ -7,17 +7,14 @@
 #include "GFX/windows_support.h"
 #include "GFX/winrerado.h"
 #include "platform/pcvideo/winrerado.h"
+#include "simulated_card.h"
 
 namespace {
 
 // A simulated WinRerado: every entry does nothing, except the few a test looks at.
 pcvideo::WinReradoModule FullModule() {
   pcvideo::WinReradoModule m;
-#define ADD_ENTRY(name, entry, result, params, args) \
-  m.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-  GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-  GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
+  gfxtest::AddNoOpWinReradoEntries(m);
   m.entries["_PM_getByte"] = reinterpret_cast<void*>(
       static_cast<gfx_winrerado::PM_getByteProc>([](uint32_t sel, uint32_t off) { return uint8_t(sel + off); }));
   m.entries["_VF_available"] =

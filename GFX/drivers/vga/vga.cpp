@@ -238,7 +238,7 @@ void VGAX_setUnchained(VGA_state* state) {
       {0x63, 3, {0x4009, 0x0014, 0xE317}},
       {0xE3, 10, {0x0D06, 0x3E07, 0x4009, 0xEA10, 0xAC11, 0xDF12, 0x0014, 0xE715, 0x0616, 0xE317}},
   };
-  const int index = std::clamp(int(state->modeNumber) - 7, 0, 3);
+  const int index = std::clamp(int(state->modeNumber) - GFX_firstVGAXMode, 0, 3);
   const CRTCTable& t = kTables[index];
   VGA_outw(0x3C4, 0x0604);
   VGA_outw(0x3C4, 0x0100);

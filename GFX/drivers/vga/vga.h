@@ -35,7 +35,7 @@ extern VGA_state* VGAX_state;
 extern VGA_state* VGA8_state;
 extern VGA_state* VGA4_state;
 
-// The mode records, indexed from each driver's first GFX mode (VGA4 0..4, VGA8 6, VGAX 7..10).
+// The mode records, indexed from each driver's first GFX mode (VGA4 0..4, VGAX 6..9, VGA8 10).
 extern VGA_modeRecord VGA4_modes[5];
 extern VGA_modeRecord VGA8_modes[1];
 extern VGA_modeRecord VGAX_modes[4];

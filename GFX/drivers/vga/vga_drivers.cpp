@@ -45,8 +45,8 @@ void RestoreGraphicsX(GFX_DC* dc) { VGAX_restoreGraphicsMode(dc); }
 void RestoreGraphics8(GFX_DC* dc) { VGA8_restoreGraphicsMode(dc); }
 void RestoreGraphics4(GFX_DC* dc) { VGA4_restoreGraphicsMode(dc); }
 
-const Driver kVGAX = {VGAX_state, VGAX_modes, 7, 4, -1, VGAX_destroy, VGAX_restoreTextMode, RestoreGraphicsX};
-const Driver kVGA8 = {VGA8_state, VGA8_modes, 6, 1, 6, VGA8_destroy, VGA8_restoreTextMode, RestoreGraphics8};
+const Driver kVGAX = {VGAX_state, VGAX_modes, GFX_firstVGAXMode, 4, -1, VGAX_destroy, VGAX_restoreTextMode, RestoreGraphicsX};
+const Driver kVGA8 = {VGA8_state, VGA8_modes, GFX_vga256Mode, 1, GFX_vga256Mode, VGA8_destroy, VGA8_restoreTextMode, RestoreGraphics8};
 const Driver kVGA4 = {VGA4_state, VGA4_modes, 0, 5, 4, VGA4_destroy, VGA4_restoreTextMode, RestoreGraphics4};
 
 int Detect(const Driver& d, int slot, int wantedClass, int* detectedClass, int* detectedMode,

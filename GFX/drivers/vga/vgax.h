@@ -1,4 +1,4 @@
-// The unchained 256-colour drawing routines of VGAX (GFX modes 7 to 10). They draw on the
+// The unchained 256-colour drawing routines of VGAX (GFX modes 6 to 9). They draw on the
 // current context in device coordinates the caller has clipped; the sequencer index is left at
 // the map mask by the mode set.
 #pragma once
