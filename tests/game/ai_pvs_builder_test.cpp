@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -15,6 +19,9 @@
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "installed_ground_test.h"
+#include "obj3d/compiled_mesh.h"
+#include "tests/demo_archives.h"
+#include "tools/pvsgen/pvsgen.h"
 #include "obj3d/mesh.h"
 #include "qpkapilib/qpkapi.h"
 
@@ -257,6 +264,26 @@ TEST_F(PvsBuilderTest, ACompleteTableSaysSo) {
   PvsBuildAll();
   EXPECT_TRUE(renderer_.views.empty());
   EXPECT_STREQ(LastDisplayedMessage(), "PVS complete!\n");
+}
+
+// The demo's map 7 ships visibility files made by this builder at build time: the packed file
+// holds cells, and its rows have the size of the city's own bit set.
+TEST(PvsDemoMap, TheBuiltGameDirectoryHoldsMap7sVisibilityFiles) {
+  const char* gameDir = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
+  std::ifstream in(std::string(gameDir) + "/CITY7.PVZ", std::ios::binary);
+  ASSERT_TRUE(in) << "CITY7.PVZ is not built";
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_GT(PvzPresentCells(bytes), 0);
+  ASSERT_TRUE(testsupport::LogDemoModelArchives());
+  std::unique_ptr<MeshModel> city = LoadCompiledModel("CITY7", 1.0f);
+  ASSERT_TRUE(city);
+  ASSERT_GE(bytes.size(), 12u);
+  const int32_t rowSize = static_cast<int32_t>(static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8 |
+                                               static_cast<uint8_t>(bytes[10]) << 16 | static_cast<uint8_t>(bytes[11]) << 24);
+  EXPECT_EQ(rowSize, (city->polygonCount + 7) / 8);
+  EXPECT_EQ(city->modelTag, rowSize);
+  QPKAPI::Init(4, 4);
 }
 
 }  // namespace
