@@ -2,7 +2,7 @@
 # the game directory (the script PVSBUILD types `pvs`, a scripted Escape stops it after the
 # first cells), then pvsgen packs the working file. Outputs: OUT_PVZ and OUT_ALT.
 # Variables: GAME_DIR, WORK, SCRIPT, VKXASM, QPKPACK, PVSGEN, OUT_PVZ, OUT_ALT, FRAMES (the idle
-# turns the program runs).
+# turns after which the program is closed, should the script's victory not end it first).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB files LIST_DIRECTORIES false ${GAME_DIR}/*)
@@ -23,10 +23,14 @@ execute_process(COMMAND ${QPKPACK} ${WORK}/PVSBUILD.QPK PVSBUILD.VKX=${WORK}/PVS
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "qpkpack failed on PVSBUILD.QPK")
 endif()
-# Escape (virtual key 27) some seconds after the first frame, when the build (started by the
-# script at its first second) runs: the builder looks at the keys after every cell. Later ones
-# stop it should the first come before the build began.
-file(WRITE ${WORK}/input.txt "3000ms key 27\n6000ms key 27\n10000ms key 27\n")
+# Escape (virtual key 27) every second from the third on: the builder looks at the keys after
+# every cell, so the first Escape after the build began (at the script's first second, later
+# on a slow machine) stops it; the ones before it only reach the game's menu.
+set(keys "")
+foreach(ms RANGE 3000 900000 1000)
+  string(APPEND keys "${ms}ms key 27\n")
+endforeach()
+file(WRITE ${WORK}/input.txt "${keys}")
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
