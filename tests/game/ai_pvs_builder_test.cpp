@@ -16,6 +16,8 @@
 #include "game/console/console.h"
 #include "game/input/key_queue.h"
 #include "game/math/random.h"
+#include "game/messages/camera_step.h"
+#include "game/messages/key_commands.h"
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "installed_ground_test.h"
@@ -228,6 +230,21 @@ TEST_F(PvsBuilderTest, SingleModeRendersOnlyTheGivenPlace) {
   PvsBuildAll();
   EXPECT_EQ(PvsCountPresentCells(), 2) << "the builder refuses in multiplayer";
   EXPECT_EQ(renderer_.views.size(), 4u * 24);
+}
+
+TEST_F(PvsBuilderTest, TheVKeyBuildsTheCellUnderTheCameraInSinglePlayerOnly) {
+  SetFreeCamera(1000, -2500, 1000, 0, 0);
+  PlaceCamera();
+  Multiplayer = 1;
+  DebugKeyCommand('V');
+  EXPECT_TRUE(renderer_.views.empty());
+  Multiplayer = 0;
+  DebugKeyCommand('V');
+  EXPECT_EQ(renderer_.views.size(), 4u * 24);
+  EXPECT_EQ(PvsCountPresentCells(), 1);
+  EXPECT_EQ(CurrentPvsTable()->CellSize(16 + 16 * 32), 0);
+  SetFreeCamera(0, 0, 0, 0, 0);
+  PlaceCamera();
 }
 
 TEST_F(PvsBuilderTest, EscapeStopsTheBuildAfterTheCurrentCellAndTheFileKeepsTheCells) {
