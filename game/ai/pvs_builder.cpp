@@ -43,16 +43,6 @@ bool IsEscape(int key) {
 // Scaled map units back to world units.
 int32_t World(int32_t scaled) { return static_cast<int32_t>(int64_t{scaled} * PvsInverseScale() / 256); }
 
-// The first altitude entry of the cell whose range holds y; -1 when none does.
-int AltitudeEntryOf(int cell, int32_t y) {
-  const AltTable& alt = CurrentAltTable();
-  for (int j = 0; j < alt.count[cell]; ++j) {
-    const auto& e = alt.entries[static_cast<size_t>(alt.first[cell] + j)];
-    if (e.first <= y && y <= e.second) return j;
-  }
-  return -1;
-}
-
 // The lists that keep one cell's samples from rendering an altitude twice.
 struct CellLists {
   SeenList jump, air, block;
@@ -76,7 +66,7 @@ void RenderSample(int32_t x, int32_t z, int cell, CellLists& lists) {
   }
   for (int k = 1; k < n; ++k) {
     const int32_t w = levels[k].floor;
-    const int j = AltitudeEntryOf(cell, w);
+    const int j = AltEntryOf(cell, w);
     if (j >= 0 && lists.block.Check(j + 1, w, kBlockTolerance)) PvsRenderEntry(x, w, z, cell, j + 3);
   }
 }
