@@ -305,5 +305,7 @@ std::unique_ptr<MeshModel> BuildMeshModel(const CompiledMesh& mesh) {
     corner += n;
   }
   m.visibility.assign((size_t(m.polygonCount) + 7) / 8, 0);
+  // The model tag is the size of that bit set: the row size of the map's visibility sets.
+  m.modelTag = int32_t(m.visibility.size());
   return model;
 }

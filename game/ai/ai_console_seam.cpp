@@ -1,9 +1,6 @@
-// The PVS builder and connecting the AI circles: not built yet.
+// The AI debug switches that console words toggle.
 #include "game/ai/ai_console_seam.h"
 
 int RaytraceDebug = 0;
 int ThreatDebug = 0;
 int PathFollowDebug = 0;
-
-void PvsBuildAll() {}
-void MakePaths() {}

@@ -9,11 +9,15 @@
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/nav_graph.h"
+#include "game/math/angles.h"
 #include "game/math/transform.h"
+#include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "obj3d/mesh_model.h"
+#include "obj3d/render_lists.h"
+#include "obj3d/render_view.h"
 #include "obj3d/world_meshes.h"
 
 namespace {
@@ -21,6 +25,10 @@ constexpr int32_t kAiPointLimit = 110000;
 constexpr int64_t kLongestEdgeSq = 3240000;  // 1800 units
 constexpr int kJungleCrashSite = 20;         // only its lower ground gets points
 constexpr int32_t kOpenRayLength = 30000;
+constexpr uint32_t kNodeColour = 0x0000FF;
+constexpr uint32_t kHighlightColour = 0x00FF00;
+constexpr uint32_t kWalkLinkColour = 0xFFFF00;
+constexpr uint32_t kJumpLinkColour = 0xFF00FF;
 
 std::list<Vec3i> g_raw;
 AiPathDisplay g_display;
@@ -149,8 +157,26 @@ bool RefreshAiPathDisplay(const Vec3i& camera) {
   return true;
 }
 
+void DrawNavNode(const NavNode& node, bool highlighted) {
+  const Vec3i c = node.Position();
+  const float x = static_cast<float>(c.x), y = static_cast<float>(c.y), z = static_cast<float>(c.z);
+  const float r = static_cast<float>(node.Radius());
+  Vec3 octagon[8];
+  for (int k = 0; k < 8; ++k) octagon[k] = Vec3{x + TableSin(k * 512) * r, y, z + TableCos(k * 512) * r};
+  DrawColoredPolygon3D(8, octagon, highlighted ? kHighlightColour : kNodeColour);
+  if (!highlighted) return;
+  // A highlighted circle shows its links: thin triangles towards each neighbour.
+  for (int32_t i = 0; i < node.linkCount; ++i) {
+    bool jump = false;
+    const Vec3i n = node.Link(i, &jump, nullptr)->Position();
+    const Vec3 link[3] = {{x, y, z}, {x, y - 5, z}, {float(n.x), float(n.y) - 10, float(n.z)}};
+    DrawColoredPolygon3D(3, link, jump ? kJumpLinkColour : kWalkLinkColour);
+  }
+}
+
 void DrawAiPaths(const Vec3i& camera) {
   RefreshAiPathDisplay(camera);
+  SetObjectMatrix(WorldViewMatrix());  // the circles are in world space
   const std::vector<NavNode>& nodes = TheNavGraph().nodes();
   for (int32_t i = 0; i < g_display.count; ++i) {
     const int32_t n = g_display.listed[i];

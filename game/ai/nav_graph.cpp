@@ -97,7 +97,7 @@ int32_t NavNode::LinkDistance(const NavNode& other, int32_t limit) const {
   return d >= Radius() && d < limit ? d : 0;
 }
 
-bool NavNode::CanReach(const NavNode& other, TrialWalker& walker, bool* jump) const {
+bool NavNode::CanReach(const NavNode& other, TrialWalker& walker, bool* jump, int32_t* landing) const {
   const Vec3i to = other.Position();
   const Vec3i centre = Position();
   const Vec3i starts[5] = {centre,
@@ -111,9 +111,11 @@ bool NavNode::CanReach(const NavNode& other, TrialWalker& walker, bool* jump) co
     *jump = false;
     return true;
   }
+  int32_t centreLanding = 0;
   for (const Vec3i& s : starts) {
-    if (!walker.TrialJump(s, to)) return false;
+    if (!walker.TrialJump(s, to, &s == starts ? &centreLanding : nullptr)) return false;
   }
+  if (landing) *landing = centreLanding;
   *jump = true;
   return true;
 }

@@ -22,7 +22,8 @@ class TrialWalker {
  public:
   virtual ~TrialWalker() = default;
   virtual bool TrialWalk(const Vec3i& from, const Vec3i& to) = 0;
-  virtual bool TrialJump(const Vec3i& from, const Vec3i& to) = 0;
+  // landingDistance (may be null) receives how far from the goal the jump came down.
+  virtual bool TrialJump(const Vec3i& from, const Vec3i& to, int32_t* landingDistance) = 0;
 };
 
 // One node, as the ".AI" file stores it (positions in units of 16).
@@ -55,8 +56,9 @@ struct NavNode {
   // The x/z distance when it is at least this node's radius and below the limit, else 0.
   int32_t LinkDistance(const NavNode& other, int32_t limit) const;
   // Five trial walks (from the centre and moved by 40 either way on x and on z); when one of
-  // them fails, the same five trial jumps. *jump tells which link it is.
-  bool CanReach(const NavNode& other, TrialWalker& walker, bool* jump) const;
+  // them fails, the same five trial jumps. *jump tells which link it is; for a jump link,
+  // *landing (when not null) receives the landing distance of the jump from the centre.
+  bool CanReach(const NavNode& other, TrialWalker& walker, bool* jump, int32_t* landing = nullptr) const;
   // True when a neighbour already covers the way to the other node: the other's x/z
   // projects onto the segment to that neighbour closer than the other's radius.
   bool IsRedundant(const NavNode& other) const;

@@ -1,5 +1,6 @@
 #include "game/ai/path_editor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "game/ai/ground_contact.h"
@@ -18,7 +20,9 @@
 #include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/game_messages.h"
+#include "game/startup/mission_state.h"
 #include "obj3d/render_lists.h"
+#include "obj3d/render_view.h"
 #include "platform/win32/path.h"
 
 namespace {
@@ -26,6 +30,8 @@ namespace {
 // File names of `psave` and `pload` are cut to this many characters.
 constexpr size_t kMaxPathFileName = 200;
 constexpr size_t kMaxPathName = 200;
+// The editor's console words, tried before the console's own.
+constexpr std::string_view kPathWords[] = {"path", "psave", "pload", "pdelete", "plist", "preset", "padjust", "pcircle"};
 
 std::list<EditPath> g_paths;
 EditPath* g_current = nullptr;
@@ -146,6 +152,8 @@ bool PathConsoleCommand(const char* line) {
   const std::vector<std::string> w = Words(line);
   if (w.empty()) return false;
   const std::string& word = w[0];
+  if (std::find(std::begin(kPathWords), std::end(kPathWords), word) == std::end(kPathWords)) return false;
+  if (Multiplayer) return true;  // a single-player tool: its words are taken and do nothing
   const size_t args = w.size() - 1;
   if (word == "path") {
     if (args != 1) return Show("Usage: path <pathname>"), true;
@@ -172,8 +180,6 @@ bool PathConsoleCommand(const char* line) {
     const long radius = std::strtol(w[2].c_str(), nullptr, 10);
     if (radius <= 1000 || radius > 1000000) return Show("Invalid radius."), true;
     Circle(w[1], static_cast<int32_t>(radius));
-  } else {
-    return false;
   }
   return true;
 }
@@ -245,6 +251,8 @@ std::list<EditPath> ReadPathText(const std::string& text) {
 }
 
 void DrawEditPaths() {
+  if (g_paths.empty()) return;
+  SetObjectMatrix(WorldViewMatrix());  // the points are in world space
   for (const EditPath& p : g_paths) {
     const uint32_t colour = &p == g_current ? 0xFF0000u : 0xFFFF00u;
     for (int i = 0; i < p.count; ++i) {

@@ -98,13 +98,10 @@ int PvsAssignVisibility(int32_t x, int32_t y, int32_t z, int* result) {
     PvsSelectRow(cell, 0, -1, -1);
     return count;
   }
-  for (int j = 0; j < g_alt.count[cell]; ++j) {
-    const auto& e = g_alt.entries[static_cast<size_t>(g_alt.first[cell] + j)];
-    if (e.first <= y && y <= e.second) {
-      code = j + 3;
-      PvsSelectRow(cell, j + 3, -1, -1);
-      return count;
-    }
+  if (const int j = AltEntryOf(cell, y); j >= 0) {
+    code = j + 3;
+    PvsSelectRow(cell, j + 3, -1, -1);
+    return count;
   }
   code = -3;
   PvsSelectRow(-1, 0, -1, -1);
@@ -171,6 +168,15 @@ std::string WriteAltBytes(const AltTable& table) {
 }
 
 const AltTable& CurrentAltTable() { return g_alt; }
+
+int AltEntryOf(int cell, int32_t y) {
+  if (cell < 0 || cell >= kPvsCells) return -1;
+  for (int j = 0; j < g_alt.count[cell]; ++j) {
+    const auto& e = g_alt.entries[static_cast<size_t>(g_alt.first[cell] + j)];
+    if (e.first <= y && y <= e.second) return j;
+  }
+  return -1;
+}
 
 void LoadAltFile(const char* mapBase) {
   const std::string name = std::string(mapBase ? mapBase : "") + ".ALT";

@@ -123,6 +123,8 @@ bool ReadAltBytes(const uint8_t* data, size_t size, AltTable* table);
 std::string WriteAltBytes(const AltTable& table);
 // The table in use (loaded or built by LoadAltFile).
 const AltTable& CurrentAltTable();
+// The first altitude entry of the cell whose range (top <= y <= bottom) holds y; -1 when none.
+int AltEntryOf(int cell, int32_t y);
 void LoadAltFile(const char* mapBase);
 
 // The table of the mission (null before PvsLoad).

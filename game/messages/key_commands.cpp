@@ -2,6 +2,7 @@
 
 #include "game/ai/ai_point_tools.h"
 #include "game/ai/path_editor.h"
+#include "game/ai/pvs_builder.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
@@ -127,10 +128,16 @@ void TestMarker(int) {
 }
 // The camera's place in the log, for checking views and visibility by hand.
 void LogCameraPlace(int key) {
-  if ((key & 0xFFFF) == 'V' && Multiplayer) return;
   const Transform& camera = CameraTransform();
   LogPrint("%c: camera at %d %d %d\n", key & 0xFF, camera.lastPosition[0], camera.lastPosition[1],
            camera.lastPosition[2]);
+}
+
+// Builds the PVS cell under the camera from the camera's place (single-player).
+void BuildPvsAtCamera(int) {
+  if (Multiplayer) return;
+  const Transform& camera = CameraTransform();
+  PvsBuildEntryAt(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2]);
 }
 
 struct KeyCommand {
@@ -173,7 +180,7 @@ constexpr KeyCommand kDebugKeys[] = {
     {'[', 0, PlannerOut},    {']', 0, PlannerIn},
     {'g', 0, TestMarker},
     {'\\', 0, ToggleCircleDisplay},
-    {'V', 0, LogCameraPlace}, {'X', 0, LogCameraPlace},
+    {'V', 0, BuildPvsAtCamera}, {'X', 0, LogCameraPlace},
 };
 
 template <size_t N>

@@ -316,7 +316,7 @@ struct FakeTrialWalker : TrialWalker {
     walks.push_back(from);
     return !(from == failWalkAt);
   }
-  bool TrialJump(const Vec3i& from, const Vec3i&) override {
+  bool TrialJump(const Vec3i& from, const Vec3i&, int32_t*) override {
     jumps.push_back(from);
     return !(from == failJumpAt);
   }

@@ -10,6 +10,7 @@
 #include "game/ai/path_editor.h"
 #include "game/math/angles.h"
 #include "game/messages/game_messages.h"
+#include "game/startup/mission_state.h"
 #include "installed_ground_test.h"
 
 namespace {
@@ -79,6 +80,20 @@ TEST_F(PathEditorTest, WordsAndTheirMessages) {
   Run("preset");
   EXPECT_TRUE(EditPathList().empty());
   EXPECT_EQ(CurrentEditPath(), nullptr);
+}
+
+TEST_F(PathEditorTest, InMultiplayerTheWordsAreTakenAndDoNothing) {
+  Multiplayer = 1;
+  for (const char* line : {"path a", "pcircle a 2000", "psave out", "pload out", "plist", "path"}) {
+    ClearDisplayedMessages();
+    EXPECT_TRUE(PathConsoleCommand(line)) << line;
+    EXPECT_EQ(DisplayedMessageCount(), 0) << line;
+  }
+  EXPECT_FALSE(PathConsoleCommand("report")) << "other words go on to the console";
+  Multiplayer = 0;
+  EXPECT_TRUE(EditPathList().empty());
+  EXPECT_FALSE(PathEditActive());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "OUT.PTH"));
 }
 
 TEST_F(PathEditorTest, PointsNeedACurrentPathAndStopAtOneHundred) {

@@ -186,6 +186,7 @@ TEST(CompiledModelFile, RuntimeModelFromTheRecords) {
   const MeshVertex& c0 = *tri.corners[0];
   EXPECT_FLOAT_EQ(tri.planeOffset, -(tri.plane->nx * c0.x + tri.plane->ny * c0.y + tri.plane->nz * c0.z));
   EXPECT_EQ(model->visibility.size(), 1u);
+  EXPECT_EQ(model->modelTag, 1) << "the row size of the visibility sets: the bit set's size";
   EXPECT_EQ(model->box[0], -50);
   EXPECT_EQ(model->box[5], 50);
 }
