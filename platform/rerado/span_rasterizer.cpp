@@ -276,6 +276,24 @@ TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
   const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
   return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
 }
+
+// 8.8 channels (at most kOne8 + 127) rounded to 0..255 as InRangeChannel rounds, all lanes at once:
+// the sum stays below 65536.
+__m128i RoundedChannels(__m128i v8) { return _mm_srli_epi16(_mm_add_epi16(v8, _mm_set1_epi16(128)), 8); }
+
+// The fog mix fog + ((channel - fog) * f >> kFogBits) of 8.8 channels, rounded as
+// RoundedChannels, in all lanes at once and to the same bits: fog + floor(d * f / 4096) is
+// floor((channel * f + fog * (4096 - f)) / 4096), whose terms are unsigned 16 by 16-bit products
+// (made whole in 32-bit lanes), and the rounding's floor of a floor is one shift of the sum.
+__m128i FoggedChannels(__m128i v8, __m128i fog8, int f) {
+  const __m128i weight = _mm_set1_epi16(short(f));
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(1 << kFogBits), weight);
+  const __m128i own = _mm_unpacklo_epi16(_mm_mullo_epi16(v8, weight), _mm_mulhi_epu16(v8, weight));
+  const __m128i fogged = _mm_unpacklo_epi16(_mm_mullo_epi16(fog8, rest), _mm_mulhi_epu16(fog8, rest));
+  const __m128i sum = _mm_add_epi32(_mm_add_epi32(own, fogged), _mm_set1_epi32(128 << kFogBits));
+  const __m128i channels = _mm_srli_epi32(sum, kFogBits + 8);
+  return _mm_packs_epi32(channels, channels);
+}
 #else
 struct TexelLanes {
   uint32_t argb;
@@ -364,6 +382,9 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   [[maybe_unused]] const int widthShift = x.texWidthShift;
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
+#if defined(__SSE2__)
+  [[maybe_unused]] const __m128i fogLanes = _mm_setr_epi16(short(fogB), short(fogG), short(fogR), 0, 0, 0, 0, 0);
+#endif
   auto shade = [&](int i) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
@@ -399,6 +420,19 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         }
         texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
+#if defined(__SSE2__)
+      // The game's plain textured surfaces (modulated, no specular, no blend, no alpha field):
+      // the product, the fog and the rounding stay in the lanes until the encoding.
+      if constexpr (M == D3DTBLEND_MODULATE && S == 0 && B == kBlendOff && A == 0) {
+        const __m128i product = loaded.Modulated(texel).v;
+        const __m128i c = fog ? FoggedChannels(product, fogLanes, std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits))
+                              : RoundedChannels(product);
+        out[i] = Pixel(format.encode[1][_mm_extract_epi16(c, kLaneR)] | format.encode[2][_mm_extract_epi16(c, kLaneG)] |
+                       format.encode[3][_mm_extract_epi16(c, kLaneB)]);
+        if (zMode != kZOff && zWrite) zRow[i] = depth;
+        return true;
+      }
+#endif
       const int ta = texAlpha ? texel.Get(kLaneA) : 255;
       const int tr = texel.Get(kLaneR), tg = texel.Get(kLaneG), tb = texel.Get(kLaneB);
       // The three (four with a texture's alpha) products of the modulating blends at once.
