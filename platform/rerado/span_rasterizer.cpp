@@ -33,6 +33,7 @@ constexpr int kMaxRun = 32;      // pixels between two perspective divisions at 
 struct SpanContext {
   const FormatTables* format = nullptr;
   const uint32_t* texels = nullptr;
+  const uint64_t* lanes = nullptr;  // with kBilinear
   const uint8_t* keyed = nullptr;
   int texWidth = 1, texHeight = 1;
   uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
@@ -261,20 +262,34 @@ class ColourLanes {
 
 // The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
 // wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
-TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+// The mix of the left texels (top left in the low four lanes, bottom left in the high four) with
+// the right ones, across and then down, with weights wx/256 across and wy/256 down.
+TexelLanes MixLanes(__m128i left, __m128i right, uint32_t wx, uint32_t wy) {
   // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
   // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
   // wrapping arithmetic gives it exactly, whatever the sign of the difference.
-  const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi16(128);
   auto mix = [&](__m128i first, __m128i second, uint32_t w) {
     const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
   };
-  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
-  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
   const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
   return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
+}
+
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
+  const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
+  return MixLanes(left, right, wx, wy);
+}
+
+// BilinearTexel of the texel at `top` (in RasterTexture::lanes), its right neighbour and the two
+// below them, `pitch` texels on: two loads, no unpacking.
+TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
+  const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+  const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + pitch));
+  return MixLanes(_mm_unpacklo_epi64(upper, lower), _mm_unpackhi_epi64(upper, lower), wx, wy);
 }
 
 // 8.8 channels (at most kOne8 + 127) rounded to 0..255 as InRangeChannel rounds, all lanes at once:
@@ -344,6 +359,16 @@ uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
 TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
   return TexelLanes(MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy));
 }
+
+uint32_t PackedTexel(uint64_t lanes) {
+  return uint32_t(lanes & 0xFF) | uint32_t((lanes >> 8) & 0xFF00) | uint32_t((lanes >> 16) & 0xFF0000) |
+         uint32_t((lanes >> 24) & 0xFF000000u);
+}
+
+TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
+  return BilinearTexel(PackedTexel(top[0]), PackedTexel(top[1]), PackedTexel(top[pitch]), PackedTexel(top[pitch + 1]),
+                       wx, wy);
+}
 #endif
 
 
@@ -378,6 +403,8 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool alphaUsed = alphaBits || blend != kBlendOff;
   // Read once: the context's fields would otherwise be loaded again for every pixel.
   [[maybe_unused]] const uint32_t* const texels = x.texels;
+  [[maybe_unused]] const uint64_t* const lanes = x.lanes;
+  [[maybe_unused]] const size_t lanePitch = size_t(x.texWidth) + 1;
   [[maybe_unused]] const uint32_t widthMask = x.texWidthMask, heightMask = x.texHeightMask;
   [[maybe_unused]] const int widthShift = x.texWidthShift;
   const bool texAlpha = x.texAlpha;
@@ -409,16 +436,12 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
-        size_t at00, at10, at01, at11;
-        if constexpr (T == kBilinear) {  // rows and columns wrapped once each
-          const size_t c0 = size_t(x0 & widthMask), c1 = size_t((x0 + 1) & widthMask);
-          const size_t r0 = size_t(y0 & heightMask) << widthShift, r1 = size_t((y0 + 1) & heightMask) << widthShift;
-          at00 = r0 | c0, at10 = r0 | c1, at01 = r1 | c0, at11 = r1 | c1;
+        if constexpr (T == kBilinear) {  // the first texel wrapped; the lanes' extra column and row hold the others
+          texel = BilinearLanes(lanes + size_t(y0 & heightMask) * lanePitch + size_t(x0 & widthMask), lanePitch, wx, wy);
         } else {
-          at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
-          at11 = texelIndex(x0 + 1, y0 + 1);
+          texel = BilinearTexel(texels[texelIndex(x0, y0)], texels[texelIndex(x0 + 1, y0)],
+                                texels[texelIndex(x0, y0 + 1)], texels[texelIndex(x0 + 1, y0 + 1)], wx, wy);
         }
-        texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
 #if defined(__SSE2__)
       // The game's plain textured surfaces (modulated, no specular, no blend, no alpha field):
@@ -684,6 +707,23 @@ SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
 
 }  // namespace
 
+void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes) {
+  if (width <= 0 || height <= 0) {
+    lanes->clear();
+    return;
+  }
+  const size_t pitch = size_t(width) + 1;
+  lanes->resize(pitch * (size_t(height) + 1));
+  for (int y = 0; y <= height; ++y) {
+    const uint32_t* row = argb + size_t(y % height) * size_t(width);
+    uint64_t* out = lanes->data() + size_t(y) * pitch;
+    for (int x = 0; x <= width; ++x) {
+      const uint64_t t = row[x % width];
+      out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
+    }
+  }
+}
+
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
   SpanContext x;
@@ -694,8 +734,9 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   if (textured) {
     const int w = texture->width, h = texture->height;
     const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-    textureMode = s.bilinear ? (pow2 ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
+    textureMode = s.bilinear ? (pow2 && texture->lanes ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
     x.texels = texture->argb;
+    x.lanes = texture->lanes;
     x.keyed = texture->keyed;
     x.texWidth = w;
     x.texHeight = h;

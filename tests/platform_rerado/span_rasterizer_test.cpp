@@ -21,6 +21,7 @@
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/rasterizer.h"
+#include "platform/rerado/span_rasterizer.h"
 
 namespace pr = platform::rerado;
 
@@ -74,12 +75,15 @@ struct RampTexture {
       }
     view.argb = argb.data();
     view.keyed = keyed.data();
+    pr::UnpackTexelLanes(argb.data(), w, h, &lanes);
+    view.lanes = lanes.data();
     view.width = w;
     view.height = h;
     view.hasAlpha = alpha;
   }
   std::vector<uint32_t> argb;
   std::vector<uint8_t> keyed;
+  std::vector<uint64_t> lanes;
   pr::RasterTexture view;
 };
 
