@@ -396,6 +396,9 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // The stepped values live in locals (registers), not in the accumulator record.
   uint64_t z = acc.z, u = acc.u, v = acc.v;
   ColourLanes colour(acc.c);
+  // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
+  const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
+  const ChannelLanes flatLoaded = colour.Channels();
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
@@ -420,7 +423,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    const ChannelLanes loaded = colour.Channels();
+    const ChannelLanes loaded = flatColour ? flatLoaded : colour.Channels();
     int al = alphaUsed ? loaded.Get(kLaneA) : 0, r = loaded.Get(kLaneR), g = loaded.Get(kLaneG),
         b = loaded.Get(kLaneB);
     if constexpr (T != kNoTexture) {
@@ -554,7 +557,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     for (int i = start; i < end; ++i) {
       if (shade(i)) ++drawn;
       z += dz;
-      colour.Add(steps);
+      if (!flatColour) colour.Add(steps);
       if (specular) sr += dsr, sg += dsg, sb += dsb;
       if constexpr (T != kNoTexture) u += du, v += dv;
       if (fog) fogFactor += dfog;
