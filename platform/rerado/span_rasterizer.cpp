@@ -100,6 +100,16 @@ bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   }
 }
 
+// Whether a depth stepped from z by dz (16 fraction bits) stays within 0..65535 for count pixels:
+// it does where the first and last do, the values between lying on the line between them.
+bool DepthStaysInRange(uint64_t z, uint64_t dz, int count) {
+  constexpr int64_t kTop = int64_t(65536) << 16;  // the first value beyond 65535
+  const int64_t first = int64_t(z), step = int64_t(dz);
+  if (first < 0 || first >= kTop || step <= -kTop || step >= kTop) return false;
+  const int64_t last = first + step * (count - 1);
+  return last >= 0 && last < kTop;
+}
+
 int64_t WrapTexel(int64_t i, int n) {
   i %= n;
   return i < 0 ? i + n : i;
@@ -398,7 +408,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   ColourLanes colour(acc.c);
   // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
   const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
-  const ChannelLanes flatLoaded = colour.Channels();
+  const ChannelLanes flatLoaded = colour.Channels();  // the channels of a flat colour
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
@@ -415,15 +425,21 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 #if defined(__SSE2__)
   [[maybe_unused]] const __m128i fogLanes = _mm_setr_epi16(short(fogB), short(fogG), short(fogR), 0, 0, 0, 0, 0);
 #endif
-  auto shade = [&](int i) {
+  // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
+  // along the run, so neither is stepped, held or loaded again per pixel.
+  auto shade = [&](int i, auto steady) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
-      depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
+      if constexpr (decltype(steady)::value)
+        depth = uint16_t(zv);
+      else
+        depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    const ChannelLanes loaded = flatColour ? flatLoaded : colour.Channels();
+    ChannelLanes loaded = flatLoaded;
+    if constexpr (!decltype(steady)::value) loaded = colour.Channels();
     int al = alphaUsed ? loaded.Get(kLaneA) : 0, r = loaded.Get(kLaneR), g = loaded.Get(kLaneG),
         b = loaded.Get(kLaneB);
     if constexpr (T != kNoTexture) {
@@ -554,14 +570,20 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       u = r.u, du = r.du, v = r.v, dv = r.dv;
       if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
     }
-    for (int i = start; i < end; ++i) {
-      if (shade(i)) ++drawn;
-      z += dz;
-      if (!flatColour) colour.Add(steps);
-      if (specular) sr += dsr, sg += dsg, sb += dsb;
-      if constexpr (T != kNoTexture) u += du, v += dv;
-      if (fog) fogFactor += dfog;
-    }
+    auto pixels = [&](auto steady) {
+      for (int i = start; i < end; ++i) {
+        if (shade(i, steady)) ++drawn;
+        z += dz;
+        if constexpr (!decltype(steady)::value) colour.Add(steps);
+        if (specular) sr += dsr, sg += dsg, sb += dsb;
+        if constexpr (T != kNoTexture) u += du, v += dv;
+        if (fog) fogFactor += dfog;
+      }
+    };
+    if (flatColour && (zMode == kZOff || DepthStaysInRange(z, dz, end - start)))
+      pixels(std::true_type{});
+    else
+      pixels(std::false_type{});
     start = end;
   }
   return drawn;
