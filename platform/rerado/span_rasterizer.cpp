@@ -121,12 +121,14 @@ constexpr double kFogUnit = kUnit * (1 << kFogBits);
 
 uint64_t Fixed64(double v, double scale = kUnit) {
   const double scaled = v * scale;
+  if (std::fabs(scaled) <= 4.0e18) return uint64_t(int64_t(scaled));  // the usual case: one test
   if (!(scaled == scaled)) return 0;
   return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
 }
 
 uint32_t Fixed32(double v, double scale = kUnit) {
   const double scaled = v * scale;
+  if (std::fabs(scaled) <= 1.0e9) return uint32_t(int32_t(scaled));
   if (!(scaled == scaled)) return 0;
   return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
 }
@@ -279,12 +281,15 @@ TexelLanes MixLanes(__m128i left, __m128i right, uint32_t wx, uint32_t wy) {
   // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
   // wrapping arithmetic gives it exactly, whatever the sign of the difference.
   const __m128i half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
-    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+  auto mix = [&](__m128i first, __m128i second, __m128i w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), w);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
   };
-  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
+  // The top row's mix in the low four lanes, the bottom row's in the high four.
+  const __m128i across = mix(left, right, _mm_set1_epi16(short(wx)));
+  // Only the low four lanes count from here on: the weight down is needed in those alone.
+  const __m128i down = _mm_shufflelo_epi16(_mm_cvtsi32_si128(int(wy)), 0);
+  return TexelLanes(mix(across, _mm_srli_si128(across, 8), down));
 }
 
 TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
@@ -310,8 +315,13 @@ __m128i RoundedChannels(__m128i v8) { return _mm_srli_epi16(_mm_add_epi16(v8, _m
 // RoundedChannels, in all lanes at once and to the same bits: fog + floor(d * f / 4096) is
 // floor((channel * f + fog * (4096 - f)) / 4096), whose terms are unsigned 16 by 16-bit products
 // (made whole in 32-bit lanes), and the rounding's floor of a floor is one shift of the sum.
-__m128i FoggedChannels(__m128i v8, __m128i fog8, int f) {
-  const __m128i weight = _mm_set1_epi16(short(f));
+// The factor is the stepped one (kFogBits + 16 fraction bits), held to 0..1 << kFogBits here; the
+// result's low four lanes count.
+__m128i FoggedChannels(__m128i v8, __m128i fog8, uint32_t factor) {
+  __m128i f = _mm_cvtsi32_si128(int32_t(factor) >> 16);
+  f = _mm_packs_epi32(f, f);  // saturated to 16 bits, which keeps the order
+  f = _mm_min_epi16(_mm_max_epi16(f, _mm_setzero_si128()), _mm_set1_epi16(1 << kFogBits));
+  const __m128i weight = _mm_shufflelo_epi16(f, 0);
   const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(1 << kFogBits), weight);
   const __m128i own = _mm_unpacklo_epi16(_mm_mullo_epi16(v8, weight), _mm_mulhi_epu16(v8, weight));
   const __m128i fogged = _mm_unpacklo_epi16(_mm_mullo_epi16(fog8, rest), _mm_mulhi_epu16(fog8, rest));
@@ -467,8 +477,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       // the product, the fog and the rounding stay in the lanes until the encoding.
       if constexpr (M == D3DTBLEND_MODULATE && S == 0 && B == kBlendOff && A == 0) {
         const __m128i product = loaded.Modulated(texel).v;
-        const __m128i c = fog ? FoggedChannels(product, fogLanes, std::clamp(int32_t(fogFactor) >> 16, 0, 1 << kFogBits))
-                              : RoundedChannels(product);
+        const __m128i c = fog ? FoggedChannels(product, fogLanes, fogFactor) : RoundedChannels(product);
         out[i] = Pixel(format.encode[1][_mm_extract_epi16(c, kLaneR)] | format.encode[2][_mm_extract_epi16(c, kLaneG)] |
                        format.encode[3][_mm_extract_epi16(c, kLaneB)]);
         if (zMode != kZOff && zWrite) zRow[i] = depth;
