@@ -892,11 +892,12 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
+  // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
+  SpanAccum acc = steps;
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
-    SpanAccum acc = steps;
     if (tame) {
       // In the order the values were added above.
       const uint64_t rowsDown = uint64_t(y - yStart);
