@@ -9,6 +9,7 @@
 #include "platform/rerado/d3d.h"
 #include "platform/rerado/draw_state.h"
 #include "platform/rerado/format_tables.h"
+#include "platform/rerado/span_rasterizer.h"
 #include "platform/win32/present.h"
 
 using platform::rerado::DrawState;
@@ -444,11 +445,13 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture() {
         textureKeyed_[y * w + x] = hasColorKey_ && raw == colorKey_;
       }
     }
+    platform::rerado::UnpackTexelLanes(textureArgb_.data(), w, h, &textureLanes_);
     textureGeneration_ = generation_;
     texturePaletteGeneration_ = paletteGeneration;
   }
   texture_.argb = textureArgb_.data();
   texture_.keyed = textureKeyed_.data();
+  texture_.lanes = textureLanes_.empty() ? nullptr : textureLanes_.data();
   texture_.width = width();
   texture_.height = height();
   texture_.hasAlpha = codec_.hasAlpha();

@@ -27,6 +27,9 @@ struct RasterTarget {
 struct RasterTexture {
   const uint32_t* argb = nullptr;
   const uint8_t* keyed = nullptr;
+  // The texels again with each channel in a 16-bit lane, as UnpackTexelLanes makes them, or none:
+  // bilinear sampling of a texture with power-of-two sides reads its four texels from these.
+  const uint64_t* lanes = nullptr;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;

@@ -33,6 +33,7 @@ constexpr int kMaxRun = 32;      // pixels between two perspective divisions at 
 struct SpanContext {
   const FormatTables* format = nullptr;
   const uint32_t* texels = nullptr;
+  const uint64_t* lanes = nullptr;  // with kBilinear
   const uint8_t* keyed = nullptr;
   int texWidth = 1, texHeight = 1;
   uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
@@ -99,6 +100,16 @@ bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   }
 }
 
+// Whether a depth stepped from z by dz (16 fraction bits) stays within 0..65535 for count pixels:
+// it does where the first and last do, the values between lying on the line between them.
+bool DepthStaysInRange(uint64_t z, uint64_t dz, int count) {
+  constexpr int64_t kTop = int64_t(65536) << 16;  // the first value beyond 65535
+  const int64_t first = int64_t(z), step = int64_t(dz);
+  if (first < 0 || first >= kTop || step <= -kTop || step >= kTop) return false;
+  const int64_t last = first + step * (count - 1);
+  return last >= 0 && last < kTop;
+}
+
 int64_t WrapTexel(int64_t i, int n) {
   i %= n;
   return i < 0 ? i + n : i;
@@ -110,12 +121,14 @@ constexpr double kFogUnit = kUnit * (1 << kFogBits);
 
 uint64_t Fixed64(double v, double scale = kUnit) {
   const double scaled = v * scale;
+  if (std::fabs(scaled) <= 4.0e18) return uint64_t(int64_t(scaled));  // the usual case: one test
   if (!(scaled == scaled)) return 0;
   return uint64_t(int64_t(std::clamp(scaled, -4.0e18, 4.0e18)));
 }
 
 uint32_t Fixed32(double v, double scale = kUnit) {
   const double scaled = v * scale;
+  if (std::fabs(scaled) <= 1.0e9) return uint32_t(int32_t(scaled));
   if (!(scaled == scaled)) return 0;
   return uint32_t(int32_t(std::clamp(scaled, -1.0e9, 1.0e9)));
 }
@@ -261,20 +274,60 @@ class ColourLanes {
 
 // The bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
 // wx/256 across and wy/256 down: MixTexels across both rows, then down, rounded as it rounds.
-TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+// The mix of the left texels (top left in the low four lanes, bottom left in the high four) with
+// the right ones, across and then down, with weights wx/256 across and wy/256 down.
+TexelLanes MixLanes(__m128i left, __m128i right, uint32_t wx, uint32_t wy) {
   // first * (256 - w) + second * w + 128 as first * 256 + (second - first) * w + 128: one product
   // a lane instead of two. The sum is at most 255 * 256 + 128, below 65536, so the 16-bit lanes'
   // wrapping arithmetic gives it exactly, whatever the sign of the difference.
-  const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi16(128);
-  auto mix = [&](__m128i first, __m128i second, uint32_t w) {
-    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), _mm_set1_epi16(short(w)));
+  auto mix = [&](__m128i first, __m128i second, __m128i w) {
+    const __m128i step = _mm_mullo_epi16(_mm_sub_epi16(second, first), w);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(first, 8), step), half), 8);
   };
+  // The top row's mix in the low four lanes, the bottom row's in the high four.
+  const __m128i across = mix(left, right, _mm_set1_epi16(short(wx)));
+  // Only the low four lanes count from here on: the weight down is needed in those alone.
+  const __m128i down = _mm_shufflelo_epi16(_mm_cvtsi32_si128(int(wy)), 0);
+  return TexelLanes(mix(across, _mm_srli_si128(across, 8), down));
+}
+
+TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128();
   const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t01))), zero);
   const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t10)), _mm_cvtsi32_si128(int(t11))), zero);
-  const __m128i across = mix(left, right, wx);  // the top row's mix in the low four lanes, the bottom row's in the high four
-  return TexelLanes(mix(across, _mm_srli_si128(across, 8), wy));
+  return MixLanes(left, right, wx, wy);
+}
+
+// BilinearTexel of the texel at `top` (in RasterTexture::lanes), its right neighbour and the two
+// below them, `pitch` texels on: two loads, no unpacking.
+TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
+  const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+  const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + pitch));
+  return MixLanes(_mm_unpacklo_epi64(upper, lower), _mm_unpackhi_epi64(upper, lower), wx, wy);
+}
+
+// 8.8 channels (at most kOne8 + 127) rounded to 0..255 as InRangeChannel rounds, all lanes at once:
+// the sum stays below 65536.
+__m128i RoundedChannels(__m128i v8) { return _mm_srli_epi16(_mm_add_epi16(v8, _mm_set1_epi16(128)), 8); }
+
+// The fog mix fog + ((channel - fog) * f >> kFogBits) of 8.8 channels, rounded as
+// RoundedChannels, in all lanes at once and to the same bits: fog + floor(d * f / 4096) is
+// floor((channel * f + fog * (4096 - f)) / 4096), whose terms are unsigned 16 by 16-bit products
+// (made whole in 32-bit lanes), and the rounding's floor of a floor is one shift of the sum.
+// The factor is the stepped one (kFogBits + 16 fraction bits), held to 0..1 << kFogBits here; the
+// result's low four lanes count.
+__m128i FoggedChannels(__m128i v8, __m128i fog8, uint32_t factor) {
+  __m128i f = _mm_cvtsi32_si128(int32_t(factor) >> 16);
+  f = _mm_packs_epi32(f, f);  // saturated to 16 bits, which keeps the order
+  f = _mm_min_epi16(_mm_max_epi16(f, _mm_setzero_si128()), _mm_set1_epi16(1 << kFogBits));
+  const __m128i weight = _mm_shufflelo_epi16(f, 0);
+  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(1 << kFogBits), weight);
+  const __m128i own = _mm_unpacklo_epi16(_mm_mullo_epi16(v8, weight), _mm_mulhi_epu16(v8, weight));
+  const __m128i fogged = _mm_unpacklo_epi16(_mm_mullo_epi16(fog8, rest), _mm_mulhi_epu16(fog8, rest));
+  const __m128i sum = _mm_add_epi32(_mm_add_epi32(own, fogged), _mm_set1_epi32(128 << kFogBits));
+  const __m128i channels = _mm_srli_epi32(sum, kFogBits + 8);
+  return _mm_packs_epi32(channels, channels);
 }
 #else
 struct TexelLanes {
@@ -326,6 +379,16 @@ uint32_t MixTexels(uint32_t first, uint32_t second, uint32_t w) {
 TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t wx, uint32_t wy) {
   return TexelLanes(MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy));
 }
+
+uint32_t PackedTexel(uint64_t lanes) {
+  return uint32_t(lanes & 0xFF) | uint32_t((lanes >> 8) & 0xFF00) | uint32_t((lanes >> 16) & 0xFF0000) |
+         uint32_t((lanes >> 24) & 0xFF000000u);
+}
+
+TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
+  return BilinearTexel(PackedTexel(top[0]), PackedTexel(top[1]), PackedTexel(top[pitch]), PackedTexel(top[pitch + 1]),
+                       wx, wy);
+}
 #endif
 
 
@@ -353,6 +416,9 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // The stepped values live in locals (registers), not in the accumulator record.
   uint64_t z = acc.z, u = acc.u, v = acc.v;
   ColourLanes colour(acc.c);
+  // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
+  const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
+  const ChannelLanes flatLoaded = colour.Channels();  // the channels of a flat colour
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
@@ -360,19 +426,30 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool alphaUsed = alphaBits || blend != kBlendOff;
   // Read once: the context's fields would otherwise be loaded again for every pixel.
   [[maybe_unused]] const uint32_t* const texels = x.texels;
+  [[maybe_unused]] const uint64_t* const lanes = x.lanes;
+  [[maybe_unused]] const size_t lanePitch = size_t(x.texWidth) + 1;
   [[maybe_unused]] const uint32_t widthMask = x.texWidthMask, heightMask = x.texHeightMask;
   [[maybe_unused]] const int widthShift = x.texWidthShift;
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
-  auto shade = [&](int i) {
+#if defined(__SSE2__)
+  [[maybe_unused]] const __m128i fogLanes = _mm_setr_epi16(short(fogB), short(fogG), short(fogR), 0, 0, 0, 0, 0);
+#endif
+  // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
+  // along the run, so neither is stepped, held or loaded again per pixel.
+  auto shade = [&](int i, auto steady) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
-      depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
+      if constexpr (decltype(steady)::value)
+        depth = uint16_t(zv);
+      else
+        depth = uint64_t(zv) <= 65535 ? uint16_t(zv) : zv < 0 ? 0 : 65535;
       if (!DepthModePasses(zMode, x.zFunc, depth, zRow[i])) return false;
     }
     // Interpolated colours leave 0..255 only by rounding; held there, products stay unsigned.
-    const ChannelLanes loaded = colour.Channels();
+    ChannelLanes loaded = flatLoaded;
+    if constexpr (!decltype(steady)::value) loaded = colour.Channels();
     int al = alphaUsed ? loaded.Get(kLaneA) : 0, r = loaded.Get(kLaneR), g = loaded.Get(kLaneG),
         b = loaded.Get(kLaneB);
     if constexpr (T != kNoTexture) {
@@ -388,17 +465,25 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
-        size_t at00, at10, at01, at11;
-        if constexpr (T == kBilinear) {  // rows and columns wrapped once each
-          const size_t c0 = size_t(x0 & widthMask), c1 = size_t((x0 + 1) & widthMask);
-          const size_t r0 = size_t(y0 & heightMask) << widthShift, r1 = size_t((y0 + 1) & heightMask) << widthShift;
-          at00 = r0 | c0, at10 = r0 | c1, at01 = r1 | c0, at11 = r1 | c1;
+        if constexpr (T == kBilinear) {  // the first texel wrapped; the lanes' extra column and row hold the others
+          texel = BilinearLanes(lanes + size_t(y0 & heightMask) * lanePitch + size_t(x0 & widthMask), lanePitch, wx, wy);
         } else {
-          at00 = texelIndex(x0, y0), at10 = texelIndex(x0 + 1, y0), at01 = texelIndex(x0, y0 + 1),
-          at11 = texelIndex(x0 + 1, y0 + 1);
+          texel = BilinearTexel(texels[texelIndex(x0, y0)], texels[texelIndex(x0 + 1, y0)],
+                                texels[texelIndex(x0, y0 + 1)], texels[texelIndex(x0 + 1, y0 + 1)], wx, wy);
         }
-        texel = BilinearTexel(texels[at00], texels[at10], texels[at01], texels[at11], wx, wy);
       }
+#if defined(__SSE2__)
+      // The game's plain textured surfaces (modulated, no specular, no blend, no alpha field):
+      // the product, the fog and the rounding stay in the lanes until the encoding.
+      if constexpr (M == D3DTBLEND_MODULATE && S == 0 && B == kBlendOff && A == 0) {
+        const __m128i product = loaded.Modulated(texel).v;
+        const __m128i c = fog ? FoggedChannels(product, fogLanes, fogFactor) : RoundedChannels(product);
+        out[i] = Pixel(format.encode[1][_mm_extract_epi16(c, kLaneR)] | format.encode[2][_mm_extract_epi16(c, kLaneG)] |
+                       format.encode[3][_mm_extract_epi16(c, kLaneB)]);
+        if (zMode != kZOff && zWrite) zRow[i] = depth;
+        return true;
+      }
+#endif
       const int ta = texAlpha ? texel.Get(kLaneA) : 255;
       const int tr = texel.Get(kLaneR), tg = texel.Get(kLaneG), tb = texel.Get(kLaneB);
       // The three (four with a texture's alpha) products of the modulating blends at once.
@@ -494,14 +579,20 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       u = r.u, du = r.du, v = r.v, dv = r.dv;
       if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
     }
-    for (int i = start; i < end; ++i) {
-      if (shade(i)) ++drawn;
-      z += dz;
-      colour.Add(steps);
-      if (specular) sr += dsr, sg += dsg, sb += dsb;
-      if constexpr (T != kNoTexture) u += du, v += dv;
-      if (fog) fogFactor += dfog;
-    }
+    auto pixels = [&](auto steady) {
+      for (int i = start; i < end; ++i) {
+        if (shade(i, steady)) ++drawn;
+        z += dz;
+        if constexpr (!decltype(steady)::value) colour.Add(steps);
+        if (specular) sr += dsr, sg += dsg, sb += dsb;
+        if constexpr (T != kNoTexture) u += du, v += dv;
+        if (fog) fogFactor += dfog;
+      }
+    };
+    if (flatColour && (zMode == kZOff || DepthStaysInRange(z, dz, end - start)))
+      pixels(std::true_type{});
+    else
+      pixels(std::false_type{});
     start = end;
   }
   return drawn;
@@ -650,6 +741,23 @@ SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
 
 }  // namespace
 
+void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes) {
+  if (width <= 0 || height <= 0) {
+    lanes->clear();
+    return;
+  }
+  const size_t pitch = size_t(width) + 1;
+  lanes->resize(pitch * (size_t(height) + 1));
+  for (int y = 0; y <= height; ++y) {
+    const uint32_t* row = argb + size_t(y % height) * size_t(width);
+    uint64_t* out = lanes->data() + size_t(y) * pitch;
+    for (int x = 0; x <= width; ++x) {
+      const uint64_t t = row[x % width];
+      out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
+    }
+  }
+}
+
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
   SpanContext x;
@@ -660,8 +768,9 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   if (textured) {
     const int w = texture->width, h = texture->height;
     const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-    textureMode = s.bilinear ? (pow2 ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
+    textureMode = s.bilinear ? (pow2 && texture->lanes ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
     x.texels = texture->argb;
+    x.lanes = texture->lanes;
     x.keyed = texture->keyed;
     x.texWidth = w;
     x.texHeight = h;
@@ -783,11 +892,12 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
+  // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
+  SpanAccum acc = steps;
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
-    SpanAccum acc = steps;
     if (tame) {
       // In the order the values were added above.
       const uint64_t rowsDown = uint64_t(y - yStart);

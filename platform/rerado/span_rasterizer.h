@@ -14,6 +14,8 @@
 // - table fog is computed at the run ends (the exponentials from a table, within 1e-5) and
 //   stepped linearly between them within 1/4 of a step of 255.
 #pragma once
+#include <vector>
+
 #include "platform/rerado/rasterizer.h"
 
 namespace platform::rerado {
@@ -22,5 +24,11 @@ namespace platform::rerado {
 // FormatTables can describe.
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
+
+// A texture's texels (0xAARRGGBB) as RasterTexture::lanes: blue, green, red and alpha in the
+// 16-bit lanes from the lowest, in rows of width + 1 texels and one row more, the extra column and
+// row repeating the first ones (the texture wraps), so that a bilinear sample's right and lower
+// texels lie next to its first without wrapping.
+void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes);
 
 }  // namespace platform::rerado

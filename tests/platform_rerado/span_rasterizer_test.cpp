@@ -21,6 +21,7 @@
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/rasterizer.h"
+#include "platform/rerado/span_rasterizer.h"
 
 namespace pr = platform::rerado;
 
@@ -74,12 +75,15 @@ struct RampTexture {
       }
     view.argb = argb.data();
     view.keyed = keyed.data();
+    pr::UnpackTexelLanes(argb.data(), w, h, &lanes);
+    view.lanes = lanes.data();
     view.width = w;
     view.height = h;
     view.hasAlpha = alpha;
   }
   std::vector<uint32_t> argb;
   std::vector<uint8_t> keyed;
+  std::vector<uint64_t> lanes;
   pr::RasterTexture view;
 };
 
@@ -282,6 +286,55 @@ TEST(SpanRasterizer, SpecularFromOneCornerIsNotLost) {
                                     << speculars[2] << std::dec << " gouraud " << gouraud << " bits " << bits
                                     << " worst " << o.worst;
       }
+}
+
+// Flat-lit textured triangles (as the game draws them) whose depth lies within 0..1, crosses its
+// ends or lies beyond them: a row whose depth stays in range skips holding it, the others hold it
+// as the reference clamps it.
+TEST(SpanRasterizer, FlatLitTexturedTrianglesHoldTheirDepthAsTheReference) {
+  std::mt19937 rng(13);
+  const RampTexture square(16, 16, false);
+  const float depthRanges[][2] = {{0.0f, 1.0f}, {-0.5f, 0.5f}, {0.5f, 1.5f}, {-2.0f, -1.0f}, {1.0f, 3.0f}};
+  for (int bits : {16, 32})
+    for (const auto& range : depthRanges)
+      for (int func : {int(D3DCMP_ALWAYS), int(D3DCMP_GREATEREQUAL)})
+        for (int fog : {-1, int(D3DFOG_EXP2)}) {
+          pr::RasterState s;
+          s.cullMode = D3DCULL_NONE;
+          s.bilinear = true;
+          s.perspective = true;
+          s.zEnable = true;
+          s.zFunc = func;
+          s.fogEnable = fog >= 0;
+          s.fogTableMode = std::max(fog, 0);
+          s.fogColor = 0x405080;
+          s.fogTableDensity = 0.15f;
+          std::uniform_real_distribution<float> depth(range[0], range[1]);
+          Outcome o;
+          for (int round = 0; round < 6; ++round) {
+            D3DTLVERTEX v[3] = {RandomVertex(rng), RandomVertex(rng), RandomVertex(rng)};
+            for (auto& p : v) p.sz = depth(rng), p.color = v[0].color;
+            Canvas start(bits, rng), fast = start, reference = start;
+            pr::DrawTriangle(fast.Target(), &square.view, s, v[0], v[1], v[2]);
+            pr::ReferenceDrawTriangle(reference.Target(), &square.view, s, v[0], v[1], v[2]);
+            for (int y = 0; y < kHeight; ++y)
+              for (int x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y) * kWidth + x;
+                const int dz = std::abs(int(fast.z[i]) - int(reference.z[i]));
+                if (s.zFunc != D3DCMP_ALWAYS && std::abs(int(reference.z[i]) - int(start.z[i])) <= 1) continue;
+                o.pixels += fast.z[i] != start.z[i];
+                if (dz > 1 || ChannelDifference(fast.Raw(x, y), reference.Raw(x, y), fast.Target().codec) >
+                                  Bound(bits, true, 2, fog >= 0))
+                  ++o.beyondBound;
+              }
+          }
+          // A depth of 0 passes GREATEREQUAL almost nowhere.
+          if (func == D3DCMP_ALWAYS) {
+            EXPECT_GT(o.pixels, 0);
+          }
+          EXPECT_EQ(o.beyondBound, 0) << "bits " << bits << " depths " << range[0] << ".." << range[1] << " func "
+                                      << func << " fog " << fog;
+        }
 }
 
 // Flat colours leave nothing to round: the fast path writes exactly the reference's pixels.
