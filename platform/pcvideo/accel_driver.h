@@ -159,11 +159,11 @@ struct AccelDriver;
     (AccelDriver * d, uint32_t foreground, uint32_t background, int32_t y, int32_t x1, int32_t x2)) \
   X(0x2C0, drawColorPatternScan, (AccelDriver * d, int32_t y, int32_t x1, int32_t x2))            \
   X(0x2C4, drawScanList,                                                                           \
-    (AccelDriver * d, uint32_t color, int32_t y, int32_t count, const int16_t* scans))             \
+    (AccelDriver * d, uint32_t color, int32_t y, int32_t count, const uint16_t* scans))             \
   X(0x2C8, drawPatternScanList,                                                                    \
     (AccelDriver * d, uint32_t foreground, uint32_t background, int32_t y, int32_t count,          \
-     const int16_t* scans))                                                                        \
-  X(0x2CC, drawColorPatternScanList, (AccelDriver * d, int32_t y, int32_t count, const int16_t* scans)) \
+     const uint16_t* scans))                                                                        \
+  X(0x2CC, drawColorPatternScanList, (AccelDriver * d, int32_t y, int32_t count, const uint16_t* scans)) \
   X(0x2D0, drawRect,                                                                               \
     (AccelDriver * d, uint32_t color, int32_t left, int32_t top, int32_t width, int32_t height))   \
   X(0x2D4, drawPatternRect,                                                                        \

@@ -72,6 +72,9 @@ class PCMachine : public IOBus {
 
   // Video memory with the banked window written back first.
   std::vector<uint8_t>& VideoMemory();
+  // Video memory as the linear buffer sees it, without the window's write-back (the simulated
+  // accelerator's drawing, which must not cost a window compare per call).
+  std::vector<uint8_t>& LinearMemory() { return vram_; }
   uint8_t* Conventional() { return conventional_.data(); }
 
   // The entries installed as WinRerado's.
