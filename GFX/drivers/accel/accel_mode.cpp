@@ -321,9 +321,11 @@ int ACCEL_initMode(GFX_DC* dc, uint32_t modeId, uint16_t* textMode, uint32_t* te
 
   const bool linear = (m & kLinearBit) != 0;
   int32_t bytesPerLine = -1;
-  // A linear mode of a driver without a mapped linear buffer has no memory to draw into.
+  // Without the multiple-buffer bit the mode has one buffer, whatever was asked. A linear mode of
+  // a driver without a mapped linear buffer has no memory to draw into.
+  const int32_t buffers = (m & kBuffersBit) ? numBuffers : 1;
   if ((linear && !driver->linearMem) ||
-      !ACCEL_setMode(m, scrolls ? virtualX : -1, scrolls ? virtualY : -1, &bytesPerLine, numBuffers,
+      !ACCEL_setMode(m, scrolls ? virtualX : -1, scrolls ? virtualY : -1, &bytesPerLine, buffers,
                      (m & kRefreshBit) ? &crtc : nullptr)) {
     PutBack(dc, undo);
     return 0;

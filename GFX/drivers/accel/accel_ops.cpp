@@ -103,19 +103,18 @@ void StippleLine(GFX_fixed x1, GFX_fixed y1, GFX_fixed x2, GFX_fixed y2) {
   const GFX_DC& d = GFX_currentDC;
   Call(&Driver::drawStippleLine, d.colorValue, d.backColorValue, x1, y1 + base, x2, y2 + base);
 }
-const int16_t* Scans(const uint16_t* list) { return reinterpret_cast<const int16_t*>(list); }
 template <bool Off>
 void DrawScanList(int y, int count, const uint16_t* list) {
-  Call(&Driver::drawScanList, GFX_currentDC.colorValue, y + YBase<Off>(), count, Scans(list));
+  Call(&Driver::drawScanList, GFX_currentDC.colorValue, y + YBase<Off>(), count, list);
 }
 template <bool Off>
 void PatternDrawScanList(int y, int count, const uint16_t* list) {
   const GFX_DC& d = GFX_currentDC;
-  Call(&Driver::drawPatternScanList, d.colorValue, d.backColorValue, y + YBase<Off>(), count, Scans(list));
+  Call(&Driver::drawPatternScanList, d.colorValue, d.backColorValue, y + YBase<Off>(), count, list);
 }
 template <bool Off>
 void PixmapDrawScanList(int y, int count, const uint16_t* list) {
-  Call(&Driver::drawColorPatternScanList, y + YBase<Off>(), count, Scans(list));
+  Call(&Driver::drawColorPatternScanList, y + YBase<Off>(), count, list);
 }
 // The trapezoid is the span-run record from rasterY on; the accelerator advances it as the
 // software span routines do.
@@ -164,19 +163,22 @@ void BitBlt(GFX_DC*, int left, int top, int right, int bottom, int dstX, int dst
        uint32_t(op));
 }
 
-// The register-entry copies from linear off-screen memory: source offset, x, y, width, height,
-// mix and, for the transparent kinds, the transparent colour.
+// The register-entry copies from linear off-screen memory take the source as rows lying one
+// after the other: a rectangle of the source DC goes row by row. Block: source offset, x, y,
+// width, height, mix and, for the transparent kinds, the transparent colour.
 void LinearBlt(uint32_t (*callOut)(VBEAF_driverImage*, const ACCEL_word*), uint32_t entry, GFX_DC* src, int left,
-               int top, int right, int bottom, int dstX, int dstY, int op, const uint32_t* transparent) {
+               int top, int right, int bottom, int dstX, int dstY, int op, uint32_t transparent) {
   if (!HasRegisterEntry(entry) || right <= left || bottom <= top) return;
-  const ACCEL_word block[] = {ACCEL_word(ACCEL_driver->offscreenOffset + LinearOffset(src, left, top)),
-                              ACCEL_word(uint32_t(dstX)),
-                              ACCEL_word(uint32_t(dstY)),
-                              ACCEL_word(uint32_t(right - left)),
-                              ACCEL_word(uint32_t(bottom - top)),
-                              ACCEL_word(uint32_t(op)),
-                              ACCEL_word(transparent ? *transparent : 0)};
-  callOut(ACCEL_driver, block);
+  for (int row = 0; row < bottom - top; ++row) {
+    const ACCEL_word block[] = {ACCEL_word(ACCEL_driver->offscreenOffset + LinearOffset(src, left, top + row)),
+                                ACCEL_word(uint32_t(dstX)),
+                                ACCEL_word(uint32_t(dstY + row)),
+                                ACCEL_word(uint32_t(right - left)),
+                                ACCEL_word(1),
+                                ACCEL_word(uint32_t(op)),
+                                ACCEL_word(transparent)};
+    callOut(ACCEL_driver, block);
+  }
 }
 
 // The clipped copies cut the destination rectangle to the destination's clip rectangle and move
@@ -436,15 +438,15 @@ void ACCEL_transBlt2(GFX_DC*, GFX_DC*, int left, int top, int right, int bottom,
 
 void ACCEL_bitBltLin(GFX_DC*, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                      uint32_t) {
-  LinearBlt(ACCEL_callOut22C, 0x22C, src, left, top, right, bottom, dstX, dstY, op, nullptr);
+  LinearBlt(ACCEL_callOut22C, 0x22C, src, left, top, right, bottom, dstX, dstY, op, 0);
 }
 void ACCEL_transBltLin1(GFX_DC*, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                         uint32_t transparent) {
-  LinearBlt(ACCEL_callOut234, 0x234, src, left, top, right, bottom, dstX, dstY, op, &transparent);
+  LinearBlt(ACCEL_callOut234, 0x234, src, left, top, right, bottom, dstX, dstY, op, transparent);
 }
 void ACCEL_transBltLin2(GFX_DC*, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, int op,
                         uint32_t transparent) {
-  LinearBlt(ACCEL_callOut23C, 0x23C, src, left, top, right, bottom, dstX, dstY, op, &transparent);
+  LinearBlt(ACCEL_callOut23C, 0x23C, src, left, top, right, bottom, dstX, dstY, op, transparent);
 }
 
 void ACCEL_bitBltLinClipped(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY,
