@@ -268,6 +268,7 @@ struct AccelDriver {
 
   // The file's bytes, followed by 16 bytes of slack.
   std::vector<uint8_t> image;
+  size_t fileSize = 0;
   std::vector<uint16_t> modeList;  // the mode list as read, availableModes points into it
 };
 

@@ -7,6 +7,7 @@
 // the simulated accelerator (platform/pcvideo/accel_sim.h). No machine code is ever run.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/pcvideo/accel_driver.h"
 
@@ -34,6 +35,13 @@ extern int32_t VBEAF_lastStatus;
 
 // The bank-switch stub that VBEAF_getBankSwitchCode builds.
 extern uint8_t VBEAF_bankStub[pcvideo::accel_layout::kBankStubSize];
+
+// The host directory that stands for the drive "c:\" (the root of the path helper's view; tests
+// point it at a directory of their own).
+extern std::string VBEAF_driveRoot;
+
+// Forgets the mappings and selectors of earlier loads (tests: each starts a fresh machine).
+void VBEAF_resetForTests();
 
 // Finds "VBEAF.DRV" ("c:\", then the directory in VBEAF_PATH, then `path` when not null), reads,
 // checks and starts it. Null on failure, with the reason in VBEAF_lastStatus.
