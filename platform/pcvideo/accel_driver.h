@@ -140,6 +140,7 @@ struct AccelDriver;
   X(0x270, setStereoMode, (AccelDriver * d, int32_t on))                                           \
   X(0x274, setPaletteData,                                                                         \
     (AccelDriver * d, const uint8_t* entries, int32_t count, int32_t first, int32_t wait))         \
+  X(0x278, setBank, (AccelDriver * d, int32_t bank))                                              \
   X(0x280, setCursorImage, (AccelDriver * d, const void* cursor))                                  \
   X(0x284, setCursorPos, (AccelDriver * d, int32_t x, int32_t y))                                  \
   X(0x288, setCursorColor, (AccelDriver * d, uint32_t red, uint32_t green, uint32_t blue))         \

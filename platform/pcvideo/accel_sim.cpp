@@ -395,6 +395,13 @@ int32_t setPaletteData(AccelDriver*, const uint8_t* entries, int32_t count, int3
   return 0;
 }
 
+// The banked window shows 64 KB of video memory from bank x 64 KB.
+int32_t setBank(AccelDriver*, int32_t bank) {
+  S().Count(0x278);
+  Machine().SetBank(0, bank);
+  return 0;
+}
+
 int32_t setCursorImage(AccelDriver*, const void* cursor) {
   S().Count(0x280);
   S().cursorImage = cursor;
