@@ -296,6 +296,48 @@ TEST_F(AccelMode, HardwareCursorNeedsTheModeAttributeAndTheEntry) {
   }
 }
 
+TEST_F(AccelMode, StereoNeedsAModeThatShowsIt) {
+  const struct {
+    const char* name;
+    uint16_t attributes;
+    uint32_t driverAttributes;
+    int blueCodeDisabled;
+    uint32_t stereoFlags;  // 1: refused
+  } cases[] = {
+      {"mode without stereo", 0x0019, 0x10, 0, 1},
+      {"stereo by page flipping", 0x1019, 0x10, 0, 2},
+      {"the card signals the eye", 0x1019, 0x4010, 0, 2 | 8},
+      {"blue marks barred, no eye signal", 0x1019, 0x10, 1, 1},
+      {"blue marks barred, eye signal", 0x1019, 0x4010, 1, 2 | 8},
+      {"eye signal barred too", 0x1019, 0x4010, 0x8000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Card({Mode(0x101, 640, 480, 8, c.attributes)});
+    spec_.attributes = c.driverAttributes;
+    WriteDriver();
+    GFX_blueCodeDisabled = c.blueCodeDisabled;
+    const int sets = Sim().Calls(0x250);
+    GFX_DC* dc = Display(19, 1, -1, -1, -1, 1);
+    GFX_blueCodeDisabled = 0;
+    if (c.stereoFlags == 1) {
+      EXPECT_EQ(dc, nullptr);
+      EXPECT_EQ(Sim().Calls(0x250), sets);  // refused before the mode set
+      continue;
+    }
+    ASSERT_NE(dc, nullptr);
+    auto* state = static_cast<GFX_displayState*>(dc->v);
+    EXPECT_EQ(state->stereoFlags, c.stereoFlags);
+    EXPECT_EQ(state->stereoSync, 0u);
+    state->startStereo(dc);
+    EXPECT_EQ(Sim().stereo, 1);
+    EXPECT_EQ(state->stereoSync, 1u);
+    state->stopStereo(dc);
+    EXPECT_EQ(Sim().stereo, 0);
+    EXPECT_EQ(state->stereoSync, 0u);
+  }
+}
+
 // ---- pages and display start ----
 
 TEST_F(AccelMode, PageAndDisplayStartRules) {

@@ -128,11 +128,11 @@ class Accel : public ::testing::Test {
   }
 
   // Starts the library in a mode and makes the display DC current.
-  GFX_DC* Display(int mode, int buffers = 1, int vx = -1, int vy = -1, int refresh = -1) {
+  GFX_DC* Display(int mode, int buffers = 1, int vx = -1, int vy = -1, int refresh = -1, int stereo = 0) {
     RegisterDrivers();
     int id = -1, m = mode;
     if (!GFX_init(&id, &m, "")) return nullptr;
-    GFX_DC* dc = GFX_createDisplayDC(vx, vy, buffers, 0, refresh);
+    GFX_DC* dc = GFX_createDisplayDC(vx, vy, buffers, stereo, refresh);
     if (dc) GFX_makeCurrentDC(dc);
     return dc;
   }
