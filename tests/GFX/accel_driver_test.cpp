@@ -474,6 +474,39 @@ TEST_F(AccelMode, GraphicsAgainNeverWrapsTheFallbacks) {
   EXPECT_EQ(state->stereoSync, 0u);
 }
 
+TEST_F(AccelMode, CursorDrawnWithBothMasksOutsideTheClipAndStateKept) {
+  GFX_DC* dc = Display(19);
+  ASSERT_NE(dc, nullptr);
+  GFX_setColor(0x0F);
+  GFX_fillRectClipped(0, 0, 640, 480);
+  GFX_setClipRect(100, 100, 200, 200);
+  GFX_setColor(3);
+  GFX_setWriteMode(2);
+  const uint8_t andMask[2] = {0xF0, 0x00}, xorMask[2] = {0x0C, 0x81};
+  GFX_DC& d = GFX_currentDC;
+  const GFX_box clip = d.clipRectDev;
+  const uint32_t colorValue = d.colorValue;
+  d.r.dev.putCursor(&d, 10, 20, 1, 2, andMask, xorMask, 0x30);
+  const auto at = [](int x, int y) { return VRAM()[y * 640 + x]; };
+  // Row 0: AND clears the left four, XOR flips columns 4 and 5.
+  EXPECT_EQ(at(10, 20), 0x00);
+  EXPECT_EQ(at(13, 20), 0x00);
+  EXPECT_EQ(at(14, 20), 0x3F);
+  EXPECT_EQ(at(15, 20), 0x3F);
+  EXPECT_EQ(at(16, 20), 0x0F);
+  EXPECT_EQ(at(17, 20), 0x0F);
+  // Row 1: XOR only at both ends.
+  EXPECT_EQ(at(10, 21), 0x3F);
+  EXPECT_EQ(at(11, 21), 0x0F);
+  EXPECT_EQ(at(17, 21), 0x3F);
+  // The context's clip, write mode and colour are as they were.
+  EXPECT_EQ(d.clipRectDev.left, clip.left);
+  EXPECT_EQ(d.clipRectDev.bottom, clip.bottom);
+  EXPECT_EQ(d.writeMode, 2u);
+  EXPECT_EQ(d.colorValue, colorValue);
+  EXPECT_EQ(GFX_reradoAccessNest, -1);
+}
+
 // ---- off-screen contexts ----
 
 TEST_F(AccelMode, OffscreenContextNeedsHardwareCopiesAndMemory) {
