@@ -147,7 +147,7 @@ int DecideOnce() {
   return int(ACCEL_virtualLinear);
 }
 
-int Detect(const Depth& d, int slot, int wantedId, int* driverId, GFX_modeEntry* table) {
+int ACCEL_detect(const Depth& d, int slot, int wantedId, int* driverId, GFX_modeEntry* table) {
   // "Any" class (255 or -1) allows every class.
   if (wantedId != 255 && wantedId != -1 && wantedId < ACCEL_driverId) return 0;
   if (ACCEL_detectState == 0) return 0;
@@ -226,16 +226,16 @@ void Setup(const Depth& d, GFX_DC* dc) {
 VBEAF_driverImage* ACCEL_getDriver() { return ACCEL_driver; }
 
 int ACCEL8_detect(int slot, int wantedId, int* driverId, int*, GFX_modeEntry* table) {
-  return Detect(kAccel8, slot, wantedId, driverId, table);
+  return ACCEL_detect(kAccel8, slot, wantedId, driverId, table);
 }
 int ACCEL16_detect(int slot, int wantedId, int* driverId, int*, GFX_modeEntry* table) {
-  return Detect(kAccel16, slot, wantedId, driverId, table);
+  return ACCEL_detect(kAccel16, slot, wantedId, driverId, table);
 }
 int ACCEL24_detect(int slot, int wantedId, int* driverId, int*, GFX_modeEntry* table) {
-  return Detect(kAccel24, slot, wantedId, driverId, table);
+  return ACCEL_detect(kAccel24, slot, wantedId, driverId, table);
 }
 int ACCEL32_detect(int slot, int wantedId, int* driverId, int*, GFX_modeEntry* table) {
-  return Detect(kAccel32, slot, wantedId, driverId, table);
+  return ACCEL_detect(kAccel32, slot, wantedId, driverId, table);
 }
 
 int ACCEL8_init(GFX_DC* dc, int driverId, int mode, void* value, int vx, int vy, int buffers, int stereo, int refresh) {
