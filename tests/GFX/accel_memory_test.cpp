@@ -4,7 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "GFX/dc.h"
+#include "GFX/drivers/accel/accel_driver.h"
 #include "GFX/drivers/accel/accel_memory.h"
 #include "GFX/drivers/accel/vbeaf.h"
 #include "GFX/drivers/vbe/vram_save.h"
@@ -176,4 +179,48 @@ TEST_F(AccelVideoMemory, SetMode) {
   EXPECT_FALSE(ACCEL_setMode(0x4101, -1, -1, &bpl, 1, nullptr));
   EXPECT_EQ(bpl, -1);
   ACCEL_driver = loaded;
+}
+
+// The return to text mode: the saved memory back, the equipment byte for a monochrome screen,
+// the accelerator's own text mode, and for a 43- or 50-line screen the 8 x 8 font, with the
+// cursor set up again only for 43 lines; then the full screen and the virtual buffer are left.
+TEST_F(AccelVideoMemory, RestoreTextMode) {
+  const struct {
+    uint16_t textMode;
+    uint32_t textFont;
+    int rowsWith8x8Font;
+    bool fontCalls, cursor;
+  } cases[] = {{3, 0, 43, false, false}, {7, 0, 43, false, false}, {3, 1, 43, true, true}, {3, 1, 50, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.textMode << " " << c.textFont << " " << c.rowsWith8x8Font);
+    pcvideo::PCMachine& m = pcvideo::Machine();
+    m.rowsWith8x8Font = c.rowsWith8x8Font;
+    m.Conventional()[0x410] = 0x20;
+    m.Conventional()[0x487] = 0x60;
+    m.int10Log.clear();
+    const int exits = m.vfExits, restores = pcvideo::Accelerator().textModeRestores;
+    ACCEL_saveVideoMemory(0x4111);
+    Scribble();
+    ACCEL_displayState state{};
+    state.textMode = c.textMode;
+    state.textFont = c.textFont;
+    auto dc = std::make_unique<GFX_DC>();
+    dc->v = &state;
+    ACCEL_restoreTextMode(dc.get());
+    EXPECT_EQ(m.VideoMemory(), original_);
+    EXPECT_TRUE(ACCEL_savePath().empty());
+    EXPECT_EQ(m.Conventional()[0x410], c.textMode == 7 ? 0x30 : 0x20);
+    EXPECT_EQ(pcvideo::Accelerator().textModeRestores, restores + 1);
+    std::vector<uint32_t> calls;
+    for (const pcvideo::PMRegisters& r : m.int10Log) calls.push_back(r.ax & 0xFFFF);
+    std::vector<uint32_t> want = {0x0003};  // the accelerator's text mode through its callback
+    if (c.fontCalls) want.insert(want.end(), {0x1112, 0x1130});
+    if (c.cursor) want.push_back(0x0100 | (0x1130 & 0xFF));
+    EXPECT_EQ(calls, want);
+    EXPECT_EQ(m.Conventional()[0x487], c.cursor ? 0x61 : 0x60);
+    if (c.cursor) {
+      EXPECT_EQ(m.cursorLines, 0x0607);
+    }
+    EXPECT_EQ(m.vfExits, exits + 1);
+  }
 }
