@@ -1,6 +1,6 @@
 // One scene drawn through ACCEL8 .. ACCEL32 into the simulated card's memory equals the same
 // scene drawn by the packed driver on a memory context: once with every entry of the accelerator
-// (accelerated spans, rectangles, patterns, scan lists, trapezoids, images, copies), once with a
+// (accelerated spans, lines, rectangles, patterns, scan lists, trapezoids, images, copies), once with a
 // driver file that has no drawing entry at all (every shape through the software fallbacks).
 #include <cstring>
 
@@ -28,6 +28,8 @@ class AccelScene : public Accel {
     GFX_fillRectClipped(30, 20, 300, 200);
     GFX_setColor(colour(3, 40, 200, 60));
     GFX_fillEllipse(200, 100, 500, 400);
+    GFX_setColor(colour(4, 250, 250, 250));
+    for (int i = 0; i < 20; ++i) GFX_lineCoord(10 + i * 30, 470, 630 - i * 15, 10 + i * 7);
     const int32_t star[] = {320, 40, 380, 220, 560, 240, 400, 330, 460, 470,
                             320, 380, 180, 470, 240, 330, 80,  240, 260, 220};
     GFX_setColor(colour(5, 250, 200, 0));
@@ -98,8 +100,9 @@ TEST_F(AccelScene, AcceleratedEachDepthMatchesThePackedDriver) {
     const int drawing = Sim().Calls(0x2B8) + Sim().Calls(0x2D0) + Sim().Calls(0x2FC);
     int first = -1;
     EXPECT_EQ(Compare(c.mode, c.bits, c.format, &first), 0) << "first at row " << first;
-    // The accelerator drew spans, rectangles and the copy.
+    // The accelerator drew spans, lines, rectangles and the copy.
     EXPECT_GT(Sim().Calls(0x2B8), 0);
+    EXPECT_GT(Sim().Calls(0x2DC), 0);
     EXPECT_GT(Sim().Calls(0x2D0) + Sim().Calls(0x2FC), drawing);
   }
 }
