@@ -420,8 +420,10 @@ TEST_F(AccelMode, DirectAccessEntryDecidesTheFallbackKind) {
 
 TEST_F(AccelMode, ModeWithoutTwoDKeepsThePackedVector) {
   Card({Mode(0x101, 640, 480, 8, 0x0009)});
+  std::memset(&GFX_savedVector, 0, sizeof GFX_savedVector);
   GFX_DC* dc = Display(19);
   ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GFX_savedVector.dev.getPixel, nullptr);  // nothing saved: nothing wrapped
   GFX_DC reference{};
   reference.bitsPerPixel = 8;
   reference.v = dc->v;
