@@ -572,6 +572,52 @@ TEST_F(AccelMode, ClippedCopyOutsideTheClipDrawsNothing) {
   EXPECT_EQ(VRAM()[99 * 640 + 100], 0);
 }
 
+TEST_F(AccelMode, CopiesFromLinearOffscreenMemoryInBothForms) {
+  // The register forms take the source as rows one after the other and go row by row; the
+  // clipped forms take the row length. Both give the same picture.
+  const struct {
+    const char* name;
+    std::initializer_list<uint32_t> without;
+  } forms[] = {{"clipped forms", {}}, {"register forms", {0x304, 0x314, 0x324}}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.name);
+    Card(StandardModes());
+    Without(f.without);
+    GFX_DC* dc = Display(19);
+    ASSERT_NE(dc, nullptr);
+    GFX_DC* off = GFX_createLinearOffscreenDC();
+    ASSERT_NE(off, nullptr);
+    GFX_makeCurrentDC(dc);
+    // Source rows 1 and 2 of the off-screen area, columns 2..5: value, key, value, key.
+    uint8_t* source = VRAM() + ACCEL_driver->offscreenOffset;
+    for (int row = 1; row <= 2; ++row) {
+      const uint8_t values[4] = {uint8_t(10 + row), 99, uint8_t(20 + row), 99};
+      std::memcpy(source + row * off->bytesPerLine + 2, values, 4);
+    }
+    auto at = [](int x, int y) { return VRAM()[y * 640 + x]; };
+    // Plain copy.
+    GFX_bitBltLinearOffscreen(dc, off, 2, 1, 6, 3, 100, 50);
+    EXPECT_EQ(at(100, 50), 11);
+    EXPECT_EQ(at(101, 50), 99);
+    EXPECT_EQ(at(102, 51), 22);
+    EXPECT_EQ(at(104, 50), 0);
+    // Source key 99: those pixels are left as they are.
+    std::memset(VRAM() + 60 * 640, 7, 640 * 2);
+    GFX_transBltLinearOffscreen(dc, off, 2, 1, 6, 3, 100, 60, 99, 0);
+    EXPECT_EQ(at(100, 60), 11);
+    EXPECT_EQ(at(101, 60), 7);
+    EXPECT_EQ(at(103, 61), 7);
+    EXPECT_EQ(at(102, 61), 22);
+    // Destination key 7: written only where the screen holds 7.
+    std::memset(VRAM() + 70 * 640, 7, 640 * 2);
+    VRAM()[70 * 640 + 100] = 5;
+    GFX_transBltLinearOffscreen(dc, off, 2, 1, 6, 3, 100, 70, 7, 1);
+    EXPECT_EQ(at(100, 70), 5);
+    EXPECT_EQ(at(101, 70), 99);
+    EXPECT_EQ(at(100, 71), 12);
+  }
+}
+
 // ---- palette ----
 
 TEST_F(AccelMode, PaletteChunksWhileWaiting) {
