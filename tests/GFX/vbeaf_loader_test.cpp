@@ -66,6 +66,19 @@ TEST_F(VbeafLoader, SearchOrder) {
   }
 }
 
+// Only a regular file is a driver: a directory of that name is passed over.
+TEST_F(VbeafLoader, DirectoryOfThatNameIsPassedOver) {
+  std::filesystem::create_directories(dir_ / "c" / "VBEAF.DRV");
+  const std::string passed = Put("passed", Marked(3));
+  VBEAF_driverImage* image = VBEAF_loadDriver(passed.c_str());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->attributes, 3u);
+  VBEAF_unloadDriver(image);
+  std::filesystem::create_directories(dir_ / "empty" / "VBEAF.DRV");
+  EXPECT_EQ(VBEAF_loadDriver((dir_ / "empty").c_str()), nullptr);
+  EXPECT_EQ(VBEAF_getLoadStatus(), 2);
+}
+
 // The passed directory may be spelled the DOS way, with backslashes.
 TEST_F(VbeafLoader, PassedDirectoryWithBackslashes) {
   Put("sub/drv", Marked(7));

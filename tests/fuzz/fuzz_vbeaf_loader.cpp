@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "GFX/drivers/accel/vbeaf.h"
@@ -34,6 +35,10 @@ void Setup() {
   if (!mkdtemp(dir)) __builtin_trap();
   g_dir = dir;
   VBEAF_driveRoot = g_dir + "/none";
+  std::atexit([] {
+    std::remove((g_dir + "/VBEAF.DRV").c_str());
+    std::remove(g_dir.c_str());
+  });
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "GFX/drivers/accel/accel_driver.h"
 #include "GFX/drivers/accel/vbeaf.h"
 #include "GFX/drivers/vbe/vram_save.h"
-#include "GFX/windows_support.h"
 #include "GFX/winrerado.h"
 
 namespace {
@@ -105,43 +103,4 @@ void ACCEL_restoreVideoMemory() {
   }
   std::remove(g_savePath.c_str());
   g_savePath.clear();
-}
-
-namespace {
-
-constexpr uint32_t kEquipment = 0x10, kVideoControl = 0x87;
-
-PM_regs BIOS(uint32_t ax, uint32_t bx, uint32_t cx = 0) {
-  PM_regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  PM_int86(0x10, &r, &r);
-  return r;
-}
-
-void OrBIOSByte(uint32_t offset, uint8_t bits) {
-  const uint32_t selector = PM_getBIOSSelector();
-  PM_setByte(selector, offset, uint8_t(PM_getByte(selector, offset) | bits));
-}
-
-}  // namespace
-
-void ACCEL_restoreTextMode(GFX_DC* dc) {
-  ACCEL_restoreVideoMemory();
-  const auto* state = static_cast<const ACCEL_displayState*>(dc ? dc->v : nullptr);
-  const uint16_t textMode = state ? state->textMode : 3;
-  const uint32_t textFont = state ? state->textFont : 0;
-  if (textMode == 7) OrBIOSByte(kEquipment, 0x30);  // monochrome
-  if (ACCEL_driver && ACCEL_driver->restoreTextMode) ACCEL_driver->restoreTextMode(ACCEL_driver);
-  if (textFont) {
-    BIOS(0x1112, 0);  // the 8 x 8 font
-    const PM_regs r = BIOS(0x1130, 0);
-    if ((r.dx & 0xFF) == 42) {  // 43 lines: cursor emulation off, cursor on lines 6 and 7
-      OrBIOSByte(kVideoControl, 1);
-      BIOS(0x0100 | (r.ax & 0xFF), 0, 0x0607);
-    }
-  }
-  GFX_endFullScreen();
-  VF_exit();
 }

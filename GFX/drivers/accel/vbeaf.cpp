@@ -1,5 +1,7 @@
 #include "GFX/drivers/accel/vbeaf.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,14 @@ FILE* OpenDosName(const std::string& name) {
     while (!host.empty() && (host[0] == '\\' || host[0] == '/')) host.erase(0, 1);
     host = VBEAF_driveRoot + (VBEAF_driveRoot.empty() || VBEAF_driveRoot.back() == '/' ? "" : "/") + host;
   }
-  return platform::HostFopen(host.c_str(), "rb");
+  FILE* file = platform::HostFopen(host.c_str(), "rb");
+  // Only a regular file can be a driver (a directory of that name opens too).
+  struct stat st;
+  if (file && (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
 }
 
 FILE* OpenInDirectory(std::string dir) {
