@@ -38,14 +38,15 @@ constexpr uint32_t kAttrCursor = 0x40;
 constexpr uint32_t kAttr8BitDAC = 0x80;
 
 // BIOS data area bytes (segment 0x40).
-constexpr uint32_t kEquipment = 0x10, kVideoMode = 0x49;
+constexpr uint32_t kEquipment = 0x10, kVideoMode = 0x49, kVideoControl = 0x87;
 uint8_t BIOSByte(uint32_t offset) { return PM_getByte(PM_getBIOSSelector(), offset); }
 void SetBIOSByte(uint32_t offset, uint8_t value) { PM_setByte(PM_getBIOSSelector(), offset, value); }
 
-PM_regs Int10(uint32_t ax, uint32_t bx = 0, uint32_t dx = 0) {
+PM_regs Int10(uint32_t ax, uint32_t bx = 0, uint32_t dx = 0, uint32_t cx = 0) {
   PM_regs r;
   r.ax = ax;
   r.bx = bx;
+  r.cx = cx;
   r.dx = dx;
   PM_int86(0x10, &r, &r);
   return r;
@@ -414,3 +415,20 @@ void ACCEL_stopStereo(GFX_DC* dc) {
   state->stereoSync = 0;
 }
 
+
+void ACCEL_restoreTextMode(GFX_DC* dc) {
+  const ACCEL_displayState* state = dc ? StateOf(dc) : nullptr;
+  ACCEL_restoreVideoMemory();
+  if (state && state->textMode == 7) SetBIOSByte(kEquipment, uint8_t(BIOSByte(kEquipment) | 0x30));  // monochrome
+  if (ACCEL_driver && ACCEL_driver->restoreTextMode) ACCEL_driver->restoreTextMode(ACCEL_driver);
+  if (state && state->textFont) {
+    Int10(0x1112, 0);  // the 8 x 8 font
+    const PM_regs r = Int10(0x1130, 0);
+    if ((r.dx & 0xFF) == 42) {  // 43 lines: cursor emulation off, cursor on lines 6 and 7
+      SetBIOSByte(kVideoControl, uint8_t(BIOSByte(kVideoControl) | 1));
+      Int10(0x0100 | (r.ax & 0xFF), 0, 0, 0x0607);
+    }
+  }
+  GFX_endFullScreen();
+  VF_exit();
+}
