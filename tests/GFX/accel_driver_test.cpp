@@ -195,6 +195,11 @@ TEST_F(AccelMode, SetsTheModeOnTheLinearBuffer) {
   EXPECT_EQ(state->makeOffscreenDC, ACCEL_makeOffscreenDC);
   EXPECT_EQ(state->makeLinearOffscreenDC, ACCEL_makeLinearOffscreenDC);
   EXPECT_EQ(static_cast<GFX_displayState*>(dc->v)->paletteChunk, 256u);
+  // The last display context gone: the accelerator back in text mode, full screen left.
+  GFX_makeCurrentDC(nullptr);
+  EXPECT_EQ(GFX_destroyDC(dc), 1);
+  EXPECT_EQ(Sim().textModeRestores, 1);
+  EXPECT_EQ(Sim().mode, nullptr);
 }
 
 TEST_F(AccelMode, RequestsRefusedOrMended) {
