@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "GFX/driver.h"
+#include "GFX/drivers/accel/accel_driver.h"
 #include "GFX/drivers/ddraw/ddraw_driver.h"
 #include "GFX/drivers/fdib/fdib_driver.h"
 #include "GFX/drivers/opengl/ogl_driver.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// The driver records compiled into the program, by file name. The accelerated drivers are not
-// built yet.
+// The driver records compiled into the program, by file name.
 struct CompiledDriver {
   const char* fileName;
   const GFX_driverRecord* record;
@@ -40,6 +40,10 @@ const CompiledDriver kCompiled[] = {
     {"LINEAR16.DRV", &LINEAR16_driver},
     {"LINEAR24.DRV", &LINEAR24_driver},
     {"LINEAR32.DRV", &LINEAR32_driver},
+    {"ACCEL8.DRV", &ACCEL8_driver},
+    {"ACCEL16.DRV", &ACCEL16_driver},
+    {"ACCEL24.DRV", &ACCEL24_driver},
+    {"ACCEL32.DRV", &ACCEL32_driver},
     {"OPENGL.DRV", &OPENGL_driver},
     {"FSOGL8.DRV", &FSOGL8_driver},
     {"FSOGL16.DRV", &FSOGL16_driver},

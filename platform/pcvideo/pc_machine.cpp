@@ -44,6 +44,7 @@ void PCMachine::Reset(const VBEConfig& config) {
   bytesPerLine = 0;
   crtcBlock.clear();
   failNextCall = realSegFailures = callCount = 0;
+  realModeCalls.clear();
   safeMode = 1;
   int10Log.clear();
   vfInits.clear();
@@ -523,6 +524,11 @@ void* MachineVFInit(uint32_t windowBase, int bankSize, int stubLength, void* stu
   return Machine().VFInit(windowBase, bankSize, stubLength, stub);
 }
 void MachineVFExit() { ++Machine().vfExits; }
+void MachineCallRealMode(uint32_t seg, uint32_t off, PMRegisters* regs, PMSegments* sregs) {
+  Machine().realModeCalls.push_back(
+      {seg, off, regs ? regs->ax : 0, uint16_t(sregs ? sregs->es : 0), uint16_t(sregs ? sregs->ds : 0)});
+  if (regs) regs->ax = 0x004F;
+}
 
 template <class F>
 void Add(WinReradoModule& m, const char* name, F f) {
@@ -551,6 +557,7 @@ void AddMachineEntries(WinReradoModule& m) {
   Add(m, "_VF_available", &MachineVFAvailable);
   Add(m, "_VF_init", &MachineVFInit);
   Add(m, "_VF_exit", &MachineVFExit);
+  Add(m, "_PM_callRealMode", &MachineCallRealMode);
 }
 
 }  // namespace pcvideo

@@ -72,6 +72,9 @@ class PCMachine : public IOBus {
 
   // Video memory with the banked window written back first.
   std::vector<uint8_t>& VideoMemory();
+  // Video memory as the linear buffer sees it, without the window's write-back (the simulated
+  // accelerator's drawing, which must not cost a window compare per call).
+  std::vector<uint8_t>& LinearMemory() { return vram_; }
   uint8_t* Conventional() { return conventional_.data(); }
 
   // The entries installed as WinRerado's.
@@ -95,6 +98,13 @@ class PCMachine : public IOBus {
   int failNextCall = 0;  // > 0: that many next VBE calls answer failure (tests)
   int realSegFailures = 0;  // > 0: that many next real-memory allocations fail
   int callCount = 0;
+  // Real-mode far calls (_PM_callRealMode): where each went and the AX it carried; the call
+  // answers AX = 0x004F.
+  struct RealModeCall {
+    uint32_t segment, offset, ax;
+    uint16_t es, ds;
+  };
+  std::vector<RealModeCall> realModeCalls;
   int safeMode = 1;  // what _WD_isSafeMode answers
 
   // The standard BIOS: its display combination code (0x1A00; 8 = VGA colour; -1: the call is

@@ -67,7 +67,7 @@ TEST_F(DriverTable, RegisteringTwiceAndReset) {
   EXPECT_EQ(GFX_driverTable[GFX_slotPack24].record, nullptr);
 }
 
-TEST_F(DriverTable, OnlyThePackedMemoryVGALinearFullScreenDIBAndReradoDrawDriversAreCompiledIn) {
+TEST_F(DriverTable, OnlyThePackedMemoryVGALinearAccelFullScreenDIBAndReradoDrawDriversAreCompiledIn) {
   EXPECT_EQ(GFX_registerPackedDrivers(), grOK);  // the last one, PACK32, is compiled in
   EXPECT_EQ(GFX_registerAllDisplayDrivers(1, 1, 1), grOK);  // the last one, DDRAW32, is compiled in
   for (const GFX_driverSlot& s : GFX_driverTable) {
@@ -76,7 +76,8 @@ TEST_F(DriverTable, OnlyThePackedMemoryVGALinearFullScreenDIBAndReradoDrawDriver
     const bool ddraw = std::strncmp(s.name, "DDRAW", 5) == 0;
     const bool linear = std::strncmp(s.name, "LINEAR", 6) == 0;
     const bool vga = std::strncmp(s.name, "VGA", 3) == 0;
-    EXPECT_EQ(s.registered, packed || dib || ddraw || linear || vga ? 1u : 0u) << s.name;
+    const bool accel = std::strncmp(s.name, "ACCEL", 5) == 0;
+    EXPECT_EQ(s.registered, packed || dib || ddraw || linear || vga || accel ? 1u : 0u) << s.name;
   }
 }
 

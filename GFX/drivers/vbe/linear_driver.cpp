@@ -230,30 +230,6 @@ int ActivePage(const GFX_DC* dc, int page) {
   return p < 0 || uint32_t(p) > dc->maxPage ? -1 : p;
 }
 
-// The blue-line marks on the last row of both images of a stereo page: a blue run a quarter
-// (left) or three quarters (right) of the width long, black after it.
-void DrawStereoMarks(GFX_DC* dc, int page) {
-  LINEAR_displayState* state = StateOf(dc);
-  const uint32_t blue =
-      dc->maxColor > 255 ? GFX_packColor(&dc->pixelFormat, 0, 0, 255) : uint32_t(GFX_blueCodeIndex);
-  const bool wasCurrent = GFX_isCurrentDC(dc) != 0;
-  GFX_DC* previous = wasCurrent ? nullptr : GFX_makeCurrentDC(dc);
-  const uint32_t keptColor = GFX_currentDC.color;
-  const int keptPage = int(state->activePage);
-  const int maxX = GFX_currentDC.maxX, maxY = GFX_currentDC.maxY;
-  for (const int image : {0, 1}) {
-    GFX_setActivePage(dc, image ? page | 0x8000 : page);
-    const int split = image ? 3 * maxX / 4 : maxX / 4;
-    GFX_currentDC.r.dev.setColor(blue);
-    GFX_currentDC.r.style[GFX_rowSolid].scanLine(maxY, 0, split);
-    GFX_currentDC.r.dev.setColor(0);
-    GFX_currentDC.r.style[GFX_rowSolid].scanLine(maxY, split, maxX);
-  }
-  GFX_currentDC.r.dev.setColor(keptColor);
-  GFX_setActivePage(dc, keptPage);
-  if (!wasCurrent) GFX_makeCurrentDC(previous);
-}
-
 // The start offset shown: VBE 3.0's scheduled start (or the stereo pair), else the classic call.
 void ShowOffset(GFX_DC* dc, uint32_t offset, int wait, bool stereoPair) {
   const bool waitVRT = wait == 1;
@@ -303,6 +279,28 @@ void UndoModeSet(uint16_t textMode, uint8_t equipment, uint8_t videoMode) {
 }
 
 }  // namespace
+
+void LINEAR_drawStereoMarks(GFX_DC* dc, int page) {
+  const GFX_displayState* state = static_cast<const GFX_displayState*>(dc->v);
+  const uint32_t blue =
+      dc->maxColor > 255 ? GFX_packColor(&dc->pixelFormat, 0, 0, 255) : uint32_t(GFX_blueCodeIndex);
+  const bool wasCurrent = GFX_isCurrentDC(dc) != 0;
+  GFX_DC* previous = wasCurrent ? nullptr : GFX_makeCurrentDC(dc);
+  const uint32_t keptColor = GFX_currentDC.color;
+  const int keptPage = int(state->activePage);
+  const int maxX = GFX_currentDC.maxX, maxY = GFX_currentDC.maxY;
+  for (const int image : {0, 1}) {
+    GFX_setActivePage(dc, image ? page | 0x8000 : page);
+    const int split = image ? 3 * maxX / 4 : maxX / 4;
+    GFX_currentDC.r.dev.setColor(blue);
+    GFX_currentDC.r.style[GFX_rowSolid].scanLine(maxY, 0, split);
+    GFX_currentDC.r.dev.setColor(0);
+    GFX_currentDC.r.style[GFX_rowSolid].scanLine(maxY, split, maxX);
+  }
+  GFX_currentDC.r.dev.setColor(keptColor);
+  GFX_setActivePage(dc, keptPage);
+  if (!wasCurrent) GFX_makeCurrentDC(previous);
+}
 
 const GFX_driverRecord LINEAR8_driver =
     GFX_makeDriverHeader("LINEAR8.DRV", "LINEAR8.DRV", LINEAR_driverId, LINEAR8_detect, LINEAR8_init);
@@ -660,7 +658,7 @@ void LINEAR_setVisualPage(GFX_DC* dc, int page, int wait) {
   if (page < 0 || uint32_t(page) > dc->maxPage) return;
   LINEAR_displayState* state = StateOf(dc);
   state->visualPage = uint32_t(page);
-  if (state->stereoSync && GFX_blueCodeDisabled == 0) DrawStereoMarks(dc, page);
+  if (state->stereoSync && GFX_blueCodeDisabled == 0) LINEAR_drawStereoMarks(dc, page);
   if (dc->maxPage == 1 && wait == 0) wait = 1;
   if ((dc->modeFlags & 0x10) && wait == 0)
     for (int i = 0; i < kMaxStatusPolls && VBE_getDisplayStartStatus() == 0; ++i) {

@@ -123,6 +123,10 @@ void LINEAR_waitVRT(GFX_DC* dc);
 void LINEAR_startStereo(GFX_DC* dc);
 void LINEAR_stopStereo(GFX_DC* dc);
 
+// The blue-line marks on the last row of both images of a stereo page: a blue run a quarter
+// (left) or three quarters (right) of the width long, black after it. Also the accelerated drivers'.
+void LINEAR_drawStereoMarks(GFX_DC* dc, int page);
+
 // The realizePalette slot.
 void LINEAR_realizePalette(GFX_DC* dc, const uint32_t* palette, int start, int count, int wait);
 

@@ -75,6 +75,37 @@ std::string TempDirectory() {
 
 const std::string& LINEAR_savePath() { return g_savePath; }
 
+FILE* VRAM_createSaveFile(std::string& path) {
+  // A unique file made by the system in the temporary directory (a directory given the DOS way
+  // has its backslashes turned into slashes).
+  std::string dir = TempDirectory();
+  LINEAR_appendBackslash(dir);
+  for (char& c : dir)
+    if (c == '\\') c = '/';
+  std::vector<char> name(dir.begin(), dir.end());
+  const char pattern[] = "vramXXXXXX";
+  name.insert(name.end(), pattern, pattern + sizeof pattern);
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    std::remove(name.data());
+    return nullptr;
+  }
+  path = name.data();
+  return file;
+}
+
+bool VRAM_readSaveFile(const std::string& path, uint32_t bytes, std::vector<uint8_t>& saved, bool* complete) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  saved.assign(bytes, 0);
+  *complete = std::fread(saved.data(), 1, bytes, file) == bytes && std::fgetc(file) == EOF;
+  std::fclose(file);
+  return true;
+}
+
 void LINEAR_appendBackslash(std::string& path) {
   if (path.empty() || path.back() != '\\') path += '\\';
 }
@@ -86,24 +117,8 @@ void LINEAR_saveVideoMemory(int mode) {
   if (!SetRawMode(g_savedMode, &mi)) return;
   const uint32_t bytes = MemoryBytes();
 
-  // A unique file made by the system in the temporary directory (a directory given the DOS way
-  // has its backslashes turned into slashes).
-  std::string dir = TempDirectory();
-  LINEAR_appendBackslash(dir);
-  for (char& c : dir)
-    if (c == '\\') c = '/';
-  std::vector<char> name(dir.begin(), dir.end());
-  const char pattern[] = "vramXXXXXX";
-  name.insert(name.end(), pattern, pattern + sizeof pattern);
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return;
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    std::remove(name.data());
-    return;
-  }
-  g_savePath = name.data();
+  FILE* file = VRAM_createSaveFile(g_savePath);
+  if (!file) return;
 
   bool ok = true;
   if (g_savedMode & 0x4000) {
@@ -127,13 +142,11 @@ void LINEAR_restoreVideoMemory() {
   if (g_savePath.empty()) return;
   VBE_modeInfo mi;
   if (!SetRawMode(g_savedMode, &mi)) return;
-  FILE* file = std::fopen(g_savePath.c_str(), "rb");
-  if (!file) return;
   // The whole file is read before any of it goes back, so a short file restores nothing.
   const uint32_t bytes = MemoryBytes();
-  std::vector<uint8_t> saved(bytes);
-  const bool complete = std::fread(saved.data(), 1, bytes, file) == bytes && std::fgetc(file) == EOF;
-  std::fclose(file);
+  std::vector<uint8_t> saved;
+  bool complete = false;
+  if (!VRAM_readSaveFile(g_savePath, bytes, saved, &complete)) return;
   if (complete) {
     if (g_savedMode & 0x4000) {
       std::memcpy(LinearAddress(&mi), saved.data(), bytes);
