@@ -20,7 +20,7 @@
 #include "bench_ratio.h"
 #include "platform/pcvideo/accel_sim.h"
 #include "platform/pcvideo/pc_machine.h"
-#include "simulated_card.h"
+#include "tests/GFX/simulated_card.h"
 #include "tools/afmake/afmake.h"
 
 namespace {
@@ -28,7 +28,7 @@ namespace {
 // Starts ACCEL8 in 640 x 480 on a card whose driver file has all routines but those at
 // `without`; null when that fails.
 GFX_DC* StartAccel8(std::initializer_list<uint32_t> without) {
-  InstallSimulatedWinRerado();
+  gfxtest::InstallSimulatedWinRerado();
   pcvideo::Machine().Reset(pcvideo::VBEConfig{});
   pcvideo::Machine().safeMode = 0;  // no video memory saved to a file
   pcvideo::AccelSimMode mode;

@@ -19,6 +19,7 @@
 #include "GFX/result.h"
 #include "GFX/winrerado.h"
 #include "gfx_test_drivers.h"
+#include "simulated_card.h"
 #include "platform/pcvideo/accel_sim.h"
 #include "platform/pcvideo/pc_machine.h"
 #include "tools/afmake/afmake.h"
@@ -59,12 +60,7 @@ class Accel : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
+    gfxtest::AddSimulatedCardEntries(module_);
     dir_ = std::filesystem::current_path() /
            (std::string("accel_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
@@ -77,8 +73,7 @@ class Accel : public ::testing::Test {
   }
   void TearDown() override {
     Forget();
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
     unsetenv("TEMP");
     unsetenv("VBEAF_PATH");
     VBEAF_driveRoot = "/";
@@ -106,8 +101,7 @@ class Accel : public ::testing::Test {
     pcvideo::AccelSimConfig config;
     config.modes = modes;
     Sim().Reset(config);
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(&module_);
     std::vector<uint16_t> numbers;
     for (const pcvideo::AccelSimMode& m : modes) numbers.push_back(m.number);
     spec_ = afmake::FullDriver(numbers);

@@ -13,19 +13,14 @@
 #include "GFX/winrerado.h"
 #include "platform/pcvideo/accel_sim.h"
 #include "platform/pcvideo/pc_machine.h"
+#include "simulated_card.h"
 #include "tools/afmake/afmake.h"
 
 class AccelMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-#define ADD_ENTRY(name, entry, result, params, args) \
-  module_.entries[entry] = reinterpret_cast<void*>(&GFX_noOpOf<gfx_winrerado::name##Proc>::fn);
-    GFX_WINRERADO_ENTRIES(ADD_ENTRY)
-    GFX_WINRERADO_DIRECT_ENTRIES(ADD_ENTRY)
-#undef ADD_ENTRY
-    pcvideo::AddMachineEntries(module_);
-    pcvideo::InstallWinRerado("WDIR32.DLL", &module_);
-    GFX_unloadWinRerado();
+    gfxtest::AddSimulatedCardEntries(module_);
+    gfxtest::UseWinRerado(&module_);
     pcvideo::VBEConfig config;
     config.totalMemory64K = 32;  // 2048 KB
     config.linearBase = 0xE0000000;
@@ -47,8 +42,7 @@ class AccelMachine : public ::testing::Test {
     unsetenv("VBEAF_PATH");
   }
   void TearDown() override {
-    pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
-    GFX_unloadWinRerado();
+    gfxtest::UseWinRerado(nullptr);
     VBEAF_resetForTests();
     VBEAF_driveRoot = "/";
     unsetenv("VBEAF_PATH");
