@@ -136,6 +136,17 @@ class GameObject : public AiObject {
   int32_t Travel() const override { return travel; }
   void SetTravel(int32_t value) override { travel = value; }
   void SetAimError(int32_t, int32_t) override {}
+  Vec3i Velocity() const override {
+    return Vec3i{position.x - previousPosition.x, position.y - previousPosition.y,
+                 position.z - previousPosition.z};
+  }
+  int32_t Speed() const override { return speed; }
+  int32_t SizeValue() const override { return aimOffset; }
+  int32_t AimRate() const override { return turnRate; }
+  void NoteShot(int32_t tick) override {
+    lastShotTick = tick;
+    fired = 1;
+  }
 
   Vec3i PointAlongAim(int32_t distance, const Vec3i& offset) const;
   bool IsAimedAt(const Vec3i& target, int32_t tolerance) const;
@@ -256,6 +267,9 @@ class GameObject : public AiObject {
   int32_t aimOffset = 0;
   // A count the object keeps (a mine's arming count, which the threat watchers read).
   int32_t counter = 0;
+  // The tick of the object's last shot and whether it has fired.
+  int32_t lastShotTick = 0;
+  uint8_t fired = 0;
 
  private:
   // The steered object's ground probes: kept inside the object so that (re)use never
