@@ -95,6 +95,16 @@ AiObject* FireControl::Lookup(int32_t id) const {
   return AiObjectOfId(id);
 }
 
+uint32_t FireControl::HostileMask() const {
+  // The allowed flags carry the owner's own team bit: taken as it is, the choice would fall on
+  // the owner's own side. Only enemy teams are chosen: the allowed enemy teams, or all of them
+  // when the flags name none.
+  const uint32_t enemies = owner_ ? EnemyTeamMask(owner_->Team()) : kTeamSearchBits;
+  uint32_t teams = allowedTargets_ & kTeamSearchBits & enemies;
+  if (teams == 0) teams = enemies;
+  return (allowedTargets_ & kKindSearchBits) | teams;
+}
+
 int32_t FireControl::AwarenessTarget() const {
   return awareness_ ? awareness_->selectedTarget() : -1;
 }
@@ -115,9 +125,9 @@ void FireControl::ChooseTarget() {
   if (!active_ || !searching_ || phantomCount_ > 0 || userControl_) return;
   Contact* found = nullptr;
   if (engage_) {
-    found = engage_->ChooseTarget(allowedTargets_, ignore_, this);
+    found = engage_->ChooseTarget(HostileMask(), ignore_, this);
   } else if (awareness_) {
-    found = awareness_->NearestHostile(allowedTargets_, ignore_, kFireControlRange);
+    found = awareness_->NearestHostile(HostileMask(), ignore_, kFireControlRange);
     awareness_->SetSpare(found);
   }
   if (found && found->object) AcquireObject(*found->object);
@@ -257,7 +267,7 @@ AiObject* FireControl::CurrentTarget() {
   if (!secondary_) return Lookup(AwarenessTarget());
   if (!awareness_) return nullptr;
   if (repick_++ % kSecondaryRepick == 0) {
-    awareness_->SetSpare(awareness_->NearestHostile(allowedTargets_, nullptr, kFireControlRange));
+    awareness_->SetSpare(awareness_->NearestHostile(HostileMask(), nullptr, kFireControlRange));
   }
   const Contact* spare = awareness_->spareContact();
   return spare ? spare->object : nullptr;

@@ -132,6 +132,8 @@ class FireControl {
   void ClearPhantoms();
   void PhantomsConfirmed();
   int32_t AwarenessTarget() const;
+  // The flags targets are chosen by: the allowed kinds of enemy teams only.
+  uint32_t HostileMask() const;
 
   int32_t weaponKind_;
   int32_t fireInterval_ = 0;

@@ -416,4 +416,26 @@ TEST_F(FireControlShooting, SwitchingOnDropsTheTargetAndTheReportTellsTheState) 
   EXPECT_NE(fc->Report().find("We don't have a current target selected!\n"), std::string::npos);
 }
 
+TEST_F(FireControlShooting, TheOwnersTeamBitNeverMakesAFriendATarget) {
+  MovingObject friendly{E_HTANK, owner.team, 78, Vec3i{0, 0, 2000}};
+  awareness->ReportContact(kReportSeen, &friendly, 10, 0);  // nearer than the enemy
+  struct Case {
+    const char* what;
+    uint32_t allowed;
+    int32_t chosen;
+  } cases[] = {
+      {"the owner's own team bit", kTankMask | TeamSearchFlag(owner.team), target.id},
+      {"no team bits", kTankMask, target.id},
+      {"the enemy's team bit", kTankMask | TeamSearchFlag(2), target.id},
+      {"a kind the enemy is not", S_QUARNPOD | TeamSearchFlag(owner.team), -1},
+  };
+  for (const Case& c : cases) {
+    FireControl fc(E_MASS, c.allowed, nullptr, awareness.get(), &owner, nullptr, nullptr, false);
+    fc.ChooseTarget();
+    EXPECT_EQ(fc.targetId(), c.chosen) << c.what;
+    fc.DropTarget();
+    awareness->ignoreSet().Forget(target.id);
+  }
+}
+
 }  // namespace
