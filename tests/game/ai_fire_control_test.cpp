@@ -27,8 +27,10 @@ struct MovingObject : FakeObject {
   using FakeObject::FakeObject;
   int32_t speed = 0;
   Vec3i step;
+  int32_t size = 0;
   int32_t Speed() const override { return speed; }
   Vec3i Velocity() const override { return step; }
+  int32_t SizeValue() const override { return size; }
 };
 
 // A projectile spawner that hands out tokens and remembers what it launched.
@@ -434,6 +436,23 @@ TEST_F(FireControlShooting, TheOwnersTeamBitNeverMakesAFriendATarget) {
     fc.ChooseTarget();
     EXPECT_EQ(fc.targetId(), c.chosen) << c.what;
     fc.DropTarget();
+    awareness->ignoreSet().Forget(target.id);
+  }
+}
+
+TEST_F(FireControlShooting, PhantomsAimAtTheHeightTheTargetIsShotAt) {
+  for (int32_t size : {0, -1000}) {
+    SCOPED_TRACE(size);
+    target.size = size;  // its middle 1000 above its position
+    auto fc = MakeAware();
+    fc->ChooseTarget();
+    spawner.launched.clear();
+    fc->Step();
+    ASSERT_EQ(spawner.launched.size(), 1u);
+    int32_t pitch = 0;
+    BearingTo(owner.position, target.position, nullptr, &pitch, size, nullptr);
+    EXPECT_EQ(spawner.launched[0].shot.pitch, pitch & 0xFFF);
+    fc->DropTarget();
     awareness->ignoreSet().Forget(target.id);
   }
 }
