@@ -679,6 +679,9 @@ void PodList::Remove(PodObject* pod) {
   else tail = static_cast<PodObject*>(pod->prevPod);
   --count;
   if (player == pod) player = nullptr;
+  // Whatever keeps the walker (awareness contacts, fire controls, formations) lets it go before
+  // it is freed, also when the mission ends.
+  pod->Teardown(true, false);
   delete pod;
 }
 

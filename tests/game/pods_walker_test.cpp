@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "game/ai/ai_core.h"
+#include "game/ai/awareness.h"
 #include "game/math/vec3.h"
 #include "game/messages/player_target.h"
 #include "game/object/id_map.h"
@@ -611,6 +613,19 @@ TEST_F(PodTest, WeaponSelectByProjectileAndGoneTarget) {
   EXPECT_EQ(PlayerTargetId, 4242);
   SendToId(player->id, MSG_OBJECTGONE, 4242);
   EXPECT_EQ(PlayerTargetId, -1);
+}
+
+TEST_F(PodTest, ARemovedWalkerIsForgottenByTheAwarenessThatSawIt) {
+  PodObject* seer = MakeRobot(1, "seer");
+  PodObject* seen = MakeRobot(2, "seen");
+  ASSERT_TRUE(seer->ai && seer->ai->awareness());
+  Awareness& awareness = *seer->ai->awareness();
+  awareness.ReportContact(kReportSeen, seen, 100, 0);
+  const int32_t id = seen->id;
+  ASSERT_NE(awareness.FindContact(id), nullptr);
+  RemovePod(seen);
+  // The contact held the walker's address: it must not outlive the walker.
+  EXPECT_EQ(awareness.FindContact(id), nullptr);
 }
 
 }  // namespace
