@@ -4,7 +4,10 @@
 // controls with their phantom and real shots filling the pools. The figure is the world step's
 // time (which runs every AI core, the watchers, the ray service and the search service) as a
 // share of the 16.7 ms frame budget ("frame_share"), beside the same step of the same pools
-// without AI units ("vs_no_ai": the step's time over that one's).
+// without AI units ("vs_no_ai": the step's time over that one's). The other counters tell what
+// the AI was doing: contacts held, tanks holding a found path, phantom-confirmed targets, real
+// shots and shots in flight (the pooled units carry no collision model, so phantoms aimed at
+// them miss and no target is confirmed here).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,7 +17,9 @@
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/ai/fire_control.h"
+#include "game/ai/behavior.h"
 #include "game/ai/ground_grid.h"
+#include "game/ai/motion.h"
 #include "game/ai/nav_graph.h"
 #include "game/ai/raytrace.h"
 #include "game/ai/search_agent.h"
@@ -128,7 +133,11 @@ struct Mission {
         const int32_t id = CreateEntityByKind(E_HTANK, 0, 0, x, kStreet, z, heading, 0, 0, -1, 0, team);
         if (id < 0) continue;
         ++aiUnits;
-        // Sent across the map: a path search through the street graph.
+        // The travel speed a script would give them, then sent across the map: a path search
+        // through the street graph.
+        Entities()->hoverTanks.ForEach([id](HoverTank* t) {
+          if (t->id == id && t->ai) t->ai->SetPersonality(PT_TRAVEL, 100);
+        });
         static Vec3i goals[2] = {Vec3i{0, kStreet, 80000}, Vec3i{0, kStreet, -80000}};
         SendToId(id, MSG_GOPOSITION, 0, reinterpret_cast<intptr_t>(&goals[team]));
       }
@@ -169,7 +178,7 @@ void BM_AiTickOfAFullMission(benchmark::State& state) {
   }
   const double step = MillisOfSteps(200);
   EntityPools& p = *Entities();
-  int32_t contacts = 0, confirmed = 0, fired = 0, moved = 0;
+  int32_t contacts = 0, confirmed = 0, fired = 0, paths = 0;
   auto count = [&](auto* unit) {
     if (!unit->ai) return;
     if (const Awareness* a = unit->ai->awareness()) contacts += a->count();
@@ -177,7 +186,7 @@ void BM_AiTickOfAFullMission(benchmark::State& state) {
       confirmed += f->confirmedTargets();
       fired += f->shotsFired();
     }
-    if (unit->position != unit->startPosition) ++moved;
+    if (const Motion* m = unit->ai->motion(); m && m->searchAgent() && m->searchAgent()->pointCount() > 1) ++paths;
   };
   p.hoverTanks.ForEach([&](HoverTank* t) { count(t); });
   p.baseDefences.ForEach([&](BaseDefence* d) { count(d); });
@@ -185,7 +194,7 @@ void BM_AiTickOfAFullMission(benchmark::State& state) {
   state.counters["contacts"] = contacts;
   state.counters["confirmed"] = confirmed;
   state.counters["real_shots"] = fired;
-  state.counters["moved"] = moved;
+  state.counters["paths"] = paths;  // tanks holding a found path of several nodes
   state.counters["in_flight"] = p.projectiles.count;
   state.counters["step_ms"] = step;
   state.counters["frame_share"] = step / 16.7;
