@@ -11,6 +11,8 @@ struct QuadPoint {
 
 // Halfway between two points, texture coordinates included.
 QuadPoint PointMidpoint(const QuadPoint& a, const QuadPoint& b);
+// The same midpoint under the name the unit AI's helpers give it.
+inline QuadPoint VertexMidpoint(const QuadPoint& a, const QuadPoint& b) { return PointMidpoint(a, b); }
 
 struct EffectQuad {
   QuadPoint points[4];

@@ -8,7 +8,7 @@
 #include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
 #include "game/ai/engage_seam.h"
-#include "game/ai/fire_control_seam.h"
+#include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
@@ -158,7 +158,10 @@ bool AICORE::Tick(bool allowFire, int32_t* state) {
     if (state) *state = s;
   }
   if (!primary_ || !allowFire) return false;
-  if (owner_) primary_->SetAim(owner_->AimHeading(), owner_->AimPitch());
+  if (owner_) {
+    primary_->SetAim(owner_->AimHeading(), owner_->AimPitch());
+    primary_->SetMuzzle(owner_->Muzzle());
+  }
   if (!primary_->Step()) return false;
   primary_->Shoot();
   if (motion_) motion_->NoteShot();

@@ -38,6 +38,20 @@ class AiObject {
   virtual void SetTravel(int32_t travel) = 0;
   // The turret's signed heading and pitch differences to the fire control's aim.
   virtual void SetAimError(int32_t heading, int32_t pitch) = 0;
+
+  // What a fire control reads of its owner and its target; objects that never shoot or are
+  // never aimed at keep the defaults.
+  // The movement of the last step and the current speed (the lead of a moving target).
+  virtual Vec3i Velocity() const { return Vec3i(); }
+  virtual int32_t Speed() const { return 0; }
+  // The height above the position at which others aim.
+  virtual int32_t SizeValue() const { return 0; }
+  // The turn rate of the aim (0: the tracker's own).
+  virtual int32_t AimRate() const { return 0; }
+  // Where the unit's shots start.
+  virtual Vec3i Muzzle() const { return Position(); }
+  // The unit fired at the tick: its last-shot tick and fired flag.
+  virtual void NoteShot(int32_t /*tick*/) {}
 };
 
 // MSG_RPHYSICS answers the object itself, as a pointer to its AiObject face (0 when the id

@@ -6,7 +6,7 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/ai_world.h"
 #include "game/ai/awareness.h"
-#include "game/ai/fire_control_seam.h"
+#include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"

@@ -6,6 +6,9 @@
 
 class AiObject;
 class FireControl;
+class IdMemory;
+struct Contact;
+struct WeaponUse;
 class Motion;
 class SearchAgent;
 
@@ -28,6 +31,15 @@ class Engage {
   int32_t decisions() const { return decisions_; }
   // Not built yet: never finds a usable weapon when the phantoms come back.
   bool TakeWeapon() { return false; }
+  // Not built yet: chooses no contact for the fire control.
+  Contact* ChooseTarget(uint32_t /*mask*/, IdMemory* /*ignore*/, FireControl* /*asker*/) {
+    return nullptr;
+  }
+  // Not built yet: refuses every shot.
+  bool CountShot(int32_t /*distance*/) { return false; }
+  void ForgetWeapon() {}
+  // The weapons the phantoms test (none before the engagement is built).
+  const WeaponUse* weaponUse() const { return nullptr; }
   void SetMayFire(bool on) { mayFire_ = on; }
   bool mayFire() const { return mayFire_; }
   void Report() const {}

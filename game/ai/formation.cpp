@@ -1,6 +1,13 @@
 #include "game/ai/formation.h"
 
+#include <algorithm>
+
 #include "game/ai/ai_object.h"
+#include "game/ai/ai_world.h"
+#include "game/ai/behavior.h"
+#include "game/ai/motion.h"
+#include "game/ai/search_agent.h"
+#include "game/world/game_object.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/object/message_codes.h"
@@ -91,8 +98,65 @@ Vec3i FormationPlace(const Vec3i& at, int32_t heading, int32_t slot, bool walker
                AddCos(static_cast<float>(at.z), static_cast<float>(distance), angle)};
 }
 
-FormationMember::FormationMember(AiObject* unitObject, SearchAgent* searchAgent)
-    : unit(unitObject), agent(searchAgent), unitId(unitObject ? unitObject->ObjectId() : 0) {}
+FormationMember::FormationMember(AiObject* unitObject, SearchAgent* searchAgent,
+                                 Motion* ownerMotion)
+    : motion(ownerMotion),
+      unit(unitObject),
+      agent(searchAgent),
+      unitId(unitObject ? unitObject->ObjectId() : 0) {}
+
+void FormationMember::Step() {
+  auto* body = dynamic_cast<GameObject*>(unit);
+  if (!leaderRecord || !body) return;
+  const AiObject* leader = leaderRecord->leader;
+  place = leaderRecord->PlaceOf(*this, TheAiWorld().GameTick(), &leaderFiredRecently);
+  const bool leaderMoves = leader && leader->Speed() != 0;
+  const Behavior* behavior = motion ? motion->behavior() : nullptr;
+  const int32_t normalSpeed = behavior ? behavior->Personality(PT_TRAVEL) : body->GetMaxSpeed();
+
+  const int32_t b = body->position.DistanceXZ(place);
+  lastDistance = b;
+  atPlace = b <= kAtPlaceRadius || (atPlace && !leaderMoves);
+  if (!atPlace && needsSearch) {
+    body->SetTravel(normalSpeed);
+    if (agent) {
+      agent->GoTo(kFormationSearchKey, &place, true);
+      if (agent->completed()) {
+        agent->ClearCompleted();
+        needsSearch = false;
+        mover.ClearStuck();
+      }
+    } else {
+      needsSearch = false;  // nothing to search with: steer straight
+    }
+  } else if (!atPlace) {
+    const bool near = b < kKeepUpRange;
+    if (near) {
+      int32_t speed = leader ? std::abs(leader->Speed()) : 0;
+      if (b > kCatchUpRange) speed += speed / 4;
+      body->SetTravel(std::max(speed, kSlowestFollowSpeed));
+    } else {
+      body->SetTravel(normalSpeed);
+    }
+    int32_t left = 0;
+    const bool arrived = mover.MoveTo(*body, place, &left, kPlaceArriveRadius, near);
+    if ((left >= kPlaceArriveRadius && mover.stuck()) || arrived) {
+      if (b < kSearchBeyond) {
+        atPlace = true;
+      } else {
+        needsSearch = true;
+      }
+    }
+  }
+  if (atPlace) {
+    if (const auto* leaderBody = dynamic_cast<const GameObject*>(leader)) {
+      body->TurnTo(leaderBody->heading);
+      body->SetSpeed(leaderBody->speed);
+    }
+    needsSearch = false;
+    mover.ClearStuck();
+  }
+}
 
 FormationMember::~FormationMember() {
   if (leaderRecord) leaderRecord->Remove(*this);

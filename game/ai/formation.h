@@ -4,7 +4,10 @@
 
 #include "game/math/vec3i.h"
 
+#include "game/ai/path_follow.h"
+
 class AiObject;
+class Motion;
 class SearchAgent;
 struct FormationMember;
 
@@ -42,13 +45,26 @@ struct FormationLeader {
   int32_t lastShotTick = -kLeaderFiredWindow;
 };
 
+// Formation steering.
+constexpr int32_t kAtPlaceRadius = 400;
+constexpr int32_t kPlaceArriveRadius = 100;
+constexpr int32_t kKeepUpRange = 4000;      // within it the member matches the leader's speed
+constexpr int32_t kCatchUpRange = 2000;     // beyond it a quarter more
+constexpr int32_t kSlowestFollowSpeed = 60;
+constexpr int32_t kSearchBeyond = 6001;     // a place this far or farther is searched for
+constexpr int32_t kFormationSearchKey = 2;
+
 // The record a follower keeps of its place; it leaves its leader's record when destroyed.
 struct FormationMember {
-  FormationMember(AiObject* unitObject, SearchAgent* searchAgent);
+  FormationMember(AiObject* unitObject, SearchAgent* searchAgent, Motion* ownerMotion = nullptr);
   ~FormationMember();
   FormationMember(const FormationMember&) = delete;
   FormationMember& operator=(const FormationMember&) = delete;
 
+  // One tick of keeping the place behind the leader (the Motion's formation mode).
+  void Step();
+
+  Motion* motion = nullptr;
   AiObject* unit = nullptr;
   SearchAgent* agent = nullptr;
   int32_t unitId = 0;
@@ -60,6 +76,7 @@ struct FormationMember {
   bool followsActions = false;
   bool leaderFiredRecently = false;
   int32_t lastDistance = 0;
+  PathMover mover;  // the steering toward the place
 };
 
 // The place of slot n behind a leader at position at with heading h: a V of walkers opening

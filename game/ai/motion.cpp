@@ -6,7 +6,7 @@
 #include "game/ai/ai_world.h"
 #include "game/ai/behavior.h"
 #include "game/ai/engage_seam.h"
-#include "game/ai/fire_control_seam.h"
+#include "game/ai/fire_control.h"
 #include "game/ai/path_follow.h"
 #include "game/ai/search_agent.h"
 #include "game/kinds/kind_names.h"
@@ -77,14 +77,14 @@ void Motion::GoPosition(int32_t mode, const Vec3i* position) {
     case M_ENGAGED:
       hold_.countdown = 0;
       hold_.reportDelay = kEngageModeReportDelay;
-      formation_ = nullptr;
+      LeaveFormation();
       break;
     case M_PATHFOLLOW:
       if (behavior_ && owner_) owner_->SetTravel(behavior_->Personality(PT_TRAVEL));
       break;
     case M_GOPOSITION:
       if (position) targetPosition_ = *position;
-      if (agent_) formation_ = nullptr;
+      if (agent_) LeaveFormation();
       if (body_) {
         LogPrint("******* GO POSITION COMMAND **\n");
         LogPrint("My position %d,%d,%d\n", body_->position.x, body_->position.y, body_->position.z);
@@ -116,7 +116,20 @@ bool Motion::TargetPosition(Vec3i* out) const {
     *out = path_->current();
     return true;
   }
-  return false;
+  if (!formation() || !behavior_) return false;
+  const int32_t type = behavior_->type();
+  if ((type != BT_DEFEND && type != BT_FOLLOW) || hold_.holdTicks > 0 || LeaderFiredRecently()) {
+    return false;
+  }
+  *out = member_->place;
+  return true;
+}
+
+void Motion::JoinFormation(FormationLeader* leader) {
+  member_.reset();
+  if (!leader) return;
+  member_ = std::make_unique<FormationMember>(owner_, agent_.get(), this);
+  leader->Add(*member_);  // a full record adds nothing: the member stays without a leader
 }
 
 FormationLeader* Motion::LeaderRecord() {
@@ -127,14 +140,18 @@ FormationLeader* Motion::LeaderRecord() {
 }
 
 void Motion::PassLeadership() {
+  if (leaderRecord_) {
+    FormationMember* first = leaderRecord_->TakeFirst();
+    if (first && first->motion) first->motion->InheritLeader(leaderRecord_, path_.get());
+  }
   delete leaderRecord_;
   leaderRecord_ = nullptr;
-  formation_ = nullptr;
+  LeaveFormation();
 }
 
-void Motion::InheritLeader(FormationLeader* /*leader*/, const PathFollow* leaderPath) {
+void Motion::InheritLeader(FormationLeader* leader, const PathFollow* leaderPath) {
   LogPrint("Is inheriting from leader.\n");
-  formation_ = nullptr;
+  LeaveFormation();
   if (leaderPath && body_) {
     LogPrint("Leader has a path to inherit.\n");
     path_ = std::make_unique<PathFollow>(*leaderPath, body_->handle, body_);
@@ -143,7 +160,8 @@ void Motion::InheritLeader(FormationLeader* /*leader*/, const PathFollow* leader
     path_->Resume();
     LogPrint("Following leader's path.\n");
   }
-  LeaderRecord();
+  FormationLeader* own = LeaderRecord();
+  if (leader && leader != own) own->TakeAll(*leader);
   if (behavior_) behavior_->SetType(BT_PATROL, 0);
 }
 
@@ -157,7 +175,8 @@ void Motion::PathPointReached() {
 }
 
 bool Motion::LeaderFiredRecently() const {
-  return formation_ && TheAiWorld().GameTick() - formation_->lastShotTick < kQuietAfterShot;
+  const FormationLeader* leader = formation();
+  return leader && TheAiWorld().GameTick() - leader->lastShotTick < kQuietAfterShot;
 }
 
 void Motion::WeaponsOn() {
@@ -181,6 +200,7 @@ void Motion::WeaponsOff() {
 void Motion::EnterEngaged() {
   if (engaged_) return;
   if (behavior_) behavior_->Fortify(1);
+  if (member_) member_->followsActions = false;
   WeaponsOn();
   engaged_ = true;
 }
@@ -206,7 +226,7 @@ bool Motion::ShouldConsultEngage() {
     --hold_.countdown;
     return false;
   }
-  if (!formation_) {
+  if (!member_) {
     if ((behavior_ && behavior_->type() == BT_STAND) || (behavior_ && behavior_->Personality(PT_AGGRESSIVE) == 0)) {
       hold_.countdown = kStandRecheck;
       return false;
@@ -267,9 +287,12 @@ int32_t Motion::Step() {
       }
       return state_ = M_PATHFOLLOW;
     case M_FORMATION:
-      // The formation member's steering is not built yet: the unit holds still.
       LeaveEngaged();
-      SetSpeed(0);
+      if (member_ && member_->leaderRecord) {
+        member_->Step();
+      } else {
+        SetSpeed(0);
+      }
       return state_ = M_FORMATION;
     case M_GOPOSITION:
       LeaveEngaged();
@@ -315,7 +338,7 @@ intptr_t Motion::HandleMessage(const ObjectMessage& message) {
       const auto* points = message.pointerArg<const PointList>(1);
       if (!points || !body_) break;
       pathGivenAt_ = body_->position;
-      formation_ = nullptr;
+      LeaveFormation();
       path_ = std::make_unique<PathFollow>(body_->handle, body_, false);
       resumed_ = false;
       const bool reportsPoints = body_->isLocalPlayer || body_->kind == E_RAVEN;
@@ -325,6 +348,9 @@ intptr_t Motion::HandleMessage(const ObjectMessage& message) {
       GoPosition(M_PATHFOLLOW, nullptr);
       break;
     }
+    case MSG_OBJECTGONE:
+      if (leaderRecord_) leaderRecord_->RemoveId(static_cast<int32_t>(message.arg(1)));
+      break;
     default:
       break;
   }
@@ -357,7 +383,7 @@ void Motion::Dump() const {
       break;
   }
   if (leaderRecord_) LogPrint("I am a leader among AI's\n");
-  if (formation_) LogPrint("I am in formation around my leader.\n");
+  if (member_) LogPrint("I am in formation around my leader.\n");
   if (path_) LogPrint("I have a scripted path specfied.\n");
   LogPrint("%s", kRule);
 }

@@ -58,17 +58,16 @@ class Motion {
   void SetEngageAllowed(int32_t on);
   void SetEngageHold(int32_t ticks);
   void SetWanderHeading(int32_t heading) { wanderHeading_ = heading; }
-  // The point the unit travels to: the current path point, else its formation place (the
-  // formation code is not built yet, so there is none).
+  // The point the unit travels to: the current path point, else its place in formation while
+  // it defends or follows a leader that has been quiet.
   bool TargetPosition(Vec3i* out) const;
-  // Joins the formation the record leads (null leaves it).
-  void JoinFormation(FormationLeader* leader) { formation_ = leader; }
-  void LeaveFormation() { formation_ = nullptr; }
+  // Joins the formation the record leads (null leaves it); a full record takes no member.
+  void JoinFormation(FormationLeader* leader);
+  void LeaveFormation() { member_.reset(); }
   // The leader record of this unit, made on first use.
   FormationLeader* LeaderRecord();
   // Hands this unit's path and followers to its first follower and frees both formation
-  // records. The followers live in the formation code, which is not built yet: there is no
-  // follower to take over, so the records are freed.
+  // records.
   void PassLeadership();
   // Takes over a leader's path (a copy, resumed at the point nearest this unit) and leads in
   // its place: follows the path on patrol.
@@ -91,7 +90,10 @@ class Motion {
   const Vec3i& targetPosition() const { return targetPosition_; }
   int32_t engageAllowed() const { return engageAllowed_; }
   int32_t wanderHeading() const { return wanderHeading_; }
-  FormationLeader* formation() const { return formation_; }
+  // The leader record this unit follows (null outside a formation or once it went).
+  FormationLeader* formation() const { return member_ ? member_->leaderRecord : nullptr; }
+  FormationMember* member() const { return member_.get(); }
+  FormationLeader* leaderRecord() const { return leaderRecord_; }
   int32_t shotsNoted() const { return shotsNoted_; }
   int32_t messagesSeen() const { return messagesSeen_; }
   int32_t lastMessageCode() const { return lastMessageCode_; }
@@ -126,7 +128,7 @@ class Motion {
   Engage* engage_ = nullptr;
   std::unique_ptr<PathFollow> path_;
   std::unique_ptr<SearchAgent> agent_;
-  FormationLeader* formation_ = nullptr;  // the leader this unit follows
+  std::unique_ptr<FormationMember> member_;  // this unit follows a leader
   FormationLeader* leaderRecord_ = nullptr;
   const void* lastCommand_ = nullptr;
   int32_t mode_ = M_STOPPED;

@@ -52,7 +52,8 @@ class Trajectory {
 class LeadPredictor {
  public:
   void Init(const Vec3i* muzzle, int32_t speed, Vec3i* aimPoint);
-  // turn is the target's recent turn; a steady course (|turn| <= 9) gets no lead.
+  // velocity is the target's movement of its last step and turn its speed (what the object's
+  // motion ray hands over); a target that barely moves (|turn| <= 9) gets no lead.
   void Predict(const Vec3i& position, const Vec3i& velocity, int32_t turn);
   const Vec3i& offset() const { return offset_; }
 

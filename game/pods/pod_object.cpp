@@ -33,11 +33,45 @@
 
 namespace {
 
+constexpr int32_t kSlewSpeed = 30;       // the largest turret and pitch speed a tick
+constexpr int32_t kTurretSteps = 3;      // speed steps a tick toward the wanted speed
+constexpr int32_t kPitchSteps = 4;
+constexpr int32_t kSlewReverseSteps = 8;
+
 // The turret angle kept within +-796 of straight ahead, in 12-bit angle terms.
 int32_t ClampTurret(int32_t angle) {
   const int32_t d = AngleDelta(0, angle);
   const int32_t clamped = std::clamp(d, -kTurretLimit, kTurretLimit);
   return angle + (clamped - d);
+}
+
+// One tick of a turret axis: the speed moves toward the wanted speed by 1 a step, `steps`
+// steps a tick (8 when it reverses), within +-30; in target mode a move that would cross the
+// target ends on it and leaves target mode. Then the angle keeps within +-796 of ahead, and
+// a clamped angle stops the speed.
+void SlewAxis(int32_t* angle, int32_t* speed, uint8_t* targetMode, int32_t target, int32_t* rate,
+              int32_t steps) {
+  const int32_t wanted = *targetMode ? std::clamp(AngleDelta(*angle, target), -kSlewSpeed, kSlewSpeed)
+                                     : *rate;
+  const bool reversing = (wanted > 0 && *speed < 0) || (wanted < 0 && *speed > 0);
+  const int32_t n = reversing ? kSlewReverseSteps : steps;
+  for (int32_t i = 0; i < n && *speed != wanted; ++i) *speed += *speed < wanted ? 1 : -1;
+  *speed = std::clamp(*speed, -kSlewSpeed, kSlewSpeed);
+  if (*speed != 0) {
+    *angle += *speed;
+    const int32_t after = AngleDelta(*angle, target);
+    if (*targetMode && ((*speed > 0 && after < 0) || (*speed < 0 && after > 0))) {
+      *speed = 0;
+      *rate = 0;
+      *angle = target;
+      *targetMode = 0;
+    }
+  }
+  const int32_t clamped = ClampTurret(*angle);
+  if (clamped != *angle) {
+    *angle = clamped;
+    *speed = 0;
+  }
 }
 
 }  // namespace
@@ -50,11 +84,10 @@ MobileUnit::MobileUnit() {
 }
 
 void MobileUnit::UpdateTurret() {
-  turretSpeed = turretTargetMode ? std::clamp(AngleDelta(turretAngle, turretTarget), -30, 30)
-                                 : std::clamp(turretRate, -30, 30);
-  turretAngle = ClampTurret(turretAngle + turretSpeed);
-  pitchSpeed = pitchTargetMode ? std::clamp(pitchTarget - pitch, -30, 30) : std::clamp(pitchRate, -30, 30);
-  pitch += pitchSpeed;
+  SlewAxis(&turretAngle, &turretSpeed, &turretTargetMode, turretTarget, &turretRate, kTurretSteps);
+  int32_t p = pitch;
+  SlewAxis(&p, &pitchSpeed, &pitchTargetMode, pitchTarget, &pitchRate, kPitchSteps);
+  SetPitch(p);
 }
 
 void MobileUnit::UpdateMotion() {
@@ -517,6 +550,7 @@ bool PodObject::Tick() {
     const bool stepAi = isLocalPlayer ? (statusFlags & PS_FIREHELD) != 0 : (!Multiplayer && !wreck);
     int32_t state = 0;
     if (stepAi) {
+      aiMuzzle = MuzzlePoint(false, barrel != 0);
       if (ai->Tick(true, &state)) {
         barrel ^= 1;
         if (selectedBay >= 0) UseCharge(selectedBay);
@@ -645,6 +679,9 @@ void PodList::Remove(PodObject* pod) {
   else tail = static_cast<PodObject*>(pod->prevPod);
   --count;
   if (player == pod) player = nullptr;
+  // Whatever keeps the walker (awareness contacts, fire controls, formations) lets it go before
+  // it is freed, also when the mission ends.
+  pod->Teardown(true, false);
   delete pod;
 }
 

@@ -81,6 +81,9 @@ class MobileUnit : public GameObject {
   Transform renderTransform;
 };
 
+// The fire control's turret slewing of a walker is the walker's own turret and pitch step.
+inline void TurretSlew(MobileUnit& unit) { unit.UpdateTurret(); }
+
 class PodObjectBase : public MobileUnit {
  public:
   void Animate(int32_t ticks);
@@ -122,6 +125,9 @@ class PodObject : public PodObjectBase {
                   uint32_t attackerFlags);
   void RecomputeLoad();
   Vec3i MuzzlePoint(bool fire, bool alternate);
+  Vec3i Muzzle() const override { return aiMuzzle; }
+  // The muzzle the AI aims and shoots from, computed before each AI tick.
+  Vec3i aiMuzzle;
   Vec3i EyePoint();
   // "%s : %d" (name, score) in network play, else the name; the team index 0..3 or -1.
   int32_t GetLabelAndTeam(char* buffer, size_t size) const;

@@ -20,6 +20,15 @@ Vec3i MuzzleAbove(const GameObject& o) {
   return Vec3i{o.position.x, o.position.y - height, o.position.z};
 }
 
+// The turret and barrel turn, at the unit's turn rate, toward the aim its fire control worked
+// out, so the next shots leave where the fire control aims.
+void FollowAiAim(PooledObject& unit, const AICORE* ai) {
+  int32_t aimHeading = 0, aimPitch = 0;
+  if (!ai || !ai->GetAim(&aimHeading, &aimPitch)) return;
+  unit.turretAngle = StepAngle(unit.turretAngle, (aimHeading - unit.heading) & 0xFFF, unit.turnRate, nullptr, 0);
+  unit.pitchOffset = StepAngle(unit.pitchOffset, (aimPitch - unit.pitch) & 0xFFF, unit.turnRate, nullptr, 0);
+}
+
 }  // namespace
 
 intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first) {
@@ -60,6 +69,7 @@ bool BaseDefence::Tick() {
     if (kind == E_AIRD) barrel = barrel % 8 + 1;
     else if (kind == E_DUALD) barrel = barrel == 1 ? 2 : 1;
   }
+  FollowAiAim(*this, ai.get());
   return true;
 }
 
@@ -125,6 +135,7 @@ bool HoverTank::Tick() {
   } else {
     if (kind == E_HTANK) muzzle = MuzzleAbove(*this);
     if (ai) ai->Tick(true, nullptr);
+    FollowAiAim(*this, ai.get());
   }
   speedController.Tick();
   // The tilt from the four contact heights, once all four are known.

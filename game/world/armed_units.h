@@ -27,6 +27,7 @@ class BaseDefence : public PooledObject {
   int32_t modeWord = 2;
   int32_t aiComponent = 0;  // E_AIRD's 240
   Vec3i muzzle;
+  Vec3i Muzzle() const override { return muzzle; }
   HierObject* jointModel = nullptr;  // the defence's own jointed model, when it has one
   Transform jointRoot;               // the model's placement in the world
   std::unique_ptr<AICORE> ai;
@@ -49,6 +50,7 @@ class HoverTank : public PooledObject {
   int32_t hoverHeight = 160;
   int32_t hoverStep = 2;
   Vec3i muzzle;
+  Vec3i Muzzle() const override { return muzzle; }
   SpeedController speedController;
   ObjectSound engine;
   std::unique_ptr<AICORE> ai;

@@ -136,6 +136,21 @@ class GameObject : public AiObject {
   int32_t Travel() const override { return travel; }
   void SetTravel(int32_t value) override { travel = value; }
   void SetAimError(int32_t, int32_t) override {}
+  Vec3i Velocity() const override {
+    return Vec3i{position.x - previousPosition.x, position.y - previousPosition.y,
+                 position.z - previousPosition.z};
+  }
+  int32_t Speed() const override { return speed; }
+  // Shots aim at the middle of the collision model (or the aim height above the position):
+  // the aim tracker takes it as the height term of its bearing (y grows downward).
+  int32_t SizeValue() const override {
+    return hasCollisionModel ? (modelMin.y + modelMax.y) / 2 : -aimOffset;
+  }
+  int32_t AimRate() const override { return turnRate; }
+  void NoteShot(int32_t tick) override {
+    lastShotTick = tick;
+    fired = 1;
+  }
 
   Vec3i PointAlongAim(int32_t distance, const Vec3i& offset) const;
   bool IsAimedAt(const Vec3i& target, int32_t tolerance) const;
@@ -256,6 +271,9 @@ class GameObject : public AiObject {
   int32_t aimOffset = 0;
   // A count the object keeps (a mine's arming count, which the threat watchers read).
   int32_t counter = 0;
+  // The tick of the object's last shot and whether it has fired.
+  int32_t lastShotTick = 0;
+  uint8_t fired = 0;
 
  private:
   // The steered object's ground probes: kept inside the object so that (re)use never

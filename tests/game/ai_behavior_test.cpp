@@ -8,7 +8,7 @@
 #include "ai_test_support.h"
 #include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
-#include "game/ai/fire_control_seam.h"
+#include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
 #include "game/object/message_codes.h"
+#include "nav_test_units.h"
 
 namespace {
 
@@ -132,6 +135,106 @@ TEST_F(FormationRecords, ActionsReachOnlyMembersThatFollowThem) {
   EXPECT_EQ(r1.got[0].code, MSG_ACTION);
   EXPECT_EQ(r1.got[0].arg(1), 4);
   EXPECT_TRUE(r2.got.empty());
+}
+
+// A follower steered by its member record behind a leader that the test drives.
+class FormationSteering : public AiFixture {
+ protected:
+  void SetUp() override {
+    AiFixture::SetUp();
+    InitSinCosTables();
+    leader = MakeUnit(100, Vec3i{0, 0, 0}, -1);
+    follower = MakeUnit(101, Vec3i{0, 0, 0}, -1);
+    record = std::make_unique<FormationLeader>(leader.get(), nullptr);
+    member = std::make_unique<FormationMember>(follower.get(), nullptr);
+    ASSERT_TRUE(record->Add(*member));
+  }
+  void TearDown() override {
+    member.reset();
+    record.reset();
+    AiFixture::TearDown();
+  }
+  // Slot 1 of a hovertank-like follower: 3000 straight behind the leader.
+  Vec3i Place() const { return FormationPlace(leader->position, leader->heading, 1, false); }
+
+  std::unique_ptr<GameObject> leader, follower;
+  std::unique_ptr<FormationLeader> record;
+  std::unique_ptr<FormationMember> member;
+};
+
+TEST_F(FormationSteering, TheFollowerMatchesTheLeadersSpeedNearItsPlace) {
+  struct Case {
+    int32_t leaderSpeed, away, travel;
+  } cases[] = {
+      {80, 1000, 80},    // near: the leader's speed
+      {80, 3000, 100},   // beyond 2000: a quarter more
+      {20, 1000, 60},    // never below 60
+      {80, 5000, 120},   // far: its own speed (here its maximum)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "leader speed " << c.leaderSpeed << ", " << c.away << " away");
+    leader->speed = c.leaderSpeed;
+    const Vec3i place = Place();
+    follower->position = Vec3i{place.x + c.away, 0, place.z};
+    member->atPlace = false;
+    member->Step();
+    EXPECT_EQ(member->place, place);
+    EXPECT_EQ(member->lastDistance, follower->position.DistanceXZ(place));
+    EXPECT_FALSE(member->atPlace);
+    EXPECT_EQ(follower->travel, c.travel);
+  }
+}
+
+TEST_F(FormationSteering, AFollowerFallsInBehindAndStaysWhileTheLeaderStands) {
+  leader->heading = 1024;  // facing +x
+  follower->position = Vec3i{-9000, 0, 2500};
+  // The leader walks off: the follower, far behind, closes at its own speed.
+  int32_t closest = follower->position.DistanceXZ(Place());
+  for (int tick = 0; tick < 300; ++tick) {
+    leader->wantedSpeed = 60;
+    MoveUnit(*leader);
+    member->Step();
+    MoveUnit(*follower);
+    closest = std::min(closest, member->lastDistance);
+  }
+  EXPECT_LT(closest, 4000);
+  // The leader stops: the follower walks into its place, faces the leader's way and stands.
+  for (int tick = 0; tick < 600 && !member->atPlace; ++tick) {
+    leader->wantedSpeed = 0;
+    MoveUnit(*leader);
+    member->Step();
+    MoveUnit(*follower);
+  }
+  ASSERT_TRUE(member->atPlace);
+  EXPECT_LE(follower->position.DistanceXZ(Place()), kAtPlaceRadius);
+  for (int tick = 0; tick < 40; ++tick) {
+    member->Step();
+    MoveUnit(*follower);
+  }
+  EXPECT_TRUE(member->atPlace);
+  EXPECT_EQ(follower->wantedSpeed, 0);  // it takes the leader's speed
+  EXPECT_LE(std::abs(AngleDelta(follower->heading, leader->heading)), 8);
+}
+
+TEST_F(FormationSteering, AStuckFollowerIsAtPlaceNearbyAndSearchesFromAfar) {
+  struct Case {
+    int32_t away;
+    bool atPlace, needsSearch;
+  } cases[] = {{5000, true, false}, {7000, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.away << " away");
+    const Vec3i place = Place();
+    follower->position = Vec3i{place.x, 0, place.z - c.away};
+    member->atPlace = false;
+    member->needsSearch = false;
+    member->mover.Clear();
+    for (int i = 0; i < 100 && !member->atPlace && !member->needsSearch; ++i) {
+      follower->blocked = 1;  // pushing against something that does not give
+      member->Step();
+    }
+    EXPECT_EQ(member->atPlace, c.atPlace);
+    EXPECT_EQ(member->needsSearch, c.needsSearch);
+  }
 }
 
 }  // namespace

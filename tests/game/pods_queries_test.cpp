@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ai/ai_core.h"
-#include "game/ai/fire_control_seam.h"
+#include "game/ai/fire_control.h"
 #include "game/messages/game_messages.h"
 #include "tests/game/pods_test_support.h"
 

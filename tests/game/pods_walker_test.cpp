@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
+#include "game/ai/ai_core.h"
+#include "game/ai/awareness.h"
 #include "game/math/vec3.h"
 #include "game/messages/player_target.h"
 #include "game/object/id_map.h"
@@ -25,9 +28,56 @@ TEST_F(PodTest, TurretStaysWithin796OfAhead) {
     EXPECT_EQ(pod->turretAngle, c.want) << c.angle;
   }
   pod->turretAngle = 790;
-  pod->SetTurretRate(100);  // speed is limited to 30 a tick, then the limit holds
+  pod->SetTurretRate(100);  // the speed builds up; the limit holds and stops it
+  pod->UpdateTurret();
+  EXPECT_EQ(pod->turretAngle, 793);
   pod->UpdateTurret();
   EXPECT_EQ(pod->turretAngle, 796);
+  EXPECT_EQ(pod->turretSpeed, 0);
+}
+
+TEST_F(PodTest, TurretSlewBuildsUpSpeedWithinItsLimits) {
+  PodObject* pod = MakeRobot();
+  // A rate: the turret speed grows by 3 a tick, the pitch speed by 4, up to 30.
+  pod->turretAngle = 0;
+  pod->pitch = 0;
+  pod->SetTurretRate(100);
+  pod->SetPitchRate(-100);
+  std::vector<int32_t> turretSpeeds, pitchSpeeds;
+  for (int i = 0; i < 12; ++i) {
+    TurretSlew(*pod);
+    turretSpeeds.push_back(pod->turretSpeed);
+    pitchSpeeds.push_back(pod->pitchSpeed);
+  }
+  EXPECT_EQ(turretSpeeds, (std::vector<int32_t>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 30, 30}));
+  EXPECT_EQ(pitchSpeeds, (std::vector<int32_t>{-4, -8, -12, -16, -20, -24, -28, -30, -30, -30, -30, -30}));
+  // Reversing takes 8 steps a tick.
+  pod->SetTurretRate(-100);
+  TurretSlew(*pod);
+  EXPECT_EQ(pod->turretSpeed, 22);
+
+  // Target mode: the move that would cross the target ends exactly on it and leaves the mode.
+  pod->turretAngle = 0;
+  pod->turretSpeed = 0;
+  pod->AimTurretAt(40);
+  int32_t ticks = 0;
+  while (pod->turretTargetMode && ticks < 50) {
+    TurretSlew(*pod);
+    ++ticks;
+    EXPECT_LE(pod->turretAngle, 40);
+  }
+  EXPECT_EQ(pod->turretAngle, 40);
+  EXPECT_EQ(pod->turretSpeed, 0);
+  EXPECT_EQ(pod->turretRate, 0);
+  EXPECT_LT(ticks, 50);
+
+  // Pitch keeps within the same sweep: 796 below or above ahead.
+  pod->pitch = 780;
+  pod->pitchSpeed = 30;
+  pod->SetPitchRate(30);
+  TurretSlew(*pod);
+  EXPECT_EQ(pod->pitch, 796);
+  EXPECT_EQ(pod->pitchSpeed, 0);
 }
 
 TEST_F(PodTest, WalkStepTable) {
@@ -563,6 +613,19 @@ TEST_F(PodTest, WeaponSelectByProjectileAndGoneTarget) {
   EXPECT_EQ(PlayerTargetId, 4242);
   SendToId(player->id, MSG_OBJECTGONE, 4242);
   EXPECT_EQ(PlayerTargetId, -1);
+}
+
+TEST_F(PodTest, ARemovedWalkerIsForgottenByTheAwarenessThatSawIt) {
+  PodObject* seer = MakeRobot(1, "seer");
+  PodObject* seen = MakeRobot(2, "seen");
+  ASSERT_TRUE(seer->ai && seer->ai->awareness());
+  Awareness& awareness = *seer->ai->awareness();
+  awareness.ReportContact(kReportSeen, seen, 100, 0);
+  const int32_t id = seen->id;
+  ASSERT_NE(awareness.FindContact(id), nullptr);
+  RemovePod(seen);
+  // The contact held the walker's address: it must not outlive the walker.
+  EXPECT_EQ(awareness.FindContact(id), nullptr);
 }
 
 }  // namespace
