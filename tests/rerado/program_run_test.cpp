@@ -71,8 +71,8 @@ TEST_F(ProgramRun, PatrolMissionEndsByItself) {
 }
 
 // The demo fight as a user starts it, headless and without the timer (so a game second takes
-// 15 frames): the AI's debug output shows units on their way along the script's path, and the
-// mission ends by itself.
+// 15 frames): the AI's debug output shows the units of team 0 taking the script's patrol path,
+// and the mission ends by itself.
 class DemoMission : public ProgramRun {
  protected:
   // The numbers of each debug line that matches the pattern, in order.
@@ -95,7 +95,7 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   ASSERT_EQ(code, 0) << errors_;
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
-  // A unit of team 0 (made after the player's walker) reached a point of its patrol path.
+  // A unit of team 0 follows the patrol path: the point it starts on counts as reached.
   std::set<int> movers;
   for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
     if (n[2] == 3) movers.insert(n[0]);
