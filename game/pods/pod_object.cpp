@@ -566,6 +566,8 @@ bool PodObject::Tick() {
     } else if (!isLocalPlayer) {
       ai->Tick(false, &state);
     }
+    // A computer walker's AI steers through the wanted speed; the speed controller drives to it.
+    if (!isLocalPlayer && stepAi) speedController.SetTargetSpeed(wantedSpeed);
   }
   return true;
 }

@@ -71,8 +71,8 @@ TEST_F(ProgramRun, PatrolMissionEndsByItself) {
 }
 
 // The demo fight as a user starts it, headless and without the timer (so a game second takes
-// 15 frames): the AI's debug output shows the units of team 0 taking the script's patrol path,
-// and the mission ends by itself.
+// 15 frames): the AI's debug output shows a unit of team 0 walking the script's patrol path, and
+// the mission ends by itself.
 class DemoMission : public ProgramRun {
  protected:
   // The numbers of each debug line that matches the pattern, in order.
@@ -95,10 +95,10 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   ASSERT_EQ(code, 0) << errors_;
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
-  // A unit of team 0 follows the patrol path: the point it starts on counts as reached.
+  // A unit of team 0 walked its patrol path beyond the point it starts on.
   std::set<int> movers;
   for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
-    if (n[2] == 3) movers.insert(n[0]);
+    if (n[2] == 3 && n[1] >= 2) movers.insert(n[0]);
   }
   EXPECT_FALSE(movers.empty()) << errors_;
 }
