@@ -7,7 +7,7 @@
 #include "game/ai/ai_world.h"
 #include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
@@ -120,7 +120,9 @@ AICORE::AICORE(int32_t kind, int32_t subKind, int32_t unitId, ObjectHandle owner
     awareness_ = std::make_unique<Awareness>(
         ownerHandle, flags, localWalker ? kPlayerContacts : kComputerWalkerContacts, owner,
         kWalkerThreatA, kWalkerThreatB);
-    if (!localWalker && !Multiplayer) engage_ = std::make_unique<Engage>(owner);
+    if (!localWalker && !Multiplayer) {
+      engage_ = std::make_unique<Engage>(owner, weaponUse_.get(), awareness_.get(), behavior_.get());
+    }
     primary_ = std::make_unique<FireControl>(E_B1FLASH, allowed, primaryWeaponData,
                                              awareness_.get(), owner, scriptData, engage_.get(),
                                              false);

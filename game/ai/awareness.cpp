@@ -190,14 +190,16 @@ void Awareness::SetActive(bool on) {
   threat_->SetActive(on);
 }
 
-int32_t Awareness::NearestByAim(uint32_t mask) {
+int32_t Awareness::NearestByAim(uint32_t mask) { return NearestByAim(mask, &ignore_); }
+
+int32_t Awareness::NearestByAim(uint32_t mask, IdMemory* ignore) {
   if (!owner_) return -1;
   int32_t best = -1;
   bool haveBest = false;
   int32_t threshold = 0;
   for (Contact* c = head_; c; c = c->next) {
     if (!c->object) continue;
-    bool ignored = ignore_.IsRemembered(c->objectId);
+    bool ignored = ignore && ignore->IsRemembered(c->objectId);
     if (forcedTarget_ != -1 && c->objectId == forcedTarget_ && !ignored) return c->objectId;
     if (ignored || !MatchesSearchFlags(*c->object, mask)) continue;
     int32_t pitch = 0;

@@ -73,6 +73,8 @@ class Awareness {
   Contact* NearestHostile(uint32_t mask, IdMemory* ignore, int32_t range) const;
   // The forced target, with an expiry in ticks from now (0: none).
   void SetForcedTarget(int32_t id, int32_t ticks);
+  // The contact least off the owner's aim, skipping those in the given ignore set; -1 none.
+  int32_t NearestByAim(uint32_t mask, IdMemory* ignore);
   int32_t Query(int32_t subCode, int32_t id);
   void SetActive(bool on);
   // MSG_DECIDE (contact) to the handle for every contact whose kind bit is in the mask and

@@ -62,6 +62,13 @@ intptr_t BehaviorHandler(void* object, const ObjectMessage& message) {
 
 bool InTraitTable(int32_t index) { return index >= 0 && index < kTraitCount; }
 
+// The traits read as shares of 100 (engagement and gunnery) keep to 0..100: they scale speeds,
+// divide ranges and size the jitter, and a script may hand any value.
+int32_t ClampTrait(int32_t index, int32_t value) {
+  const bool share = (index >= PT_AGGRESSIVE && index <= PT_EVADE) || index == PT_GUNNERY;
+  return share ? std::clamp(value, 0, 100) : value;
+}
+
 }  // namespace
 
 const char* BehaviorTypeName(int32_t type) {
@@ -111,6 +118,7 @@ int32_t Behavior::Personality(int32_t index) const {
 
 AiObject* Behavior::SetPersonality(int32_t index, int32_t value) {
   if (!InTraitTable(index)) return nullptr;
+  value = ClampTrait(index, value);
   traits_[index] = value;
   if (index == PT_PRICE) LogPrint("Price: %d", value);
   if (index == PT_CHASSIS && value != 0 && walker_) {

@@ -6,7 +6,7 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/ai_world.h"
 #include "game/ai/awareness.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
 #include "game/damage/damage_rules.h"

@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "game/ai/ai_debug.h"
 #include "game/ai/ai_object.h"
 #include "game/ai/ai_world.h"
 #include "game/ai/behavior.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/fire_control.h"
 #include "game/ai/path_follow.h"
 #include "game/ai/search_agent.h"
@@ -167,6 +168,7 @@ void Motion::InheritLeader(FormationLeader* leader, const PathFollow* leaderPath
 
 void Motion::NoteShot() {
   ++shotsNoted_;
+  if (shotsNoted_ == 1 && owner_) AiDebugLine("AI: unit %d fired its first shot\n", owner_->ObjectId());
   if (leaderRecord_) leaderRecord_->lastShotTick = TheAiWorld().GameTick();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/ai/ai_debug.h"
 #include "game/ai/search_agent.h"
 #include "game/math/angles.h"
 #include "game/object/message_codes.h"
@@ -126,6 +127,7 @@ void PathFollow::Advance() {
 
 void PathFollow::PointReached() {
   if (points_.empty()) return;
+  if (owner_) AiDebugLine("AI: unit %d reached point %d of %d\n", owner_->id, index_ + 1, count());
   SendToObject(notify_, MSG_REACHED, index_);
   Advance();
 }

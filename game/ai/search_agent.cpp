@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/ai/ai_debug.h"
 #include "game/ai/ai_world.h"
 #include "game/ai/nav_graph.h"
 #include "game/ai/path_follow.h"
@@ -340,6 +341,7 @@ bool SearchAgent::Step() {
     node->Reserve();
   }
   path_->SetPath(points, headings, 0, radii);
+  AiDebugLine("AI: unit %d found a path of %d nodes\n", owner_ ? owner_->id : -1, static_cast<int>(points.size()));
   failed_ = false;
   needsStart_ = false;
   completed_ = false;
@@ -358,6 +360,7 @@ void SearchAgent::PointReached(int32_t index) {
     node->Unreserve();
     wander_.MarkVisited(node);
     lastNode_ = node;
+    AiDebugLine("AI: unit %d reached path node %d of %d\n", owner_ ? owner_->id : -1, index + 1, pointCount());
   }
   restarts_ = 0;
 }

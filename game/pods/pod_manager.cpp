@@ -128,6 +128,12 @@ void PodSystemInit() {
 }
 
 void PodSystemShutdown() {
+  // The pooled objects, freed after the walkers, still hold them as contacts: each walker is
+  // announced gone first, as one destroyed in the game is.
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
+    BroadcastToAll(MSG_OBJECTGONE, pod->id, reinterpret_cast<intptr_t>(pod),
+                   reinterpret_cast<intptr_t>(&pod->position), pod->handle);
+  }
   delete podList;
   podList = nullptr;
   FreePodModelData();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game/ai/ai_core.h"
+#include "game/ai/engage.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/damage/damage_rules.h"
@@ -378,6 +379,7 @@ void PodObject::TakeDamage(int32_t attackerId, int32_t damageKind, int32_t amoun
   if ((statusFlags & PS_NODAMAGE) || Multiplayer || !validQuadrant) return;
   attackers.Record(attackerId, amount, GameClock);
   lastAttackerId = attackerId;
+  if (ai) AiDamageNotice(ai.get(), handle, power.LowestHull(), power.LowestShield(), power.energy);
   if (!ApplyPodDamage(damageKind, amount, power.shield, power.hull, attackerFlags, quadrant,
                       static_cast<uint32_t>(statusFlags))) {
     SendToId(id, MSG_DESTROY, attackers.TopAttacker(GameClock));
@@ -564,6 +566,8 @@ bool PodObject::Tick() {
     } else if (!isLocalPlayer) {
       ai->Tick(false, &state);
     }
+    // A computer walker's AI steers through the wanted speed; the speed controller drives to it.
+    if (!isLocalPlayer && stepAi) speedController.SetTargetSpeed(wantedSpeed);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "game/entities/entity_create.h"
 #include "game/inventory/inventory.h"
 #include "game/kinds/kind_names.h"
+#include "game/math/point_list.h"
 #include "game/messages/game_messages.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
@@ -309,9 +310,18 @@ int32_t MissionScript::Query(int32_t request, intptr_t a1, intptr_t a2, intptr_t
       }
       return services_.ConsoleCommand(text) ? 1 : 0;
     }
-    case ET_SETPATH:
+    case ET_SETPATH: {
       if (!IsPointer(a2)) return 0;
-      return int32_t(SendTo(Word(a1), kSendFailed, MSG_SETPATH, a2, -1, 255));
+      // The unit's Motion reads a point list (and copies the points during the call); the
+      // script's own path record is a different thing and is never handed out.
+      const ScriptPath& path = *reinterpret_cast<const ScriptPath*>(a2);
+      PointList points;
+      points.Allocate(static_cast<int32_t>(path.size()));
+      for (size_t i = 0; i < path.size(); ++i) {
+        points.Set(static_cast<int32_t>(i), Vec3i{path[i].x, path[i].y, path[i].z});
+      }
+      return int32_t(SendTo(Word(a1), kSendFailed, MSG_SETPATH, reinterpret_cast<intptr_t>(&points), -1, 255));
+    }
     case ET_TIMERSTART: {
       const int32_t id = services_.AddTimedEvent(Scaled(a1, kTicksPerSecond), handle_, 0, 0);
       if (IsPointer(a2)) *reinterpret_cast<int32_t*>(a2) = id;

@@ -134,7 +134,11 @@ bool HoverTank::Tick() {
     pitchOffset = StepAngle(pitchOffset, netBarrelPitch, turnRate, nullptr, 0);
   } else {
     if (kind == E_HTANK) muzzle = MuzzleAbove(*this);
-    if (ai) ai->Tick(true, nullptr);
+    if (ai) {
+      ai->Tick(true, nullptr);
+      // The AI steers through the object's wanted speed; the speed controller drives to it.
+      speedController.SetTargetSpeed(wantedSpeed);
+    }
     FollowAiAim(*this, ai.get());
   }
   speedController.Tick();

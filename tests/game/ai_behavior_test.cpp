@@ -234,7 +234,7 @@ TEST_F(AiBehavior, GunneryShapesTheFireControl) {
   const Case cases[] = {
       {100, 90, false, true, 1},  {95, 90, false, true, 1},   {90, 0, false, true, 3},
       {89, 1, true, true, 3},     {61, 90, true, true, 13},   {60, 90, true, false, 13},
-      {0, 90, true, false, 33},   {200, 90, false, true, 1},  {INT_MIN, 90, true, false, 715827916},
+      {0, 90, true, false, 33},   {200, 90, false, true, 1},  {INT_MIN, 90, true, false, 33},  // kept to 0
   };
   for (const Case& c : cases) {
     Build();
@@ -251,7 +251,7 @@ TEST_F(AiBehavior, GunneryShapesTheFireControl) {
     EXPECT_EQ(fire->lead(), c.lead);
     EXPECT_EQ(fire->spread(), c.spread);
     if (c.jitter) {
-      int64_t quarter = (100 - static_cast<int64_t>(c.gunnery)) / 4;
+      int64_t quarter = (100 - static_cast<int64_t>(behavior->Personality(PT_GUNNERY))) / 4;
       auto [lo, hi] = std::minmax_element(std::begin(behavior->jitter()->values),
                                           std::end(behavior->jitter()->values));
       EXPECT_GE(*lo, -quarter);

@@ -7,7 +7,7 @@
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"

@@ -5,7 +5,7 @@
 
 #include "ai_test_support.h"
 #include "game/ai/awareness.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/fire_control.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"

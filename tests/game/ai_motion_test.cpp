@@ -7,7 +7,7 @@
 
 #include "ai_test_support.h"
 #include "game/ai/behavior.h"
-#include "game/ai/engage_seam.h"
+#include "game/ai/engage.h"
 #include "game/ai/motion.h"
 #include "game/ai/nav_graph.h"
 #include "game/ai/path_follow.h"

@@ -64,9 +64,8 @@ TEST_F(MissionScriptTest, RequestTable) {
   services.answers[MSG_QUERY] = 42;
   services.answers[MSG_SCRIPTEVENT] = 3;
   const int32_t position[3] = {10, 20, 30};
-  const ScriptPath path{{1, 2, 3}};
+  const ScriptPath path{{1, 2, 3}, {4, 5, 6}};
   const std::string pos = std::to_string(P(position));
-  const std::string pathText = std::to_string(P(&path));
   int32_t timer = -1;
   struct Case {
     int32_t code;
@@ -92,7 +91,7 @@ TEST_F(MissionScriptTest, RequestTable) {
       {ET_CONFIG, {P("itm RAPIDFIRE,2"), -1, -1, -1, -1, -1}, {"AddModuleLineByName(RAPIDFIRE,2)"}, 0},
       {ET_CONFIG, {P("inv "), -1, -1, -1, -1, -1}, {"ConsoleCommand(inv )"}, 1},
       {ET_CONFIG, {P("fog 1"), -1, -1, -1, -1, -1}, {"ConsoleCommand(fog 1)"}, 1},
-      {ET_SETPATH, {5, P(&path), -1, -1, -1, -1}, {"Send(50,9," + pathText + ",-1,255)"}, 0},
+      {ET_SETPATH, {5, P(&path), -1, -1, -1, -1}, {"Send(50,9,points(1:2:3 4:5:6),-1,255)"}, 0},
       {ET_TIMERSTART, {3, P(&timer), -1, -1, -1, -1}, {"AddTimedEvent(360,77,0,0)"}, 601},
       {ET_TIMERSTOP, {600, -1, -1, -1, -1, -1}, {"CancelTimedEvent(600)"}, 1},
       {ET_RADIOMSG, {5, P("Help"), -1, -1, -1, -1}, {"ShowIncomingText(5,Help)"}, 0},
@@ -383,45 +382,86 @@ TEST_F(MissionScriptTest, MenuItemsBecomeEvents) {
   EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_MENUITEM);
 }
 
-// The demo's patrol mission: greeting, two teams, the player registered, a count of the
-// seconds, the city's destructible building blown up at the fifth and victory at the tenth.
-TEST_F(MissionScriptTest, PatrolMission) {
-  const char* source = std::getenv("QUARN_SOURCE_DIR");
-  ASSERT_TRUE(source);
-  std::ifstream in(std::string(source) + "/content/missions/PATROL.vks");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  Load(text.str());
-  EXPECT_EQ(script.Team(), 0);
-  EXPECT_EQ(script.MapType(), 7);
-  script.Start();
-  ASSERT_FALSE(script.IsStopped()) << script.GetError();
-  EXPECT_EQ(services.calls, (Calls{"DisplayMessage(Patrol: hold the field for ten seconds.)",
-                                   "RegisterPlayerWithScript()",
-                                   "AddRobot(3000,0,3000,Wingman,0,193)",
-                                   "AddRobot(-3000,0,6000,Raider,1,193)",
-                                   "CreateEntityByKind(3,0,-1,-4000,-400,8000,0,0,0,-1,1,1)"}));
-  for (int second = 1; second <= 9; ++second) {
-    services.calls.clear();
-    script.Tick();
-    Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
-    if (second == 5) {
-      // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
-      expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
-                                       "MeshObjectCommand(0,0,0,0,0)", "SendToId(203,10,203,0)"});
+// The demo's patrol fight: its objects, the patrol path, the advance at the eighth second, the
+// blast at the fifth; victory once nothing of the enemy answers, else defeat after three minutes.
+class PatrolMissionTest : public MissionScriptTest {
+ protected:
+  void Run(bool enemiesFall) {
+    const char* source = std::getenv("QUARN_SOURCE_DIR");
+    ASSERT_TRUE(source);
+    std::ifstream in(std::string(source) + "/content/missions/PATROL.vks");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    // The ids the game gives the created objects are known to it; every one answers a query.
+    for (int32_t id = 200; id <= 206; ++id) services.idMap[id] = id;
+    services.answers[MSG_QUERY] = 1;
+    // Without the messages to the units (paths, behaviours, queries), checked on their own.
+    auto shown = [this] {
+      Calls out;
+      for (const std::string& c : services.calls) {
+        if (c.rfind("Send(", 0) != 0) out.push_back(c);
+      }
+      return out;
+    };
+    auto sent = [this](const std::string& prefix) {
+      int n = 0;
+      for (const std::string& c : services.calls) n += c.find(prefix) != std::string::npos;
+      return n;
+    };
+    {
+      services.answers[MSG_QUERY] = 1;
+      services.nextId = 200;
+      Load(text.str());
+      EXPECT_EQ(script.Team(), 0);
+      EXPECT_EQ(script.MapType(), 7);
+      script.Start();
+      ASSERT_FALSE(script.IsStopped()) << script.GetError();
+      EXPECT_EQ(shown(), (Calls{"DisplayMessage(Patrol: clear the west street.)",
+                                "RegisterPlayerWithScript()",
+                                "AddRobot(-24000,0,-30000,Wingman,0,193)",
+                                "AddRobot(-24000,0,-8000,Raider,1,193)",
+                                "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
+                                "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
+                                "CreateEntityByKind(3,0,-1,-25500,-400,-4000,0,0,0,-1,1,1)",
+                                "CreateEntityByKind(20,0,-1,-22500,-400,-2000,0,0,0,-1,1,1)",
+                                "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
+      // The walker and the two hovertanks of team 0 get the patrol path.
+      EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
+      const int last = enemiesFall ? 20 : 179;
+      for (int second = 1; second <= last; ++second) {
+        services.calls.clear();
+        script.Tick();
+        Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
+        if (second == 5) {
+          // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
+          expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
+                                           "MeshObjectCommand(0,0,0,0,0)", "SendToId(207,10,207,0)"});
+        }
+        if (second == 8) {
+          expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
+          // BT_ATTACK on the far tower for the three units of team 0.
+          EXPECT_EQ(sent(",32,18,3,206)"), 3);
+        }
+        EXPECT_EQ(shown(), expected) << second;
+      }
+      services.calls.clear();
+      if (enemiesFall) services.answers[MSG_QUERY] = 0;  // nothing of the enemy answers any more
+      script.Tick();
+      const std::string now = "DisplayMessage(Patrol: " + std::to_string(last + 1) + " s)";
+      if (enemiesFall) {
+        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The west street is clear.)", "GameOverMessage(7,0,Victory)"}));
+        EXPECT_EQ(script.GetPrimaryResult(), 1);
+      } else {
+        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The enemy holds the street.)", "GameOverMessage(7,0,Defeat)"}));
+        EXPECT_EQ(script.GetPrimaryResult(), 0);
+      }
     }
-    EXPECT_EQ(services.calls, expected) << second;
   }
-  services.calls.clear();
-  script.Tick();
-  EXPECT_EQ(services.calls, (Calls{"DisplayMessage(Patrol: 10 s)", "DisplayMessage(The field is held.)",
-                                   "GameOverMessage(7,0,Victory)"}));
-  EXPECT_EQ(script.GetPrimaryResult(), 1);
-  services.calls.clear();
-  script.Tick();
-  EXPECT_EQ(services.calls, (Calls{"DisplayMessage(Patrol: 11 s)"}));
-}
+};
+
+TEST_F(PatrolMissionTest, TheEnemyHoldsForThreeMinutes) { Run(false); }
+TEST_F(PatrolMissionTest, TheEnemyFalls) { Run(true); }
 
 }  // namespace
 

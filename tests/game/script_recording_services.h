@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/math/point_list.h"
 #include "game/object/message_codes.h"
 #include "game/script/mission_script.h"
 #include "game/script/script_services.h"
@@ -64,7 +65,20 @@ class RecordingServices : public ScriptServices {
     int used = 6;
     while (used > 0 && args[used - 1] == kNoArg) --used;
     std::string s = "Send(" + Arg(h) + "," + Arg(code);
-    for (int i = 0; i < used; ++i) s += "," + Arg(args[i]);
+    for (int i = 0; i < used; ++i) {
+      // A path travels as a point list that lives as long as the call: its points are shown.
+      if (i == 0 && code == MSG_SETPATH && a1 != 0 && a1 != kNoArg) {
+        const auto& list = *reinterpret_cast<const PointList*>(a1);
+        s += ",points(";
+        for (int32_t p = 0; p < list.count; ++p) {
+          const Vec3i& v = list.points[static_cast<size_t>(p)];
+          s += (p ? " " : "") + Arg(v.x) + ":" + Arg(v.y) + ":" + Arg(v.z);
+        }
+        s += ")";
+        continue;
+      }
+      s += "," + Arg(args[i]);
+    }
     calls.push_back(s + ")");
     auto it = answers.find(code);
     return it == answers.end() ? 0 : it->second;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,13 +58,49 @@ TEST_F(ProgramRun, DefaultMissionRunsAndEndsWell) {
   EXPECT_EQ(vk.rfind("# Configuration file 'VK.CFG'\r\n", 0), 0u);
 }
 
-// The demo's patrol mission ends by itself: victory after ten seconds, then the game-over delay;
-// the results carry the script's end-game lines. The frame limit is far beyond the run.
-TEST_F(ProgramRun, PatrolMissionEndsByItselfInVictory) {
-  EXPECT_EQ(Run("script patrol", 1000000), 0) << errors_;
+// The demo's patrol mission ends by itself (without the timer, so its three minutes pass
+// quickly): victory or defeat, then the game-over delay; the results carry the script's end-game
+// lines. The frame limit is far beyond the run.
+TEST_F(ProgramRun, PatrolMissionEndsByItself) {
+  EXPECT_EQ(Run("script patrol notimer", 1000000), 0) << errors_;
   EXPECT_EQ(errors_, "");
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
-  EXPECT_EQ(results.rfind("PRIMARY_END_GAME=1\r\nSECONDARY_END_GAME=0\r\n", 0), 0u) << results;
+  const bool won = results.rfind("PRIMARY_END_GAME=1\r\nSECONDARY_END_GAME=0\r\n", 0) == 0;
+  const bool lost = results.rfind("PRIMARY_END_GAME=0\r\nSECONDARY_END_GAME=0\r\n", 0) == 0;
+  EXPECT_TRUE(won || lost) << results;
+}
+
+// The demo fight as a user starts it, headless and without the timer (so a game second takes
+// 15 frames): the AI's debug output shows a unit of team 0 walking the script's patrol path, and
+// the mission ends by itself.
+class DemoMission : public ProgramRun {
+ protected:
+  // The numbers of each debug line that matches the pattern, in order.
+  std::vector<std::vector<int>> Lines(const std::string& pattern) const {
+    std::vector<std::vector<int>> found;
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(errors_.begin(), errors_.end(), re), end; it != end; ++it) {
+      std::vector<int> numbers;
+      for (size_t i = 1; i < it->size(); ++i) numbers.push_back(std::stoi((*it)[i].str()));
+      found.push_back(numbers);
+    }
+    return found;
+  }
+};
+
+TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
+  setenv("QUARN_DEBUG_OUTPUT", "1", 1);
+  const int code = Run("script patrol notimer", 1000000);
+  unsetenv("QUARN_DEBUG_OUTPUT");
+  ASSERT_EQ(code, 0) << errors_;
+  const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
+  EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
+  // A unit of team 0 walked its patrol path beyond the point it starts on.
+  std::set<int> movers;
+  for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
+    if (n[2] == 3 && n[1] >= 2) movers.insert(n[0]);
+  }
+  EXPECT_FALSE(movers.empty()) << errors_;
 }
 
 // The front end starts a campaign mission by its compiled script's name: the library, the
