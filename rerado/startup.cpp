@@ -350,10 +350,10 @@ void UnloadMission() {
   PodSystemShutdown();  // before the pools, whose teardown messages reach every handle
   ThreatListFree();
   ReleaseHudFonts();
-  FreeDynamicLights();
   ClearGlows();
   ClearArcs();
   FreeEntityPools();
+  FreeDynamicLights();  // after the objects, which release their own lights as they go
   RemoveGameAiWorld();
   FreeTimedEventList();
   FreeCollisionGrid();

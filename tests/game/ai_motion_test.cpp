@@ -269,9 +269,9 @@ TEST_F(MotionTest, AnInheritedPathIsFollowedFromItsNearestPoint) {
   Motion m(unit.get());
   PathFollow leaderPath(notify, unit.get(), false);
   leaderPath.SetPath({{0, 0, -9000}, {0, 0, 600}, {0, 0, 9000}}, {}, 0, {});
-  FormationLeader* record = m.LeaderRecord();
+  m.LeaderRecord();
   m.PassLeadership();  // no followers: the records go
-  m.InheritLeader(record, &leaderPath);
+  m.InheritLeader(nullptr, &leaderPath);  // a leader whose record went passes none
   ASSERT_NE(m.GetPathFollow(), nullptr);
   EXPECT_NE(m.GetPathFollow(), &leaderPath);
   EXPECT_EQ(m.GetPathFollow()->index(), 1);

@@ -34,11 +34,14 @@ class ProgramRun : public ::testing::Test {
   }
 
   // Runs quarn2.fun with the arguments; returns its exit code, stderr in errors_.
-  int Run(const std::string& args, int frames = 300) {
+  // The program is killed after killSeconds (a hung run; below ctest's 600 s): the patrol
+  // mission's three game minutes take about 2,700 frames, which a sanitizer build on a loaded
+  // machine draws slowly.
+  int Run(const std::string& args, int frames = 300, int killSeconds = 120) {
     const std::string err = (dir_.path() / "stderr.txt").string();
     const std::string command = "cd '" + dir_.path().string() +
                                 "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
-                                std::to_string(frames) + " timeout -s KILL 120 ./quarn2.fun " + args + " 2>'" + err + "'";
+                                std::to_string(frames) + " timeout -s KILL " + std::to_string(killSeconds) + " ./quarn2.fun " + args + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     errors_ = testsupport::ReadFile(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
@@ -62,7 +65,7 @@ TEST_F(ProgramRun, DefaultMissionRunsAndEndsWell) {
 // quickly): victory or defeat, then the game-over delay; the results carry the script's end-game
 // lines. The frame limit is far beyond the run.
 TEST_F(ProgramRun, PatrolMissionEndsByItself) {
-  EXPECT_EQ(Run("script patrol notimer", 1000000), 0) << errors_;
+  EXPECT_EQ(Run("script patrol notimer", 1000000, 540), 0) << errors_;
   EXPECT_EQ(errors_, "");
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   const bool won = results.rfind("PRIMARY_END_GAME=1\r\nSECONDARY_END_GAME=0\r\n", 0) == 0;
@@ -90,7 +93,7 @@ class DemoMission : public ProgramRun {
 
 TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   setenv("QUARN_DEBUG_OUTPUT", "1", 1);
-  const int code = Run("script patrol notimer", 1000000);
+  const int code = Run("script patrol notimer", 1000000, 540);
   unsetenv("QUARN_DEBUG_OUTPUT");
   ASSERT_EQ(code, 0) << errors_;
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
