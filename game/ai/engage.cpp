@@ -514,9 +514,12 @@ intptr_t Engage::HandleMessage(const ObjectMessage& m) {
     case MSG_BHIT:
       ShotHit(word(1), word(2));
       break;
-    case MSG_BMISS:
-      ShotMissed(word(1), Vec3i{word(2), word(3), word(4)});
+    case MSG_BMISS: {
+      // The projectile reports where it ended through a pointer to its position.
+      const Vec3i* impact = m.pointerArg<const Vec3i>(2);
+      ShotMissed(word(1), impact ? *impact : Vec3i{});
       break;
+    }
     case MSG_OBJECTGONE:
       if (fight_.targetId != -1 && word(1) == fight_.targetId) {
         refusal_ = kRefusedTargetGone;

@@ -142,6 +142,8 @@ bool HoverTank::Tick() {
     FollowAiAim(*this, ai.get());
   }
   speedController.Tick();
+  // The speed and heading reached become the velocity of the next movement step.
+  SetVelocityFromHeading();
   // The tilt from the four contact heights, once all four are known.
   if (contactPoints && contactPoints->pointCount == 4) {
     const ContactPoints& c = *contactPoints;

@@ -17,6 +17,7 @@
 #include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
+#include "game/structures/world_polygon_view.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_handle.h"
 #include "game/startup/fatal_stop.h"
@@ -477,8 +478,10 @@ intptr_t GameObject::HandleMessage(const ObjectMessage& m) {
     case MSG_WHOHURT:
       return lastAttackerId;
     case MSG_XMESHGONE:
-      if (!moving && (static_cast<uint32_t>(lastCollision) >> 16) == static_cast<uint32_t>(m.arg(1)) &&
-          !IsWalker(kind)) {
+      // Only a structure polygon belongs to a mesh object: plain ground carries no group, and its
+      // zero high half must not read as group 0.
+      if (!moving && (lastCollision & kPolyStructure) &&
+          (static_cast<uint32_t>(lastCollision) >> 16) == static_cast<uint32_t>(m.arg(1)) && !IsWalker(kind)) {
         alive = 0;
       }
       return 0;

@@ -196,8 +196,13 @@ TEST_F(EngageTest, ChoosesATargetAndTakesTheWeaponThePhantomsConfirm) {
   EXPECT_EQ(engage->evadeTime(), 0);
   EXPECT_EQ(engage->damageLimit(), 22000);
 
-  // A lobbed miss far from the target forgets the weapon once it is in use.
-  Tell(MSG_BMISS, E_GRENADE1, 0, 0, 20000);
+  // The projectile reports its end point through a pointer: a lobbed shot landing on the target
+  // counts as a hit and keeps the weapon; a lobbed miss far from the target forgets it.
+  const Vec3i onTarget = enemy.position;
+  Tell(MSG_BMISS, E_GRENADE1, reinterpret_cast<intptr_t>(&onTarget));
+  EXPECT_TRUE(engage->hasWeapon());
+  const Vec3i farAway{0, 0, 20000};
+  Tell(MSG_BMISS, E_GRENADE1, reinterpret_cast<intptr_t>(&farAway));
   EXPECT_FALSE(engage->hasWeapon());
   // The target going away resets with a short ignore.
   engage->TacticalStep(nullptr);

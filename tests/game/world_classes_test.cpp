@@ -110,6 +110,23 @@ TEST_F(WorldClassesTest, AHovertankBobsBetween160And200) {
   EXPECT_EQ(tank->GetRenderPart()->lastPosition[1], tank->position.y - 160);
 }
 
+// A hovertank's speed controller drives it: the speed it reaches moves it along its heading
+// (the AI is taken away so that only the wanted speed set here steers).
+TEST_F(WorldClassesTest, AHovertankMovesAlongItsHeadingAtTheSpeedItReaches) {
+  FakeGround ground(0.0f, 0.0f, 0.0f);
+  auto* tank = static_cast<HoverTank*>(ById(Make(E_HTANK, 0, 0, Vec3i{0, 0, 0})));
+  ASSERT_NE(tank, nullptr);
+  tank->ai.reset();
+  tank->speedController.rates = SpeedRates{30, 15, 2, 1, 3, 14, 1, 1};
+  tank->heading = 1024;  // along +x
+  tank->speedController.SetTargetSpeed(20);
+  const Vec3i start = tank->position;
+  for (int32_t i = 0; i < 60; ++i) ASSERT_TRUE(tank->Tick());
+  EXPECT_GT(tank->speed, 0);
+  EXPECT_GT(tank->position.x - start.x, 200) << "it moved along its heading";
+  EXPECT_LT(std::abs(tank->position.z - start.z), 50);
+}
+
 TEST(ElevatorTest, MovesEvenlyAndWaitsAtEachEnd) {
   struct Case {
     int32_t subKind, start, other, mapType;

@@ -5,6 +5,7 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
 #include "game/kinds/kind_names.h"
+#include "game/structures/world_polygon_view.h"
 #include "game/script/script_handle.h"
 #include "game/startup/mission_state.h"
 #include "tests/game/world_test_support.h"
@@ -200,11 +201,29 @@ TEST_F(WorldObjectTest, QueriesUpdatesAndScriptEvents) {
 TEST_F(WorldObjectTest, ObjectRestingOnAGoneMeshLosesItsSupport) {
   GameObject& o = Plain(E_OUTPOST);
   o.moving = 0;
-  o.lastCollision = (12 << 16) | 5;
+  o.lastCollision = (12 << 16) | 5 | kPolyStructure;
   SendToId(o.id, MSG_XMESHGONE, 11);
   EXPECT_TRUE(o.alive);
   SendToId(o.id, MSG_XMESHGONE, 12);
   EXPECT_FALSE(o.alive);
+}
+
+// Plain ground (no structure flag, so no group in its high half) belongs to no mesh object:
+// blowing up structure group 0 leaves what rests on the ground standing.
+TEST_F(WorldObjectTest, ObjectOnPlainGroundOutlivesStructureGroupZero) {
+  for (int32_t record : {0, 1, 5}) {
+    SCOPED_TRACE(record);
+    GameObject& o = Plain(E_OUTPOST);
+    o.moving = 0;
+    o.lastCollision = record;
+    SendToId(o.id, MSG_XMESHGONE, 0);
+    EXPECT_TRUE(o.alive);
+  }
+  GameObject& onGroupZero = Plain(E_OUTPOST);
+  onGroupZero.moving = 0;
+  onGroupZero.lastCollision = kPolyStructure;
+  SendToId(onGroupZero.id, MSG_XMESHGONE, 0);
+  EXPECT_FALSE(onGroupZero.alive);
 }
 
 TEST_F(WorldObjectTest, FollowRecordEndsWhenItsTargetGoes) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,9 @@ TEST_F(ProgramRun, PatrolMissionEndsByItself) {
 }
 
 // The demo fight as a user starts it, headless and without the timer (so a game second takes
-// 15 frames): the AI's debug output shows a unit of team 0 walking the script's patrol path, and
-// the mission ends by itself.
+// 15 frames): the AI's debug output shows units walking their paths, the units sent to the far
+// tower searching their way and following it, the computer walkers choosing targets, and the
+// mission ending by itself.
 class DemoMission : public ProgramRun {
  protected:
   // The numbers of each debug line that matches the pattern, in order.
@@ -98,12 +100,29 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   ASSERT_EQ(code, 0) << errors_;
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
-  // A unit of team 0 walked its patrol path beyond the point it starts on.
+  // Units walked their paths beyond the point they start on (the patrol until the eighth second
+  // sends them on toward the far tower).
   std::set<int> movers;
   for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
-    if (n[2] == 3 && n[1] >= 2) movers.insert(n[0]);
+    if (n[1] >= 2) movers.insert(n[0]);
   }
-  EXPECT_FALSE(movers.empty()) << errors_;
+  EXPECT_GE(movers.size(), 2u) << "the walker and the hovertanks of team 0 move\n" << errors_;
+  // A search toward the far tower found a path of several nodes, and a unit that found one
+  // followed it to its last node.
+  std::set<std::pair<int, int>> searched;
+  for (const auto& n : Lines("AI: unit (\\d+) found a path of (\\d+) nodes\n")) {
+    if (n[1] >= 3) searched.insert({n[0], n[1]});
+  }
+  EXPECT_FALSE(searched.empty()) << errors_;
+  bool followed = false;
+  for (const auto& n : Lines("AI: unit (\\d+) reached path node (\\d+) of (\\d+)\n")) {
+    followed = followed || (n[1] == n[2] && searched.count({n[0], n[2]}) > 0);
+  }
+  EXPECT_TRUE(followed) << errors_;
+  // The computer walkers of both teams chose a target.
+  std::set<int> choosers;
+  for (const auto& n : Lines("AI: walker (\\d+) chose target (\\d+)\n")) choosers.insert(n[0]);
+  EXPECT_GE(choosers.size(), 2u) << errors_;
 }
 
 // The front end starts a campaign mission by its compiled script's name: the library, the
