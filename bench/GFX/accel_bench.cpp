@@ -38,9 +38,9 @@ GFX_DC* StartAccel8(std::initializer_list<uint32_t> without) {
   pcvideo::Accelerator().Reset(pcvideo::AccelSimConfig{{mode}});
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "accel_bench";
   std::filesystem::create_directories(dir);
-  afmake::DriverSpec spec = afmake::FullDriver({0x101});
-  for (uint32_t offset : without) spec.entries.erase(offset);
-  if (!afmake::WriteFile((dir / "VBEAF.DRV").string(), afmake::Build(spec))) return nullptr;
+  afmake::DriverLayout layout = afmake::FullDriver({0x101});
+  for (uint32_t offset : without) layout.entries.erase(offset);
+  if (!afmake::WriteFile((dir / "VBEAF.DRV").string(), afmake::Build(layout))) return nullptr;
   setenv("VBEAF_PATH", dir.c_str(), 1);
   GFX_registerPackedDrivers();
   GFX_registerDriver("ACCEL8.DRV", &ACCEL8_driver);

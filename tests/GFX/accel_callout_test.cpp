@@ -15,10 +15,10 @@ class AccelCallOut : public AccelMachine {
  protected:
   // A driver whose register entries all record what they get.
   VBEAF_driverImage* LoadRecording(uint32_t version = 0x200) {
-    afmake::DriverSpec spec = afmake::FullDriver();
-    spec.version = version;
-    for (uint32_t offset = kFirstRegisterEntry; offset <= kLastRegisterEntry; offset += 4) spec.entries[offset] = "regRecord";
-    VBEAF_driverImage* image = LoadBytes(afmake::Build(spec));
+    afmake::DriverLayout layout = afmake::FullDriver();
+    layout.version = version;
+    for (uint32_t offset = kFirstRegisterEntry; offset <= kLastRegisterEntry; offset += 4) layout.entries[offset] = "regRecord";
+    VBEAF_driverImage* image = LoadBytes(afmake::Build(layout));
     EXPECT_NE(image, nullptr);
     return image;
   }
@@ -203,9 +203,9 @@ TEST_F(AccelCallOut, PowerManagementAndDisplayData) {
   for (uint32_t version : {0x200u, 0x1FFu}) {
     SCOPED_TRACE(version);
     VBEAF_resetForTests();
-    afmake::DriverSpec spec = afmake::FullDriver();
-    spec.version = version;
-    VBEAF_driverImage* c = LoadBytes(afmake::Build(spec));
+    afmake::DriverLayout layout = afmake::FullDriver();
+    layout.version = version;
+    VBEAF_driverImage* c = LoadBytes(afmake::Build(layout));
     ASSERT_NE(c, nullptr);
     const bool on = version >= 0x200;
     uint8_t bh = 0, bl = 0;

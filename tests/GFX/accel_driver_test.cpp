@@ -90,7 +90,7 @@ TEST_F(AccelDetect, FifteenBitsOnlyEntersTheFifteenBitMode) {
 }
 
 TEST_F(AccelDetect, ClassFourWithoutTwoDAttribute) {
-  spec_.attributes = 0;
+  layout_.attributes = 0;
   WriteDriver();
   int id = -1;
   EXPECT_EQ(DetectAll(255, &id), 4);
@@ -112,9 +112,9 @@ TEST_F(AccelDetect, WhatMakesTheAcceleratorUnusable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Card({Mode(0x101, 640, 480, 8, 0x0011)}, c.virtualBuffer);  // banked only
-    spec_.version = c.version;
-    spec_.linearBasePtr = c.linearBase;
-    if (!c.bankCode) spec_.bankSwitchCode.clear();
+    layout_.version = c.version;
+    layout_.linearBasePtr = c.linearBase;
+    if (!c.bankCode) layout_.bankSwitchCode.clear();
     WriteDriver();
     int id = -1;
     EXPECT_EQ(DetectAll(255, &id) > 0, c.state == 1);
@@ -137,7 +137,7 @@ TEST_F(AccelDetect, MissingFileIsTriedAgainNextTime) {
 }
 
 TEST_F(AccelDetect, CorruptFileStopsTheProgram) {
-  spec_.signature = "VBEAF.DRX";
+  layout_.signature = "VBEAF.DRX";
   WriteDriver();
   int id = -1;
   EXPECT_EXIT(DetectAll(255, &id), ::testing::ExitedWithCode(1), "ACCEL.DRV driver file is corrupted!");
@@ -162,7 +162,7 @@ TEST_F(AccelDetect, ModeFlagsFollowTheAttributes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attributes);
     Card({Mode(0x101, 640, 480, 8, c.attributes)});
-    spec_.attributes = c.driverAttributes;
+    layout_.attributes = c.driverAttributes;
     WriteDriver();
     int id = -1;
     ASSERT_EQ(DetectAll(255, &id), 4);
@@ -241,7 +241,7 @@ TEST_F(AccelMode, RefreshRateClampedToSixty) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
     Card(StandardModes());
-    spec_.version = c.version;
+    layout_.version = c.version;
     WriteDriver();
     ASSERT_NE(Display(19, 1, -1, -1, c.asked), nullptr);
     EXPECT_EQ(ACCEL_refreshRate, c.kept);
@@ -265,7 +265,7 @@ TEST_F(AccelMode, RefusedModePutsBackWhatItChanged) {
 
 TEST_F(AccelMode, BankedModeDrawsThroughTheVirtualLinearBuffer) {
   Card({Mode(0x101, 640, 480, 8, 0x0011)}, true);  // banked only
-  spec_.linearBasePtr = 0;
+  layout_.linearBasePtr = 0;
   WriteDriver();
   GFX_DC* dc = Display(19);
   ASSERT_NE(dc, nullptr);
@@ -319,7 +319,7 @@ TEST_F(AccelMode, StereoNeedsAModeThatShowsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Card({Mode(0x101, 640, 480, 8, c.attributes)});
-    spec_.attributes = c.driverAttributes;
+    layout_.attributes = c.driverAttributes;
     WriteDriver();
     GFX_blueCodeDisabled = c.blueCodeDisabled;
     const int sets = Sim().Calls(0x250);

@@ -114,9 +114,9 @@ TEST_F(AccelScene, FallbacksOnlyEachDepthMatchesThePackedDriver) {
       SCOPED_TRACE(access ? "direct access" : "wait for idle");
       Card(StandardModes());
       // No drawing entry: every shape goes through the software fallbacks.
-      for (uint32_t offset = 0x29C; offset <= 0x324; offset += 4) spec_.entries.erase(offset);
-      for (uint32_t offset : {0x224u, 0x22Cu, 0x234u, 0x23Cu}) spec_.entries.erase(offset);
-      if (!access) spec_.entries.erase(0x294), spec_.entries.erase(0x298);
+      for (uint32_t offset = 0x29C; offset <= 0x324; offset += 4) layout_.entries.erase(offset);
+      for (uint32_t offset : {0x224u, 0x22Cu, 0x234u, 0x23Cu}) layout_.entries.erase(offset);
+      if (!access) layout_.entries.erase(0x294), layout_.entries.erase(0x298);
       WriteDriver();
       int first = -1;
       EXPECT_EQ(Compare(c.mode, c.bits, c.format, &first), 0) << "first at row " << first;

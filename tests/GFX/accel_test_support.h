@@ -104,15 +104,15 @@ class Accel : public ::testing::Test {
     gfxtest::UseWinRerado(&module_);
     std::vector<uint16_t> numbers;
     for (const pcvideo::AccelSimMode& m : modes) numbers.push_back(m.number);
-    spec_ = afmake::FullDriver(numbers);
+    layout_ = afmake::FullDriver(numbers);
     WriteDriver();
   }
 
-  void WriteDriver() { ASSERT_TRUE(afmake::WriteFile((dir_ / "VBEAF.DRV").string(), afmake::Build(spec_))); }
+  void WriteDriver() { ASSERT_TRUE(afmake::WriteFile((dir_ / "VBEAF.DRV").string(), afmake::Build(layout_))); }
 
   // The driver file without the entries at these header offsets.
   void Without(std::initializer_list<uint32_t> offsets) {
-    for (uint32_t o : offsets) spec_.entries.erase(o);
+    for (uint32_t o : offsets) layout_.entries.erase(o);
     WriteDriver();
   }
 
@@ -135,7 +135,7 @@ class Accel : public ::testing::Test {
 
   pcvideo::WinReradoModule module_;
   std::filesystem::path dir_;
-  afmake::DriverSpec spec_;
+  afmake::DriverLayout layout_;
 };
 
 }  // namespace acceltest

@@ -16,9 +16,9 @@ using namespace pcvideo::accel_layout;
 
 // A driver whose attribute word marks which copy was loaded.
 std::vector<uint8_t> Marked(uint32_t mark) {
-  afmake::DriverSpec spec = afmake::FullDriver();
-  spec.attributes = mark;
-  return afmake::Build(spec);
+  afmake::DriverLayout layout = afmake::FullDriver();
+  layout.attributes = mark;
+  return afmake::Build(layout);
 }
 
 void Set32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
@@ -124,10 +124,10 @@ TEST_F(VbeafLoader, VersionsDecideSelectorsAndHardwareStart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.version << " " << c.hardwareStart);
     VBEAF_resetForTests();
-    afmake::DriverSpec spec = afmake::FullDriver();
-    spec.version = c.version;
-    spec.entries[kInitHardwareOffset] = c.hardwareStart;
-    VBEAF_driverImage* image = LoadBytes(afmake::Build(spec));
+    afmake::DriverLayout layout = afmake::FullDriver();
+    layout.version = c.version;
+    layout.entries[kInitHardwareOffset] = c.hardwareStart;
+    VBEAF_driverImage* image = LoadBytes(afmake::Build(layout));
     EXPECT_EQ(VBEAF_getLoadStatus(), c.status);
     if (c.status != 0) {
       EXPECT_EQ(image, nullptr);
@@ -149,9 +149,9 @@ TEST_F(VbeafLoader, VersionsDecideSelectorsAndHardwareStart) {
 }
 
 TEST_F(VbeafLoader, DriverStartFailureGivesStatusOne) {
-  afmake::DriverSpec spec = afmake::FullDriver();
-  spec.entries[kInitDriverOffset] = "initDriverFails";
-  EXPECT_EQ(LoadBytes(afmake::Build(spec)), nullptr);
+  afmake::DriverLayout layout = afmake::FullDriver();
+  layout.entries[kInitDriverOffset] = "initDriverFails";
+  EXPECT_EQ(LoadBytes(afmake::Build(layout)), nullptr);
   EXPECT_EQ(VBEAF_getLoadStatus(), 1);
 }
 
@@ -173,12 +173,12 @@ TEST_F(VbeafLoader, Mappings) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.linearBase << " " << c.linearSizeKB << " " << c.ioBase);
     VBEAF_resetForTests();
-    afmake::DriverSpec spec = afmake::FullDriver();
-    spec.linearBasePtr = c.linearBase;
-    spec.linearSize = c.linearSizeKB;
-    spec.ioMemoryBase[0] = c.ioBase;
-    spec.ioMemoryLen[0] = c.ioLen;
-    VBEAF_driverImage* image = LoadBytes(afmake::Build(spec));
+    afmake::DriverLayout layout = afmake::FullDriver();
+    layout.linearBasePtr = c.linearBase;
+    layout.linearSize = c.linearSizeKB;
+    layout.ioMemoryBase[0] = c.ioBase;
+    layout.ioMemoryLen[0] = c.ioLen;
+    VBEAF_driverImage* image = LoadBytes(afmake::Build(layout));
     EXPECT_EQ(VBEAF_getLoadStatus(), c.status);
     if (c.status != 0) {
       EXPECT_EQ(image, nullptr);
@@ -198,10 +198,10 @@ TEST_F(VbeafLoader, Mappings) {
 TEST_F(VbeafLoader, SecondLoadReusesMappings) {
   VBEAF_driverImage* first = LoadBytes(Marked(1));
   ASSERT_NE(first, nullptr);
-  afmake::DriverSpec spec = afmake::FullDriver();
-  spec.linearBasePtr = 0xD0000000;
-  spec.bankedBasePtr = 0xF0000000;
-  VBEAF_driverImage* second = LoadBytes(afmake::Build(spec));
+  afmake::DriverLayout layout = afmake::FullDriver();
+  layout.linearBasePtr = 0xD0000000;
+  layout.bankedBasePtr = 0xF0000000;
+  VBEAF_driverImage* second = LoadBytes(afmake::Build(layout));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->linearMem, first->linearMem);
   EXPECT_EQ(second->bankedMem, first->bankedMem);
@@ -219,10 +219,10 @@ TEST_F(VbeafLoader, BankSwitchStub) {
   } cases[] = {{10, 0}, {1, 0}, {95, 0}, {96, 3}, {1000, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    afmake::DriverSpec spec = afmake::FullDriver();
-    spec.bankSwitchCode.resize(c.length);
-    for (size_t i = 0; i < c.length; ++i) spec.bankSwitchCode[i] = uint8_t(0x10 + i);
-    VBEAF_driverImage* image = LoadBytes(afmake::Build(spec));
+    afmake::DriverLayout layout = afmake::FullDriver();
+    layout.bankSwitchCode.resize(c.length);
+    for (size_t i = 0; i < c.length; ++i) layout.bankSwitchCode[i] = uint8_t(0x10 + i);
+    VBEAF_driverImage* image = LoadBytes(afmake::Build(layout));
     EXPECT_EQ(VBEAF_getLoadStatus(), c.status);
     if (!image) continue;
     int32_t length = 0;
@@ -231,7 +231,7 @@ TEST_F(VbeafLoader, BankSwitchStub) {
     EXPECT_EQ(code, VBEAF_bankStub);
     ASSERT_EQ(length, int32_t(c.length + 5));
     std::vector<uint8_t> want = {0x53, 0x51, 0x8B, 0xD0};
-    want.insert(want.end(), spec.bankSwitchCode.begin(), spec.bankSwitchCode.end() - 1);
+    want.insert(want.end(), layout.bankSwitchCode.begin(), layout.bankSwitchCode.end() - 1);
     want.insert(want.end(), {0x59, 0x5B});
     EXPECT_EQ(std::vector<uint8_t>(code, code + length), want);
     VBEAF_unloadDriver(image);
@@ -241,7 +241,7 @@ TEST_F(VbeafLoader, BankSwitchStub) {
   Set32(zero, kBankSwitchCodeLen, 0);
   EXPECT_EQ(LoadBytes(zero), nullptr);
   EXPECT_EQ(VBEAF_getLoadStatus(), 3);
-  afmake::DriverSpec none = afmake::FullDriver();
+  afmake::DriverLayout none = afmake::FullDriver();
   none.bankSwitchCode.clear();
   VBEAF_driverImage* image = LoadBytes(afmake::Build(none));
   ASSERT_NE(image, nullptr);
@@ -269,10 +269,10 @@ TEST_F(VbeafLoader, ModeList) {
 // Entries: present ones resolve to the accelerator's routines, absent ones stay null; a word
 // that does not lead to a routine of its own slot makes the file unusable.
 TEST_F(VbeafLoader, Entries) {
-  afmake::DriverSpec spec = afmake::FullDriver();
-  spec.entries.erase(0x2D0);
-  spec.entries.erase(0x224);
-  VBEAF_driverImage* image = LoadBytes(afmake::Build(spec));
+  afmake::DriverLayout layout = afmake::FullDriver();
+  layout.entries.erase(0x2D0);
+  layout.entries.erase(0x224);
+  VBEAF_driverImage* image = LoadBytes(afmake::Build(layout));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->drawRect, nullptr);
   EXPECT_NE(image->drawScan, nullptr);
@@ -289,10 +289,10 @@ TEST_F(VbeafLoader, Entries) {
     std::function<void(std::vector<uint8_t>&)> change;
   };
   const Case cases[] = {
-      {"unknown name", [](auto& b) { afmake::DriverSpec s = afmake::FullDriver(); s.entries[0x2D0] = "paint"; b = afmake::Build(s); }},
-      {"another slot's routine", [](auto& b) { afmake::DriverSpec s = afmake::FullDriver(); s.entries[0x2D4] = "drawRect"; b = afmake::Build(s); }},
-      {"no driver start", [](auto& b) { afmake::DriverSpec s = afmake::FullDriver(); s.entries.erase(kInitDriverOffset); b = afmake::Build(s); }},
-      {"no hardware start at 2.0", [](auto& b) { afmake::DriverSpec s = afmake::FullDriver(); s.entries.erase(kInitHardwareOffset); b = afmake::Build(s); }},
+      {"unknown name", [](auto& b) { afmake::DriverLayout s = afmake::FullDriver(); s.entries[0x2D0] = "paint"; b = afmake::Build(s); }},
+      {"another slot's routine", [](auto& b) { afmake::DriverLayout s = afmake::FullDriver(); s.entries[0x2D4] = "drawRect"; b = afmake::Build(s); }},
+      {"no driver start", [](auto& b) { afmake::DriverLayout s = afmake::FullDriver(); s.entries.erase(kInitDriverOffset); b = afmake::Build(s); }},
+      {"no hardware start at 2.0", [](auto& b) { afmake::DriverLayout s = afmake::FullDriver(); s.entries.erase(kInitHardwareOffset); b = afmake::Build(s); }},
       {"wrong tag", [rect](auto& b) { b[rect] = 'X'; }},
       {"name without its NUL", [rect](auto& b) { std::memset(b.data() + rect + 4, 'a', kEntryRecordNameSize); }},
       {"record in the header", [](auto& b) { Set32(b, 0x2D0, 0x100); }},
@@ -331,10 +331,10 @@ int32_t PrepareBytes(const std::vector<uint8_t>& bytes) {
 // Every truncation of a good file gives status 3; a byte flipped anywhere gives one of the
 // loader's statuses and never a read or write outside the image.
 TEST_F(VbeafLoader, TruncatedAndFlippedFiles) {
-  afmake::DriverSpec spec = afmake::FullDriver({0x101, 0x103});
-  spec.ioMemoryBase[1] = 0xA0000;
-  spec.ioMemoryLen[1] = 0x1000;
-  const std::vector<uint8_t> good = afmake::Build(spec);
+  afmake::DriverLayout layout = afmake::FullDriver({0x101, 0x103});
+  layout.ioMemoryBase[1] = 0xA0000;
+  layout.ioMemoryLen[1] = 0x1000;
+  const std::vector<uint8_t> good = afmake::Build(layout);
   ASSERT_EQ(PrepareBytes(good), 0);
   for (size_t n = 0; n < good.size(); ++n)
     ASSERT_EQ(PrepareBytes(std::vector<uint8_t>(good.begin(), good.begin() + long(n))), 3) << n;

@@ -19,12 +19,12 @@ void Put32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
 
 }  // namespace
 
-DriverSpec FullDriver(std::vector<uint16_t> modes) {
-  DriverSpec spec;
-  spec.modes = std::move(modes);
-  spec.bankSwitchCode = {0x66, 0xB8, 0x05, 0x4F, 0x31, 0xDB, 0x89, 0xC2, 0xCD, 0x10, 0xC3};
+DriverLayout FullDriver(std::vector<uint16_t> modes) {
+  DriverLayout layout;
+  layout.modes = std::move(modes);
+  layout.bankSwitchCode = {0x66, 0xB8, 0x05, 0x4F, 0x31, 0xDB, 0x89, 0xC2, 0xCD, 0x10, 0xC3};
   auto add = [&](uint32_t offset) {
-    if (const char* name = pcvideo::DefaultAccelRoutine(offset)) spec.entries[offset] = name;
+    if (const char* name = pcvideo::DefaultAccelRoutine(offset)) layout.entries[offset] = name;
   };
   add(kInitDriverOffset);
   add(kInitHardwareOffset);
@@ -32,33 +32,33 @@ DriverSpec FullDriver(std::vector<uint16_t> modes) {
   add(kSupplementalEntry);
   for (uint32_t offset = kFirstRegisterEntry; offset <= kLastRegisterEntry; offset += 4) add(offset);
   for (uint32_t offset = kFirstEntry; offset <= kLastEntry; offset += 4) add(offset);
-  return spec;
+  return layout;
 }
 
-std::vector<uint8_t> Build(const DriverSpec& spec) {
+std::vector<uint8_t> Build(const DriverLayout& layout) {
   std::vector<uint8_t> b(kHeaderSize, 0);
-  std::memcpy(b.data() + kSignature, spec.signature.data(), std::min<size_t>(spec.signature.size(), kSignatureSize));
-  Put32(b, kVersion, spec.version);
-  Put32(b, kAttributes, spec.attributes);
-  Put32(b, kBankSize, spec.bankSize);
-  Put32(b, kBankedBasePtr, spec.bankedBasePtr);
-  Put32(b, kLinearSize, spec.linearSize);
-  Put32(b, kLinearBasePtr, spec.linearBasePtr);
+  std::memcpy(b.data() + kSignature, layout.signature.data(), std::min<size_t>(layout.signature.size(), kSignatureSize));
+  Put32(b, kVersion, layout.version);
+  Put32(b, kAttributes, layout.attributes);
+  Put32(b, kBankSize, layout.bankSize);
+  Put32(b, kBankedBasePtr, layout.bankedBasePtr);
+  Put32(b, kLinearSize, layout.linearSize);
+  Put32(b, kLinearBasePtr, layout.linearBasePtr);
   for (uint32_t i = 0; i < 4; ++i) {
-    Put32(b, kIoMemoryBase + 4 * i, spec.ioMemoryBase[i]);
-    Put32(b, kIoMemoryLen + 4 * i, spec.ioMemoryLen[i]);
+    Put32(b, kIoMemoryBase + 4 * i, layout.ioMemoryBase[i]);
+    Put32(b, kIoMemoryLen + 4 * i, layout.ioMemoryLen[i]);
   }
-  if (!spec.modes.empty()) {
+  if (!layout.modes.empty()) {
     Put32(b, kAvailableModes, uint32_t(b.size()));
-    for (uint16_t m : spec.modes) b.insert(b.end(), {uint8_t(m), uint8_t(m >> 8)});
+    for (uint16_t m : layout.modes) b.insert(b.end(), {uint8_t(m), uint8_t(m >> 8)});
     b.insert(b.end(), {0xFF, 0xFF});
   }
-  if (!spec.bankSwitchCode.empty()) {
-    Put32(b, kBankSwitchCodeLen, uint32_t(spec.bankSwitchCode.size()));
+  if (!layout.bankSwitchCode.empty()) {
+    Put32(b, kBankSwitchCodeLen, uint32_t(layout.bankSwitchCode.size()));
     Put32(b, kBankSwitchCode, uint32_t(b.size()));
-    b.insert(b.end(), spec.bankSwitchCode.begin(), spec.bankSwitchCode.end());
+    b.insert(b.end(), layout.bankSwitchCode.begin(), layout.bankSwitchCode.end());
   }
-  for (const auto& [offset, name] : spec.entries) {
+  for (const auto& [offset, name] : layout.entries) {
     if (offset < kInitDriverOffset || offset > kLastEntry || offset % 4 != 0) continue;
     const uint32_t at = uint32_t(b.size());
     b.resize(at + kEntryRecordSize, 0);

@@ -9,7 +9,7 @@
 
 namespace afmake {
 
-struct DriverSpec {
+struct DriverLayout {
   std::string signature = "VBEAF.DRV";  // written into the 12-byte field, NUL-padded
   uint32_t version = 0x200;
   uint32_t attributes = 0x10;
@@ -26,10 +26,10 @@ struct DriverSpec {
 
 // A driver with every routine the simulated accelerator has at its usual offset, the given
 // modes and the machine's usual memory.
-DriverSpec FullDriver(std::vector<uint16_t> modes = {0x101});
+DriverLayout FullDriver(std::vector<uint16_t> modes = {0x101});
 
 // The file's bytes: the header, then the mode list, the bank-switch code and one record per entry.
-std::vector<uint8_t> Build(const DriverSpec& spec);
+std::vector<uint8_t> Build(const DriverLayout& layout);
 
 // Writes bytes to a file; false on failure.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);

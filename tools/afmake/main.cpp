@@ -11,24 +11,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: afmake OUTPUT [--version HEX] [--no-linear] [--mode HEX]... [--omit OFFSET]...\n");
     return 2;
   }
-  afmake::DriverSpec spec = afmake::FullDriver({});
+  afmake::DriverLayout layout = afmake::FullDriver({});
   for (int i = 2; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--no-linear")) {
-      spec.linearBasePtr = 0;
+      layout.linearBasePtr = 0;
     } else if (!std::strcmp(argv[i], "--version") && hasValue) {
-      spec.version = uint32_t(std::strtoul(argv[++i], nullptr, 16));
+      layout.version = uint32_t(std::strtoul(argv[++i], nullptr, 16));
     } else if (!std::strcmp(argv[i], "--mode") && hasValue) {
-      spec.modes.push_back(uint16_t(std::strtoul(argv[++i], nullptr, 16)));
+      layout.modes.push_back(uint16_t(std::strtoul(argv[++i], nullptr, 16)));
     } else if (!std::strcmp(argv[i], "--omit") && hasValue) {
-      spec.entries.erase(uint32_t(std::strtoul(argv[++i], nullptr, 16)));
+      layout.entries.erase(uint32_t(std::strtoul(argv[++i], nullptr, 16)));
     } else {
       std::fprintf(stderr, "afmake: unknown option %s\n", argv[i]);
       return 2;
     }
   }
-  if (spec.modes.empty()) spec.modes = {0x101};
-  if (!afmake::WriteFile(argv[1], afmake::Build(spec))) {
+  if (layout.modes.empty()) layout.modes = {0x101};
+  if (!afmake::WriteFile(argv[1], afmake::Build(layout))) {
     std::fprintf(stderr, "afmake: cannot write %s\n", argv[1]);
     return 1;
   }
