@@ -68,5 +68,20 @@ GFX_WINRERADO_DIRECT_ENTRIES(GFX_WINRERADO_TYPE)
 
 void GFX_availableMemory(uint32_t* physical, uint32_t* total);
 
+// The video BIOS (interrupt 0x10) with the registers the display drivers load; what it answers.
+inline PM_regs GFX_int10(uint32_t ax, uint32_t bx = 0, uint32_t cx = 0, uint32_t dx = 0) {
+  PM_regs r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  PM_int86(0x10, &r, &r);
+  return r;
+}
+
+// Bytes of the BIOS data area (segment 0x40).
+inline uint8_t GFX_biosByte(uint32_t offset) { return PM_getByte(PM_getBIOSSelector(), offset); }
+inline void GFX_setBiosByte(uint32_t offset, uint8_t value) { PM_setByte(PM_getBIOSSelector(), offset, value); }
+
 // Forgets the binding so that the next forwarder binds again (tests).
 void GFX_unloadWinRerado();

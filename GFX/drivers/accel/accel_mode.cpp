@@ -39,18 +39,6 @@ constexpr uint32_t kAttr8BitDAC = 0x80;
 
 // BIOS data area bytes (segment 0x40).
 constexpr uint32_t kEquipment = 0x10, kVideoMode = 0x49, kVideoControl = 0x87;
-uint8_t BIOSByte(uint32_t offset) { return PM_getByte(PM_getBIOSSelector(), offset); }
-void SetBIOSByte(uint32_t offset, uint8_t value) { PM_setByte(PM_getBIOSSelector(), offset, value); }
-
-PM_regs Int10(uint32_t ax, uint32_t bx = 0, uint32_t dx = 0, uint32_t cx = 0) {
-  PM_regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  PM_int86(0x10, &r, &r);
-  return r;
-}
 
 ACCEL_displayState* StateOf(GFX_DC* dc) { return static_cast<ACCEL_displayState*>(dc->v); }
 
@@ -218,9 +206,9 @@ struct Undo {
 
 void PutBack(GFX_DC* dc, const Undo& u) {
   ACCEL_restoreVideoMemory();
-  SetBIOSByte(kEquipment, u.equipment);
-  Int10(0x0080 | u.textMode);  // the text mode again, its memory kept
-  SetBIOSByte(kVideoMode, u.videoMode);
+  GFX_setBiosByte(kEquipment, u.equipment);
+  GFX_int10(0x0080 | u.textMode);  // the text mode again, its memory kept
+  GFX_setBiosByte(kVideoMode, u.videoMode);
   GFX_endFullScreen();
   dc->maxPage = u.maxPage;
 }
@@ -292,18 +280,18 @@ int ACCEL_initMode(GFX_DC* dc, uint32_t modeId, uint16_t* textMode, uint32_t* te
   GFX_initFullScreenSupport();
   GFX_startFullScreen(dc->maxX + 1, dc->maxY + 1);
 
-  undo.equipment = BIOSByte(kEquipment);
-  undo.videoMode = BIOSByte(kVideoMode);
-  PM_regs r = Int10(0x0F00);
+  undo.equipment = GFX_biosByte(kEquipment);
+  undo.videoMode = GFX_biosByte(kVideoMode);
+  PM_regs r = GFX_int10(0x0F00);
   *textMode = uint16_t(r.ax & 0x7F);
   undo.textMode = *textMode;
   *textFont = 0;
   if (*textMode == 3) {
-    r = Int10(0x1130, 0, 0);
+    r = GFX_int10(0x1130, 0, 0);
     const uint32_t dl = r.dx & 0xFF;
     *textFont = dl == 42 || dl == 49 ? 1 : 0;  // a 43- or 50-line text screen
   }
-  Int10(0x0083);  // mode 3 without clearing video memory
+  GFX_int10(0x0083);  // mode 3 without clearing video memory
 
   VBEAF_modeInfo info{};
   if (driver->getModeInfo) driver->getModeInfo(driver, m & ~(kLinearBit | kStereoBit), &info);
@@ -316,8 +304,8 @@ int ACCEL_initMode(GFX_DC* dc, uint32_t modeId, uint16_t* textMode, uint32_t* te
     if (LINEAR_computeCRTC(dc, int(m), refresh, 0, &crtc, ACCEL_getClosestClock)) m |= kRefreshBit;
   }
 
-  SetBIOSByte(kEquipment, uint8_t((undo.equipment & ~0x10) | 0x20));
-  SetBIOSByte(kVideoMode, 0x10);
+  GFX_setBiosByte(kEquipment, uint8_t((undo.equipment & ~0x10) | 0x20));
+  GFX_setBiosByte(kVideoMode, 0x10);
   ACCEL_saveVideoMemory(int(m & ~kRefreshBit));
 
   const bool linear = (m & kLinearBit) != 0;
@@ -419,14 +407,14 @@ void ACCEL_stopStereo(GFX_DC* dc) {
 void ACCEL_restoreTextMode(GFX_DC* dc) {
   const ACCEL_displayState* state = dc ? StateOf(dc) : nullptr;
   ACCEL_restoreVideoMemory();
-  if (state && state->textMode == 7) SetBIOSByte(kEquipment, uint8_t(BIOSByte(kEquipment) | 0x30));  // monochrome
+  if (state && state->textMode == 7) GFX_setBiosByte(kEquipment, uint8_t(GFX_biosByte(kEquipment) | 0x30));  // monochrome
   if (ACCEL_driver && ACCEL_driver->restoreTextMode) ACCEL_driver->restoreTextMode(ACCEL_driver);
   if (state && state->textFont) {
-    Int10(0x1112, 0);  // the 8 x 8 font
-    const PM_regs r = Int10(0x1130, 0);
+    GFX_int10(0x1112, 0);  // the 8 x 8 font
+    const PM_regs r = GFX_int10(0x1130, 0);
     if ((r.dx & 0xFF) == 42) {  // 43 lines: cursor emulation off, cursor on lines 6 and 7
-      SetBIOSByte(kVideoControl, uint8_t(BIOSByte(kVideoControl) | 1));
-      Int10(0x0100 | (r.ax & 0xFF), 0, 0, 0x0607);
+      GFX_setBiosByte(kVideoControl, uint8_t(GFX_biosByte(kVideoControl) | 1));
+      GFX_int10(0x0100 | (r.ax & 0xFF), 0, 0x0607);
     }
   }
   GFX_endFullScreen();

@@ -106,19 +106,7 @@ void RaiseClass(int* driverId) {
 
 bool IsUniversalOEM() { return std::strncmp(LINEAR_vbeInfo.oemName, kUniversalOEM, kUniversalOEMLength) == 0; }
 
-PM_regs Int10(uint32_t ax, uint32_t bx = 0, uint32_t cx = 0, uint32_t dx = 0) {
-  PM_regs r;
-  r.ax = ax;
-  r.bx = bx;
-  r.cx = cx;
-  r.dx = dx;
-  PM_int86(0x10, &r, &r);
-  return r;
-}
-
 // BIOS data area bytes (segment 0x40).
-uint8_t BIOSByte(uint32_t offset) { return PM_getByte(PM_getBIOSSelector(), offset); }
-void SetBIOSByte(uint32_t offset, uint8_t value) { PM_setByte(PM_getBIOSSelector(), offset, value); }
 constexpr uint32_t kEquipment = 0x10, kVideoMode = 0x49, kVideoControl = 0x87;
 
 int BankShift(uint16_t granularityKB) {
@@ -272,9 +260,9 @@ void MirrorToCurrent(GFX_DC* dc) {
 // bytes, the text mode and the full-screen flag.
 void UndoModeSet(uint16_t textMode, uint8_t equipment, uint8_t videoMode) {
   LINEAR_restoreVideoMemory();
-  SetBIOSByte(kEquipment, equipment);
-  Int10(0x0080 | textMode);  // the text mode again, its memory kept
-  SetBIOSByte(kVideoMode, videoMode);
+  GFX_setBiosByte(kEquipment, equipment);
+  GFX_int10(0x0080 | textMode);  // the text mode again, its memory kept
+  GFX_setBiosByte(kVideoMode, videoMode);
   GFX_endFullScreen();
 }
 
@@ -510,16 +498,16 @@ int LINEAR_setMode(GFX_DC* dc, uint32_t, int mode, uint16_t* textMode, uint32_t*
 
   // The text screen to come back to: its mode and whether it had 43 or 50 lines, and the BIOS
   // bytes a failed mode set puts back.
-  const uint8_t equipment = BIOSByte(kEquipment), videoMode = BIOSByte(kVideoMode);
-  PM_regs r = Int10(0x0F00);
+  const uint8_t equipment = GFX_biosByte(kEquipment), videoMode = GFX_biosByte(kVideoMode);
+  PM_regs r = GFX_int10(0x0F00);
   *textMode = uint16_t(r.ax & 0x7F);
   *textFont = 0;
   if (*textMode == 3) {
-    r = Int10(0x1130, 0, 0, 0);
+    r = GFX_int10(0x1130, 0, 0, 0);
     const uint32_t dl = r.dx & 0xFF;
     if (dl == 42 || dl == 49) *textFont = 1;
   }
-  Int10(0x0083);  // mode 3 without clearing the screen
+  GFX_int10(0x0083);  // mode 3 without clearing the screen
 
   VBE_modeInfo mi{};
   VBE_getModeInfo(mode & ~int(LINEAR_hardwareLinear), &mi);
@@ -537,9 +525,9 @@ int LINEAR_setMode(GFX_DC* dc, uint32_t, int mode, uint16_t* textMode, uint32_t*
     }
   }
 
-  SetBIOSByte(kEquipment, uint8_t((equipment & ~0x10) | 0x20));  // 80-column colour
+  GFX_setBiosByte(kEquipment, uint8_t((equipment & ~0x10) | 0x20));  // 80-column colour
   LINEAR_saveVideoMemory(mode);
-  SetBIOSByte(kVideoMode, 0x10);
+  GFX_setBiosByte(kVideoMode, 0x10);
   if (!VBE_setVideoModeExt(mode, useCRTC ? &crtc : nullptr)) {
     UndoModeSet(*textMode, equipment, videoMode);
     return 0;
@@ -753,14 +741,14 @@ void LINEAR_restoreTextMode(GFX_DC* dc) {
   LINEAR_displayState* state = StateOf(dc);
   VBE_setDisplayStart(0, int(dc->bitsPerPixel), dc->bytesPerLine, false);
   LINEAR_restoreVideoMemory();
-  if (state->textMode == 7) SetBIOSByte(kEquipment, uint8_t(BIOSByte(kEquipment) | 0x30));  // monochrome
-  Int10(0x0003);
+  if (state->textMode == 7) GFX_setBiosByte(kEquipment, uint8_t(GFX_biosByte(kEquipment) | 0x30));  // monochrome
+  GFX_int10(0x0003);
   if (state->textFont) {
-    Int10(0x1112, 0);  // the 8 x 8 font
-    const PM_regs r = Int10(0x1130, 0, 0, 0);
+    GFX_int10(0x1112, 0);  // the 8 x 8 font
+    const PM_regs r = GFX_int10(0x1130, 0, 0, 0);
     if ((r.dx & 0xFF) == 42) {  // 43 lines: cursor emulation off, cursor on lines 6 and 7
-      SetBIOSByte(kVideoControl, uint8_t(BIOSByte(kVideoControl) | 1));
-      Int10(0x0100, 0, 0x0607);
+      GFX_setBiosByte(kVideoControl, uint8_t(GFX_biosByte(kVideoControl) | 1));
+      GFX_int10(0x0100, 0, 0x0607);
     }
   }
   GFX_endFullScreen();
