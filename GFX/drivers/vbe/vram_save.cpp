@@ -21,11 +21,7 @@ constexpr uint32_t kPiece = 0x8000;
 
 bool SetRawMode(int mode, VBE_modeInfo* mi) {
   if (!VBE_getModeInfo(mode & 0x3FF, mi)) std::memset(mi, 0, sizeof *mi);
-  PM_regs regs;
-  regs.ax = 0x4F02;
-  regs.bx = uint32_t(mode);
-  PM_int86(0x10, &regs, &regs);
-  if ((regs.ax & 0xFFFF) != 0x004F) return false;
+  if ((GFX_int10(0x4F02, uint32_t(mode)).ax & 0xFFFF) != 0x004F) return false;
   // Black through the VGA DAC unless the last VBE mode set found the card not VGA compatible.
   uint8_t black[256 * 4] = {};
   if (!LINEAR_vbeInfo.notVGACompatible)
