@@ -17,6 +17,7 @@
 #include "GFX/bitmap.h"
 #include "GFX/jpeg.h"
 #include "bench/GFX/bench_ratio.h"
+#include "bench/pexal/jpeg_decode.h"
 #include "bench/pexal/memory_screen.h"
 #include "pexal/campaign/pilot_item.h"
 #include "pexal/campaign/player.h"
@@ -41,20 +42,6 @@ bool Copy(const std::string& from, const char* to) {
   std::fclose(in);
   if (out) std::fclose(out);
   return out != nullptr;
-}
-
-double JpegDecodeNs() {
-  int size = 0;
-  FILE* f = QPKAPI::FOPEN("Hanger.jpg", &size);
-  if (!f) return 0;
-  const long offset = std::ftell(f);
-  const double ns = gfxbench::NanosPerCall([&] {
-    GFX_bitmap* bm = GFX_loadJPEGExt(f, offset, size, 0);
-    benchmark::DoNotOptimize(bm);
-    GFX_unloadBitmap(bm);
-  });
-  QPKAPI::FCLOSE(f);
-  return ns;
 }
 
 // 200 lines: every price-list row once, the rest pilots of their own names (a list that takes
@@ -98,7 +85,7 @@ void BM_EnterScreen(benchmark::State& state) {
   Fill(screenState == QuarnRoot::kModuleShop ? player.Market() : player.Ravens(), "Market");
   Fill(player.Storage(), "Stored");
   pexalbench::MakeMemoryScreen();
-  const double jpegNs = JpegDecodeNs();
+  const double jpegNs = pexalbench::JpegDecodeNs("Hanger.jpg");
   {
     BenchApp app;
     app.SoundOff();

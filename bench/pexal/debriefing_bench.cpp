@@ -24,6 +24,7 @@
 #include "GFX/palette.h"
 #include "GFX/result.h"
 #include "bench/GFX/bench_ratio.h"
+#include "bench/pexal/jpeg_decode.h"
 #include "bench/pexal/memory_screen.h"
 #include "pexal/campaign/player.h"
 #include "pexal/quarn_app.h"
@@ -56,21 +57,6 @@ bool Copy(const std::string& from, const char* to) {
   return true;
 }
 
-// Decoding the background picture once, from its archive member.
-double JpegDecodeNs() {
-  int size = 0;
-  FILE* f = QPKAPI::FOPEN("debrief.jpg", &size);
-  if (!f) return 0;
-  const long offset = std::ftell(f);
-  const double ns = gfxbench::NanosPerCall([&] {
-    GFX_bitmap* bm = GFX_loadJPEGExt(f, offset, size, 0);
-    benchmark::DoNotOptimize(bm);
-    GFX_unloadBitmap(bm);
-  });
-  QPKAPI::FCLOSE(f);
-  return ns;
-}
-
 void BM_EnterDebriefing(benchmark::State& state) {
   const char* env = std::getenv("QUARN_GAME_DIR");
   const std::string game = env ? env : "build/game";
@@ -96,7 +82,7 @@ void BM_EnterDebriefing(benchmark::State& state) {
   QPKAPI::LogCurrentDir();
   ThePlayer().LoadScript("./events.inv");
   pexalbench::MakeMemoryScreen();
-  const double jpegNs = JpegDecodeNs();
+  const double jpegNs = pexalbench::JpegDecodeNs("debrief.jpg");
   {
     BenchApp app;
     app.SoundOff();

@@ -15,6 +15,7 @@
 #include "GFX/bitmap.h"
 #include "GFX/jpeg.h"
 #include "bench/GFX/bench_ratio.h"
+#include "bench/pexal/jpeg_decode.h"
 #include "bench/pexal/memory_screen.h"
 #include "pexal/quarn_app.h"
 #include "pexal/quarn_root.h"
@@ -29,20 +30,6 @@ class BenchApp : public QuarnApp {
   void SoundOff() { m_soundOn = 0; }
 };
 
-double JpegDecodeNs() {
-  int size = 0;
-  FILE* f = QPKAPI::FOPEN("options.jpg", &size);
-  if (!f) return 0;
-  const long offset = std::ftell(f);
-  const double ns = gfxbench::NanosPerCall([&] {
-    GFX_bitmap* bm = GFX_loadJPEGExt(f, offset, size, 0);
-    benchmark::DoNotOptimize(bm);
-    GFX_unloadBitmap(bm);
-  });
-  QPKAPI::FCLOSE(f);
-  return ns;
-}
-
 void BM_EnterSkirmish(benchmark::State& state) {
   const char* env = std::getenv("QUARN_GAME_DIR");
   const std::string game = env ? env : "build/game";
@@ -53,7 +40,7 @@ void BM_EnterSkirmish(benchmark::State& state) {
     return;
   }
   pexalbench::MakeMemoryScreen();
-  const double jpegNs = JpegDecodeNs();
+  const double jpegNs = pexalbench::JpegDecodeNs("options.jpg");
   {
     BenchApp app;
     app.SoundOff();
