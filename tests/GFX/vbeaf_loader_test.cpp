@@ -371,3 +371,32 @@ TEST_F(VbeafLoader, StatusOfTheLastLoad) {
   VBEAF_unloadDriver(image);
   VBEAF_unloadDriver(nullptr);
 }
+
+#ifdef AFMAKE_PATH
+// The writer's command line takes whole hexadecimal numbers in range and refuses the rest with
+// a message, writing nothing.
+TEST(AfmakeCommandLine, NumbersAreWholeHexInRange) {
+  const std::string out = (std::filesystem::current_path() / "afmake_cli.drv").string();
+  const struct {
+    const char* arguments;
+    bool ok;
+  } cases[] = {
+      {"--mode 101 --version 200 --omit 2D0", true},
+      {"--no-linear", true},
+      {"--mode zz", false},
+      {"--mode 10000", false},
+      {"--omit -1", false},
+      {"--version 2x0", false},
+      {"--mode", false},
+      {"--bogus 1", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(out);
+    const std::string command = std::string(AFMAKE_PATH) + " " + out + " " + c.arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status == 0, c.ok) << c.arguments;
+    EXPECT_EQ(std::filesystem::exists(out), c.ok) << c.arguments;
+  }
+  std::filesystem::remove(out);
+}
+#endif

@@ -6,6 +6,17 @@
 
 #include "tools/afmake/afmake.h"
 
+namespace {
+
+// A hexadecimal number no larger than limit, the whole text of it; false for anything else.
+bool ReadHex(const char* text, unsigned long limit, unsigned long* value) {
+  char* end = nullptr;
+  *value = std::strtoul(text, &end, 16);
+  return *text && *text != '-' && end && !*end && *value <= limit;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: afmake OUTPUT [--version HEX] [--no-linear] [--mode HEX]... [--omit OFFSET]...\n");
@@ -14,14 +25,22 @@ int main(int argc, char** argv) {
   afmake::DriverLayout layout = afmake::FullDriver({});
   for (int i = 2; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--no-linear")) {
+    const char* option = argv[i];
+    unsigned long value = 0;
+    const unsigned long limit = !std::strcmp(option, "--mode") ? 0xFFFF : 0xFFFFFFFF;
+    const bool takesValue = !std::strcmp(option, "--version") || !std::strcmp(option, "--mode") || !std::strcmp(option, "--omit");
+    if (takesValue && hasValue && !ReadHex(argv[i + 1], limit, &value)) {
+      std::fprintf(stderr, "afmake: %s takes a hexadecimal number up to %lX, not \"%s\"\n", option, limit, argv[i + 1]);
+      return 2;
+    }
+    if (!std::strcmp(option, "--no-linear")) {
       layout.linearBasePtr = 0;
-    } else if (!std::strcmp(argv[i], "--version") && hasValue) {
-      layout.version = uint32_t(std::strtoul(argv[++i], nullptr, 16));
-    } else if (!std::strcmp(argv[i], "--mode") && hasValue) {
-      layout.modes.push_back(uint16_t(std::strtoul(argv[++i], nullptr, 16)));
-    } else if (!std::strcmp(argv[i], "--omit") && hasValue) {
-      layout.entries.erase(uint32_t(std::strtoul(argv[++i], nullptr, 16)));
+    } else if (!std::strcmp(option, "--version") && hasValue) {
+      layout.version = uint32_t(value), ++i;
+    } else if (!std::strcmp(option, "--mode") && hasValue) {
+      layout.modes.push_back(uint16_t(value)), ++i;
+    } else if (!std::strcmp(option, "--omit") && hasValue) {
+      layout.entries.erase(uint32_t(value)), ++i;
     } else {
       std::fprintf(stderr, "afmake: unknown option %s\n", argv[i]);
       return 2;
