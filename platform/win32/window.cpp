@@ -416,7 +416,12 @@ bool StartVideo() {
   // context of the window system would clash with the program's own OpenGL context
   // (platform/opengl) while that one is current.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    // The pointer is wherever the user left it, not at the screen's corner, until it first moves.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) != "dummy") SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return true;
+  }
   std::fprintf(stderr, "The display could not be opened: %s\n", SDL_GetError());
   return false;
 }
