@@ -78,6 +78,7 @@ struct RowRuns {
   const RasterState* state = nullptr;
   bool perspective = false, tableFog = false;
   int run = 1;  // pixels a run at most
+  double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
   double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
   double dq = 0, du = 0, dv = 0;  // and their steps along the row
@@ -146,7 +147,8 @@ const ExpTable kExp = [] {
   return e;
 }();
 
-double TableExp(double t) {
+// Inlined at every run end: a call there would make the loop save and restore its registers.
+[[gnu::always_inline]] inline double TableExp(double t) {
   if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
   if (t <= 0) return 1.0;
   const double at = t * kExpSteps;
@@ -155,7 +157,7 @@ double TableExp(double t) {
 }
 
 // TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-double FogFactorAt(const RasterState& s, double w) {
+[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, double w) {
   const double dw = double(s.fogTableDensity) * w;
   switch (s.fogTableMode) {
     case D3DFOG_EXP: return TableExp(dw);
@@ -164,7 +166,7 @@ double FogFactorAt(const RasterState& s, double w) {
   }
 }
 
-inline RunEnd RowRuns::At(int offset) const {
+[[gnu::always_inline]] inline RunEnd RowRuns::At(int offset) const {
   const double at = q + dq * offset;
   double tu = u + du * offset, tv = v + dv * offset;
   // 1 / q once, for the perspective division and the fog's eye distance alike.
@@ -174,19 +176,20 @@ inline RunEnd RowRuns::At(int offset) const {
   return RunEnd{tu * texWidth, tv * texHeight, f};
 }
 
-inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
+[[gnu::always_inline]] inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
   RunStart r;
   r.n = std::min(run, width - offset);
   const int end = std::min(offset + r.n, width - 1);
   const RunEnd last = end > offset ? At(end) : first;
-  const double count = end > offset ? end - offset : 1;
+  const int count = end > offset ? end - offset : 1;
+  const double inverse = count == run ? inverseRun : 1.0 / count;
   r.u = Fixed64(first.u);
-  r.du = Fixed64((last.u - first.u) / count);
+  r.du = Fixed64((last.u - first.u) * inverse);
   r.v = Fixed64(first.v);
-  r.dv = Fixed64((last.v - first.v) / count);
+  r.dv = Fixed64((last.v - first.v) * inverse);
   if (tableFog) {
     r.fog = Fixed32(first.fog, kFogUnit);
-    r.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
+    r.dfog = Fixed32((last.fog - first.fog) * inverse, kFogUnit);
   }
   first = last;
   return r;
@@ -877,6 +880,10 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
       if (tame) st.origin = int64_t(origin), st.rowStep = std::llround(rowStep);
     }
   }
+  // Colours the same all over the triangle (the game lights flat) are set once, not per row.
+  bool constantChannels = tame;
+  for (int k = 0; k < channels && constantChannels; ++k)
+    constantChannels = stepped[1 + k].rowStep == 0 && stepped[1 + k].pixelStep == 0;
 
   RowRuns rowRuns;
   if (runs) {
@@ -884,6 +891,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.perspective = s.perspective;
     rowRuns.tableFog = tableFog;
     rowRuns.run = run;
+    rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
@@ -894,6 +902,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   double base[kAttrCount];
   // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
   SpanAccum acc = steps;
+  if (constantChannels)
+    for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
@@ -909,7 +919,10 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         return value;
       };
       acc.z = next();
-      for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
+      if (constantChannels)
+        st += channels;
+      else
+        for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
       if (vertexFog) acc.fog = uint32_t(next());
       if (!runs) acc.u = next(), acc.v = next();
     } else {
