@@ -460,6 +460,9 @@ const D3DTextureSlot* D3DTextureSlotAt(int slot) { return Valid(slot) ? &slots[s
 
 bool D3DUsesDirectColourTextures() { return !(mainFound && IsEightBit(mainFormat)); }
 
+int D3DTextureFormatClass() { return ConverterFor(alphaKeyMode != 0 && alphaFound); }
+int D3DFirstSixteenBitFormat() { return packedKind; }
+
 void D3DTextureCacheReport() {
   if (!slots) return;
   struct Group {
