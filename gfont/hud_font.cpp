@@ -1,5 +1,10 @@
 #include "gfont/hud_font.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "game/codec/cmp_file.h"
+#include "game/startup/fatal_stop.h"
 
 const char* const kHudFontFiles[kHudFontCount] = {"688.fon",    "avant.fon", "hv10.fon",  "hv12.fon",
                                                   "hv9.fon",    "hvbold.fon", "memo12.fon", "memo8.fon",
@@ -34,6 +39,19 @@ bool HudFont::Glyph(int code, HudGlyph& glyph) const {
   glyph.rows = image_.data() + offset + 2;
   return true;
 }
+
+void LoadHudFonts() {
+  for (int n = 0; n < kHudFontCount; ++n) {
+    int size = 0;
+    uint8_t* data = CmpLoadFile(kHudFontFiles[n], size, false);
+    bool loaded = false;
+    if (data && size > 0) loaded = fonts[n].Load(std::vector<uint8_t>(data, data + size));
+    std::free(data);
+    if (!loaded) FatalShutdown(("Failed to load " + std::string(kHudFontFiles[n])).c_str());
+  }
+}
+
+void ReleaseHudFonts() {}
 
 const HudFont* HudFontAt(int n) {
   if (n < 0 || n >= kHudFontCount || !fonts[n].Loaded()) return nullptr;

@@ -342,3 +342,22 @@ void HudPanel::ApplyFilter() {
   ActiveRenderBackend().Filter(filter);
   lastPanelFilter = filter;
 }
+
+void BeginHud2D() {
+  lastPanelFilter = -1;
+  if (Blitting()) return;
+  RenderBackend& backend = ActiveRenderBackend();
+  backend.DepthMode(0);
+  backend.AlphaState(1);
+  backend.Filter(0);
+  backend.ColorKey(1);
+}
+
+void EndHud2D() {
+  if (Blitting()) return;
+  RenderBackend& backend = ActiveRenderBackend();
+  backend.AlphaState(0);
+  backend.DepthMode(1);
+  backend.Filter(1);
+  backend.ColorKey(0);
+}

@@ -21,7 +21,8 @@ class HudPanel {
 
   // Repaints the contents (inside BeginPaint / EndPaint).
   virtual void Update() = 0;
-  // Puts the panel on the screen.
+  // Puts the panel on the screen. A derived panel that overrides it adds `using HudPanel::Draw;`
+  // to keep Draw (colour) in reach.
   virtual void Draw() = 0;
   // Called by Refresh after the dirty flag is set.
   virtual void OnRefresh() {}
