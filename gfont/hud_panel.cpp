@@ -39,7 +39,9 @@ void HudPanel::ChoosePixelPath(bool forCreate) {
   int mode = 0;
   if (!UseGlide) {
     RenderBackend& backend = ActiveRenderBackend();
-    const int formatClass = forCreate && HudBlitMode ? backend.FirstSixteenBitFormat() : backend.TextureFormatClass();
+    // A blit texture has the device's first 16-bit format, or stays 8-bit where plain textures are
+    // (blitting switched on by hand in a mode without alpha): the paint must match the surface.
+    const int formatClass = forCreate && HudBlitMode ? backend.BlitTextureFormatClass() : backend.TextureFormatClass();
     // 4-4-4-4 textures take converted pixels too: 8-bit indices written into them would show as
     // noise. The HUD's alpha there is opaque.
     if (formatClass >= 1 && formatClass <= 3) mode = formatClass;

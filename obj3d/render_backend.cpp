@@ -79,7 +79,7 @@ class ChosenBackend final : public RenderBackend {
     if (!UseGlide) D3DBlitTexture(slot, x, y, width, height);
   }
   int TextureFormatClass() override { return D3DTextureFormatClass(); }
-  int FirstSixteenBitFormat() override { return D3DFirstSixteenBitFormat(); }
+  int BlitTextureFormatClass() override { return D3DBlitTextureFormatClass(); }
 };
 
 ChosenBackend chosen;

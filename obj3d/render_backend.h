@@ -41,9 +41,10 @@ class RenderBackend {
   // Rerado3D: a slot copied to the back buffer with its colour key.
   virtual void BlitTexture(int, int, int, int, int) {}
   // Rerado3D texture formats: the class of the current one (0 8-bit palettised, 1 5-6-5,
-  // 2 1-5-5-5, 3 4-4-4-4) and the first 16-bit format the device offered (1 or 2).
+  // 2 1-5-5-5, 3 4-4-4-4) and that of a blit-only texture (the first 16-bit format the device
+  // offered, 1 or 2; 0 while plain textures are 8-bit palettised).
   virtual int TextureFormatClass() { return 0; }
-  virtual int FirstSixteenBitFormat() { return 1; }
+  virtual int BlitTextureFormatClass() { return 1; }
 };
 
 RenderBackend& ActiveRenderBackend();

@@ -10,6 +10,7 @@
 #include "game/startup/game_clock.h"
 #include "gfont/hud_panel.h"
 #include "inc/render_globals.h"
+#include "panel_fixture.h"
 #include "recording_overlay.h"
 
 namespace {
@@ -17,78 +18,14 @@ namespace {
 using hudtest::Bitmap;
 using hudtest::RecordingOverlay;
 
-class TestPanel : public HudPanel {
- public:
-  void Update() override {}
-  void Draw() override {}
-  void OnRefresh() override { ++refreshed; }
-  using HudPanel::Draw;
-  int refreshed = 0;
-};
-
-// The renderer choice for one test, restored afterwards.
-struct RendererChoice {
-  RendererChoice(int glide, int blit) : savedGlide(UseGlide), savedBlit(HudBlitMode) {
-    UseGlide = glide;
-    HudBlitMode = blit;
-  }
-  ~RendererChoice() {
-    UseGlide = savedGlide;
-    HudBlitMode = savedBlit;
-  }
-  int savedGlide, savedBlit;
-};
-
-// A palette with black at 0 and distinct colours elsewhere, some dark enough to pack to 0.
-void TestPalette(uint8_t* palette) {
-  for (int i = 0; i < 256; ++i) {
-    palette[i * 3] = static_cast<uint8_t>(i);
-    palette[i * 3 + 1] = static_cast<uint8_t>(255 - i);
-    palette[i * 3 + 2] = static_cast<uint8_t>(i * 7);
-  }
-  palette[0] = palette[1] = palette[2] = 0;
-  palette[3] = palette[4] = palette[5] = 5;  // entry 1: every channel at 7 or below
-}
-
-// The 16-bit value of a palette entry in each converted mode, from the format tables.
-uint16_t Packed(const uint8_t* palette, int index, int mode) {
-  const int r = palette[index * 3], g = palette[index * 3 + 1], b = palette[index * 3 + 2];
-  int v = 0;
-  if (mode == 1) {
-    v = (r >> 3) << 11 | (g >> 3) << 6 | b >> 3;
-    if (r > 7 || g > 7 || b > 7) v |= 0x20;
-  } else if (mode == 2) {
-    v = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    if (v) v |= 0x8000;
-  } else if (mode == 3) {
-    v = (r >> 4) << 8 | (g & 0xF0) | b >> 4;
-    if (v) v |= 0xF000;
-  }
-  return static_cast<uint16_t>(v);
-}
-
-uint32_t Checksum(const std::vector<uint8_t>& bytes) {
-  uint32_t h = 2166136261u;
-  for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-  return h;
-}
-
-constexpr int kTexW = 64, kTexH = 32;
-
-// Paints the same picture on any panel: a clear, fills, pixels, a blit and text.
-void PaintPicture(TestPanel& panel) {
-  ASSERT_TRUE(panel.BeginPaint());
-  panel.Clear(1);
-  panel.FillRect(2, 2, 40, 12, 200);
-  panel.FillRect(50, 20, 70, 40, 90);  // past the right and bottom edges
-  panel.PutPixel(63, 31, 255);
-  uint8_t block[4 * 3];
-  for (int i = 0; i < 12; ++i) block[i] = static_cast<uint8_t>(30 + i);
-  panel.BlitRect(block, 4, 3, 4, 0, 0, -2, 28);  // cut at the left and bottom
-  panel.SetFont(0);
-  panel.DrawText("AB!gW", 3, 14, 240);
-  EXPECT_TRUE(panel.EndPaint());
-}
+using hudtest::PaintPicture;
+using hudtest::Packed;
+using hudtest::RendererChoice;
+using hudtest::TestPalette;
+using hudtest::TestPanel;
+using hudtest::kTexW;
+using hudtest::kTexH;
+using hudtest::Checksum;
 
 class HudPanelTest : public ::testing::Test {
  protected:
@@ -114,7 +51,7 @@ TEST_F(HudPanelTest, PixelPathForEachRendererAndFormat) {
   }
   const struct {
     const char* name;
-    int glide, blit, formatClass, firstSixteen;
+    int glide, blit, formatClass, blitClass;
     int mode;  // 0: the 8-bit pixels themselves
     const char* createCalls;
   } cases[] = {
@@ -125,13 +62,14 @@ TEST_F(HudPanelTest, PixelPathForEachRendererAndFormat) {
       {"class 3 4-4-4-4", 0, 0, 3, 1, 3, "create 64x32 blit 0"},
       {"blit, first 5-6-5", 0, 1, 0, 1, 1, "create 64x32 blit 1"},
       {"blit, first 5-5-5", 0, 1, 3, 2, 2, "create 64x32 blit 1"},
+      {"blit, 8-bit textures", 0, 1, 2, 0, 0, "create 64x32 blit 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RendererChoice choice(c.glide, c.blit);
     RecordingOverlay overlay;
     overlay.formatClass = c.formatClass;
-    overlay.firstSixteen = c.firstSixteen;
+    overlay.blitClass = c.blitClass;
     overlay.bytesPerPixel = c.mode ? 2 : 1;
     overlay.padding = 6;  // rows of the locked texture are longer than the panel
     TestPanel panel;

@@ -83,7 +83,7 @@ class RecordingOverlay final : public RenderBackend {
         " " + std::to_string(h));
   }
   int TextureFormatClass() override { return formatClass; }
-  int FirstSixteenBitFormat() override { return firstSixteen; }
+  int BlitTextureFormatClass() override { return blitClass; }
 
   std::string Calls() const {
     std::string out;
@@ -96,7 +96,7 @@ class RecordingOverlay final : public RenderBackend {
   std::vector<Texture> textures;
   std::vector<D3DTLVERTEX> polygon;
   int formatClass = 0;
-  int firstSixteen = 1;
+  int blitClass = 1;
   int bytesPerPixel = 1;  // of the textures made next
   int padding = 0;        // bytes added to each texture row
   bool failCreate = false;
