@@ -6,9 +6,8 @@
 #include "game/codec/cmp_file.h"
 #include "game/startup/fatal_stop.h"
 
-const char* const kHudFontFiles[kHudFontCount] = {"688.fon",    "avant.fon", "hv10.fon",  "hv12.fon",
-                                                  "hv9.fon",    "hvbold.fon", "memo12.fon", "memo8.fon",
-                                                  "ny9.fon",    "tinyfont.fon"};
+const char* const kHudFontFiles[kHudFontCount] = {"688.fon", "avant.fon",  "hv10.fon",   "hv12.fon",  "hv9.fon",
+                                                  "hvbold.fon", "memo12.fon", "memo8.fon", "ny9.fon", "tinyfont.fon"};
 
 namespace {
 HudFont fonts[kHudFontCount];
