@@ -3,8 +3,6 @@
 
 #include "game/messages/key_commands.h"
 
-void LoadHudFonts() {}
-void ReleaseHudFonts() {}
 void RadarHudInit(int) {}
 void StatusHudInit(int) {}
 void ModsHudInit(int) {}
@@ -15,8 +13,6 @@ void TargetHudInit(int) {}
 void DbgHudInit(int) {}
 void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
-void BeginHud2D() {}
-void EndHud2D() {}
 void DbgHudDraw() {}
 void MessageHudDraw() {}
 void TargetHudDraw() {}
