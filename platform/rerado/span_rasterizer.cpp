@@ -316,19 +316,29 @@ __m128i RoundedChannels(__m128i v8) { return _mm_srli_epi16(_mm_add_epi16(v8, _m
 
 // The fog mix fog + ((channel - fog) * f >> kFogBits) of 8.8 channels, rounded as
 // RoundedChannels, in all lanes at once and to the same bits: fog + floor(d * f / 4096) is
-// floor((channel * f + fog * (4096 - f)) / 4096), whose terms are unsigned 16 by 16-bit products
-// (made whole in 32-bit lanes), and the rounding's floor of a floor is one shift of the sum.
+// floor(((channel - fog) * f + fog * 4096) / 4096), and the rounding's floor of a floor is one
+// shift of that sum plus 128 << kFogBits. (channel - fog) * f is one signed multiply-add of 16-bit
+// pairs: the fog colour's low byte is 0, so channel - fog = 2 ((channel >> 1) - (fog >> 1)) +
+// (channel & 1), whose first term's factor fits 16 signed bits, times 2f (at most 8192) and f.
+struct FogLanes {
+  __m128i half;   // fog >> 1 in the low four 16-bit lanes
+  __m128i whole;  // fog * 4096 + (128 << kFogBits) in the four 32-bit lanes
+  FogLanes(int b8, int g8, int r8)
+      : half(_mm_setr_epi16(short(b8 >> 1), short(g8 >> 1), short(r8 >> 1), 0, 0, 0, 0, 0)),
+        whole(_mm_setr_epi32((b8 + 128) << kFogBits, (g8 + 128) << kFogBits, (r8 + 128) << kFogBits, 0)) {}
+};
+
 // The factor is the stepped one (kFogBits + 16 fraction bits), held to 0..1 << kFogBits here; the
 // result's low four lanes count.
-__m128i FoggedChannels(__m128i v8, __m128i fog8, uint32_t factor) {
+__m128i FoggedChannels(__m128i v8, const FogLanes& fog, uint32_t factor) {
   __m128i f = _mm_cvtsi32_si128(int32_t(factor) >> 16);
   f = _mm_packs_epi32(f, f);  // saturated to 16 bits, which keeps the order
   f = _mm_min_epi16(_mm_max_epi16(f, _mm_setzero_si128()), _mm_set1_epi16(1 << kFogBits));
-  const __m128i weight = _mm_shufflelo_epi16(f, 0);
-  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(1 << kFogBits), weight);
-  const __m128i own = _mm_unpacklo_epi16(_mm_mullo_epi16(v8, weight), _mm_mulhi_epu16(v8, weight));
-  const __m128i fogged = _mm_unpacklo_epi16(_mm_mullo_epi16(fog8, rest), _mm_mulhi_epu16(fog8, rest));
-  const __m128i sum = _mm_add_epi32(_mm_add_epi32(own, fogged), _mm_set1_epi32(128 << kFogBits));
+  // 2f and f side by side in each 32-bit lane, as the pairs below are laid out.
+  const __m128i weights = _mm_mullo_epi16(_mm_shufflelo_epi16(f, 0), _mm_setr_epi16(2, 1, 2, 1, 0, 0, 0, 0));
+  const __m128i pairs = _mm_unpacklo_epi16(_mm_sub_epi16(_mm_srli_epi16(v8, 1), fog.half),
+                                           _mm_and_si128(v8, _mm_set1_epi16(1)));
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, _mm_unpacklo_epi64(weights, weights)), fog.whole);
   const __m128i channels = _mm_srli_epi32(sum, kFogBits + 8);
   return _mm_packs_epi32(channels, channels);
 }
@@ -436,7 +446,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
 #if defined(__SSE2__)
-  [[maybe_unused]] const __m128i fogLanes = _mm_setr_epi16(short(fogB), short(fogG), short(fogR), 0, 0, 0, 0, 0);
+  [[maybe_unused]] const FogLanes fogLanes(fogB, fogG, fogR);
 #endif
   // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
   // along the run, so neither is stepped, held or loaded again per pixel.
