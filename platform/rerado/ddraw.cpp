@@ -228,8 +228,16 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
 // One pass over the rows of the rectangle, a row at a time.
 void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
   const size_t count = size_t(area.right - area.left);
+  // A value whose bytes are all alike (the usual clears: black, the far depth) is a byte fill,
+  // which the library writes many pixels at a time.
+  const uint32_t low = value & 0xFF;
+  const bool byteFill = (bits == 16 && (value & 0xFFFF) == low * 0x0101u) || (bits == 32 && value == low * 0x01010101u);
   for (LONG y = area.top; y < area.bottom; ++y) {
     uint8_t* row = memory_.data() + y * pitch_;
+    if (byteFill) {
+      std::memset(row + size_t(area.left) * size_t(bits / 8), int(low), count * size_t(bits / 8));
+      continue;
+    }
     switch (bits) {
       case 8: std::fill_n(row + area.left, count, uint8_t(value)); break;
       case 16: std::fill_n(reinterpret_cast<uint16_t*>(row) + area.left, count, uint16_t(value)); break;

@@ -145,6 +145,40 @@ TEST_F(Display, BltFillsCopiesWithKeyConvertsAndStretches) {
   dst->Release();
 }
 
+// A colour fill of a rectangle writes the whole value into each of its pixels and nothing beyond,
+// whether the value's bytes are all alike (filled byte by byte) or not, on 16 and 32-bit surfaces.
+TEST_F(Display, RectangleFillsWriteTheWholeValueOnlyInside) {
+  const struct {
+    DDPIXELFORMAT format;
+    int bytes;
+    uint32_t value;
+  } cases[] = {{pr::Format565(), 2, 0x0000}, {pr::Format565(), 2, 0xFFFF}, {pr::Format565(), 2, 0x4242},
+               {pr::Format565(), 2, 0x4243}, {pr::Format565(), 2, 0x0042}, {pr::Format8888(), 4, 0x00000000},
+               {pr::Format8888(), 4, 0x42424242}, {pr::Format8888(), 4, 0x00424242}, {pr::Format8888(), 4, 0x42420000}};
+  for (const auto& c : cases) {
+    IReradoDrawSurface* s = Make(7, 4, DDSCAPS_SYSTEMMEMORY, c.format);
+    ASSERT_NE(s, nullptr);
+    const uint32_t before = c.bytes == 2 ? 0x1357u : 0x13579BDFu;
+    DDBLTFX fx;
+    fx.dwFillColor = before;
+    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    RECT part{2, 1, 6, 3};
+    fx.dwFillColor = c.value;
+    ASSERT_EQ(s->Blt(&part, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    DDSURFACEDESC d;
+    ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const uint8_t* at = static_cast<const uint8_t*>(d.lpSurface) + y * d.lPitch + x * c.bytes;
+        const uint32_t raw = c.bytes == 2 ? uint32_t(at[0] | at[1] << 8) : uint32_t(at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24);
+        const bool inside = x >= 2 && x < 6 && y >= 1 && y < 3;
+        EXPECT_EQ(raw, inside ? c.value : before) << std::hex << c.value << std::dec << " at " << x << "," << y;
+      }
+    s->Unlock(nullptr);
+    s->Release();
+  }
+}
+
 TEST_F(Display, DepthFillAndAttachedZBuffer) {
   IReradoDrawSurface* colour = Make(4, 4, DDSCAPS_SYSTEMMEMORY | DDSCAPS_3DDEVICE, pr::Format565());
   DDSURFACEDESC zd;
