@@ -337,6 +337,53 @@ TEST_P(GlideBackend, AFrameMakesTheVersionsCalls) {
   EXPECT_EQ(calls, expected);
 }
 
+// Depth modes: 0 stops depth writes, 1 tests less-or-equal, 2 (the background) tests
+// less-or-equal too: it may be drawn after the world and must only fill what the world left.
+TEST_P(GlideBackend, DepthModes) {
+  const struct {
+    int mode;
+    std::vector<std::string> calls;
+  } cases[] = {{0, {"grDepthMask(0)"}},
+               {1, {"grDepthMask(1)", "grDepthBufferFunction(3)"}},
+               {2, {"grDepthMask(1)", "grDepthBufferFunction(3)"}},
+               {3, {}},
+               {-1, {}}};
+  for (const auto& c : cases) {
+    calls.clear();
+    GlideZmode(c.mode);
+    std::vector<std::string> expected;
+    for (const std::string& call : c.calls) expected.push_back(P() + call);
+    EXPECT_EQ(calls, expected) << c.mode;
+  }
+}
+
+// A pipeline vertex becomes a Glide vertex: colour channels, 1/w in the depth terms and the
+// texture coordinates (0..1 over the texture) scaled to 256 on the current texture's longer
+// side and multiplied by 1/w.
+TEST_P(GlideBackend, PipelineVerticesBecomeGlideVertices) {
+  D3DTLVERTEX d;
+  d.sx = 12.5f;
+  d.sy = 40.25f;
+  d.sz = 0.5f;
+  d.rhw = 0.25f;
+  d.color = 0x80FF4010;
+  d.tu = 0.5f;
+  d.tv = 1.0f;
+  EXPECT_EQ(GlideVertexFrom(d).tmu[0].tow, 1.0f * 256 * 0.25f) << "no texture yet: 256 both ways";
+  GlideSetTexture(Texture(256, 64));
+  const GlideVertex v = GlideVertexFrom(d);
+  EXPECT_EQ(v.x, 12.5f);
+  EXPECT_EQ(v.y, 40.25f);
+  EXPECT_EQ(v.r, 255.0f);
+  EXPECT_EQ(v.g, 64.0f);
+  EXPECT_EQ(v.b, 16.0f);
+  EXPECT_EQ(v.a, 128.0f);
+  EXPECT_EQ(v.oow, 0.25f);
+  EXPECT_EQ(v.tmu[0].oow, 0.25f);
+  EXPECT_EQ(v.tmu[0].sow, 0.5f * 256 * 0.25f);
+  EXPECT_EQ(v.tmu[0].tow, 1.0f * 64 * 0.25f);
+}
+
 TEST_P(GlideBackend, BoardKindAndQueryFlagAskGlide3Only) {
   EXPECT_EQ(GlideBoardKind(), 1);  // our board's name is none of the table's
   EXPECT_FALSE(GlideQueryFlag());
