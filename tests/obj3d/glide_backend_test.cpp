@@ -1,6 +1,8 @@
 // The Glide back end over the built run-times of the game directory, with every bound call
 // recorded on its way through (and some answered by the test where a case needs other numbers).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -417,13 +419,31 @@ TEST(GlideBoardKind, NamesGiveKinds) {
 }
 
 // A missing run-time, or one that lacks a name, makes the open fail.
-TEST(GlideOpenFails, WithoutARunTime) {
+TEST(GlideOpenFails, WithoutARunTimeOrWithOneLackingAName) {
   testsupport::TempDir here(true);
   ResetGlideBackend();
   for (unsigned char v2 : {0, 1}) {
     SetGlideVersion(v2);
     EXPECT_FALSE(GlideOpen(0, 640, 480));
   }
+#if defined(GLIDE3_STUB_NO_LAYOUT) && defined(GLIDE2_STUB_NO_FOG)
+  fs::copy_file(GLIDE3_STUB_NO_LAYOUT, here.file("glide3x.dll"));
+  fs::copy_file(GLIDE2_STUB_NO_FOG, here.file("glide2x.dll"));
+  // A library stays loaded under its name for the process: the stand-ins are tried in a child.
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    bool opened = false;
+    for (unsigned char v2 : {0, 1}) {
+      SetGlideVersion(v2);
+      opened = opened || GlideOpen(0, 640, 480);
+    }
+    _exit(opened ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run-time lacking a name opened";
+#endif
   SetGlideVersion(0);
 }
 
