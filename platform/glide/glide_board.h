@@ -64,6 +64,7 @@ class Board {
  public:
   static constexpr uint32_t kTextureMemory = 0x400000;  // 4 MB in texture unit 0
   static constexpr int kFogEntries = 64;
+  static_assert(sizeof(BoardState::fogTable) == kFogEntries);
 
   // The one board of this run-time.
   static Board& Get();
