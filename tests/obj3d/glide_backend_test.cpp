@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/glide2.h"
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend.h"
@@ -391,6 +392,32 @@ TEST_P(GlideBackend, BoardKindAndQueryFlagAskGlide3Only) {
   EXPECT_FALSE(GlideQueryFlag());
   const std::vector<std::string> asked = {"3:grGetString(161)", "3:grGet(3, 8, p)"};
   EXPECT_EQ(calls, V2() ? std::vector<std::string>{} : asked);
+}
+
+// The screen size picks the resolution code; any other size keeps the code of the last open
+// (640x480 at first). Read back through the Glide 2 run-time's screen size.
+TEST(GlideResolution, SizesPickTheirCodes) {
+  testsupport::TempDir here(true);
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  fs::copy_file(fs::path(game) / "glide2x.dll", here.file("glide2x.dll"));
+  ResetGlideBackend();
+  SetGlideVersion(1);
+  const struct {
+    int w, h;
+    FxU32 screenW, screenH;
+  } cases[] = {{1024, 768, 640, 480}, {512, 384, 512, 384}, {640, 400, 640, 400},
+               {800, 600, 800, 600},  {320, 200, 800, 600}, {640, 480, 640, 480}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(GlideOpen(0, c.w, c.h));
+    auto width = reinterpret_cast<FxU32 (*)()>(GetProcAddress(Glide2Module, "_grSstScreenWidth@0"));
+    auto height = reinterpret_cast<FxU32 (*)()>(GetProcAddress(Glide2Module, "_grSstScreenHeight@0"));
+    ASSERT_TRUE(width && height);
+    EXPECT_EQ(width(), c.screenW) << c.w << "x" << c.h;
+    EXPECT_EQ(height(), c.screenH) << c.w << "x" << c.h;
+    GlideShutdown();
+  }
+  SetGlideVersion(0);
 }
 
 // The board names are compared whole, in the table's order.
