@@ -204,6 +204,7 @@ void Board::SaveState(void* out) const {
 void Board::RestoreState(const void* in) {
   if (!in) return;
   std::memcpy(&st_, in, sizeof st_);
+  current_ = nullptr;
   // A block that did not come from SaveState must not make the board read outside a texture.
   TextureShape& s = st_.sourceShape;
   auto side = [](int v) { return v >= 1 && v <= 256 && (v & (v - 1)) == 0; };
@@ -241,7 +242,10 @@ void Board::AlphaBlend(int rgbSrc, int rgbDst) {
   st_.blendDst = rgbDst;
 }
 
-void Board::ChromakeyValue(uint32_t argb) { st_.chromaValue = argb & 0xFFFFFF; }
+void Board::ChromakeyValue(uint32_t argb) {
+  st_.chromaValue = argb & 0xFFFFFF;
+  current_ = nullptr;
+}
 
 void Board::FogTable(const uint8_t* table) {
   if (table) std::memcpy(st_.fogTable, table, kFogEntries);
@@ -253,6 +257,7 @@ bool Board::Download(uint32_t address, const TextureShape& shape, const void* te
   if (address < ::glide::kMemoryBoundary && uint64_t(address) + bytes > ::glide::kMemoryBoundary) return false;
   const uint32_t exact = uint32_t(shape.width) * uint32_t(shape.height) * (shape.format >= 8 ? 2 : 1);
   std::memcpy(&memory_[address], texels, exact);
+  current_ = nullptr;
   // Textures drawn from memory this download overwrote are made again when next drawn.
   for (auto it = cache_.begin(); it != cache_.end();) {
     const uint64_t start = it->first, end = start + it->second.shape.Bytes();
@@ -264,6 +269,7 @@ bool Board::Download(uint32_t address, const TextureShape& shape, const void* te
 void Board::Source(uint32_t address, const TextureShape& shape) {
   st_.sourceAddress = address;
   st_.sourceShape = shape;
+  current_ = nullptr;
 }
 
 void Board::Palette(const uint32_t* entries) { PalettePartial(entries, 0, 255); }
@@ -273,9 +279,11 @@ void Board::PalettePartial(const uint32_t* entries, int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, 255);
   for (int i = first; i <= last; ++i) st_.palette[i] = entries[i - first];
+  current_ = nullptr;
 }
 
 const rerado::RasterTexture* Board::CurrentTexture() {
+  if (current_) return current_;
   const TextureShape& s = st_.sourceShape;
   if (!s.valid || uint64_t(st_.sourceAddress) + s.Bytes() > kTextureMemory) return nullptr;
   CachedTexture& c = cache_[st_.sourceAddress];
@@ -305,7 +313,7 @@ const rerado::RasterTexture* Board::CurrentTexture() {
     c.view.height = s.height;
     c.view.hasAlpha = s.format == 2 || s.format == 4 || s.format >= 0xB;
   }
-  return &c.view;
+  return current_ = &c.view;
 }
 
 rerado::RasterState Board::StateFor(bool* textured) const {

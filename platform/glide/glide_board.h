@@ -162,6 +162,8 @@ class Board {
   BoardState st_;
   std::vector<uint8_t> memory_ = std::vector<uint8_t>(kTextureMemory);
   std::map<uint32_t, CachedTexture> cache_;
+  // The texture the next draws sample, until the source, the palette, the key or memory changes.
+  const rerado::RasterTexture* current_ = nullptr;
 };
 
 // The distance w of each fog table entry, as the published helper gives it.
