@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -340,19 +341,29 @@ rerado::RasterState Board::StateFor(bool* textured) const {
   return s;
 }
 
+namespace {
+// The w of each fog table entry, worked out once.
+const float* FogTableWs() {
+  static const auto ws = [] {
+    std::array<float, Board::kFogEntries> w{};
+    for (int i = 0; i < Board::kFogEntries; ++i) w[size_t(i)] = FogTableIndexToW(i);
+    return w;
+  }();
+  return ws.data();
+}
+}  // namespace
+
 uint8_t Board::FogAt(float oow) const {
   if (!(oow > 0.0f)) return st_.fogTable[kFogEntries - 1];
   const float w = 1.0f / oow;
-  if (w <= FogTableIndexToW(0)) return st_.fogTable[0];
-  for (int i = 1; i < kFogEntries; ++i) {
-    const float hi = FogTableIndexToW(i);
-    if (w <= hi) {
-      const float lo = FogTableIndexToW(i - 1);
-      const float t = (w - lo) / (hi - lo);
-      return uint8_t(float(st_.fogTable[i - 1]) + (float(st_.fogTable[i]) - float(st_.fogTable[i - 1])) * t + 0.5f);
-    }
-  }
-  return st_.fogTable[kFogEntries - 1];
+  const float* ws = FogTableWs();
+  if (w <= ws[0]) return st_.fogTable[0];
+  const float* hi = std::lower_bound(ws + 1, ws + kFogEntries, w);
+  if (hi == ws + kFogEntries) return st_.fogTable[kFogEntries - 1];
+  const int i = int(hi - ws);
+  const float t = (w - ws[i - 1]) / (ws[i] - ws[i - 1]);
+  const float lo = float(st_.fogTable[i - 1]), up = float(st_.fogTable[i]);
+  return uint8_t(lo + (up - lo) * t + 0.5f);
 }
 
 bool Board::Convert(const BoardVertex& in, D3DTLVERTEX* out) const {
