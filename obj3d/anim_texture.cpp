@@ -98,12 +98,8 @@ bool AnimTexture::SetFrame(int n, int mode, int flip) {
       v1 = 0.999f - v1;
     }
   }
-  if (UseGlide) {
-    u0 *= 256;
-    v0 *= 256;
-    u1 *= 256;
-    v1 *= 256;
-  }
+  // Under Glide too the rectangle stays 0..1: the Glide back end scales every texture
+  // coordinate to its texture when it makes the Glide vertex.
   active = 1;
   return true;
 }

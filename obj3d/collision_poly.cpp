@@ -95,13 +95,12 @@ void PointGroup::Finish() {
   values.resize(size_t(count));
 }
 
-void SphereMap(std::vector<VertexRecord>& records, const Matrix4& view, bool glide) {
-  const float scale = glide ? 256.0f : 1.0f;
+void SphereMap(std::vector<VertexRecord>& records, const Matrix4& view) {
   for (VertexRecord& r : records) {
     Vec3 n;
     n.RotateBy(Vec3{r.normal[0], r.normal[1], r.normal[2]}, view);
     n.Normalize();  // the view may carry a scale
-    const float u = (n.x + 1) / 2 * scale, v = (1 - (n.y + 1) / 2) * scale;
+    const float u = (n.x + 1) / 2, v = 1 - (n.y + 1) / 2;
     for (float* pair : r.uv) pair[0] = u, pair[1] = v;
   }
 }

@@ -22,9 +22,9 @@ bool PointBehindPlane(const MeshPolygon& p, const Vec3& point);
 }  // namespace CollisionPoly
 
 // Sphere mapping of texture coordinates: each record's normal, rotated by the view's rotation
-// (and made unit length), gives u = (nx + 1) / 2 and v = 1 - (ny + 1) / 2, both times 256 under
-// Glide; every coordinate pair linked to the record takes them.
-void SphereMap(std::vector<VertexRecord>& records, const Matrix4& view, bool glide);
+// (and made unit length), gives u = (nx + 1) / 2 and v = 1 - (ny + 1) / 2 (under Glide too: its
+// back end scales the coordinates); every coordinate pair linked to the record takes them.
+void SphereMap(std::vector<VertexRecord>& records, const Matrix4& view);
 
 // Points with the same key summed into one mean, with a list of values.
 struct PointGroup {

@@ -238,7 +238,7 @@ bool Mesh::DrawObject(const Matrix4& objectToView, const uint32_t* tint) {
       SetObjectMatrix(objectToView);  // a new transform generation
     }
   }
-  if (model == lods[0] && !model->vertexTable.empty()) SphereMap(model->vertexTable, objectToView, UseGlide != 0);
+  if (model == lods[0] && !model->vertexTable.empty()) SphereMap(model->vertexTable, objectToView);
   for (MeshPolygon& p : model->polygons) {
     if (p.flags & kPolyHidden) continue;
     if ((p.flags & kPolyAnimColours) && animSlots[0]) {

@@ -1,14 +1,25 @@
 #include "obj3d/render_backend.h"
 
+#include <vector>
+
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 #include "obj3d/texture_table.h"
 
 namespace {
 
-// The renderer choice's back end. The Glide back end draws no polygons, lines or points yet;
-// its state calls go through where they exist.
+// The pipeline's vertices as Glide vertices, and pointers to them for indexed lists.
+std::vector<GlideVertex> glideVertices;
+std::vector<GlideVertex*> glidePointers;
+
+GlideVertex* AsGlide(const D3DTLVERTEX* v, int count) {
+  glideVertices.resize(size_t(count));
+  for (int i = 0; i < count; ++i) glideVertices[size_t(i)] = GlideVertexFrom(v[i]);
+  return glideVertices.data();
+}
+
+// The renderer choice's back end.
 class ChosenBackend final : public RenderBackend {
  public:
   void SelectTexture(int32_t id) override {
@@ -17,40 +28,52 @@ class ChosenBackend final : public RenderBackend {
   }
   void DrawFan(int count, D3DTLVERTEX* v) override {
     if (!UseGlide) D3DDrawPolygon(count, v);
+    else if (count >= 3) GlideDrawPolygon(count, AsGlide(v, count));
   }
-  void DrawIndexed(D3DTLVERTEX* v, int, const uint16_t* indices, int indexCount) override {
-    if (UseGlide) return;
+  void DrawIndexed(D3DTLVERTEX* v, int vertexCount, const uint16_t* indices, int indexCount) override {
+    if (UseGlide) {
+      GlideVertex* g = AsGlide(v, vertexCount);
+      glidePointers.clear();
+      for (int i = 0; i < indexCount; ++i)
+        if (indices[i] < vertexCount) glidePointers.push_back(&g[indices[i]]);
+      GlideDrawTriangles(vertexCount, g, int(glidePointers.size()), glidePointers.data(), 1);
+      return;
+    }
     for (int i = 0; i + 2 < indexCount; i += 3) {
       D3DTLVERTEX t[3] = {v[indices[i]], v[indices[i + 1]], v[indices[i + 2]]};
       D3DDrawPolygon(3, t);
     }
   }
+  // Glide draws no points (the star field is drawn under Rerado3D only).
   void DrawPoints(int count, D3DTLVERTEX* v) override {
     if (!UseGlide) D3DDrawPoints(count, v);
   }
   void DrawLine(float x1, float y1, float x2, float y2, uint32_t colour) override {
-    if (!UseGlide) D3DDrawLine(x1, y1, x2, y2, colour);
+    if (UseGlide) GlideDrawLine(x1, y1, x2, y2, colour);
+    else D3DDrawLine(x1, y1, x2, y2, colour);
   }
   void AlphaState(int mode) override {
-    if (!UseGlide) D3DAlphaState(mode);
+    if (UseGlide) GlideAlphaState(mode != 0);
+    else D3DAlphaState(mode);
   }
   void DepthMode(int mode) override {
     if (UseGlide) GlideZmode(mode);
     else D3DZmode(mode);
   }
   void ColorKey(int on) override {
-    if (!UseGlide) D3DColorKey(on);
+    if (UseGlide) GlideColorKey(on);
+    else D3DColorKey(on);
   }
   void Filter(int on) override {
     if (UseGlide) GlideFilter(on);
     else D3DFilter(on);
   }
-  int FogFlag() override { return UseGlide ? 0 : D3DFogFlag(); }
-  void SetFogFlag(int flag) override {
-    if (!UseGlide) D3DEnableFog(flag);
-  }
+  // The fog flag is shared by both back ends.
+  int FogFlag() override { return D3DFogFlag(); }
+  void SetFogFlag(int flag) override { D3DEnableFog(flag); }
   void FogState(int on) override {
-    if (!UseGlide) D3DSetFogEnable(on);
+    if (UseGlide) GlideFogEnable(on != 0);
+    else D3DSetFogEnable(on);
   }
   void LineState(int on) override {
     if (UseGlide) GlideLineState(on);

@@ -12,7 +12,7 @@
 #include "game/startup/mission_state.h"
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 #include "obj3d/image_file.h"
 #include "qpkapilib/qpkapi.h"
 
@@ -65,7 +65,8 @@ bool AllocateBlank(int width, int height) {
   const std::vector<uint8_t> zeros(size_t(width) * size_t(height), 0);
   uint8_t grey[768];
   for (int i = 0; i < 256; ++i) grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = uint8_t(i);
-  if (UseGlide) return GlideDownloadTexture(zeros.data(), width, height, grey) != -1;
+  // Glide reserves the memory only (a deferred texture).
+  if (UseGlide) return GlideCreateTexture(zeros.data(), width, height, grey, 1) != -1;
   return D3DCreateTexture(zeros.data(), width, height, grey, 1, 1, 0, __FILE__, __LINE__) != -1;
 }
 
@@ -241,7 +242,7 @@ void DownloadTexture(TextureEntry& entry) {
   if (entry.flip) image.FlipVertical();
   image.GetPalette(entry.palette);
   if (UseGlide) {
-    entry.deviceHandle = GlideDownloadTexture(image.pixels.get(), image.width, image.height, entry.palette);
+    entry.deviceHandle = GlideCreateTexture(image.pixels.get(), image.width, image.height, entry.palette, 0);
   } else {
     RemapTexturePalette(image.pixels.get(), image.width, image.height, entry.palette);
     entry.deviceHandle = D3DCreateTexture(image.pixels.get(), image.width, image.height, entry.palette,

@@ -30,7 +30,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 #include "gfont/hud_panel.h"
 #include "gfont/logo_image.h"
 #include "obj3d/obj3d_seam.h"

@@ -5,9 +5,8 @@
 #include "game/input/input_devices.h"
 #include "game/input/key_queue.h"
 #include "game/input/process_helpers.h"
-#include "game/messages/map_extras.h"
 #include "inc/render_globals.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 #include "platform/win32/message.h"
 #include "rerado/command_line.h"
 #include "rerado/frame_loop.h"
@@ -16,6 +15,16 @@
 namespace {
 HWND glideWindow = nullptr;
 }  // namespace
+
+bool PumpGlideWindow() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return glideWindow && IsWindow(glideWindow);
+}
 
 void SetGlideResolution(int, int width, int height) {
   UseGlide = 1;
@@ -58,18 +67,23 @@ int CreateGlideWindow(HINSTANCE instance) {
 bool GlideRun(const char* commandLine) {
   int windowed = 0;
   GetCommandLineOption(kOptionWindow, &windowed);
-  GlideUseV2 = 0;
+  SetGlideVersion(0);
   if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) {
-    GlideUseV2 = 1;
+    SetGlideVersion(1);
     if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) return false;
   }
   AppLoad(commandLine);
   int quit = 0;
   do {
-    // The sky dome covers the whole view; without it the buffer is cleared first.
-    if (!SkyDomeOn()) GlideBeginFrame(GlideClearColour());
+    // Cleared every frame, under the sky dome too: the background is depth-tested against
+    // the world (drawn first when a render list fills), so the depth must start afresh.
+    GlideBeginFrame(GlideClearColour());
     quit = RunFrame();
     GlideEndFrame();
+    // The window's messages reach its procedure (and so the key queue) only when pumped; a quit
+    // message or the window's end (closed by the user, or a headless run that is over) ends the
+    // loop as RunFrame's quit does.
+    if (!PumpGlideWindow()) quit = 1;
   } while (quit == 0);
   GlideShutdown();
   AppShutdown();

@@ -9,3 +9,5 @@ int CreateGlideWindow(HINSTANCE instance);
 bool GlideRun(const char* commandLine);
 LRESULT GlideWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void SetGlideResolution(int device, int width, int height);
+// Dispatches the waiting window messages; false once a quit message came or the window is gone.
+bool PumpGlideWindow();

@@ -1,4 +1,5 @@
-// One frame of the demo mission from the fixed camera over the city at 640 x 480 ("mode 2"), in
+// One frame of the demo mission from the fixed camera over the city at 640 x 480 ("mode 2"), on
+// the software Rerado3D device and on the Glide path's Glide 3 run-time, in
 // milliseconds and as a share of the 33.3 ms that 30 frames a second leave: the installed
 // program runs headless for two frame counts without the timer; the difference of the run times
 // over the difference of the counts is the time of a frame without start-up and shutdown.
@@ -30,12 +31,12 @@ double ChildCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-RunTime Run(int frames) {
+RunTime Run(int frames, const char* renderer) {
   const std::string command = std::string("cd '") + QUARN_GAME_DIR +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
                               std::to_string(frames) +
-                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode 2 "
-                              ">/dev/null 2>&1";
+                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode 2 " +
+                              renderer + " >/dev/null 2>&1";
   const double cpuBefore = ChildCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) return {};
@@ -68,12 +69,13 @@ class KeptPreferences {
   bool existed_ = false;
 };
 
-void BM_DemoFrame(benchmark::State& state) {
+// renderer: "" for the software Rerado3D device, "glide" for the Glide path (Glide 3).
+void DemoFrame(benchmark::State& state, const char* renderer) {
   constexpr int kShort = 20, kLong = 120;
   const KeptPreferences kept;
   double perFrame = 0, wallPerFrame = 0;
   for (auto _ : state) {
-    const RunTime a = Run(kShort), b = Run(kLong);
+    const RunTime a = Run(kShort, renderer), b = Run(kLong, renderer);
     if (a.wall < 0 || b.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;
@@ -88,6 +90,9 @@ void BM_DemoFrame(benchmark::State& state) {
   state.counters["wall_ms_per_frame"] = wallPerFrame * 1000;
   state.counters["x_budget_30fps"] = perFrame * 1000 / (1000.0 / 30);  // below 1: within budget
 }
+void BM_DemoFrame(benchmark::State& state) { DemoFrame(state, ""); }
+void BM_DemoFrameGlide3(benchmark::State& state) { DemoFrame(state, "glide"); }
 BENCHMARK(BM_DemoFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoFrameGlide3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "game/startup/mission_state.h"
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 
 int WorldStepResume = 0;
 int DebugCounter = 0;

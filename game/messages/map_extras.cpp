@@ -7,7 +7,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
-#include "obj3d/glide_backend_seam.h"
+#include "obj3d/glide_backend.h"
 #include "obj3d/world_meshes.h"
 
 int32_t ElevatorId = -1;

@@ -283,7 +283,8 @@ TEST_F(MeshTest, VertexTableHidesFacesTurnedAwayAndSphereMapsTheRest) {
       {"scaled view", kIdentity, 3, false, 0.5f, 1.0f},
       {"quarter about z", kQuarterZ, 1, false, 1.0f, 0.5f},
       {"quarter about x", kQuarterX, 1, false, 0.5f, 0.5f},
-      {"under Glide", kQuarterZ, 1, true, 256.0f, 128.0f},
+      // The Glide back end scales texture coordinates itself: the pipeline's stay 0..1.
+      {"under Glide", kQuarterZ, 1, true, 1.0f, 0.5f},
   };
   const int savedGlide = UseGlide;
   RecordSubmissions(true);

@@ -168,31 +168,27 @@ TEST_F(ProgramRun, CommandLineKeywordsAreSavedIntoPreferences) {
 TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
   struct Case {
     const char* name;
-    const char* removeFile;
+    std::vector<const char*> removeFiles;
     const char* args;
     const char* message;
   } cases[] = {
-      {"missing game archive", "GAME.QPK", "script default", "SHUTDOWN: Failed to log game.qpk\n"},
-      {"missing low-resolution archive", "LORES.QPK", "script default", "SHUTDOWN: Failed to load lores.qpk\n"},
-      {"unknown script library", nullptr, "script nosuch.vkx", "SHUTDOWN: Failed to log script library.\n"},
-      {"no Glide run-time", nullptr, "script default glide", "No Glide run-time could be opened.\n"},
-      {"no game server", nullptr, "host 127.0.0.1 port 4000", "SHUTDOWN: no connection\n"},
+      {"missing game archive", {"GAME.QPK"}, "script default", "SHUTDOWN: Failed to log game.qpk\n"},
+      {"missing low-resolution archive", {"LORES.QPK"}, "script default", "SHUTDOWN: Failed to load lores.qpk\n"},
+      {"unknown script library", {}, "script nosuch.vkx", "SHUTDOWN: Failed to log script library.\n"},
+      {"no Glide run-time", {"glide2x.dll", "glide3x.dll"}, "script default glide", "No Glide run-time could be opened.\n"},
+      {"no game server", {}, "host 127.0.0.1 port 4000", "SHUTDOWN: no connection\n"},
   };
   // The glide keyword wins over a preference file that asks for Rerado3D.
   testsupport::WriteFile((dir_.path() / "VK.CFG").string(), "Rerado3D 1\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path saved;
-    if (c.removeFile) {
-      saved = dir_.path() / (std::string(c.removeFile) + ".away");
-      fs::rename(dir_.path() / c.removeFile, saved);
-    }
+    for (const char* file : c.removeFiles) fs::rename(dir_.path() / file, dir_.path() / (std::string(file) + ".away"));
     EXPECT_NE(Run(c.args), 0);
     // A network stop follows the connection's traffic statistics.
     const std::string netStats = "NetStats:\nIn: Cur: 0  Ave: -1.000000  Max: 0\nOut: Cur: 0  Ave: -1.000000  Max: 0\n";
     const bool network = std::string(c.args).find("host") != std::string::npos;
     EXPECT_EQ(errors_, network ? netStats + c.message : std::string(c.message));
-    if (c.removeFile) fs::rename(saved, dir_.path() / c.removeFile);
+    for (const char* file : c.removeFiles) fs::rename(dir_.path() / (std::string(file) + ".away"), dir_.path() / file);
   }
 }
 
@@ -350,6 +346,43 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
   render(kOtherSideCamera, "other.png", &other, &ow, &oh);
   const FrameDifference across = Compare(other, expected);
   EXPECT_GT(across.differing, across.total / 10) << across.differing << " of " << across.total;
+}
+
+// The Glide path as a user starts it: on Glide 3, on Glide 2 when only its run-time is there,
+// each drawing the reference frame of the software path. The run-times draw with the same
+// rasteriser but keep a 16-bit W-buffer of their own, and the Glide path shows neither the
+// overlay's text nor the sun (a sky sprite beyond the far plane, which the W-buffer test keeps
+// out): at most 6 % of the pixels may differ (a channel more than 24 apart), and at most 1 % of
+// the lower half, the city.
+TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
+  const char* source = std::getenv("QUARN_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::vector<uint32_t> expected;
+  int ew = 0, eh = 0;
+  ASSERT_TRUE(platform::ReadPng((fs::path(source) / "tests/rerado/reference/city_frame30.png").string(), &expected, &ew, &eh));
+  for (const char* version : {"Glide 3", "Glide 2"}) {
+    SCOPED_TRACE(version);
+    if (std::string(version) == "Glide 2") fs::remove(dir_.path() / "glide3x.dll");
+    const std::string file = std::string(version[6] == '3' ? "g3" : "g2") + ".png";
+    setenv("QUARN_SAVE_FRAME", ("30:" + file).c_str(), 1);
+    setenv("QUARN_CAMERA", kReferenceCamera, 1);
+    const int code = Run("script default notimer glide", 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    EXPECT_EQ(errors_, "");
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), &frame, &w, &h));
+    ASSERT_EQ(w, ew);
+    ASSERT_EQ(h, eh);
+    const FrameDifference whole = Compare(frame, expected);
+    EXPECT_LE(whole.differing, whole.total * 6 / 100) << whole.differing << " of " << whole.total;
+    const size_t half = size_t(w) * size_t(h / 2);
+    const FrameDifference city = Compare(std::vector<uint32_t>(frame.begin() + long(half), frame.end()),
+                                         std::vector<uint32_t>(expected.begin() + long(half), expected.end()));
+    EXPECT_LE(city.differing, city.total / 100) << city.differing << " of " << city.total;
+  }
 }
 
 // The console words reach the loaded world mesh: the city's glass penthouses (translucent) and
