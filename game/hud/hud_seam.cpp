@@ -1,7 +1,5 @@
-// The HUD is not built yet: nothing is loaded or drawn, and the command menu only runs the game's command keys.
+// The HUD panels are not built yet: nothing is loaded or drawn.
 #include "game/hud/hud_seam.h"
-
-#include "game/messages/key_commands.h"
 
 void LoadHudFonts() {}
 void ReleaseHudFonts() {}
@@ -32,6 +30,7 @@ void MessageHudAddLine(const char*) {}
 void MessageHudSetTypedLine(const char*) {}
 void MessageHudMenuEvent(int, const char*, int, const char*, int) {}
 void MessageHudSetPage(const char*) {}
+void MessageHudSetHighlight(int) {}
 void PowerHudInvalidate(int) {}
 void PowerHudSetCell(int, int, int) {}
 void ModsHudSetNotice(const char*) {}
@@ -49,13 +48,6 @@ void TargetMarkerSetObject(int) {}
 void DrawTestMarker(int, int, int) {}
 void DrawScreenMarkers() {}
 void DrawHudIcons() {}
-void CommandMenuBuildCommands() {}
-bool CommandMenuInModulePage() { return false; }
-int CommandMenuHandleKey(int key) { return GameKeyCommand(key); }
-int CommandMenuPage() { return 0; }
-void CommandMenuClosePage() {}
-int CommandMenuAddScriptItem(const char*, int) { return 0; }
-void CommandMenuRemoveScriptItem(int) {}
 int ModsHudHandleCommand(int key) { return key; }
 int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }

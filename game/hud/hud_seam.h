@@ -1,6 +1,9 @@
 // The HUD as start-up, the frame loop and shutdown call it.
 #pragma once
 
+// The command menu's calls, kept reachable through this header for its callers.
+#include "game/hud/command_menu.h"
+
 // Fonts.
 void LoadHudFonts();
 void ReleaseHudFonts();
@@ -35,6 +38,8 @@ void MessageHudAddLine(const char* text);
 void MessageHudSetTypedLine(const char* text);
 void MessageHudMenuEvent(int id, const char* text, int index, const char* text2, int value);
 void MessageHudSetPage(const char* text);
+// The highlighted menu row (-1 none).
+void MessageHudSetHighlight(int row);
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
 // Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
@@ -58,16 +63,7 @@ void TargetMarkerSetObject(int id);
 void DrawTestMarker(int x, int y, int z);
 void DrawScreenMarkers();
 void DrawHudIcons();
-// The command menu and the keys of the module panel and of chat typing (0 = key taken).
-void CommandMenuBuildCommands();
-bool CommandMenuInModulePage();
-int CommandMenuHandleKey(int key);
-// The open page (1001 = the main command page, 0 = none); closing it.
-int CommandMenuPage();
-void CommandMenuClosePage();
-// A script entry in the first free of 8 slots: its id 1062 + slot, 0 when none is free.
-int CommandMenuAddScriptItem(const char* text, int value);
-void CommandMenuRemoveScriptItem(int id);
+// The keys of the module panel and of chat typing (0 = key taken).
 int ModsHudHandleCommand(int key);
 int ChatInputHandleKey(int key);
 bool ChatTypingActive();
