@@ -460,6 +460,9 @@ const D3DTextureSlot* D3DTextureSlotAt(int slot) { return Valid(slot) ? &slots[s
 
 bool D3DUsesDirectColourTextures() { return !(mainFound && IsEightBit(mainFormat)); }
 
+int D3DTextureFormatClass() { return ConverterFor(alphaKeyMode != 0 && alphaFound); }
+int D3DBlitTextureFormatClass() { return ConverterFor(false); }
+
 void D3DTextureCacheReport() {
   if (!slots) return;
   struct Group {

@@ -45,6 +45,11 @@ int D3DUnlockTexture(int slot);
 void D3DReleaseTexture(int slot);
 void D3DReleaseAllTextures();
 bool D3DUsesDirectColourTextures();
+// Class of the format a texture made with the alpha flag gets (0 8-bit palettised, 1 5-6-5,
+// 2 1-5-5-5, 3 4-4-4-4), and of a blit-only texture: the first 16-bit format the device offered
+// (1 5-6-5, 2 5-5-5), or 0 while plain textures are 8-bit palettised.
+int D3DTextureFormatClass();
+int D3DBlitTextureFormatClass();
 const D3DTextureSlot* D3DTextureSlotAt(int slot);
 
 // States.

@@ -57,12 +57,43 @@ class ChosenBackend final : public RenderBackend {
     else D3DLineState(on);
   }
   int TextureMode() override { return UseGlide ? 0 : D3DGetTextureMode(); }
+
+  // The Glide back end's own textures and screen polygons are not built yet: creation fails.
+  int CreateTexture(const uint8_t* pixels, int width, int height, const uint8_t* palette768, int blit,
+                    const char* sourceFile, int sourceLine) override {
+    if (UseGlide) return -1;
+    return D3DCreateTexture(pixels, width, height, palette768, 1, 0, blit, sourceFile, sourceLine);
+  }
+  int LockTexture(int slot, void** pixels, int* pitch) override {
+    return UseGlide ? 0 : D3DLockTexture(slot, pixels, pitch);
+  }
+  int UnlockTexture(int slot) override { return UseGlide ? 0 : D3DUnlockTexture(slot); }
+  void SetTextureSlot(int slot) override {
+    if (UseGlide) GlideSetTexture(slot);
+    else D3DSetTexture(slot);
+  }
+  void DrawPolygon(int count, D3DTLVERTEX* v) override {
+    if (!UseGlide) D3DDrawPolygon(count, v);
+  }
+  void BlitTexture(int slot, int x, int y, int width, int height) override {
+    if (!UseGlide) D3DBlitTexture(slot, x, y, width, height);
+  }
+  int TextureFormatClass() override { return D3DTextureFormatClass(); }
+  int BlitTextureFormatClass() override { return D3DBlitTextureFormatClass(); }
 };
 
 ChosenBackend chosen;
 RenderBackend* active = &chosen;
 
 }  // namespace
+
+void RenderBackend::TextureAspectScale(int width, int height, float* u, float* v) {
+  float s = 256.0f, t = 256.0f;
+  if (width > height && height > 0) t = 256.0f / (static_cast<float>(width) / static_cast<float>(height));
+  if (height > width && width > 0) s = 256.0f / (static_cast<float>(height) / static_cast<float>(width));
+  if (u) *u = s;
+  if (v) *v = t;
+}
 
 RenderBackend& ActiveRenderBackend() { return *active; }
 void SetRenderBackend(RenderBackend* backend) { active = backend ? backend : &chosen; }

@@ -31,6 +31,7 @@
 #include "obj3d/render_settings.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
+#include "gfont/hud_panel.h"
 #include "gfont/logo_image.h"
 #include "obj3d/obj3d_seam.h"
 #include "obj3d/world_meshes.h"

@@ -36,6 +36,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend_seam.h"
+#include "gfont/hud_font.h"
 #include "gfont/logo_image.h"
 #include "obj3d/obj3d_seam.h"
 #include "obj3d/world_meshes.h"

@@ -1,8 +1,6 @@
 // The HUD panels are not built yet: nothing is loaded or drawn.
 #include "game/hud/hud_seam.h"
 
-void LoadHudFonts() {}
-void ReleaseHudFonts() {}
 void RadarHudInit(int) {}
 void StatusHudInit(int) {}
 void ModsHudInit(int) {}
@@ -13,8 +11,6 @@ void TargetHudInit(int) {}
 void DbgHudInit(int) {}
 void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
-void BeginHud2D() {}
-void EndHud2D() {}
 void DbgHudDraw() {}
 void MessageHudDraw() {}
 void TargetHudDraw() {}

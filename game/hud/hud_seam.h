@@ -4,9 +4,7 @@
 // The command menu's calls, kept reachable through this header for its callers.
 #include "game/hud/command_menu.h"
 
-// Fonts.
-void LoadHudFonts();
-void ReleaseHudFonts();
+// The fonts and the 2D overlay state (LoadHudFonts, BeginHud2D, ...) are gfont's.
 // HUD components with their refresh periods in ticks (the power maps also take an index 0..4).
 void RadarHudInit(int period);
 void StatusHudInit(int period);
@@ -20,8 +18,6 @@ void PowerHudInit(int period, int index);
 // Frees the panel textures of all thirteen components.
 void ReleaseHudPanels();
 // The panel draws of one frame; the radar's reports whether the radar is jammed.
-void BeginHud2D();
-void EndHud2D();
 void DbgHudDraw();
 void MessageHudDraw();
 void TargetHudDraw();

@@ -193,6 +193,19 @@ TEST_F(ProgramRun, ScriptLibraryWithoutGoodScriptStops) {
   EXPECT_EQ(errors_, "SHUTDOWN: Unable to locate script.\n");
 }
 
+TEST_F(ProgramRun, MissingHudFontStopsTheMissionLoad) {
+  // A game archive without the HUD fonts: the load stops at the first of them.
+  const char* bin = std::getenv("QUARN_TEST_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string packer = std::string(bin) + "/tools/qpkpack/qpkpack";
+  testsupport::WriteFile((dir_.path() / "notes.txt").string(), "no fonts here");
+  const std::string pack = "cd '" + dir_.path().string() + "' && rm GAME.QPK && '" + packer +
+                           "' GAME.QPK notes.txt && rm notes.txt";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  EXPECT_NE(Run("script default", 50), 0);
+  EXPECT_EQ(errors_, "SHUTDOWN: Failed to load 688.fon\n");
+}
+
 TEST_F(ProgramRun, NamedMissionRunsAndEndsWell) {
   ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
   // The demo set holds map 7 only; a map without its world mesh is a fatal stop.

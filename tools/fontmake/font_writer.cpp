@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "GFX/byte_order.h"
@@ -263,6 +265,34 @@ bool WriteWindowsFont(const Sheet& s, std::vector<uint8_t>& out, std::string& er
   out.insert(out.end(), bits.begin(), bits.end());
   out.insert(out.end(), s.name.begin(), s.name.end());
   out.push_back(0);
+  return true;
+}
+
+bool LoadSheetFile(const std::string& path, const ScaleSpec* wanted, Sheet& sheet, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  if (!wanted) return ReadSheet(text.str(), sheet, error);
+  Sheet base;
+  return ReadSheet(text.str(), base, error) && ScaleSheet(base, *wanted, sheet, error);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string temp = path + ".tmp";
+  bool written;
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    written = bool(out.flush());
+  }
+  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
   return true;
 }
 

@@ -50,6 +50,12 @@ struct ScaleSpec {
 };
 bool ScaleSheet(const Sheet& base, const ScaleSpec& wanted, Sheet& out, std::string& error);
 
+// Reads a sheet file; with wanted, the sheet is scaled to it (ScaleSheet).
+bool LoadSheetFile(const std::string& path, const ScaleSpec* wanted, Sheet& sheet, std::string& error);
+// Writes a file through a temporary one renamed over it; false (nothing left behind) on failure.
+bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);
+
+
 // Bitmap sheets only.
 bool WriteWindowsFont(const Sheet& sheet, std::vector<uint8_t>& out, std::string& error);
 

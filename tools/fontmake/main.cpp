@@ -1,8 +1,6 @@
 // fontmake [--windows] [--scale HEIGHT [--cell WIDTH] [--bold] [--name NAME]] SHEET OUTPUT
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/fontmake/font_writer.h"
@@ -37,32 +35,16 @@ int main(int argc, char** argv) {
                          "  --scale derives a font of HEIGHT rows from a bitmap sheet (fixed with --cell)\n");
     return 2;
   }
-  std::ifstream in(input, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    std::fprintf(stderr, "fontmake: cannot read %s\n", input.c_str());
-    return 1;
-  }
-  fontmake::Sheet sheet, base;
+  fontmake::Sheet sheet;
   std::vector<uint8_t> file;
   std::string error;
-  if (!fontmake::ReadSheet(text.str(), scale ? base : sheet, error) ||
-      (scale && !fontmake::ScaleSheet(base, wanted, sheet, error)) ||
+  if (!fontmake::LoadSheetFile(input, scale ? &wanted : nullptr, sheet, error) ||
       !(windows ? fontmake::WriteWindowsFont(sheet, file, error) : fontmake::WriteLibraryFont(sheet, file, error))) {
     std::fprintf(stderr, "fontmake: %s: %s\n", input.c_str(), error.c_str());
     return 1;
   }
-  const std::string temp = output + ".tmp";
-  bool written;
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    written = bool(out.flush());
-  }
-  if (!written || std::rename(temp.c_str(), output.c_str()) != 0) {
+  if (!fontmake::WriteFileReplacing(output, file)) {
     std::fprintf(stderr, "fontmake: cannot write %s\n", output.c_str());
-    std::remove(temp.c_str());
     return 1;
   }
   return 0;

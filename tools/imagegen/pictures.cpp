@@ -241,6 +241,19 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 240 : Index(0.2 + 0.1 * ((x ^ y) & 1));
+  } else if (pattern == "hudmenu") {
+    // The message panel's picture: the HUD's text colours at 8..14 and, at rows 10..19 of the
+    // left 128 columns, the background of one menu line (a dark band, lighter at its top and
+    // left edges). Everything else is index 0, the transparent colour key.
+    static const uint8_t kText[7][3] = {{252, 200, 40},  {100, 220, 252}, {200, 232, 200}, {252, 252, 120},
+                                        {120, 132, 120}, {252, 252, 252}, {120, 240, 120}};
+    for (int i = 0; i < 7; ++i)
+      for (int c = 0; c < 3; ++c) p->palette[(8 + i) * 3 + c] = kText[i][c];
+    static const uint8_t kBandDark[3] = {12, 32, 20}, kBandLight[3] = {48, 100, 64};
+    Span(p, 16, 16, kBandDark, kBandLight);
+    for (int y = 10; y < std::min(h, 20); ++y)
+      for (int x = 0; x < std::min(w, 128); ++x)
+        at(x, y) = (y == 10 || x == 0) ? 31 : uint8_t(16 + (127 - x) * 6 / 127);
   } else {
     return false;
   }
