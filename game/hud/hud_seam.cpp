@@ -1,4 +1,4 @@
-// The HUD panels are not built yet: nothing is loaded or drawn.
+// The HUD panels other than the message panel are not built yet: nothing is made or drawn.
 #include "game/hud/hud_seam.h"
 
 void RadarHudInit(int) {}
@@ -6,13 +6,11 @@ void StatusHudInit(int) {}
 void ModsHudInit(int) {}
 void ReticuleHudInit(int) {}
 void MPlannerHudInit(int) {}
-void MessageHudInit(int) {}
 void TargetHudInit(int) {}
 void DbgHudInit(int) {}
 void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
 void DbgHudDraw() {}
-void MessageHudDraw() {}
 void TargetHudDraw() {}
 bool RadarHudDraw() { return false; }
 void ModsHudDraw() {}
@@ -21,12 +19,6 @@ void StatusHudDraw() {}
 void MPlannerHudDraw() {}
 void PowerHudDraw(int) {}
 void MPlannerHudResetView() {}
-void MessageHudSetLine(int, const char*) {}
-void MessageHudAddLine(const char*) {}
-void MessageHudSetTypedLine(const char*) {}
-void MessageHudMenuEvent(int, const char*, int, const char*, int) {}
-void MessageHudSetPage(const char*) {}
-void MessageHudSetHighlight(int) {}
 void PowerHudInvalidate(int) {}
 void PowerHudSetCell(int, int, int) {}
 void ModsHudSetNotice(const char*) {}

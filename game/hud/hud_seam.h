@@ -1,8 +1,10 @@
 // The HUD as start-up, the frame loop and shutdown call it.
 #pragma once
 
-// The command menu's calls, kept reachable through this header for its callers.
+// The command menu's and the message panel's calls, kept reachable through this header for
+// their callers.
 #include "game/hud/command_menu.h"
+#include "game/hud/message_hud.h"
 
 // The fonts and the 2D overlay state (LoadHudFonts, BeginHud2D, ...) are gfont's.
 // HUD components with their refresh periods in ticks (the power maps also take an index 0..4).
@@ -11,7 +13,6 @@ void StatusHudInit(int period);
 void ModsHudInit(int period);
 void ReticuleHudInit(int period);
 void MPlannerHudInit(int period);
-void MessageHudInit(int period);
 void TargetHudInit(int period);
 void DbgHudInit(int period);
 void PowerHudInit(int period, int index);
@@ -19,7 +20,6 @@ void PowerHudInit(int period, int index);
 void ReleaseHudPanels();
 // The panel draws of one frame; the radar's reports whether the radar is jammed.
 void DbgHudDraw();
-void MessageHudDraw();
 void TargetHudDraw();
 bool RadarHudDraw();
 void ModsHudDraw();
@@ -28,14 +28,6 @@ void StatusHudDraw();
 void MPlannerHudDraw();
 void PowerHudDraw(int index);
 void MPlannerHudResetView();
-void MessageHudSetLine(int n, const char* text);
-void MessageHudAddLine(const char* text);
-// Null hides the typed line.
-void MessageHudSetTypedLine(const char* text);
-void MessageHudMenuEvent(int id, const char* text, int index, const char* text2, int value);
-void MessageHudSetPage(const char* text);
-// The highlighted menu row (-1 none).
-void MessageHudSetHighlight(int row);
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
 // Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
