@@ -11,6 +11,7 @@
 #include "game/hud/message_hud.h"
 #include "game/messages/game_messages.h"
 #include "gfont/hud_font.h"
+#include "block_font.h"
 #include "gfont/recording_overlay.h"
 #include "obj3d/image_file.h"
 #include "qpkapilib/qpkapi.h"
@@ -20,32 +21,12 @@ namespace {
 constexpr int kBlockFont = 9;  // the panel's own font number
 constexpr int kThinFont = 8;
 
-// A font whose every glyph from 33 up is a solid block w wide and 7 high, its rows 1..7 below the
-// line's top: a text of n glyphs is 6n - 1 pixels wide in the 5-wide font.
-std::vector<uint8_t> BlockFont(int width) {
-  std::vector<uint8_t> f(kHudFontHeaderSize, 0);
-  f[0] = 8;
-  const size_t glyph = f.size();
-  f.push_back(static_cast<uint8_t>(width));
-  f.push_back(7);
-  const int rowBytes = (width + 1) / 2;
-  for (int r = 0; r < 7; ++r)
-    for (int b = 0; b < rowBytes; ++b) f.push_back(width % 2 && b == rowBytes - 1 ? 0x0F : 0x00);
-  for (int c = kHudFontFirstCode; c < 256; ++c) {
-    const size_t e = static_cast<size_t>(c - kHudFontFirstCode) * 3 + 1;
-    f[e] = static_cast<uint8_t>(glyph & 0xFF);
-    f[e + 1] = static_cast<uint8_t>(glyph >> 8);
-    f[e + 2] = static_cast<uint8_t>(-1);
-  }
-  return f;
-}
-
 class MessagePanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QPKAPI::Init(2, 1);  // nothing logged: no "menu.pcx"
-    ASSERT_TRUE(SetHudFontImage(kBlockFont, BlockFont(5)));
-    ASSERT_TRUE(SetHudFontImage(kThinFont, BlockFont(1)));
+    ASSERT_TRUE(SetHudFontImage(kBlockFont, hudtest::BlockFont(5)));
+    ASSERT_TRUE(SetHudFontImage(kThinFont, hudtest::BlockFont(1)));
     panel.Init(0);
     ASSERT_TRUE(panel.created);
   }
