@@ -65,7 +65,7 @@ void MessageHud::Init(int period) {
 bool MessageHud::Store(char* line, const char* text) {
   const size_t length = std::strlen(text);
   const size_t kept = std::min(length, size_t(kMessageLineSize - 1));
-  std::memcpy(line, text, kept);
+  std::memmove(line, text, kept);  // the text may be the line itself
   line[kept] = '\0';
   SetFont(fontNumber);
   const bool narrowed = FitHudText(line, kPanelSize);
