@@ -56,14 +56,10 @@ bool HudPanel::Create(int texWidth, int texHeight, int onScreenWidth, int onScre
   if (palette768 != palette) std::memcpy(palette, palette768, sizeof palette);
   ChoosePixelPath(true);
 
-  // The first texture contents: row r holds the value r mod 256. A buffer of another size from an
-  // earlier Create is not reused.
-  const size_t size = static_cast<size_t>(texWidth) * texHeight;
-  if (!shadow || texWidth != textureWidth || texHeight != textureHeight) shadow = std::make_unique<uint8_t[]>(size);
+  // The first texture contents: row r holds the value r mod 256.
+  SizeShadow(texWidth, texHeight);
   for (int r = 0; r < texHeight; ++r)
     std::memset(shadow.get() + static_cast<size_t>(r) * texWidth, r & 255, static_cast<size_t>(texWidth));
-  textureWidth = texWidth;
-  textureHeight = texHeight;
 
   RenderBackend& backend = ActiveRenderBackend();
   if (UseGlide) {
@@ -76,16 +72,7 @@ bool HudPanel::Create(int texWidth, int texHeight, int onScreenWidth, int onScre
   if (!shadowed) shadow.reset();
   created = false;
   if (textureId == -1) return false;
-
-  halfWidth = texWidth / 2;
-  halfHeight = texHeight / 2;
-  width = onScreenWidth;
-  height = onScreenHeight;
-  x = designedX = atX;
-  y = designedY = atY;
-  refreshPeriod = period;
-  lastUpdate = 0;
-  created = true;
+  Place(onScreenWidth, onScreenHeight, atX, atY, period);
   return true;
 }
 
@@ -95,16 +82,22 @@ bool HudPanel::CreateFromTexture(int texWidth, int texHeight, int onScreenWidth,
   textureId = texture;
   LoadTextureImage(palette, textureIndexForPalette);
   ChoosePixelPath(false);
-  if (shadowed) {
-    if (!shadow || texWidth != textureWidth || texHeight != textureHeight)
-      shadow = std::make_unique<uint8_t[]>(static_cast<size_t>(texWidth) * texHeight);
-  } else {
-    shadow.reset();
-  }
+  SizeShadow(texWidth, texHeight);
+  if (!shadowed) shadow.reset();
+  Place(onScreenWidth, onScreenHeight, atX, atY, period);
+  return true;
+}
+
+void HudPanel::SizeShadow(int texWidth, int texHeight) {
+  if (!shadow || texWidth != textureWidth || texHeight != textureHeight)
+    shadow = std::make_unique<uint8_t[]>(static_cast<size_t>(texWidth) * texHeight);
   textureWidth = texWidth;
   textureHeight = texHeight;
-  halfWidth = texWidth / 2;
-  halfHeight = texHeight / 2;
+}
+
+void HudPanel::Place(int onScreenWidth, int onScreenHeight, int atX, int atY, int period) {
+  halfWidth = textureWidth / 2;
+  halfHeight = textureHeight / 2;
   width = onScreenWidth;
   height = onScreenHeight;
   x = designedX = atX;
@@ -112,7 +105,6 @@ bool HudPanel::CreateFromTexture(int texWidth, int texHeight, int onScreenWidth,
   refreshPeriod = period;
   lastUpdate = 0;
   created = true;
-  return true;
 }
 
 bool HudPanel::BeginPaint(const uint8_t* picture, int imageWidth, int imageHeight) {

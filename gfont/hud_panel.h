@@ -115,6 +115,10 @@ class HudPanel {
  private:
   // Converter mode and shadowing for the renderer's pixel path.
   void ChoosePixelPath(bool forCreate);
+  // A texture-sized shadow buffer (one of another size from an earlier creation is not reused).
+  void SizeShadow(int texWidth, int texHeight);
+  // Stores the screen size, position and refresh period of a made texture; sets created.
+  void Place(int onScreenWidth, int onScreenHeight, int atX, int atY, int period);
   bool DrawQuad(uint32_t colour, int rows);
 };
 

@@ -71,9 +71,18 @@ TEST(HudPanelOnDevice, EachFormatHoldsThePaintedPicture) {
       }
     D3DUnlockTexture(panel.textureId);
     EXPECT_EQ(wrong, 0);
+
+    // On the screen (64 x 64): the filled block in palette entry 200's colour, to the precision
+    // of the texture format, over the cleared back buffer.
+    D3DBeginFrame(0);
     BeginHud2D();
     EXPECT_TRUE(panel.Draw(0xFFFFFFFF));
     EndHud2D();
+    D3DEndFrame();
+    const uint32_t shown = rig.back->PixelArgb(10, 5);
+    const int channels[3] = {palette[600], palette[601], palette[602]};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(static_cast<int>((shown >> (16 - 8 * k)) & 0xFF), channels[k], 17) << k << " " << std::hex << shown;
   }
 }
 

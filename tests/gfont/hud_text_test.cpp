@@ -221,3 +221,46 @@ TEST(BitFont, DrawingStaysInsideTheScreenBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The font writer refuses what a ".fon" image cannot hold.
+TEST(FonWriter, RefusesSheetsTheImageCannotHold) {
+  std::string error;
+  std::vector<uint8_t> image;
+  fontmake::Sheet vector = hudtest::TestSheet();
+  vector.type = 1;
+  EXPECT_FALSE(fonbuild::WriteFon(vector, image, error));
+  fontmake::Sheet tall = hudtest::TestSheet();
+  tall.height = 128;  // the vertical offsets are signed bytes
+  EXPECT_FALSE(fonbuild::WriteFon(tall, image, error));
+  EXPECT_NE(error.find("128"), std::string::npos);
+  // 223 glyphs of 255 x 127 pixels pass the 16-bit glyph offsets.
+  fontmake::Sheet huge;
+  huge.height = 127;
+  for (int c = 33; c < 256; ++c) {
+    fontmake::Glyph g;
+    g.code = c;
+    g.width = 255;
+    g.rows.assign(127, std::string(255, '#'));
+    huge.glyphs.push_back(g);
+  }
+  EXPECT_FALSE(fonbuild::WriteFon(huge, image, error));
+  EXPECT_NE(error.find("64 KB"), std::string::npos);
+  // A glyph with nothing drawn keeps one transparent row; codes below 33 are not stored.
+  fontmake::Sheet blank = hudtest::TestSheet();
+  blank.glyphs[0].rows.assign(6, "."), blank.glyphs[0].code = '#';
+  fontmake::Glyph space;
+  space.code = 32;
+  space.width = 4;
+  blank.glyphs.insert(blank.glyphs.begin(), space);
+  ASSERT_TRUE(fonbuild::WriteFon(blank, image, error)) << error;
+  HudFont font;
+  ASSERT_TRUE(font.Load(image));
+  HudGlyph g;
+  ASSERT_TRUE(font.Glyph('#', g));
+  EXPECT_EQ(g.height, 1);
+  EXPECT_EQ(g.rows[0], 0xFF);
+}
+
+}  // namespace
