@@ -1,12 +1,25 @@
 // The HUD as start-up, the frame loop and shutdown call it.
 #pragma once
 
-// The command menu's and the message panel's calls, kept reachable through this header for
-// their callers.
+// The command menu's calls, kept reachable through this header for its callers.
 #include "game/hud/command_menu.h"
-#include "game/hud/message_hud.h"
 
 // The fonts and the 2D overlay state (LoadHudFonts, BeginHud2D, ...) are gfont's.
+
+// The message panel (game/hud/message_hud.*) as the game calls it.
+void MessageHudInit(int period);
+void MessageHudDraw();
+// Page line n; any n outside 0..23 (or no text) leaves page mode.
+void MessageHudSetLine(int n, const char* text);
+void MessageHudAddLine(const char* text);
+// Null hides the typed line.
+void MessageHudSetTypedLine(const char* text);
+// A menu line: its key, text, index, the menu's title and whether it can be chosen.
+void MessageHudMenuEvent(int key, const char* text, int index, const char* title, int selectable);
+void MessageHudSetPage(const char* title);
+// The highlighted menu row (-1 none).
+void MessageHudSetHighlight(int row);
+
 // HUD components with their refresh periods in ticks (the power maps also take an index 0..4).
 void RadarHudInit(int period);
 void StatusHudInit(int period);

@@ -71,17 +71,3 @@ class MessageHud : public HudPanel {
 
 // The mission's message panel.
 MessageHud& TheMessageHud();
-
-// The game's calls of the panel (through its HUD interface and the frame loop).
-void MessageHudInit(int period);
-void MessageHudDraw();
-// Page line n; any n outside 0..23 (or no text) leaves page mode.
-void MessageHudSetLine(int n, const char* text);
-void MessageHudAddLine(const char* text);
-// Null hides the typed line.
-void MessageHudSetTypedLine(const char* text);
-// A menu line: its key, text, index, the menu's title and whether it can be chosen.
-void MessageHudMenuEvent(int key, const char* text, int index, const char* title, int selectable);
-void MessageHudSetPage(const char* title);
-// The highlighted menu row (-1 none).
-void MessageHudSetHighlight(int row);
