@@ -28,6 +28,7 @@
 #include "game/pods/pod_warnings.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
+#include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/hier_object.h"
@@ -209,6 +210,8 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
     DisplayMessage(text);
   }
   Reset(&at);
+  // The walker's support volume in the collision grid: the shots meet it.
+  gridEntry = AddCollisionNode(*this);
   ai = AICORE::Create(E_QUARNPOD, kindOfModel, usedId, handle, this, nullptr, nullptr, nullptr, nullptr);
   RefreshFireMode();
 }
@@ -218,6 +221,8 @@ void PodObject::Leave() {
   alive = 0;
   if (ai) ai->Destroy();
   ai.reset();
+  RemoveCollisionNode(gridEntry);
+  gridEntry = nullptr;
   if (id != 0) UnregisterId(id);
   if (handle >= 0) FreeHandle(handle);
   handle = -1;

@@ -30,6 +30,7 @@
 #include "game/sound/sound_effects.h"
 #include "game/startup/mission_state.h"
 #include "game/towers/tower_list.h"
+#include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
 
 namespace {
@@ -259,6 +260,7 @@ PodObject::PodObject() {
 // it afterwards; its id then names a free record and reaches nothing.
 PodObject::~PodObject() {
   if (ai) ai->Destroy();
+  RemoveCollisionNode(gridEntry);
   if (handle >= 0) FreeHandle(handle);
 }
 
@@ -297,6 +299,7 @@ void PodObject::Reset(const Vec3i* at) {
     position = *at;
     previousPosition = *at;
     alive = 1;
+    if (gridEntry) gridEntry->active = 1;  // back in the grid after a death
   }
 }
 
@@ -387,6 +390,7 @@ void PodObject::TakeDamage(int32_t attackerId, int32_t damageKind, int32_t amoun
 }
 
 void PodObject::Destroyed(int32_t killerId, int32_t message) {
+  if (gridEntry) gridEntry->active = 0;  // shots pass through the dead walker
   if (isLocalPlayer) {
     if (Multiplayer) {
       respawnCountdown = 240;

@@ -831,4 +831,10 @@ void AssignSharedMesh(GameObject& object, int32_t kind, int32_t subKind, int32_t
       break;
   }
   if (name) object.mesh = SharedMesh(name);
+  // The mesh's box is the object's collision model: its support volume in the collision grid,
+  // which shots hit, and its aim point. Shots themselves have none.
+  const int32_t* box = (object.mesh && kind != E_BULLET) ? object.mesh->GetBox() : nullptr;
+  object.hasCollisionModel = box != nullptr;
+  object.modelMin = box ? Vec3i{box[0], box[1], box[2]} : Vec3i{};
+  object.modelMax = box ? Vec3i{box[3], box[4], box[5]} : Vec3i{};
 }

@@ -22,6 +22,7 @@
 #include "game/script/script_handle.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
+#include "game/world/collision_grid.h"
 
 int32_t WorldTick = 0;
 int GodModeFlag = 0;
@@ -65,6 +66,12 @@ GameObject::GameObject() {
 int32_t GameObject::SetPitch(int32_t angle) {
   pitch = angle & kAngleMask;
   return pitch;
+}
+
+int32_t GameObject::SizeValue() const {
+  // A walker's volume reaches from its feet to its model's height, below the model's middle.
+  if (gridEntry) return -(gridEntry->top + gridEntry->bottom) / 2;
+  return hasCollisionModel ? (modelMin.y + modelMax.y) / 2 : -aimOffset;
 }
 
 void GameObject::ResetDamage() {

@@ -141,11 +141,10 @@ class GameObject : public AiObject {
                  position.z - previousPosition.z};
   }
   int32_t Speed() const override { return speed; }
-  // Shots aim at the middle of the collision model (or the aim height above the position):
-  // the aim tracker takes it as the height term of its bearing (y grows downward).
-  int32_t SizeValue() const override {
-    return hasCollisionModel ? (modelMin.y + modelMax.y) / 2 : -aimOffset;
-  }
+  // Shots aim at the middle of the support volume that they hit (else of the collision model,
+  // or the aim height above the position): the aim tracker takes it as the height term of its
+  // bearing (y grows downward).
+  int32_t SizeValue() const override;
   int32_t AimRate() const override { return turnRate; }
   void NoteShot(int32_t tick) override {
     lastShotTick = tick;

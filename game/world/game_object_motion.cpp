@@ -1,5 +1,6 @@
 // The per-tick movement step of GameObject: gravity, the swept test, ground following, wall
 // sliding with careening, bouncing and wandering.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,6 +39,30 @@ constexpr int32_t kMinGroundReach = 16;
 const GroundFace kVolumeTop{0.0f, -1.0f, 0.0f, 0};
 
 bool IsWalker(int32_t kind) { return kind == E_QUARNPOD; }
+
+// The support volumes are tested at points along the step no farther apart than this, so that
+// a fast shot (a bullet flies 512 a step) cannot pass a slim volume between two of its points.
+constexpr int32_t kVolumeProbeSpacing = 128;
+constexpr int32_t kMostVolumeProbes = 64;
+
+// True at the first point of the step (from the previous position to the position) that meets
+// a support volume; the object's support outputs are those of the last point tested.
+bool VolumeAlongStep(GameObject& o, int32_t ignoredId) {
+  const Vec3i from = o.previousPosition, to = o.position;
+  const double dx = double(to.x) - from.x, dy = double(to.y) - from.y, dz = double(to.z) - from.z;
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const int32_t probes = int32_t(std::clamp(std::ceil(length / kVolumeProbeSpacing), 1.0, double(kMostVolumeProbes)));
+  for (int32_t k = 1; k <= probes; ++k) {
+    const double t = double(k) / probes;
+    o.position = Vec3i{from.x + int32_t(std::lround(dx * t)), from.y + int32_t(std::lround(dy * t)),
+                       from.z + int32_t(std::lround(dz * t))};
+    if (CollidesWithAny(o, ignoredId)) {
+      o.position = to;
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -86,17 +111,18 @@ void GameObject::MoveStep(int32_t ignoredId) {
     }
     if (careenTimer > 0) --careenTimer;
   } else {
-    if (!(motionFlags & MF_NO_SWEEP)) {
-      Vec3i hit;
-      const GroundFace* face = nullptr;
-      if (Ground().TraceSegment(previousPosition, position, &hit, &face)) {
-        position = hit;
-        CollisionResponse(face);
-      } else if (CollidesWithAny(*this, ignoredId)) {
-        // A support volume in the way: the object stays where it was and meets its top.
-        position = previousPosition;
-        CollisionResponse(&kVolumeTop);
-      }
+    // A pre-validated straight shot (MF_NO_SWEEP) had its way through the ground traced once at
+    // launch, so it skips the ground sweep; the objects it may meet move, and are tested each
+    // step all the same (else such a shot could never hit anything).
+    Vec3i hit;
+    const GroundFace* face = nullptr;
+    if (!(motionFlags & MF_NO_SWEEP) && Ground().TraceSegment(previousPosition, position, &hit, &face)) {
+      position = hit;
+      CollisionResponse(face);
+    } else if (VolumeAlongStep(*this, ignoredId)) {
+      // A support volume in the way: the object stays where it was and meets its top.
+      position = previousPosition;
+      CollisionResponse(&kVolumeTop);
     }
     GroundFollowStep();
   }

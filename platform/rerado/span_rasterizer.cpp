@@ -78,6 +78,7 @@ struct RowRuns {
   const RasterState* state = nullptr;
   bool perspective = false, tableFog = false;
   int run = 1;  // pixels a run at most
+  double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
   double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
   double dq = 0, du = 0, dv = 0;  // and their steps along the row
@@ -146,7 +147,8 @@ const ExpTable kExp = [] {
   return e;
 }();
 
-double TableExp(double t) {
+// Inlined at every run end: a call there would make the loop save and restore its registers.
+[[gnu::always_inline]] inline double TableExp(double t) {
   if (!(t < kExpEnd)) return 0.0;  // NaN included: the reference's NaN also ends as full fog
   if (t <= 0) return 1.0;
   const double at = t * kExpSteps;
@@ -155,7 +157,7 @@ double TableExp(double t) {
 }
 
 // TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-double FogFactorAt(const RasterState& s, double w) {
+[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, double w) {
   const double dw = double(s.fogTableDensity) * w;
   switch (s.fogTableMode) {
     case D3DFOG_EXP: return TableExp(dw);
@@ -164,7 +166,7 @@ double FogFactorAt(const RasterState& s, double w) {
   }
 }
 
-inline RunEnd RowRuns::At(int offset) const {
+[[gnu::always_inline]] inline RunEnd RowRuns::At(int offset) const {
   const double at = q + dq * offset;
   double tu = u + du * offset, tv = v + dv * offset;
   // 1 / q once, for the perspective division and the fog's eye distance alike.
@@ -174,19 +176,20 @@ inline RunEnd RowRuns::At(int offset) const {
   return RunEnd{tu * texWidth, tv * texHeight, f};
 }
 
-inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
+[[gnu::always_inline]] inline RunStart RowRuns::Next(int offset, int width, RunEnd& first) const {
   RunStart r;
   r.n = std::min(run, width - offset);
   const int end = std::min(offset + r.n, width - 1);
   const RunEnd last = end > offset ? At(end) : first;
-  const double count = end > offset ? end - offset : 1;
+  const int count = end > offset ? end - offset : 1;
+  const double inverse = count == run ? inverseRun : 1.0 / count;
   r.u = Fixed64(first.u);
-  r.du = Fixed64((last.u - first.u) / count);
+  r.du = Fixed64((last.u - first.u) * inverse);
   r.v = Fixed64(first.v);
-  r.dv = Fixed64((last.v - first.v) / count);
+  r.dv = Fixed64((last.v - first.v) * inverse);
   if (tableFog) {
     r.fog = Fixed32(first.fog, kFogUnit);
-    r.dfog = Fixed32((last.fog - first.fog) / count, kFogUnit);
+    r.dfog = Fixed32((last.fog - first.fog) * inverse, kFogUnit);
   }
   first = last;
   return r;
@@ -313,19 +316,29 @@ __m128i RoundedChannels(__m128i v8) { return _mm_srli_epi16(_mm_add_epi16(v8, _m
 
 // The fog mix fog + ((channel - fog) * f >> kFogBits) of 8.8 channels, rounded as
 // RoundedChannels, in all lanes at once and to the same bits: fog + floor(d * f / 4096) is
-// floor((channel * f + fog * (4096 - f)) / 4096), whose terms are unsigned 16 by 16-bit products
-// (made whole in 32-bit lanes), and the rounding's floor of a floor is one shift of the sum.
+// floor(((channel - fog) * f + fog * 4096) / 4096), and the rounding's floor of a floor is one
+// shift of that sum plus 128 << kFogBits. (channel - fog) * f is one signed multiply-add of 16-bit
+// pairs: the fog colour's low byte is 0, so channel - fog = 2 ((channel >> 1) - (fog >> 1)) +
+// (channel & 1), whose first term's factor fits 16 signed bits, times 2f (at most 8192) and f.
+struct FogLanes {
+  __m128i half;   // fog >> 1 in the low four 16-bit lanes
+  __m128i whole;  // fog * 4096 + (128 << kFogBits) in the four 32-bit lanes
+  FogLanes(int b8, int g8, int r8)
+      : half(_mm_setr_epi16(short(b8 >> 1), short(g8 >> 1), short(r8 >> 1), 0, 0, 0, 0, 0)),
+        whole(_mm_setr_epi32((b8 + 128) << kFogBits, (g8 + 128) << kFogBits, (r8 + 128) << kFogBits, 0)) {}
+};
+
 // The factor is the stepped one (kFogBits + 16 fraction bits), held to 0..1 << kFogBits here; the
 // result's low four lanes count.
-__m128i FoggedChannels(__m128i v8, __m128i fog8, uint32_t factor) {
+__m128i FoggedChannels(__m128i v8, const FogLanes& fog, uint32_t factor) {
   __m128i f = _mm_cvtsi32_si128(int32_t(factor) >> 16);
   f = _mm_packs_epi32(f, f);  // saturated to 16 bits, which keeps the order
   f = _mm_min_epi16(_mm_max_epi16(f, _mm_setzero_si128()), _mm_set1_epi16(1 << kFogBits));
-  const __m128i weight = _mm_shufflelo_epi16(f, 0);
-  const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(1 << kFogBits), weight);
-  const __m128i own = _mm_unpacklo_epi16(_mm_mullo_epi16(v8, weight), _mm_mulhi_epu16(v8, weight));
-  const __m128i fogged = _mm_unpacklo_epi16(_mm_mullo_epi16(fog8, rest), _mm_mulhi_epu16(fog8, rest));
-  const __m128i sum = _mm_add_epi32(_mm_add_epi32(own, fogged), _mm_set1_epi32(128 << kFogBits));
+  // 2f and f side by side in each 32-bit lane, as the pairs below are laid out.
+  const __m128i weights = _mm_mullo_epi16(_mm_shufflelo_epi16(f, 0), _mm_setr_epi16(2, 1, 2, 1, 0, 0, 0, 0));
+  const __m128i pairs = _mm_unpacklo_epi16(_mm_sub_epi16(_mm_srli_epi16(v8, 1), fog.half),
+                                           _mm_and_si128(v8, _mm_set1_epi16(1)));
+  const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, _mm_unpacklo_epi64(weights, weights)), fog.whole);
   const __m128i channels = _mm_srli_epi32(sum, kFogBits + 8);
   return _mm_packs_epi32(channels, channels);
 }
@@ -433,7 +446,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
 #if defined(__SSE2__)
-  [[maybe_unused]] const __m128i fogLanes = _mm_setr_epi16(short(fogB), short(fogG), short(fogR), 0, 0, 0, 0, 0);
+  [[maybe_unused]] const FogLanes fogLanes(fogB, fogG, fogR);
 #endif
   // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
   // along the run, so neither is stepped, held or loaded again per pixel.
@@ -877,6 +890,10 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
       if (tame) st.origin = int64_t(origin), st.rowStep = std::llround(rowStep);
     }
   }
+  // Colours the same all over the triangle (the game lights flat) are set once, not per row.
+  bool constantChannels = tame;
+  for (int k = 0; k < channels && constantChannels; ++k)
+    constantChannels = stepped[1 + k].rowStep == 0 && stepped[1 + k].pixelStep == 0;
 
   RowRuns rowRuns;
   if (runs) {
@@ -884,6 +901,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.perspective = s.perspective;
     rowRuns.tableFog = tableFog;
     rowRuns.run = run;
+    rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
@@ -894,6 +912,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   double base[kAttrCount];
   // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
   SpanAccum acc = steps;
+  if (constantChannels)
+    for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
@@ -909,7 +929,10 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         return value;
       };
       acc.z = next();
-      for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
+      if (constantChannels)
+        st += channels;
+      else
+        for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
       if (vertexFog) acc.fog = uint32_t(next());
       if (!runs) acc.u = next(), acc.v = next();
     } else {

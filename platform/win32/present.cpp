@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "platform/win32/window.h"
 
@@ -47,15 +49,49 @@ bool SaveFrameWanted(int frame, std::string* file) {
   return true;
 }
 
+// The frame stretched over a window surface of 0x00RRGGBB pixels and another size, each pixel
+// taking the frame pixel under its centre: the columns are found once, and a row that repeats the
+// row above (a frame shown larger) is copied from it. False when the surface cannot be locked.
+bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchBytes, SDL_Surface* target) {
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  const int tw = target->w, th = target->h;
+  static std::vector<int> columns;
+  columns.resize(size_t(tw));
+  for (int x = 0; x < tw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * width) / (2 * int64_t(tw)));
+  auto* out = static_cast<uint8_t*>(target->pixels);
+  const auto* in = reinterpret_cast<const uint8_t*>(pixels);
+  int lastRow = -1;
+  for (int y = 0; y < th; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out + size_t(y) * size_t(target->pitch));
+    const int sy = int((int64_t(2 * y + 1) * height) / (2 * int64_t(th)));
+    if (sy == lastRow) {
+      std::memcpy(row, out + size_t(y - 1) * size_t(target->pitch), size_t(tw) * 4);
+      continue;
+    }
+    const auto* source = reinterpret_cast<const uint32_t*>(in + size_t(sy) * size_t(pitchBytes));
+    for (int x = 0; x < tw; ++x) row[x] = source[columns[size_t(x)]];
+    lastRow = sy;
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
+}
+
 void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
   auto* sdl = static_cast<SDL_Window*>(PresentationWindow(window));
   if (!sdl) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdl);
   if (!target) return;
+  // A full-screen mode shown in a desktop-sized window: one pass, without SDL's general scaler.
+  const bool sameSize = target->w == width && target->h == height;
+  if (!sameSize && target->format->format == SDL_PIXELFORMAT_RGB888 &&
+      StretchNearest(pixels, width, height, pitchBytes, target)) {
+    SDL_UpdateWindowSurface(sdl);
+    return;
+  }
   SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888);
   if (!frame) return;
-  if (target->w == width && target->h == height)
+  if (sameSize)
     SDL_BlitSurface(frame, nullptr, target, nullptr);
   else
     SDL_BlitScaled(frame, nullptr, target, nullptr);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -24,8 +25,33 @@ struct Window {
   bool minimised = false;
   bool destroying = false;
   bool disabled = false;
+  bool hasMenu = false;  // the class names a menu: the frame holds a menu bar
   DWORD style = 0, exStyle = 0;
 };
+
+// The frame round the client area: the window system draws it here, outside the SDL window,
+// so only its size is kept, the classic one for the style (a 4-pixel sizing border, else a
+// 3-pixel dialog frame or a 1-pixel border; a 19-pixel caption; a 19-pixel menu bar). A
+// program that sizes its window for its frame then gets the client area it asked for.
+constexpr DWORD kBorder = 0x00800000, kDialogFrame = 0x00400000;
+struct Frame {
+  int side = 0, top = 0;
+  int width() const { return 2 * side; }
+  int height() const { return 2 * side + top; }
+};
+
+Frame FrameOf(const Window& w) {
+  Frame f;
+  if (w.style & WS_THICKFRAME) f.side = 4;
+  else if (w.style & kDialogFrame) f.side = 3;
+  else if (w.style & kBorder) f.side = 1;
+  if ((w.style & WS_CAPTION) == WS_CAPTION) f.top += 19;
+  if (w.hasMenu) f.top += 19;
+  return f;
+}
+
+int ClientWidth(const Window& w) { return std::max(w.width - FrameOf(w).width(), 1); }
+int ClientHeight(const Window& w) { return std::max(w.height - FrameOf(w).height(), 1); }
 
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const {
@@ -79,17 +105,28 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->title = windowName ? windowName : "";
   w->style = style;
   w->exStyle = exStyle;
+  w->hasMenu = cls->second.lpszMenuName && *cls->second.lpszMenuName;
   w->width = (width == CW_USEDEFAULT || width <= 0) ? 640 : width;
   w->height = (height == CW_USEDEFAULT || height <= 0) ? 480 : height;
-  w->x = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
-  w->y = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+  w->x = x == CW_USEDEFAULT ? 0 : x;
+  w->y = y == CW_USEDEFAULT ? 0 : y;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
-  w->sdl = SDL_CreateWindow(w->title.c_str(), w->x, w->y, w->width, w->height, flags);
+  const Frame frame = FrameOf(*w);
+  const int clientX = x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x + frame.side;
+  const int clientY = y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y + frame.side + frame.top;
+  w->sdl = SDL_CreateWindow(w->title.c_str(), clientX, clientY, ClientWidth(*w), ClientHeight(*w), flags);
   if (!w->sdl) {
     std::fprintf(stderr, "The window could not be made: %s\n", SDL_GetError());
     return nullptr;
+  }
+  if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) {
+    // Placed by the window system: the rectangle follows where the client area went.
+    int cx = 0, cy = 0;
+    SDL_GetWindowPosition(w->sdl, &cx, &cy);
+    w->x = cx - frame.side;
+    w->y = cy - frame.side - frame.top;
   }
 
   HWND handle = reinterpret_cast<HWND>(nextHandle);
@@ -168,14 +205,15 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   if (!(flags & SWP_NOMOVE)) {
     w->x = x;
     w->y = y;
-    SDL_SetWindowPosition(w->sdl, x, y);
+    const Frame f = FrameOf(*w);
+    SDL_SetWindowPosition(w->sdl, x + f.side, y + f.side + f.top);
   }
   if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
     SDL_SetWindowAlwaysOnTop(w->sdl, insertAfter == HWND_TOPMOST ? SDL_TRUE : SDL_FALSE);
   if (!(flags & SWP_NOSIZE) && width > 0 && height > 0) {
     w->width = width;
     w->height = height;
-    SDL_SetWindowSize(w->sdl, width, height);
+    SDL_SetWindowSize(w->sdl, ClientWidth(*w), ClientHeight(*w));
   }
   return TRUE;
 }
@@ -209,7 +247,7 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 BOOL GetClientRect(HWND window, RECT* rect) {
   Window* w = Find(window);
   if (!w || !rect) return FALSE;
-  *rect = RECT{0, 0, w->width, w->height};
+  *rect = RECT{0, 0, ClientWidth(*w), ClientHeight(*w)};
   return TRUE;
 }
 
@@ -220,16 +258,18 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
 BOOL ScreenToClient(HWND window, POINT* point) {
   Window* w = Find(window);
   if (!w || !point) return FALSE;
-  point->x -= w->x;
-  point->y -= w->y;
+  const Frame f = FrameOf(*w);
+  point->x -= w->x + f.side;
+  point->y -= w->y + f.side + f.top;
   return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
   Window* w = Find(window);
   if (!w || !point) return FALSE;
-  point->x += w->x;
-  point->y += w->y;
+  const Frame f = FrameOf(*w);
+  point->x += w->x + f.side;
+  point->y += w->y + f.side + f.top;
   return TRUE;
 }
 
@@ -286,6 +326,8 @@ intptr_t SetWindowLongPtrA(HWND window, int index, intptr_t value) {
   if (w && index == GWL_STYLE) {
     const DWORD old = std::exchange(w->style, DWORD(value));
     SDL_SetWindowBordered(w->sdl, (w->style & WS_POPUP) && !(w->style & WS_CAPTION) ? SDL_FALSE : SDL_TRUE);
+    // The outer rectangle stays; the client area grows or shrinks with the new frame.
+    SDL_SetWindowSize(w->sdl, ClientWidth(*w), ClientHeight(*w));
     return intptr_t(old);
   }
   if (w && index == GWL_EXSTYLE) return intptr_t(std::exchange(w->exStyle, DWORD(value)));
@@ -374,7 +416,12 @@ bool StartVideo() {
   // context of the window system would clash with the program's own OpenGL context
   // (platform/opengl) while that one is current.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    // The pointer is wherever the user left it, not at the screen's corner, until it first moves.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) != "dummy") SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return true;
+  }
   std::fprintf(stderr, "The display could not be opened: %s\n", SDL_GetError());
   return false;
 }

@@ -202,6 +202,8 @@ TEST_F(FullScreen, AutoRunValueIsPutBackAsTheUserHadIt) {
 TEST_F(FullScreen, FailedDisplayChangeLeavesEverythingAsItWas) {
   RECT before;
   GetWindowRect(window, &before);
+  int clientWidth = 0, clientHeight = 0;
+  pcvideo::GetClientSize(window, &clientWidth, &clientHeight);
   const intptr_t style = GetWindowLongPtrA(window, GWL_STYLE);
   ASSERT_TRUE(Start(19));
   platform::FailDisplayChanges(true);
@@ -219,8 +221,8 @@ TEST_F(FullScreen, FailedDisplayChangeLeavesEverythingAsItWas) {
   EXPECT_EQ(r.right, before.right);
   int w = 0, h = 0;
   pcvideo::GetClientSize(window, &w, &h);
-  EXPECT_EQ(w, 320);
-  EXPECT_EQ(h, 200);
+  EXPECT_EQ(w, clientWidth);
+  EXPECT_EQ(h, clientHeight);
   int mx, my, dw, dh;
   EXPECT_EQ(GFX_fullScreenMouseScale(&mx, &my, &dw, &dh), 0);
 }

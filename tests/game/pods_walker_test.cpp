@@ -11,6 +11,8 @@
 #include "game/math/vec3.h"
 #include "game/messages/player_target.h"
 #include "game/object/id_map.h"
+#include "game/projectiles/projectile.h"
+#include "game/world/collision_grid.h"
 #include "game/world/game_ai_world.h"
 #include "tests/game/pods_test_support.h"
 
@@ -231,6 +233,36 @@ TEST_F(PodTest, DestroyedRobotRulesAndRespawn) {
   for (int i = 0; i < 700; ++i) UpdateAllPods();
   EXPECT_EQ(GetPlayerPod(), player);
   EXPECT_EQ(player->respawnCountdown, -1);
+}
+
+// A walker stands in the collision grid from its entry: a shot flying at it hits it; a
+// destroyed walker (a wreck here) lets shots pass; leaving gives its volume back.
+TEST_F(PodTest, AWalkerStandsInTheCollisionGridUntilItDies) {
+  Values.training = 1;
+  const int32_t freeBefore = FreeCollisionNodeCount();
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot->gridEntry, nullptr);
+  EXPECT_EQ(FreeCollisionNodeCount(), freeBefore - 1);
+  // A bullet from 5000 south of the walker, at the middle of its model, flying north.
+  auto shootAt = [&](const PodObject& target) {
+    Projectile* p = P().projectiles.Alloc();
+    EXPECT_NE(p, nullptr);
+    EXPECT_TRUE(p->Launch(E_BULLET, -1, target.position.x, target.position.y + target.SizeValue(),
+                          target.position.z - 5000, 0, 0, 512, 40, -1, E_B1FLASH, 0, 1));
+    while (p->Tick()) {
+    }
+    const int32_t hit = p->lastHitId;
+    p->Remove();
+    P().projectiles.Free(p);
+    return hit;
+  };
+  EXPECT_EQ(shootAt(*robot), robot->id);
+  SendToId(robot->id, MSG_DESTROY, -1);
+  UpdateAllPods();
+  ASSERT_TRUE(robot->wreck);
+  EXPECT_EQ(shootAt(*robot), -1) << "a dead walker's volume is off";
+  RemovePod(robot);
+  EXPECT_EQ(FreeCollisionNodeCount(), freeBefore);
 }
 
 TEST_F(PodTest, DamageBreaksTheHullAndCreditsTheAttacker) {

@@ -204,6 +204,44 @@ TEST_F(ProjectileTest, LineOfSightAnswersSetTheValidationAndLifetime) {
   P().projectiles.Free(arc);
 }
 
+// Straight shots fly pre-validated against the ground, yet they hit the units in their way:
+// hovertanks, towers and defences stand in the collision grid with the volume of their mesh.
+// A phantom (instant shot) reports the hit to its watcher and does no damage; a real shot
+// damages. The shots start at every offset of one step before the target, so the slim tower
+// is met wherever the steps fall; a line beside the target meets nothing.
+TEST_F(ProjectileTest, StraightShotsHitTheUnitsInTheirWay) {
+  struct Case {
+    int32_t targetKind;
+    int32_t flags;  // 0: a real shot; kShotInstant: a phantom
+    int32_t aside;  // how far beside the target the shot flies
+    bool hits;
+  };
+  const Case cases[] = {
+      {E_HTANK, 0, 0, true},        {E_HTANK, kShotInstant, 0, true}, {E_TOWER, 0, 0, true},
+      {E_TOWER, kShotInstant, 0, true}, {E_BASED, 0, 0, true},        {E_HTANK, 0, 3000, false},
+      {E_TOWER, kShotInstant, 3000, false},
+  };
+  for (const Case& c : cases) {
+    for (int32_t offset = 0; offset < 512; offset += 64) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.targetKind << " flags " << c.flags << " aside " << c.aside
+                                      << " offset " << offset);
+      const int32_t targetId = Make(c.targetKind, 0, 0, Vec3i{0, -1000, 20000});
+      GameObject* target = ById(targetId);
+      ASSERT_NE(target, nullptr);
+      ASSERT_TRUE(target->hasCollisionModel) << "the unit's mesh gives its collision model";
+      ASSERT_NE(target->gridEntry, nullptr);
+      const Vec3i from{c.aside, target->position.y + target->SizeValue(), offset};
+      Projectile* p = Launch(E_B1FLASH, from, 0, 0, 512, 200, -1, c.flags);
+      p->Watch(probeHandle_);
+      probe_.got.clear();
+      RunOut(p);
+      EXPECT_EQ(probe_.Count(MSG_BHIT), c.hits ? 1 : 0);
+      EXPECT_EQ(target->damage > 0, c.hits && c.flags == 0) << "damage " << target->damage;
+      ClearEntities();
+    }
+  }
+}
+
 TEST_F(ProjectileTest, AWatcherHearsTheMissWhenTheShotEnds) {
   Projectile* p = Launch(E_GRENADE1, Vec3i{0, -100000, 0}, 0, 0, 100, 3);
   p->Watch(probeHandle_);

@@ -382,8 +382,9 @@ TEST_F(MissionScriptTest, MenuItemsBecomeEvents) {
   EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_MENUITEM);
 }
 
-// The demo's patrol fight: its objects, the patrol path, the advance at the eighth second, the
-// blast at the fifth; victory once nothing of the enemy answers, else defeat after three minutes.
+// The demo's patrol fight: its objects, the patrol path, the advance on the near tower at the
+// eighth second and on the far one once the near one is gone, the blast at the fifth; victory
+// once nothing of the enemy answers, else defeat after three minutes.
 class PatrolMissionTest : public MissionScriptTest {
  protected:
   void Run(bool enemiesFall) {
@@ -424,13 +425,14 @@ class PatrolMissionTest : public MissionScriptTest {
                                 "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
                                 "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
                                 "CreateEntityByKind(3,0,-1,-25500,-400,-4000,0,0,0,-1,1,1)",
-                                "CreateEntityByKind(20,0,-1,-22500,-400,-2000,0,0,0,-1,1,1)",
+                                "CreateEntityByKind(20,0,-1,-23000,-400,-2000,0,0,0,-1,1,1)",
                                 "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
       // The walker and the two hovertanks of team 0 get the patrol path.
       EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
       const int last = enemiesFall ? 20 : 179;
       for (int second = 1; second <= last; ++second) {
         services.calls.clear();
+        if (second == 12) services.gone.insert(205);  // the near tower is down
         script.Tick();
         Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
         if (second == 5) {
@@ -439,10 +441,15 @@ class PatrolMissionTest : public MissionScriptTest {
                                            "MeshObjectCommand(0,0,0,0,0)", "SendToId(207,10,207,0)"});
         }
         if (second == 8) {
+          expected.push_back("DisplayMessage(Patrol: advance on the tower at the crossing.)");
+          // BT_ATTACK on the near tower for the three units of team 0.
+          EXPECT_EQ(sent(",32,18,3,205)"), 3);
+        }
+        if (second == 12) {
           expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
-          // BT_ATTACK on the far tower for the three units of team 0.
           EXPECT_EQ(sent(",32,18,3,206)"), 3);
         }
+        EXPECT_EQ(sent(",32,18,3,"), second == 8 || second == 12 ? 3 : 0) << second;
         EXPECT_EQ(shown(), expected) << second;
       }
       services.calls.clear();

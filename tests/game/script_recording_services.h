@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class RecordingServices : public ScriptServices {
   std::map<int32_t, ObjectHandle> idMap;        // object id -> handle
   std::map<ObjectHandle, Vec3i> positions;      // handle -> position
   std::map<int32_t, intptr_t> answers;          // message code -> result of SendToObject
+  std::set<ObjectHandle> gone;                  // handles whose objects answer nothing (0)
   std::vector<Reported> inRange;                // what QueryObjectsInRange reports
   MissionScript* script = nullptr;              // receives the range reports
   int32_t nextId = 200;                         // ids the creations return
@@ -80,6 +82,7 @@ class RecordingServices : public ScriptServices {
       s += "," + Arg(args[i]);
     }
     calls.push_back(s + ")");
+    if (gone.count(h)) return 0;
     auto it = answers.find(code);
     return it == answers.end() ? 0 : it->second;
   }

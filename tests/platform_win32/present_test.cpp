@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -111,3 +112,33 @@ TEST(Png, AWriteThatCannotBeMadeFailsAndLeavesNoFile) {
 }
 
 }  // namespace
+
+// A frame of another size than the window (a full-screen mode in a desktop-sized window) fills
+// the window, each window pixel showing the frame pixel under its centre: shown larger, smaller,
+// and larger one way and smaller the other.
+TEST_F(PresentTest, AFrameOfAnotherSizeFillsTheWindowPixelUnderPixel) {
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
+  ASSERT_NE(sdl, nullptr);
+  const struct {
+    int width, height;
+  } sizes[] = {{5, 3}, {100, 50}, {5, 50}, {64, 32}};
+  for (const auto& size : sizes) {
+    const int pitch = size.width + 3;
+    std::vector<uint32_t> px(size_t(pitch) * size.height, 0xDEADBEEFu);
+    for (int y = 0; y < size.height; ++y)
+      for (int x = 0; x < size.width; ++x) px[size_t(y) * pitch + x] = uint32_t(y * 256 + x);
+    ASSERT_TRUE(platform::PresentPixels(window, px.data(), size.width, size.height, pitch * 4));
+    SDL_Surface* shown = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    long wrong = 0;
+    for (int y = 0; y < shown->h; ++y)
+      for (int x = 0; x < shown->w; ++x) {
+        const int fx = int((x + 0.5) * size.width / shown->w), fy = int((y + 0.5) * size.height / shown->h);
+        const uint32_t got =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
+        if ((got & 0xFFFFFFu) != px[size_t(fy) * pitch + fx]) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << size.width << " x " << size.height << " in " << shown->w << " x " << shown->h;
+  }
+}

@@ -76,6 +76,54 @@ TEST_F(WindowTest, ClassesAndCreation) {
   UnregisterClassA("Refuse", nullptr);
 }
 
+// A window's size is its outer size; the frame the window system draws round the client area
+// takes the classic sizes, so a program that adds its frame to the client size it wants gets it.
+TEST_F(WindowTest, TheFrameOfTheStyleSurroundsTheClientArea) {
+  WNDCLASSA menuClass;
+  menuClass.lpfnWndProc = RecordingProc;
+  menuClass.lpszClassName = "WithMenu";
+  menuClass.lpszMenuName = "AppMenu";
+  ASSERT_NE(RegisterClassA(&menuClass), 0);
+  const struct {
+    const char* cls;
+    DWORD style;
+    int frameWidth, frameHeight, clientLeft, clientTop;
+  } cases[] = {
+      {"WithMenu", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 8, 46, 4, 42},  // sizing border, caption, menu
+      {"TestClass", WS_OVERLAPPEDWINDOW, 8, 27, 4, 23},
+      {"TestClass", WS_CAPTION | WS_SYSMENU, 6, 25, 3, 22},  // dialog frame
+      {"TestClass", WS_POPUP | WS_SYSMENU, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    HWND w = CreateWindowExA(0, c.cls, "", c.style, 10, 20, 640 + c.frameWidth, 400 + c.frameHeight, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    ASSERT_TRUE(GetClientRect(w, &r));
+    EXPECT_EQ(r.right, 640);
+    EXPECT_EQ(r.bottom, 400);
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.bottom, 20 + 400 + c.frameHeight);
+    POINT p{0, 0};
+    ClientToScreen(w, &p);
+    EXPECT_EQ(p.x, 10 + c.clientLeft);
+    EXPECT_EQ(p.y, 20 + c.clientTop);
+    ScreenToClient(w, &p);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 0);
+    // A new style keeps the outer rectangle: the client area takes what the frame leaves.
+    SetWindowLongPtrA(w, GWL_STYLE, intptr_t(WS_POPUP));
+    ASSERT_TRUE(GetClientRect(w, &r));
+    const int menuBar = std::string(c.cls) == "WithMenu" ? 19 : 0;  // the menu bar stays
+    EXPECT_EQ(r.right, 640 + c.frameWidth);
+    EXPECT_EQ(r.bottom, 400 + c.frameHeight - menuBar);
+    DestroyWindow(w);
+  }
+  UnregisterClassA("WithMenu", nullptr);
+}
+
 TEST_F(WindowTest, QueueOrderFiltersAndQuitComesLast) {
   HWND a = Make();
   HWND b = Make();

@@ -75,9 +75,9 @@ TEST_F(ProgramRun, PatrolMissionEndsByItself) {
 }
 
 // The demo fight as a user starts it, headless and without the timer (so a game second takes
-// 15 frames): the AI's debug output shows units walking their paths, the units sent to the far
-// tower searching their way and following it, the computer walkers choosing targets, and the
-// mission ending by itself.
+// 15 frames): the AI's debug output shows units walking their paths, the units sent against the
+// towers searching their way and following it, the computer walkers choosing targets, phantom
+// hits confirming them and real shots following, and the mission ending by itself in victory.
 class DemoMission : public ProgramRun {
  protected:
   // The numbers of each debug line that matches the pattern, in order.
@@ -101,14 +101,15 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
   // Units walked their paths beyond the point they start on (the patrol until the eighth second
-  // sends them on toward the far tower).
+  // sends them on against the towers).
   std::set<int> movers;
   for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
     if (n[1] >= 2) movers.insert(n[0]);
   }
   EXPECT_GE(movers.size(), 2u) << "the walker and the hovertanks of team 0 move\n" << errors_;
-  // A search toward the far tower found a path of several nodes, and a unit that found one
-  // followed it to its last node.
+  // A search toward a tower found a path of several nodes, and a unit that found one followed
+  // it node by node (the fight that starts on the way stops it before the end; a path followed
+  // to its end through the city is the demo map test's).
   std::set<std::pair<int, int>> searched;
   for (const auto& n : Lines("AI: unit (\\d+) found a path of (\\d+) nodes\n")) {
     if (n[1] >= 3) searched.insert({n[0], n[1]});
@@ -116,13 +117,32 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   EXPECT_FALSE(searched.empty()) << errors_;
   bool followed = false;
   for (const auto& n : Lines("AI: unit (\\d+) reached path node (\\d+) of (\\d+)\n")) {
-    followed = followed || (n[1] == n[2] && searched.count({n[0], n[2]}) > 0);
+    followed = followed || (n[1] >= 3 && searched.count({n[0], n[2]}) > 0);
   }
   EXPECT_TRUE(followed) << errors_;
   // The computer walkers of both teams chose a target.
   std::set<int> choosers;
   for (const auto& n : Lines("AI: walker (\\d+) chose target (\\d+)\n")) choosers.insert(n[0]);
   EXPECT_GE(choosers.size(), 2u) << errors_;
+  // A walker's phantom hit confirmed its target, its Engage took a weapon against it, and the
+  // walker's real shots followed.
+  bool confirmedThenFired = false;
+  for (const auto& n : Lines("AI: walker (\\d+) phantom hit on (\\d+)\n")) {
+    const std::string walker = std::to_string(n[0]);
+    const size_t hit = errors_.find("AI: walker " + walker + " phantom hit on ");
+    const size_t took = errors_.find("AI: walker " + walker + " took weapon ", hit);
+    const size_t fired = errors_.find("AI: unit " + walker + " fired its first shot\n", hit);
+    confirmedThenFired = confirmedThenFired || (took != std::string::npos && fired != std::string::npos);
+  }
+  EXPECT_TRUE(confirmedThenFired) << errors_;
+  // The hovertanks fired too, the shots did damage, and team 0 cleared the street: victory,
+  // long before the three minutes ran out.
+  EXPECT_GE(Lines("AI: unit (\\d+) fired its first shot\n").size(), 3u) << errors_;
+  EXPECT_EQ(results.rfind("PRIMARY_END_GAME=1\r\n", 0), 0u) << results << errors_;
+  const std::regex inflicted("\ndamage_inflicted_by_squad (\\d+)\r");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(results, m, inflicted)) << results;
+  EXPECT_GT(std::stoi(m[1].str()), 0) << results;
 }
 
 // The front end starts a campaign mission by its compiled script's name: the library, the

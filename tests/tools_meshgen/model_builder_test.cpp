@@ -156,4 +156,32 @@ TEST(ModelBuilder, CityPolygonsAllCarryCityDatabaseTextures) {
   EXPECT_EQ(canopies, std::set<std::string>{"ROOF"});
 }
 
+// A canopy stays over its own block, inside the kerbs: over a street it would be the highest
+// surface of the ground grid's cells there, burying the street (no walker could stand on it and
+// every shot flying along it would count as underground).
+TEST(ModelBuilder, CityCanopiesKeepOffTheStreets) {
+  constexpr int kBlocks = 4;
+  constexpr float kSize = 8000, kHalf = kBlocks * kSize / 2, kKerb = kSize * 0.25f / 2;
+  ModelBuilder b;
+  meshgen::BuildCity(b, kBlocks, kSize);
+  const CompiledMesh& m = b.Mesh();
+  int canopies = 0;
+  for (const PolygonRecord& p : m.polygons) {
+    if (!(p.texture & 1u << 26)) continue;
+    ++canopies;
+    float cx = 0, cz = 0;
+    for (int k = 0; k < Corners(p); ++k) cx += Corner(m, p, k).x / float(Corners(p)), cz += Corner(m, p, k).z / float(Corners(p));
+    // The block under the canopy's middle and the kerbs round it.
+    const float x0 = std::floor((cx + kHalf) / kSize) * kSize - kHalf, z0 = std::floor((cz + kHalf) / kSize) * kSize - kHalf;
+    for (int k = 0; k < Corners(p); ++k) {
+      const Float3 c = Corner(m, p, k);
+      EXPECT_GE(c.x, x0 + kKerb) << "canopy " << canopies;
+      EXPECT_LE(c.x, x0 + kSize - kKerb) << "canopy " << canopies;
+      EXPECT_GE(c.z, z0 + kKerb) << "canopy " << canopies;
+      EXPECT_LE(c.z, z0 + kSize - kKerb) << "canopy " << canopies;
+    }
+  }
+  EXPECT_GT(canopies, 0);
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
       const uint32_t shade = kLight - uint32_t(pick % 4) * 0x080808;
       if (tower) {
         const Skin skin{b.Texture(kTowerWall), roof, kWallTile};
-        b.Prism({x0 + size / 2, 0, z0 + size / 2}, (size - street) / 2, height, 8, kLight, skin);
+        b.Prism({x0 + size / 2, 0, z0 + size / 2}, (size - street) * 0.3f, height, 8, kLight, skin);
       } else {
         const Skin skin{b.Texture(kWalls[pick % 2]), roof, kWallTile};
         const float mid = x0 + size / 2;
@@ -82,8 +82,10 @@ void BuildCity(ModelBuilder& b, int blocks, float size) {
               kLight, b.Texture(kTowerWall) | kTranslucentBit);
       }
       if (tower) {
-        // A canopy round the tower, two thirds up.
-        const float r = (size - street) / 2 + in * 1.5f, cx = x0 + size / 2, cz = z0 + size / 2, y = -size * 2.0f;
+        // A canopy round the tower, two thirds up, reaching the kerbs of its block: the height
+        // grid takes the highest surface of a cell, so a canopy over the street would bury the
+        // street under it (walkers could not stand there and every shot there would end).
+        const float r = (size - street) / 2, cx = x0 + size / 2, cz = z0 + size / 2, y = -size * 2.0f;
         // Seen from above and from below: one face each way.
         b.Polygon({{cx - r, y, cz - r}, {cx + r, y, cz - r}, {cx + r, y, cz + r}, {cx - r, y, cz + r}}, kLight,
                   roof | kCanopyBit, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
