@@ -1,14 +1,31 @@
 // The HUD as start-up, the frame loop and shutdown call it.
 #pragma once
 
+// The command menu's calls, kept reachable through this header for its callers.
+#include "game/hud/command_menu.h"
+
 // The fonts and the 2D overlay state (LoadHudFonts, BeginHud2D, ...) are gfont's.
+
+// The message panel (game/hud/message_hud.*) as the game calls it.
+void MessageHudInit(int period);
+void MessageHudDraw();
+// Page line n; any n outside 0..23 (or no text) leaves page mode.
+void MessageHudSetLine(int n, const char* text);
+void MessageHudAddLine(const char* text);
+// Null hides the typed line.
+void MessageHudSetTypedLine(const char* text);
+// A menu line: its key, text, index, the menu's title and whether it can be chosen.
+void MessageHudMenuEvent(int key, const char* text, int index, const char* title, int selectable);
+void MessageHudSetPage(const char* title);
+// The highlighted menu row (-1 none).
+void MessageHudSetHighlight(int row);
+
 // HUD components with their refresh periods in ticks (the power maps also take an index 0..4).
 void RadarHudInit(int period);
 void StatusHudInit(int period);
 void ModsHudInit(int period);
 void ReticuleHudInit(int period);
 void MPlannerHudInit(int period);
-void MessageHudInit(int period);
 void TargetHudInit(int period);
 void DbgHudInit(int period);
 void PowerHudInit(int period, int index);
@@ -16,7 +33,6 @@ void PowerHudInit(int period, int index);
 void ReleaseHudPanels();
 // The panel draws of one frame; the radar's reports whether the radar is jammed.
 void DbgHudDraw();
-void MessageHudDraw();
 void TargetHudDraw();
 bool RadarHudDraw();
 void ModsHudDraw();
@@ -25,12 +41,6 @@ void StatusHudDraw();
 void MPlannerHudDraw();
 void PowerHudDraw(int index);
 void MPlannerHudResetView();
-void MessageHudSetLine(int n, const char* text);
-void MessageHudAddLine(const char* text);
-// Null hides the typed line.
-void MessageHudSetTypedLine(const char* text);
-void MessageHudMenuEvent(int id, const char* text, int index, const char* text2, int value);
-void MessageHudSetPage(const char* text);
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
 // Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
@@ -54,16 +64,7 @@ void TargetMarkerSetObject(int id);
 void DrawTestMarker(int x, int y, int z);
 void DrawScreenMarkers();
 void DrawHudIcons();
-// The command menu and the keys of the module panel and of chat typing (0 = key taken).
-void CommandMenuBuildCommands();
-bool CommandMenuInModulePage();
-int CommandMenuHandleKey(int key);
-// The open page (1001 = the main command page, 0 = none); closing it.
-int CommandMenuPage();
-void CommandMenuClosePage();
-// A script entry in the first free of 8 slots: its id 1062 + slot, 0 when none is free.
-int CommandMenuAddScriptItem(const char* text, int value);
-void CommandMenuRemoveScriptItem(int id);
+// The keys of the module panel and of chat typing (0 = key taken).
 int ModsHudHandleCommand(int key);
 int ChatInputHandleKey(int key);
 bool ChatTypingActive();

@@ -251,8 +251,10 @@ TEST_F(FrameLoopTest, ShiftQInSinglePlayerEndsTheMissionAfter120TicksWithTheResu
   std::remove("GamesOut.cfg");
   CreateInventory();
   ASSERT_EQ(RunFrame(), 0);
-  // The key as the frame's key check hands it to the command menu's dispatch.
-  EXPECT_EQ(CommandMenuHandleKey('Q' | 0x10000), 0);
+  // The key as the frame's key check hands it to the command menu, on the "Commands" page the
+  // mission load opens: its Quit line runs the game's quit key and the page stays.
+  CommandMenuBuildCommands();
+  EXPECT_EQ(CommandMenuHandleKey('Q' | 0x10000), 1);
   const int pressed = GameClock;
   EXPECT_EQ(GameOverTime, pressed + 120);
   EXPECT_STREQ(LastDisplayedMessage(), "Quitting game.");
