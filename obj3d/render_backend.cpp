@@ -81,22 +81,34 @@ class ChosenBackend final : public RenderBackend {
   }
   int TextureMode() override { return UseGlide ? 0 : D3DGetTextureMode(); }
 
-  // The Glide back end's own textures and screen polygons are not built yet: creation fails.
+  // Under Glide a panel's texture is an 8-bit Glide texture (no blits there).
   int CreateTexture(const uint8_t* pixels, int width, int height, const uint8_t* palette768, int blit,
                     const char* sourceFile, int sourceLine) override {
-    if (UseGlide) return -1;
+    if (UseGlide) return GlideCreateTexture(pixels, width, height, palette768, 0);
     return D3DCreateTexture(pixels, width, height, palette768, 1, 0, blit, sourceFile, sourceLine);
   }
   int LockTexture(int slot, void** pixels, int* pitch) override {
-    return UseGlide ? 0 : D3DLockTexture(slot, pixels, pitch);
+    if (!UseGlide) return D3DLockTexture(slot, pixels, pitch);
+    uint8_t* bytes = nullptr;
+    const int ok = GlideLockTexture(slot, &bytes, pitch);
+    if (pixels) *pixels = bytes;
+    return ok;
   }
-  int UnlockTexture(int slot) override { return UseGlide ? 0 : D3DUnlockTexture(slot); }
+  int UnlockTexture(int slot) override { return UseGlide ? GlideUnlockTexture(slot) : D3DUnlockTexture(slot); }
   void SetTextureSlot(int slot) override {
     if (UseGlide) GlideSetTexture(slot);
     else D3DSetTexture(slot);
   }
+  // Screen polygons come with their texture coordinates in Glide's units already.
   void DrawPolygon(int count, D3DTLVERTEX* v) override {
-    if (!UseGlide) D3DDrawPolygon(count, v);
+    if (!UseGlide) return D3DDrawPolygon(count, v);
+    if (count < 3) return;
+    GlideVertex* g = AsGlide(v, count);
+    for (int i = 0; i < count; ++i) {
+      g[i].tmu[0].sow = v[i].tu * v[i].rhw;
+      g[i].tmu[0].tow = v[i].tv * v[i].rhw;
+    }
+    GlideDrawPolygon(count, g);
   }
   void BlitTexture(int slot, int x, int y, int width, int height) override {
     if (!UseGlide) D3DBlitTexture(slot, x, y, width, height);
@@ -112,8 +124,7 @@ RenderBackend* active = &chosen;
 
 void RenderBackend::TextureAspectScale(int width, int height, float* u, float* v) {
   float s = 256.0f, t = 256.0f;
-  if (width > height && height > 0) t = 256.0f / (static_cast<float>(width) / static_cast<float>(height));
-  if (height > width && width > 0) s = 256.0f / (static_cast<float>(height) / static_cast<float>(width));
+  ::TextureAspectScale(width, height, &s, &t);
   if (u) *u = s;
   if (v) *v = t;
 }

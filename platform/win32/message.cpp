@@ -188,7 +188,10 @@ constexpr ScanCode kScanCodes[] = {
 };
 
 void PostKey(const SDL_KeyboardEvent& e) {
+  // Keys go to the focus window; a window of the host that is not ours (one a loaded run-time
+  // made over the program's) hands its keys to it too.
   HWND w = platform::WindowFromPresentationId(e.windowID);
+  if (!w) w = GetFocus() ? GetFocus() : GetActiveWindow();
   WPARAM vk = VirtualKey(e.keysym.sym);
   if (!w || !vk) return;
   const bool down = e.type == SDL_KEYDOWN;
