@@ -140,10 +140,15 @@ void Board::Reset() {
   *this = std::move(fresh);
 }
 
-bool Board::Open(GrWindow_t, int resolution) {
+bool Board::Open(GrWindow_t window, int resolution) {
   int w = 0, h = 0;
+  // The program's window, when it gave one that the window system shows: the board's frames
+  // are shown there, where the program's input and focus are.
+  HWND host = platform::AdoptHostWindow(reinterpret_cast<void*>(window));
   if (resolution == ::glide::kResolutionNone) {
-    if (!WindowSize(&w, &h)) w = 640, h = 480;
+    RECT client;
+    if (host && GetClientRect(host, &client)) w = client.right, h = client.bottom;
+    else if (!WindowSize(&w, &h)) w = 640, h = 480;
   } else {
     for (const Resolution& r : kResolutions)
       if (r.code == resolution) w = r.width, h = r.height;
@@ -171,14 +176,25 @@ bool Board::Open(GrWindow_t, int resolution) {
     wc.lpszClassName = "GlideScreen";
     registered = RegisterClassA(&wc) != 0;
   }
-  screen_ = CreateWindowExA(0, "GlideScreen", "Glide", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
-                            nullptr, nullptr);
+  if (host) {
+    screen_ = host;
+    // A full-screen resolution fills the display with the picture scaled.
+    fullScreen_ = resolution != ::glide::kResolutionNone;
+    if (fullScreen_)
+      SDL_SetWindowFullscreen(static_cast<SDL_Window*>(platform::PresentationWindow(host)), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    screen_ = CreateWindowExA(0, "GlideScreen", "Glide", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
+                              nullptr, nullptr);
+  }
   open_ = true;
   return true;
 }
 
 void Board::Close() {
-  if (screen_) DestroyWindow(screen_);
+  if (screen_ && fullScreen_)
+    SDL_SetWindowFullscreen(static_cast<SDL_Window*>(platform::PresentationWindow(screen_)), 0);
+  fullScreen_ = false;
+  if (screen_) DestroyWindow(screen_);  // an adopted window is only forgotten
   screen_ = nullptr;
   open_ = false;
 }

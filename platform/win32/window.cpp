@@ -26,6 +26,7 @@ struct Window {
   bool destroying = false;
   bool disabled = false;
   bool hasMenu = false;  // the class names a menu: the frame holds a menu bar
+  bool adopted = false;  // another module's window: shown into here, never destroyed here
   DWORD style = 0, exStyle = 0;
 };
 
@@ -67,6 +68,8 @@ uintptr_t nextHandle = 0x10000;
 HWND activeWindow = nullptr;
 HWND focusWindow = nullptr;
 POINT pointer;
+
+constexpr const char* kHandleKey = "quarn.window";
 
 Window* Find(HWND w) {
   auto it = windows.find(w);
@@ -131,6 +134,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
   HWND handle = reinterpret_cast<HWND>(nextHandle);
   nextHandle += 0x10;
+  // A module with its own window table (a loaded run-time) finds the window by its handle.
+  SDL_SetWindowData(w->sdl, kHandleKey, handle);
   windows[handle] = std::move(w);
   if (platform::CallWindowProcedure(handle, WM_CREATE, 0, 0) == -1) {
     DestroyWindow(handle);
@@ -146,7 +151,7 @@ BOOL DestroyWindow(HWND window) {
   if (w->destroying) return TRUE;  // WM_DESTROY handlers may destroy the window again
   w->destroying = true;
   platform::CallWindowProcedure(window, WM_DESTROY, 0, 0);
-  if (w->sdl) SDL_DestroyWindow(w->sdl);
+  if (w->sdl && !w->adopted) SDL_DestroyWindow(w->sdl);
   windows.erase(window);
   if (activeWindow == window) activeWindow = nullptr;
   if (focusWindow == window) focusWindow = nullptr;
@@ -176,6 +181,10 @@ BOOL ShowWindow(HWND window, int command) {
     SDL_RestoreWindow(w->sdl);
     SetActiveWindow(window);
     platform::CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED, 0);
+  } else if (!wasVisible && w->visible && !activeWindow && (command == SW_SHOW || command == SW_SHOWNORMAL)) {
+    // Showing a window activates it; until the host's focus says otherwise it is the one.
+    SetActiveWindow(window);
+    if (!focusWindow) focusWindow = window;
   }
   return wasVisible;
 }
@@ -454,6 +463,28 @@ void NoteHostFocus(HWND window, bool gained) {
   }
   if (activeWindow == window) activeWindow = nullptr;
   if (focusWindow == window) focusWindow = nullptr;
+}
+
+HWND AdoptHostWindow(void* hostHandle) {
+  if (!hostHandle || !StartVideo()) return nullptr;
+  for (Uint32 id = 1; id < 1024; ++id) {
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    if (!sdl || SDL_GetWindowData(sdl, kHandleKey) != hostHandle) continue;
+    bool ours = false;
+    for (auto& w : windows) ours = ours || w.second->sdl == sdl;
+    if (ours) continue;
+    auto w = std::make_unique<Window>();
+    w->sdl = sdl;
+    w->adopted = true;
+    w->visible = true;
+    SDL_GetWindowSize(sdl, &w->width, &w->height);
+    SDL_GetWindowPosition(sdl, &w->x, &w->y);
+    HWND handle = reinterpret_cast<HWND>(nextHandle);
+    nextHandle += 0x10;
+    windows[handle] = std::move(w);
+    return handle;
+  }
+  return nullptr;
 }
 
 void* PresentationWindow(HWND window) {

@@ -149,6 +149,10 @@ int LiveWindows(HWND* out, int capacity);
 HWND WindowFromPresentationId(uint32_t id);
 // The window's SDL presentation (an SDL_Window*), or null for an unknown handle.
 void* PresentationWindow(HWND window);
+// A window of another module's window table (the program's, seen from a loaded run-time with a
+// table of its own), by the handle that module gave it: a window here that shows into the same
+// host window and is never destroyed here; null when no such window exists.
+HWND AdoptHostWindow(void* hostHandle);
 // The class style of the window's class (0 for an unknown handle).
 UINT WindowClassStyle(HWND window);
 // Records where the pointer is on the screen (the message queue does this for mouse input).
