@@ -254,6 +254,27 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
     for (int y = 10; y < std::min(h, 20); ++y)
       for (int x = 0; x < std::min(w, 128); ++x)
         at(x, y) = (y == 10 || x == 0) ? 31 : uint8_t(16 + (127 - x) * 6 / 127);
+  } else if (pattern == "hudradar") {
+    // The radar's picture: a dark green disc (1..8, lighter toward the rim) with range rings at
+    // a quarter, half and three quarters of its radius and a cross through the centre (9), on
+    // index 0. The compass ticks' colours 27..35 and the letters' 63 are light greens and white.
+    static const uint8_t kDiscIn[3] = {0, 24, 8}, kDiscOut[3] = {8, 56, 20};
+    Span(p, 1, 8, kDiscIn, kDiscOut);
+    static const uint8_t kRing[3] = {40, 120, 56};
+    Span(p, 9, 1, kRing, kRing);
+    static const uint8_t kTickDim[3] = {60, 160, 80}, kTickBright[3] = {200, 252, 200};
+    Span(p, 27, 9, kTickDim, kTickBright);
+    static const uint8_t kWhite[3] = {252, 252, 252};
+    Span(p, 63, 1, kWhite, kWhite);
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, radius = std::min(w, h) / 2.0 - 2;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double d = std::hypot(x - cx, y - cy);
+        if (d > radius) continue;
+        const double ring = std::fmod(d, radius / 4);
+        const bool line = std::fabs(x - cx) < 0.6 || std::fabs(y - cy) < 0.6 || ring < 0.8 || d > radius - 1;
+        at(x, y) = line ? 9 : uint8_t(1 + int(7 * d / radius));
+      }
   } else {
     return false;
   }
