@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/config/preferences.h"
 #include "game/hud/mods_hud.h"
 #include "game/kinds/kind_names.h"
+#include "gfont/hud_font.h"
 #include "game/messages/game_messages.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/game/pods_test_support.h"
@@ -179,6 +181,64 @@ TEST_F(ModsHudTest, ProgrammingAndWeaponGroupsOnTheWalker) {
   EXPECT_EQ(pod->bays[gaussBay].active, 1);
   EXPECT_EQ(pod->bays[plasmaBay].active, 0);
   EXPECT_EQ(pod->bays[repairBay].active, 0);
+}
+
+// The colours found in a rectangle of the panel's texture.
+std::set<int> ColoursIn(const hudtest::Texture& t, int x1, int y1, int x2, int y2) {
+  std::set<int> found;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) found.insert(t.memory[size_t(y) * t.pitch + x]);
+  return found;
+}
+
+TEST_F(ModsHudTest, ListsTheBaysInTheirColours) {
+  LoadHudFonts();
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  pod->ClearBays();
+  for (int32_t kind : {M_GAUSS, M_PLASMA, M_REPAIR}) ASSERT_TRUE(pod->AddModule(kind, 0, -1, 0));
+  ASSERT_EQ(pod->FindBayOfKind(M_REPAIR), 3);
+  pod->selectedBay = 0;
+  pod->bays[0].active = 1;
+  pod->bays[1].active = 1;
+  pod->bays[2].active = 0;
+  std::snprintf(Prefs.modfkey, sizeof Prefs.modfkey, "28");
+  panel.Init(0);
+  ASSERT_NE(panel.image, nullptr);
+
+  // Without a walker to show only the picture is copied.
+  panel.Update();
+  const hudtest::Texture& t = overlay.textures[0];
+  EXPECT_EQ(t.locked, 0);
+  EXPECT_EQ(ColoursIn(t, 0, 0, 127, 127), (std::set<int>{24, 25, 26}));
+
+  panel.HandleCommand(Key('2', kControl));  // bay 1 chosen for programming
+  panel.SetNotice(pod);
+  ASSERT_TRUE(panel.NeedsUpdate());
+  panel.Update();
+  const std::set<int> back = {24};  // inside the frame and below the title band
+  auto with = [&](std::initializer_list<int> colours) {
+    std::set<int> s = back;
+    s.insert(colours);
+    return s;
+  };
+  EXPECT_TRUE(ColoursIn(t, 13, 1, 104, 9).count(8)) << "the title";
+  // Names: selected 18, active 16, inactive 17.
+  EXPECT_EQ(ColoursIn(t, 1, 10, 104, 21), with({18}));
+  EXPECT_EQ(ColoursIn(t, 1, 22, 104, 33), with({16}));
+  EXPECT_EQ(ColoursIn(t, 1, 34, 104, 45), with({17}));
+  // The key column: nothing on bay 0, the programming marker on bay 1. (Bay 2's F1 symbol,
+  // code 129, is not drawn: the demo fonts have no key symbols yet.)
+  EXPECT_EQ(ColoursIn(t, 118, 10, 126, 21), back);
+  EXPECT_EQ(ColoursIn(t, 118, 22, 126, 33), with({20}));
+  // Empty bays stay empty.
+  EXPECT_EQ(ColoursIn(t, 1, 46, 126, 126), back);
+  EXPECT_EQ(t.locked, 0);
+
+  overlay.calls.clear();
+  panel.Draw();
+  ASSERT_EQ(overlay.polygon.size(), 4u);
+  EXPECT_EQ(overlay.polygon[0].color, 0xFFFFFFFFu);
 }
 
 }  // namespace

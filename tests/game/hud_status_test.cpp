@@ -176,6 +176,9 @@ TEST_F(StatusPanelTest, PlacedAtBottomCentreAndPaintedThroughTheRemap) {
   ASSERT_EQ(overlay.polygon.size(), 4u);
   EXPECT_EQ(overlay.polygon[0].color, 0xF0FFFFFFu);  // texture mode 0
   EXPECT_FLOAT_EQ(overlay.polygon[2].sy - overlay.polygon[0].sy, 40.0f);
+  overlay.textureMode = 6;
+  panel.Draw();
+  EXPECT_EQ(overlay.polygon[0].color, 0x1FFFFFFFu);
 }
 
 TEST_F(StatusPanelTest, LargePictureIsCutToThePanel) {
