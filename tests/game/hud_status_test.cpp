@@ -8,6 +8,7 @@
 
 #include "game/hud/status_hud.h"
 #include "qpkapilib/qpkapi.h"
+#include "tests/game/pods_test_support.h"
 #include "tests/gfont/recording_overlay.h"
 #include "tests/test_support.h"
 #include "tools/imagegen/image_writers.h"
@@ -217,6 +218,52 @@ TEST_F(StatusPanelTest, MissingPictureLeavesThePanelUncreated) {
   panel.Update();
   panel.Draw();
   EXPECT_EQ(overlay.Calls(), "");
+}
+
+}  // namespace
+
+namespace {
+
+class StatusGaugesTest : public PodTest {};
+
+// The player walker's values reach their gauges; without a walker every gauge shows 0 %.
+TEST_F(StatusGaugesTest, PlayerWalkerFeedsTheGauges) {
+  const StatusGauges none = ReadStatusGauges();
+  EXPECT_EQ(none.power, 0);
+  EXPECT_EQ(none.groupA[0], 0);
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  PodPower& p = pod->power;
+  p.capacitorMax = 200;
+  p.capacitor = 50;
+  p.energyMax = 400;
+  p.energy = 300;
+  p.spare = 100;
+  p.hullMax = 1000;
+  p.shieldMax = 500;
+  for (int q = 0; q < 4; ++q) {
+    p.hull[q] = 100 * (q + 1);
+    p.shield[q] = 500 - 100 * q;
+  }
+  const StatusGauges g = ReadStatusGauges();
+  EXPECT_EQ(g.power, 25);
+  EXPECT_EQ(g.barA, 75);
+  EXPECT_EQ(g.barB, 25);
+  EXPECT_EQ(std::vector<int>(g.groupA, g.groupA + 4), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(std::vector<int>(g.groupB, g.groupB + 4), (std::vector<int>{100, 80, 60, 40}));
+  EXPECT_EQ(std::vector<int>(g.towerPower, g.towerPower + 4), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// The demo's "status.pcx" from the built archives: placed on the screen and painted.
+TEST_F(StatusGaugesTest, DemoPictureLoads) {
+  hudtest::RecordingOverlay overlay;
+  StatusHud panel;
+  panel.Init(30);
+  ASSERT_TRUE(panel.created);
+  EXPECT_EQ(panel.y + panel.height, 479);
+  ASSERT_TRUE(panel.NeedsUpdate());
+  panel.Update();
+  EXPECT_EQ(overlay.textures[0].locked, 0);
 }
 
 }  // namespace
