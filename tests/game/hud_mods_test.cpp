@@ -181,6 +181,11 @@ TEST_F(ModsHudTest, ProgrammingAndWeaponGroupsOnTheWalker) {
   EXPECT_EQ(pod->bays[gaussBay].active, 1);
   EXPECT_EQ(pod->bays[plasmaBay].active, 0);
   EXPECT_EQ(pod->bays[repairBay].active, 0);
+
+  // Shift and a number key drop that bay's module.
+  EXPECT_EQ(panel.HandleCommand(Key('1' + plasmaBay, kShift)), 0);
+  EXPECT_EQ(pod->bays[plasmaBay].kind, NULLTYPE);
+  EXPECT_EQ(pod->FindBayOfKind(M_GAUSS), gaussBay + 1);
 }
 
 // The colours found in a rectangle of the panel's texture.
