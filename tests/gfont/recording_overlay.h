@@ -37,7 +37,7 @@ class RecordingOverlay final : public RenderBackend {
   void SetFogFlag(int) override {}
   void FogState(int) override {}
   void LineState(int) override {}
-  int TextureMode() override { return 0; }
+  int TextureMode() override { return textureMode; }
 
   int CreateTexture(const uint8_t* pixels, int width, int height, const uint8_t* palette768, int blit,
                     const char*, int) override {
@@ -101,6 +101,7 @@ class RecordingOverlay final : public RenderBackend {
   int padding = 0;        // bytes added to each texture row
   bool failCreate = false;
   bool failLock = false;
+  int textureMode = 0;  // the renderer's texture mode the panels ask for
 };
 
 }  // namespace hudtest

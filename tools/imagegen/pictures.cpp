@@ -275,6 +275,61 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
         const bool line = std::fabs(x - cx) < 0.6 || std::fabs(y - cy) < 0.6 || ring < 0.8 || d > radius - 1;
         at(x, y) = line ? 9 : uint8_t(1 + int(7 * d / radius));
       }
+  } else if (pattern == "hudstatus") {
+    // The status panel's picture: gauge segments painted in the reserved index ranges, which
+    // the panel lights by remapping. Four team power gauges (16..79: segments base+1..base+15,
+    // dark at base, bright at base+15), the power gauge (145..159), the two-value bar
+    // (161..175, lit in 252..254 and 1..14, dark at 160) and eight small gauges (80..143:
+    // segments base+1..base+7). Backing 200, frame 201, the rest 0 (the colour key).
+    static const uint8_t kTeam[4][3] = {{252, 60, 40}, {60, 220, 60}, {60, 120, 252}, {252, 220, 40}};
+    static const uint8_t kDark[3] = {16, 20, 16};
+    for (int t = 0; t < 4; ++t) Span(p, 16 + 16 * t, 16, kDark, kTeam[t]);
+    static const uint8_t kHull[3] = {100, 240, 100}, kShield[3] = {80, 200, 252}, kPower[3] = {252, 240, 80};
+    for (int base : {88, 104, 120, 136}) Span(p, base, 8, kDark, kHull);
+    for (int base : {80, 96, 112, 128}) Span(p, base, 8, kDark, kShield);
+    Span(p, 144, 16, kDark, kPower);
+    static const uint8_t kOff[3] = {32, 36, 32}, kBarLow[3] = {40, 60, 120}, kBarHigh[3] = {140, 180, 252};
+    Span(p, 160, 16, kOff, kOff);
+    Span(p, 1, 14, kBarLow, kBarHigh);
+    static const uint8_t kBack[3] = {20, 28, 20}, kFrame[3] = {80, 120, 80};
+    Span(p, 200, 1, kBack, kBack);
+    Span(p, 201, 1, kFrame, kFrame);
+    static const uint8_t kEdge[3] = {252, 160, 40}, kLost[3] = {140, 40, 20}, kLit[3] = {200, 252, 140};
+    Span(p, 252, 1, kEdge, kEdge);
+    Span(p, 253, 1, kLost, kLost);
+    Span(p, 254, 1, kLit, kLit);
+    auto box = [&](int x0, int y0, int bw, int bh, uint8_t v) {
+      for (int y = std::max(0, y0); y < std::min(h, y0 + bh); ++y)
+        for (int x = std::max(0, x0); x < std::min(w, x0 + bw); ++x) at(x, y) = v;
+    };
+    box(0, 0, w, h, 201);
+    box(1, 1, w - 2, h - 2, 200);
+    // A gauge: segments first..first+count-1 from left to right, each segW wide with a gap.
+    auto gauge = [&](int x0, int y0, int first, int count, int segW, int segH) {
+      for (int i = 0; i < count; ++i) box(x0 + i * segW, y0, segW - 1, segH, uint8_t(first + i));
+    };
+    for (int t = 0; t < 4; ++t) gauge(8, 8 + 8 * t, 16 + 16 * t + 1, 15, 8, 6);
+    gauge(136, 8, 145, 15, 7, 6);
+    gauge(136, 18, 161, 15, 7, 8);
+    const int hullBases[4] = {88, 104, 120, 136}, shieldBases[4] = {80, 96, 112, 128};
+    for (int q = 0; q < 4; ++q) {
+      gauge(136, 32 + 7 * q, hullBases[q] + 1, 7, 8, 5);
+      gauge(196, 32 + 7 * q, shieldBases[q] + 1, 7, 8, 5);
+    }
+  } else if (pattern == "hudmodules") {
+    // The module list's picture: text colours 8 (title), 16 active, 17 inactive, 18 selected,
+    // 20 key symbols; a dark backing 24 inside a frame 25 and a title band 26.
+    static const uint8_t kText[5][3] = {{252, 200, 40}, {120, 240, 120}, {120, 132, 120}, {252, 252, 120}, {100, 220, 252}};
+    const int textIndex[5] = {8, 16, 17, 18, 20};
+    for (int i = 0; i < 5; ++i)
+      for (int c = 0; c < 3; ++c) p->palette[textIndex[i] * 3 + c] = kText[i][c];
+    static const uint8_t kBack[3] = {16, 28, 20}, kFrame[3] = {72, 120, 80}, kBand[3] = {36, 64, 44};
+    Span(p, 24, 1, kBack, kBack);
+    Span(p, 25, 1, kFrame, kFrame);
+    Span(p, 26, 1, kBand, kBand);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 25 : y < 10 ? 26 : 24;
   } else {
     return false;
   }
