@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/glide/glide_common_entries.h"
 #include "platform/glide/glide_entries.h"
 
 using platform::glide::Board;
@@ -49,9 +50,6 @@ GLIDE_EXPORT void grGlideGetVersion(char version[80]) {
   if (version) std::snprintf(version, 80, "2.4");
 }
 GLIDE_EXPORT void grGlideShamelessPlug(FxBool) {}
-GLIDE_EXPORT void grGlideGetState(void* out) { board().SaveState(out); }
-GLIDE_EXPORT void grGlideSetState(const void* in) { board().RestoreState(in); }
-GLIDE_EXPORT void grSstSelect(int) {}
 GLIDE_EXPORT FxBool grSstWinOpen(GrWindow_t window, FxI32 resolution, FxI32, FxI32, FxI32, int colourBuffers, int) {
   if (!initialised || colourBuffers < 2 || colourBuffers > 3) return 0;
   return board().Open(window, resolution) ? 1 : 0;
@@ -60,7 +58,6 @@ GLIDE_EXPORT void grSstWinClose(void) { board().Close(); }
 GLIDE_EXPORT FxBool grSstControl(FxU32) { return board().IsOpen() ? 1 : 0; }
 GLIDE_EXPORT void grSstIdle(void) {}
 GLIDE_EXPORT FxBool grSstIsBusy(void) { return 0; }
-GLIDE_EXPORT void grSstOrigin(FxI32) {}
 GLIDE_EXPORT FxU32 grSstScreenWidth(void) { return FxU32(board().Width()); }
 GLIDE_EXPORT FxU32 grSstScreenHeight(void) { return FxU32(board().Height()); }
 GLIDE_EXPORT FxU32 grSstStatus(void) { return 0; }
@@ -91,13 +88,11 @@ GLIDE_EXPORT void grTriStats(FxU32* processed, FxU32* drawn) {
 GLIDE_EXPORT void grResetTriStats(void) { trianglesProcessed = trianglesDrawn = 0; }
 GLIDE_EXPORT void grHints(FxI32, FxU32) {}
 GLIDE_EXPORT void grErrorSetCallback(void (*callback)(const char*, FxBool)) { errorCallback = callback; }
-GLIDE_EXPORT void grSplash(float, float, float, float, FxU32) {}
 GLIDE_EXPORT void grCheckForRoom(FxI32) {}
 GLIDE_EXPORT int grBufferNumPending(void) { return 0; }
 
 GLIDE_EXPORT void grBufferClear(GrColor_t colour, GrAlpha_t, FxU16 depth) { board().Clear(colour, depth); }
 GLIDE_EXPORT void grBufferSwap(int) { board().Swap(); }
-GLIDE_EXPORT void grRenderBuffer(FxI32) {}
 GLIDE_EXPORT void grGammaCorrectionValue(float) {}
 
 GLIDE_EXPORT void grColorCombine(FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert) {
@@ -106,37 +101,16 @@ GLIDE_EXPORT void grColorCombine(FxI32 function, FxI32 factor, FxI32 local, FxI3
 GLIDE_EXPORT void grAlphaCombine(FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert) {
   board().AlphaCombine(function, factor, local, other, invert != 0);
 }
-GLIDE_EXPORT void grAlphaBlendFunction(FxI32 rgbSrc, FxI32 rgbDst, FxI32, FxI32) { board().AlphaBlend(rgbSrc, rgbDst); }
-GLIDE_EXPORT void grAlphaControlsITRGBLighting(FxBool) {}
-GLIDE_EXPORT void grAlphaTestFunction(FxI32) {}
-GLIDE_EXPORT void grAlphaTestReferenceValue(GrAlpha_t) {}
-GLIDE_EXPORT void grChromakeyMode(FxI32 mode) { board().ChromakeyMode(mode); }
-GLIDE_EXPORT void grChromakeyValue(GrColor_t value) { board().ChromakeyValue(value); }
 GLIDE_EXPORT void grClipWindow(FxU32 minX, FxU32 minY, FxU32 maxX, FxU32 maxY) {
   board().ClipWindow(minX, minY, maxX, maxY);
 }
-GLIDE_EXPORT void grColorMask(FxBool rgb, FxBool) { board().ColorMask(rgb != 0); }
-GLIDE_EXPORT void grConstantColorValue(GrColor_t value) { board().ConstantColor(value); }
 GLIDE_EXPORT void grConstantColorValue4(float a, float r, float g, float b) {
   auto c = [](float v) { return FxU32(std::clamp(v, 0.0f, 255.0f)); };
   board().ConstantColor(c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b));
 }
-GLIDE_EXPORT void grCullMode(FxI32 mode) { board().CullMode(mode); }
-GLIDE_EXPORT void grDepthBiasLevel(FxI32) {}
-GLIDE_EXPORT void grDepthBufferFunction(FxI32 function) { board().DepthBufferFunction(function); }
-GLIDE_EXPORT void grDepthBufferMode(FxI32 mode) { board().DepthBufferMode(mode); }
-GLIDE_EXPORT void grDepthMask(FxBool enable) { board().DepthMask(enable != 0); }
-GLIDE_EXPORT void grDisableAllEffects(void) { board().DisableAllEffects(); }
-GLIDE_EXPORT void grDitherMode(FxI32) {}
-GLIDE_EXPORT void grFogColorValue(GrColor_t colour) { board().FogColor(colour); }
-GLIDE_EXPORT void grFogMode(FxI32 mode) { board().FogMode(mode); }
-GLIDE_EXPORT void grFogTable(const GrFog_t* table) { board().FogTable(table); }
-GLIDE_EXPORT void guFogGenerateExp(GrFog_t* table, float density) { platform::glide::FogGenerateExp(table, density); }
-GLIDE_EXPORT void guFogGenerateExp2(GrFog_t* table, float density) { platform::glide::FogGenerateExp2(table, density); }
 GLIDE_EXPORT void guFogGenerateLinear(GrFog_t* table, float nearW, float farW) {
   platform::glide::FogGenerateLinear(table, nearW, farW);
 }
-GLIDE_EXPORT float guFogTableIndexToW(int index) { return platform::glide::FogTableIndexToW(index); }
 
 GLIDE_EXPORT void grDrawPoint(const GrVertex* p) {
   if (p) board().Point(FromRecord(*p));
@@ -180,8 +154,6 @@ GLIDE_EXPORT void guDrawPolygonVertexListWithClip(int count, const GrVertex* ver
   grDrawPolygonVertexList(count, vertices);
 }
 
-GLIDE_EXPORT FxU32 grTexMinAddress(GrChipID_t) { return board().MinAddress(); }
-GLIDE_EXPORT FxU32 grTexMaxAddress(GrChipID_t) { return board().MaxAddress(); }
 GLIDE_EXPORT FxU32 grTexTextureMemRequired(FxU32, GrTexInfo* info) { return Shape(info).Bytes(); }
 GLIDE_EXPORT FxU32 grTexCalcMemRequired(FxI32, FxI32 largeLod, FxI32 aspect, FxI32 format) {
   return Shape(largeLod, aspect, format).Bytes();
@@ -222,12 +194,6 @@ GLIDE_EXPORT void guTexCombineFunction(GrChipID_t tmu, FxI32 function) { grTexCo
 GLIDE_EXPORT void grTexFilterMode(GrChipID_t, FxI32 minFilter, FxI32 magFilter) {
   board().TexFilter(minFilter, magFilter);
 }
-GLIDE_EXPORT void grTexClampMode(GrChipID_t, FxI32, FxI32) {}
-GLIDE_EXPORT void grTexMipMapMode(GrChipID_t, FxI32, FxBool) {}
-GLIDE_EXPORT void grTexLodBiasValue(GrChipID_t, float) {}
-GLIDE_EXPORT void grTexDetailControl(GrChipID_t, int, FxU8, float) {}
-GLIDE_EXPORT void grTexMultibase(GrChipID_t, FxBool) {}
-GLIDE_EXPORT void grTexMultibaseAddress(GrChipID_t, FxI32, FxU32, FxU32, GrTexInfo*) {}
 GLIDE_EXPORT void grTexNCCTable(GrChipID_t, FxI32) {}
 GLIDE_EXPORT void guAlphaSource(FxI32) {}
 GLIDE_EXPORT void guColorCombineFunction(FxI32) {}
@@ -258,20 +224,14 @@ GLIDE_EXPORT FxBool ConvertAndDownloadRle(GrChipID_t, FxU32, FxI32, FxI32, FxI32
 GLIDE_EXPORT FxU32 guEndianSwapWords(FxU32 value) { return value << 16 | value >> 16; }
 GLIDE_EXPORT FxU32 guEndianSwapBytes(FxU32 value) { return __builtin_bswap32(value); }
 
-GLIDE_EXPORT void grLfbConstantAlpha(GrAlpha_t) {}
 GLIDE_EXPORT void grLfbConstantDepth(FxU16) {}
 // Direct frame-buffer access is not offered: a lock fails, and so do region writes.
-GLIDE_EXPORT FxBool grLfbLock(FxI32, FxI32, FxI32, FxI32, FxBool, void*) { return 0; }
-GLIDE_EXPORT FxBool grLfbUnlock(FxI32, FxI32) { return 0; }
-GLIDE_EXPORT void grLfbWriteColorFormat(FxI32) {}
-GLIDE_EXPORT void grLfbWriteColorSwizzle(FxBool, FxBool) {}
 GLIDE_EXPORT FxBool grLfbWriteRegion(FxI32, FxU32, FxU32, FxI32, FxU32, FxU32, FxI32, void*) { return 0; }
 GLIDE_EXPORT FxBool grLfbReadRegion(FxI32, FxU32 x, FxU32 y, FxU32 w, FxU32 h, FxU32 stride, void* dst) {
   return board().ReadRegion(x, y, w, h, stride, dst) ? 1 : 0;
 }
 
 GLIDE_EXPORT FxBool gu3dfGetInfo(const char*, void*) { return 0; }  // no texture file reader
-GLIDE_EXPORT FxBool gu3dfLoad(const char*, void*) { return 0; }
 
 // The back end's calls have the signatures it declares.
 #define GLIDE_CHECK(name, result, params) \

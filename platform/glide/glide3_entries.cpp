@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/glide/glide_common_entries.h"
 #include "platform/glide/glide_entries.h"
 
 using platform::glide::Board;
@@ -96,7 +97,6 @@ GLIDE_EXPORT void grGlideShutdown(void) {
   initialised = false;
   context = 0;
 }
-GLIDE_EXPORT void grSstSelect(int) {}
 GLIDE_EXPORT GrContext_t grSstWinOpen(GrWindow_t window, FxI32 resolution, FxI32, FxI32, FxI32, int colourBuffers,
                                       int) {
   if (!initialised || colourBuffers < 2 || colourBuffers > 3 || !board().Open(window, resolution)) return 0;
@@ -109,7 +109,6 @@ GLIDE_EXPORT FxBool grSstWinClose(GrContext_t c) {
   return 1;
 }
 GLIDE_EXPORT FxBool grSelectContext(GrContext_t c) { return c != 0 && c == context; }
-GLIDE_EXPORT void grSstOrigin(FxI32) {}
 GLIDE_EXPORT FxBool grReset(FxU32) { return 0; }
 GLIDE_EXPORT void grCoordinateSpace(FxU32) {}
 GLIDE_EXPORT void grViewport(FxI32, FxI32, FxI32, FxI32) {}
@@ -134,8 +133,6 @@ GLIDE_EXPORT void grGlideGetVertexLayout(void* out) {
 GLIDE_EXPORT void grGlideSetVertexLayout(const void* in) {
   if (in) std::memcpy(&layout, in, sizeof layout);
 }
-GLIDE_EXPORT void grGlideGetState(void* out) { board().SaveState(out); }
-GLIDE_EXPORT void grGlideSetState(const void* in) { board().RestoreState(in); }
 
 GLIDE_EXPORT FxU32 grGet(FxU32 pname, FxU32 plength, FxI32* params) {
   if (!params) return 0;
@@ -188,11 +185,9 @@ GLIDE_EXPORT FxI32 grQueryResolutions(const FxI32* tmpl, FxI32* out) {
 
 GLIDE_EXPORT void grBufferClear(GrColor_t colour, GrAlpha_t, FxU32 depth) { board().Clear(colour, depth); }
 GLIDE_EXPORT void grBufferSwap(FxU32) { board().Swap(); }
-GLIDE_EXPORT void grRenderBuffer(FxI32) {}
 GLIDE_EXPORT void grFinish(void) {}
 GLIDE_EXPORT void grFlush(void) {}
 GLIDE_EXPORT void grErrorSetCallback(void (*callback)(const char*, FxBool)) { errorCallback = callback; }
-GLIDE_EXPORT void grSplash(float, float, float, float, FxU32) {}
 GLIDE_EXPORT void grEnable(FxU32) {}
 GLIDE_EXPORT void grDisable(FxU32) {}
 GLIDE_EXPORT void grLoadGammaTable(FxU32, FxU32*, FxU32*, FxU32*) {}
@@ -204,33 +199,12 @@ GLIDE_EXPORT void grColorCombine(FxI32 function, FxI32 factor, FxI32 local, FxI3
 GLIDE_EXPORT void grAlphaCombine(FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert) {
   board().AlphaCombine(function, factor, local, other, invert != 0);
 }
-GLIDE_EXPORT void grAlphaBlendFunction(FxI32 rgbSrc, FxI32 rgbDst, FxI32, FxI32) { board().AlphaBlend(rgbSrc, rgbDst); }
-GLIDE_EXPORT void grAlphaControlsITRGBLighting(FxBool) {}
-GLIDE_EXPORT void grAlphaTestFunction(FxI32) {}
-GLIDE_EXPORT void grAlphaTestReferenceValue(GrAlpha_t) {}
-GLIDE_EXPORT void grChromakeyMode(FxI32 mode) { board().ChromakeyMode(mode); }
-GLIDE_EXPORT void grChromakeyValue(GrColor_t value) { board().ChromakeyValue(value); }
 GLIDE_EXPORT void grClipWindow(FxU32 minX, FxU32 minY, FxU32 maxX, FxU32 maxY) {
   board().ClipWindow(minX, minY, maxX, maxY);
 }
-GLIDE_EXPORT void grColorMask(FxBool rgb, FxBool) { board().ColorMask(rgb != 0); }
-GLIDE_EXPORT void grConstantColorValue(GrColor_t value) { board().ConstantColor(value); }
-GLIDE_EXPORT void grCullMode(FxI32 mode) { board().CullMode(mode); }
-GLIDE_EXPORT void grDepthBiasLevel(FxI32) {}
-GLIDE_EXPORT void grDepthBufferFunction(FxI32 function) { board().DepthBufferFunction(function); }
-GLIDE_EXPORT void grDepthBufferMode(FxI32 mode) { board().DepthBufferMode(mode); }
-GLIDE_EXPORT void grDepthMask(FxBool enable) { board().DepthMask(enable != 0); }
-GLIDE_EXPORT void grDisableAllEffects(void) { board().DisableAllEffects(); }
-GLIDE_EXPORT void grDitherMode(FxI32) {}
-GLIDE_EXPORT void grFogColorValue(GrColor_t colour) { board().FogColor(colour); }
-GLIDE_EXPORT void grFogMode(FxI32 mode) { board().FogMode(mode); }
-GLIDE_EXPORT void grFogTable(const GrFog_t* table) { board().FogTable(table); }
-GLIDE_EXPORT void guFogGenerateExp(GrFog_t* table, float density) { platform::glide::FogGenerateExp(table, density); }
-GLIDE_EXPORT void guFogGenerateExp2(GrFog_t* table, float density) { platform::glide::FogGenerateExp2(table, density); }
 GLIDE_EXPORT void guFogGenerateLinear(GrFog_t* table, float nearZ, float farZ) {
   platform::glide::FogGenerateLinear(table, nearZ, farZ);
 }
-GLIDE_EXPORT float guFogTableIndexToW(int index) { return platform::glide::FogTableIndexToW(index); }
 
 GLIDE_EXPORT void grDrawPoint(const void* p) {
   if (p) board().Point(Read(p));
@@ -255,8 +229,6 @@ GLIDE_EXPORT void grDrawVertexArrayContiguous(FxU32 mode, FxU32 count, void* ver
   Draw(mode, count, [&](FxU32 i) { return base + size_t(i) * stride; });
 }
 
-GLIDE_EXPORT FxU32 grTexMinAddress(GrChipID_t) { return board().MinAddress(); }
-GLIDE_EXPORT FxU32 grTexMaxAddress(GrChipID_t) { return board().MaxAddress(); }
 GLIDE_EXPORT FxU32 grTexTextureMemRequired(FxU32, GrTexInfo* info) { return Shape(info).Bytes(); }
 GLIDE_EXPORT FxU32 grTexCalcMemRequired(FxI32, FxI32 largeLod, FxI32 aspect, FxI32 format) {
   return Shape(largeLod, aspect, format).Bytes();
@@ -293,28 +265,16 @@ GLIDE_EXPORT void grTexCombine(GrChipID_t, FxI32 rgbFunction, FxI32, FxI32 alpha
 GLIDE_EXPORT void grTexFilterMode(GrChipID_t, FxI32 minFilter, FxI32 magFilter) {
   board().TexFilter(minFilter, magFilter);
 }
-GLIDE_EXPORT void grTexClampMode(GrChipID_t, FxI32, FxI32) {}
-GLIDE_EXPORT void grTexMipMapMode(GrChipID_t, FxI32, FxBool) {}
-GLIDE_EXPORT void grTexLodBiasValue(GrChipID_t, float) {}
-GLIDE_EXPORT void grTexDetailControl(GrChipID_t, int, FxU8, float) {}
-GLIDE_EXPORT void grTexMultibase(GrChipID_t, FxBool) {}
-GLIDE_EXPORT void grTexMultibaseAddress(GrChipID_t, FxI32, FxU32, FxU32, GrTexInfo*) {}
 GLIDE_EXPORT void grTexNCCTable(FxI32) {}
 
-GLIDE_EXPORT void grLfbConstantAlpha(GrAlpha_t) {}
 GLIDE_EXPORT void grLfbConstantDepth(FxU32) {}
 // Direct frame-buffer access is not offered: a lock fails, and so do region writes.
-GLIDE_EXPORT FxBool grLfbLock(FxI32, FxI32, FxI32, FxI32, FxBool, void*) { return 0; }
-GLIDE_EXPORT FxBool grLfbUnlock(FxI32, FxI32) { return 0; }
-GLIDE_EXPORT void grLfbWriteColorFormat(FxI32) {}
-GLIDE_EXPORT void grLfbWriteColorSwizzle(FxBool, FxBool) {}
 GLIDE_EXPORT FxBool grLfbWriteRegion(FxI32, FxU32, FxU32, FxI32, FxU32, FxU32, FxBool, FxI32, void*) { return 0; }
 GLIDE_EXPORT FxBool grLfbReadRegion(FxI32, FxU32 x, FxU32 y, FxU32 w, FxU32 h, FxU32 stride, void* dst) {
   return board().ReadRegion(x, y, w, h, stride, dst) ? 1 : 0;
 }
 
 GLIDE_EXPORT FxBool gu3dfGetInfo(const char*, void*) { return 0; }  // no texture file reader
-GLIDE_EXPORT FxBool gu3dfLoad(const char*, void*) { return 0; }
 
 // The back end's calls have the signatures it declares.
 #define GLIDE_CHECK(name, result, params) \
