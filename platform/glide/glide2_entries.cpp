@@ -169,12 +169,8 @@ GLIDE_EXPORT void grTexDownloadMipMapLevel(GrChipID_t, FxU32 start, FxI32 thisLo
 GLIDE_EXPORT void grTexDownloadMipMapLevelPartial(GrChipID_t, FxU32 start, FxI32 thisLod, FxI32 largeLod,
                                                   FxI32 aspect, FxI32 format, FxU32, void* data, int first,
                                                   int last) {
-  const TextureShape s = Shape(largeLod, aspect, format);
-  if (thisLod != largeLod || !s.valid || !data || first < 0 || last < first || last >= s.height) return;
-  const FxU32 row = FxU32(s.width) * (format >= 8 ? 2u : 1u);
-  TextureShape rows = s;
-  rows.height = last - first + 1;
-  board().Download(start + FxU32(first) * row, rows, data);
+  if (thisLod == largeLod)
+    platform::glide::DownloadRows(start, Shape(largeLod, aspect, format), format, data, first, last);
 }
 GLIDE_EXPORT void grTexDownloadTable(GrChipID_t, FxI32 type, void* data) {
   if (type == glide::kTexTablePalette) board().Palette(static_cast<const uint32_t*>(data));

@@ -244,13 +244,8 @@ GLIDE_EXPORT void grTexDownloadMipMapLevel(GrChipID_t, FxU32 start, FxI32 thisLo
 GLIDE_EXPORT FxBool grTexDownloadMipMapLevelPartial(GrChipID_t, FxU32 start, FxI32 thisLod, FxI32 largeLod,
                                                     FxI32 aspect, FxI32 format, FxU32, void* data, int first,
                                                     int last) {
-  const TextureShape s = Shape(largeLod, aspect, format);
-  if (thisLod != largeLod || !s.valid || !data || first < 0 || last < first || last >= s.height) return 0;
-  // The rows first..last of the level, written where they lie inside the texture.
-  const FxU32 row = FxU32(s.width) * (format >= 8 ? 2u : 1u);
-  TextureShape rows = s;
-  rows.height = last - first + 1;
-  return board().Download(start + FxU32(first) * row, rows, data) ? 1 : 0;
+  if (thisLod != largeLod) return 0;
+  return platform::glide::DownloadRows(start, Shape(largeLod, aspect, format), format, data, first, last) ? 1 : 0;
 }
 GLIDE_EXPORT void grTexDownloadTable(FxI32 type, void* data) {
   if (type == glide::kTexTablePalette) board().Palette(static_cast<const uint32_t*>(data));

@@ -17,6 +17,14 @@ TextureShape ShapeOf(int longerSide, int aspectLog2, int format) {
   return s;
 }
 
+bool DownloadRows(FxU32 start, const TextureShape& level, int format, const void* data, int first, int last) {
+  if (!level.valid || !data || first < 0 || last < first || last >= level.height) return false;
+  const FxU32 row = FxU32(level.width) * (format >= 8 ? 2u : 1u);
+  TextureShape rows = level;
+  rows.height = last - first + 1;
+  return Board::Get().Download(start + FxU32(first) * row, rows, data);
+}
+
 BoardVertex FromRecord(const GrVertex& v) {
   BoardVertex b;
   b.x = v.x;
