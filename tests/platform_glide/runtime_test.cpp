@@ -228,6 +228,19 @@ TEST(GlideRuntime, TextureMemoryKeepsItsWindowAndBoundary) {
   Quad(g, 0, 0, 64, 64, 0.5f, 0xFFFFFF, 256, 128);
   std::vector<uint32_t> screen = Screen(g, 640, 480);
   EXPECT_EQ(screen[size_t(10 * 640 + 10)], 0xFF0000u) << std::hex << screen[size_t(10 * 640 + 10)];
+
+  // Rows of the level written where they lie: the lower half turns blue, the upper stays red;
+  // rows past the level write nothing.
+  auto partial = g.Get<FxBool (*)(GrChipID_t, FxU32, FxI32, FxI32, FxI32, FxI32, FxU32, void*, int, int)>(
+      "grTexDownloadMipMapLevelPartial");
+  ASSERT_NE(partial, nullptr);
+  EXPECT_EQ(partial(0, 0x200000 - 0x8000, 8, 8, 1, glide::kTexFmtP8, 3, other.data(), 64, 128), 0);
+  EXPECT_EQ(partial(0, 0x200000 - 0x8000, 8, 8, 1, glide::kTexFmtP8, 3, other.data(), 64, 127), 1);
+  g.grBufferClear(0, 0, 65535);
+  Quad(g, 0, 0, 64, 64, 0.5f, 0xFFFFFF, 256, 128);
+  screen = Screen(g, 640, 480);
+  EXPECT_EQ(screen[size_t(10 * 640 + 10)], 0xFF0000u) << std::hex << screen[size_t(10 * 640 + 10)];
+  EXPECT_EQ(screen[size_t(50 * 640 + 10)], 0x0000FFu) << std::hex << screen[size_t(50 * 640 + 10)];
   g.grGlideShutdown();
 }
 
