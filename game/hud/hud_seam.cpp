@@ -1,9 +1,7 @@
-// The HUD panels other than the message panel are not built yet: nothing is made or drawn.
+// The HUD panels other than the message panel, radar, status panel and module list are not built
+// yet: nothing is made or drawn.
 #include "game/hud/hud_seam.h"
 
-void RadarHudInit(int) {}
-void StatusHudInit(int) {}
-void ModsHudInit(int) {}
 void ReticuleHudInit(int) {}
 void MPlannerHudInit(int) {}
 void TargetHudInit(int) {}
@@ -12,22 +10,15 @@ void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
 void DbgHudDraw() {}
 void TargetHudDraw() {}
-bool RadarHudDraw() { return false; }
-void ModsHudDraw() {}
 void ReticuleHudDraw() {}
-void StatusHudDraw() {}
 void MPlannerHudDraw() {}
 void PowerHudDraw(int) {}
 void MPlannerHudResetView() {}
 void PowerHudInvalidate(int) {}
 void PowerHudSetCell(int, int, int) {}
-void ModsHudSetNotice(const char*) {}
 void ShowHudIcons(int, int) {}
-void RadarHudNextRange() {}
-void RadarHudPrevRange() {}
 void MPlannerHudScaleUp() {}
 void MPlannerHudScaleDown() {}
-void LayoutHudPanels(int, int) {}
 void TargetMarkerCreate() {}
 void TargetMarkerTick() {}
 void TargetMarkerUpdate() {}
@@ -36,9 +27,13 @@ void TargetMarkerSetObject(int) {}
 void DrawTestMarker(int, int, int) {}
 void DrawScreenMarkers() {}
 void DrawHudIcons() {}
-int ModsHudHandleCommand(int key) { return key; }
 int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }
 void DropBeaconCreate(int, int, int) {}
 void DropBeaconExpire() {}
 void TargetHudAddScore(int, int, const char*) {}
+void DbgHudUpdate() {}
+void TargetHudUpdate() {}
+void ReticuleHudUpdate() {}
+void MPlannerHudUpdate() {}
+void PowerHudUpdate(int) {}
