@@ -4,17 +4,11 @@
 void RadarHudInit(int) {}
 void StatusHudInit(int) {}
 void ModsHudInit(int) {}
-void ReticuleHudInit(int) {}
 void MPlannerHudInit(int) {}
-void TargetHudInit(int) {}
-void DbgHudInit(int) {}
 void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
-void DbgHudDraw() {}
-void TargetHudDraw() {}
 bool RadarHudDraw() { return false; }
 void ModsHudDraw() {}
-void ReticuleHudDraw() {}
 void StatusHudDraw() {}
 void MPlannerHudDraw() {}
 void PowerHudDraw(int) {}
@@ -41,4 +35,3 @@ int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }
 void DropBeaconCreate(int, int, int) {}
 void DropBeaconExpire() {}
-void TargetHudAddScore(int, int, const char*) {}
