@@ -10,6 +10,7 @@
 #include "block_font.h"
 #include "game/ai/ai_core.h"
 #include "game/ai/behavior.h"
+#include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/hud/dbg_hud.h"
 #include "game/hud/hud_seam.h"
@@ -159,6 +160,31 @@ TEST_F(DbgPanelTest, MotionModesByName) {
     if (c.mode == M_PATHFOLLOW) EXPECT_EQ(TextAt(lines, 100, 160).rfind("IMS_PATHFOLLOW (", 0), 0u);
     else EXPECT_EQ(TextAt(lines, 100, 160).rfind("IMS_", 0), 0u);
   }
+}
+
+TEST_F(DbgPanelTest, FormationAndFireControlTarget) {
+  PodObject* player = MakePlayer();
+  PodObject* leader = MakeRobot(2, "lead");
+  PodObject* follower = MakeRobot(2, "wing");
+  ASSERT_TRUE(player && leader && follower);
+  ASSERT_TRUE(leader->ai && follower->ai);
+  follower->ai->motion()->JoinFormation(leader->ai->motion()->LeaderRecord());
+  follower->ai->primary()->Acquire(player->id);
+
+  PlayerTargetId = follower->id;
+  std::vector<DbgHudLine> lines = BuildDbgHudLines();
+  EXPECT_EQ(TextAt(lines, 50, 140), "FORMATION [ENGAGE OK]");
+  EXPECT_EQ(TextAt(lines, 40, 150).rfind("ID: " + std::to_string(leader->id) + "  (", 0), 0u) << TextAt(lines, 40, 150);
+  EXPECT_EQ(TextAt(lines, 0, 80), "Targeting: " + std::to_string(player->id) + " [" + KindName(player->kind) + "]");
+  EXPECT_EQ(At(lines, 200, 130), nullptr);
+  follower->ai->motion()->SetEngageAllowed(0);
+  EXPECT_EQ(TextAt(BuildDbgHudLines(), 50, 140), "FORMATION [ENGAGE DENIED]");
+
+  PlayerTargetId = leader->id;
+  lines = BuildDbgHudLines();
+  EXPECT_EQ(TextAt(lines, 200, 130), "LEADER");
+  EXPECT_EQ(At(lines, 50, 140), nullptr);
+  EXPECT_EQ(TextAt(lines, 0, 80), "-- No Target --");
 }
 
 TEST_F(DbgPanelTest, ATargetWithoutUnitAi) {
