@@ -28,6 +28,15 @@ void ReticuleHudInit(int period);
 void MPlannerHudInit(int period);
 void TargetHudInit(int period);
 void DbgHudInit(int period);
+// The updates of the target panel, debug panel and reticule (each repaints when its panel asks
+// for it); the frame runs them before the draws.
+void TargetHudUpdate();
+void DbgHudUpdate();
+void ReticuleHudUpdate();
+// Place the target panel, debug panel and reticule for a screen size.
+void TargetHudLayout(int width, int height);
+void DbgHudLayout(int width, int height);
+void ReticuleHudLayout(int width, int height);
 void PowerHudInit(int period, int index);
 // Frees the panel textures of all thirteen components.
 void ReleaseHudPanels();
@@ -40,15 +49,6 @@ void ReticuleHudDraw();
 void StatusHudDraw();
 void MPlannerHudDraw();
 void PowerHudDraw(int index);
-// The updates of the target panel, debug panel and reticule (each repaints when its panel asks
-// for it); the frame runs them before the draws.
-void TargetHudUpdate();
-void DbgHudUpdate();
-void ReticuleHudUpdate();
-// Place the target panel, debug panel and reticule for a screen size.
-void TargetHudLayout(int width, int height);
-void DbgHudLayout(int width, int height);
-void ReticuleHudLayout(int width, int height);
 void MPlannerHudResetView();
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
