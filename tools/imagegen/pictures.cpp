@@ -302,11 +302,14 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
       for (int y = std::max(0, y0); y < std::min(h, y0 + bh); ++y)
         for (int x = std::max(0, x0); x < std::min(w, x0 + bw); ++x) at(x, y) = v;
     };
-    box(0, 0, w, h, 201);
-    box(1, 1, w - 2, h - 2, 200);
+    // The panel's art fills the bottom 64 rows; a taller picture is the colour key above them, so
+    // that the panel, placed by its full texture height, still ends at the screen's bottom.
+    const int top = std::max(0, h - 64);
+    box(0, top, w, h - top, 201);
+    box(1, top + 1, w - 2, h - top - 2, 200);
     // A gauge: segments first..first+count-1 from left to right, each segW wide with a gap.
     auto gauge = [&](int x0, int y0, int first, int count, int segW, int segH) {
-      for (int i = 0; i < count; ++i) box(x0 + i * segW, y0, segW - 1, segH, uint8_t(first + i));
+      for (int i = 0; i < count; ++i) box(x0 + i * segW, top + y0, segW - 1, segH, uint8_t(first + i));
     };
     for (int t = 0; t < 4; ++t) gauge(8, 8 + 8 * t, 16 + 16 * t + 1, 15, 8, 6);
     gauge(136, 8, 145, 15, 7, 6);
