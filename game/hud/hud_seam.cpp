@@ -1,16 +1,10 @@
-// The HUD panels other than the message panel, radar, status panel and module list are not built
-// yet: nothing is made or drawn.
+// The HUD panels other than the message panel, radar, status panel, module list, target panel,
+// debug panel and reticule are not built yet: nothing is made or drawn.
 #include "game/hud/hud_seam.h"
 
-void ReticuleHudInit(int) {}
 void MPlannerHudInit(int) {}
-void TargetHudInit(int) {}
-void DbgHudInit(int) {}
 void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
-void DbgHudDraw() {}
-void TargetHudDraw() {}
-void ReticuleHudDraw() {}
 void MPlannerHudDraw() {}
 void PowerHudDraw(int) {}
 void MPlannerHudResetView() {}
@@ -31,9 +25,5 @@ int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }
 void DropBeaconCreate(int, int, int) {}
 void DropBeaconExpire() {}
-void TargetHudAddScore(int, int, const char*) {}
-void DbgHudUpdate() {}
-void TargetHudUpdate() {}
-void ReticuleHudUpdate() {}
 void MPlannerHudUpdate() {}
 void PowerHudUpdate(int) {}

@@ -30,6 +30,10 @@ void ReticuleHudInit(int period);
 void MPlannerHudInit(int period);
 void TargetHudInit(int period);
 void DbgHudInit(int period);
+// The target panel's, debug panel's and reticule's placing for a screen size.
+void TargetHudLayout(int width, int height);
+void DbgHudLayout(int width, int height);
+void ReticuleHudLayout(int width, int height);
 void PowerHudInit(int period, int index);
 // Frees the panel textures of all thirteen components.
 void ReleaseHudPanels();
