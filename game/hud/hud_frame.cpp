@@ -47,6 +47,9 @@ void LayoutHudPanels(int width, int height) {
   RadarHudLayout(width, height);
   StatusHudLayout(width, height);
   ModsHudLayout(width, height);
+  TargetHudLayout(width, height);
+  DbgHudLayout(width, height);
+  ReticuleHudLayout(width, height);
   TheModsHud().Refresh();
 }
 
