@@ -5,10 +5,8 @@ void RadarHudInit(int) {}
 void StatusHudInit(int) {}
 void ModsHudInit(int) {}
 void ReticuleHudInit(int) {}
-void MPlannerHudInit(int) {}
 void TargetHudInit(int) {}
 void DbgHudInit(int) {}
-void PowerHudInit(int, int) {}
 void ReleaseHudPanels() {}
 void DbgHudDraw() {}
 void TargetHudDraw() {}
@@ -16,17 +14,10 @@ bool RadarHudDraw() { return false; }
 void ModsHudDraw() {}
 void ReticuleHudDraw() {}
 void StatusHudDraw() {}
-void MPlannerHudDraw() {}
-void PowerHudDraw(int) {}
-void MPlannerHudResetView() {}
-void PowerHudInvalidate(int) {}
-void PowerHudSetCell(int, int, int) {}
 void ModsHudSetNotice(const char*) {}
 void ShowHudIcons(int, int) {}
 void RadarHudNextRange() {}
 void RadarHudPrevRange() {}
-void MPlannerHudScaleUp() {}
-void MPlannerHudScaleDown() {}
 void LayoutHudPanels(int, int) {}
 void TargetMarkerCreate() {}
 void TargetMarkerTick() {}
@@ -37,8 +28,6 @@ void DrawTestMarker(int, int, int) {}
 void DrawScreenMarkers() {}
 void DrawHudIcons() {}
 int ModsHudHandleCommand(int key) { return key; }
-int ChatInputHandleKey(int key) { return key; }
-bool ChatTypingActive() { return false; }
 void DropBeaconCreate(int, int, int) {}
 void DropBeaconExpire() {}
 void TargetHudAddScore(int, int, const char*) {}

@@ -40,6 +40,12 @@ void ReticuleHudDraw();
 void StatusHudDraw();
 void MPlannerHudDraw();
 void PowerHudDraw(int index);
+// The updates the frame runs before the draws: each repaints its panel when it needs it.
+void MPlannerHudUpdate();
+void PowerHudUpdate(int index);
+// The planner and the five power maps placed for a screen size.
+void MPlannerHudLayout(int width, int height);
+void PowerHudLayout(int width, int height);
 void MPlannerHudResetView();
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/hud/hud_seam.h"
+#include "game/hud/message_hud.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class PanelHud : public GameHud {
  public:
   void AddLine(const char* text) override { MessageHudAddLine(text); }
   void SetLine(int n, const char* text) override { MessageHudSetLine(n, text); }
-  void SetTypedLine(const char* text) override { MessageHudSetTypedLine(text); }
+  bool SetTypedLine(const char* text) override { return TheMessageHud().SetTypedLine(text); }
   void MenuEvent(int id, const char* text, int index, const char* text2, int value) override {
     MessageHudMenuEvent(id, text, index, text2, value);
   }

@@ -10,6 +10,7 @@
 // and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel"
 // and "skydome"; "hudmenu", the message panel's picture (text colours 8..14, a menu line's
 // background at rows 10..19 of the left 128 columns); "hudstatus", the status panel's gauges
-// in palette indices 16..175; "hudmodules", the module list's backing;
+// in palette indices 16..175; "hudmodules", the module list's backing; "citymap", the
+// mission planner's map of map 7's city (city_map.h);
 // the frame number varies animated patterns. False for an unknown pattern or size.
 bool MakePicture(const std::string& pattern, int frame, int width, int height, Picture* out);
