@@ -227,7 +227,7 @@ void MPlannerHud::Repaint(bool withCursor) {
       const double du = double(PlannerMapCoordinate(w->position.x, mapWidth) - corners[0].u);
       const double dv = double(PlannerMapCoordinate(w->position.z, mapHeight) - corners[0].v);
       const double px = (du * by - dv * ay) / det, py = (ax * dv - bx * du) / det;
-      if (px < -2 || py < -2 || px > kPlannerSize + 2 || py > kPlannerSize + 2) continue;
+      if (!(px >= -2 && py >= -2 && px <= kPlannerSize + 2 && py <= kPlannerSize + 2)) continue;
       const bool own = w == walker;
       Square(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), 2, own == blink ? brightest : darkest);
     }

@@ -67,7 +67,7 @@ class MPlannerHud : public HudPanel {
   int brightest = 0;
   bool blink = false;
   int blinkTick = 0;
-  PlannerChooser chooser;
+  PlannerChooser chooser = nullptr;  // the mouse while a module page is open, unless a test puts its own
 
  private:
   // Moves the cursor by the sample and hands the drop point under it to the game.

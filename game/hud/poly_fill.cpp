@@ -117,9 +117,13 @@ void FillTexturedPolygon(const FillTarget& target, const FillCorner* corners, in
     const int n = x1 - x0 - 1;
     const int64_t lastU = u + int64_t{du} * n, lastV = v + int64_t{dv} * n;
     if (Inside(u, v, source) && Inside(lastU, lastV, source)) {
-      // Both ends inside the picture, so every step between them is.
-      for (int x = x0; x < x1; ++x, u += du, v += dv)
-        out[x] = source.pixels[(v >> 16) * source.width + (u >> 16)];
+      // Both ends inside the picture, so every step between them is, in 32 bits (stepped
+      // unsigned: the step past the last pixel may leave the range and is never read).
+      uint32_t su = static_cast<uint32_t>(u), sv = static_cast<uint32_t>(v);
+      const uint8_t* pixels = source.pixels;
+      const int pitch = source.width;
+      for (int x = x0; x < x1; ++x, su += static_cast<uint32_t>(du), sv += static_cast<uint32_t>(dv))
+        out[x] = pixels[(sv >> 16) * pitch + (su >> 16)];
       return;
     }
     const int64_t maxU = source.width - 1, maxV = source.height - 1;

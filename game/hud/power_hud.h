@@ -56,7 +56,7 @@ class PowerHud : public HudPanel {
   uint8_t grid[kTerritorySide * kTerritorySide] = {};
   std::unique_ptr<uint8_t[]> field;       // 128 x 128 power levels, made at the first scan
   std::unique_ptr<uint8_t[]> reconImage;  // 128 x 128 shades, made at the first recon repaint
-  TowerPowerSource powerSource;
+  TowerPowerSource powerSource = nullptr;  // the tower list's unless a test puts its own
   int drawnMoves = -1;  // the walker-move count at this panel's last map repaint
 
  private:
