@@ -137,6 +137,19 @@ TEST_F(PlannerTest, DemoMapPicture) {
   EXPECT_EQ(overlay.polygon[0].color, 0x7FFFFFFFu);
 }
 
+// Without a stand-in the chooser is the mouse, read only while a module page is open.
+TEST_F(PlannerTest, TheMouseChoosesOnlyOnAModulePage) {
+  MPlannerHud plain;
+  plain.Init(8);
+  ASSERT_NE(plain.chooser, nullptr);
+  ASSERT_FALSE(CommandMenuInModulePage());
+  MouseSample sample;
+  EXPECT_FALSE(plain.chooser(&sample));
+  plain.Update();
+  Vec3i point;
+  EXPECT_FALSE(GetDropPoint(&point));
+}
+
 TEST_F(PlannerTest, MissingPictureLeavesThePanelUncreated) {
   MapType = 99;
   MPlannerHud none;

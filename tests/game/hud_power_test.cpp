@@ -227,6 +227,19 @@ TEST_F(PowerMapTest, FirstScanWholeThenTwoRowsAnUpdate) {
   EXPECT_EQ(calls, 0);
 }
 
+// Without a stand-in the scan asks the tower list; with no towers listed the field is empty.
+TEST_F(PowerMapTest, TheTowerListIsTheDefaultPowerSource) {
+  Prefs.map_display = 4;
+  PowerHud plain;
+  plain.Init(60, 1);
+  ASSERT_NE(plain.powerSource, nullptr);
+  plain.Update();
+  ASSERT_NE(plain.field, nullptr);
+  for (int i = 0; i < 128 * 128; ++i) ASSERT_EQ(plain.field[size_t(i)], 0) << i;
+  EXPECT_EQ(plain.powerTotal, 0);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PowerMapTest, DrawColoursByMapDisplay) {
   const struct {
     int display;
