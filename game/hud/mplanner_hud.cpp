@@ -75,6 +75,7 @@ int64_t PlannerMapCoordinate(int32_t world, int side) {
 void MPlannerHud::Init(int period) {
   image.reset();
   mapWidth = mapHeight = 0;
+  painted = false;
   zoom = kPlannerZoom;
   if (!chooser) chooser = ReadModulePageMouse;
   char name[32];
@@ -232,7 +233,7 @@ void MPlannerHud::Repaint(bool withCursor) {
       Square(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), 2, own == blink ? brightest : darkest);
     }
   }
-  EndPaint();
+  if (EndPaint()) painted = true;
 }
 
 MPlannerHud& TheMPlannerHud() {
@@ -245,7 +246,10 @@ void MPlannerHudUpdate() {
   MPlannerHud& panel = TheMPlannerHud();
   if (panel.NeedsUpdate()) panel.Update();
 }
-void MPlannerHudDraw() { TheMPlannerHud().Draw(); }
+// Before the frame's first update the planner shows nothing rather than its unpainted texture.
+void MPlannerHudDraw() {
+  if (TheMPlannerHud().painted) TheMPlannerHud().Draw();
+}
 void MPlannerHudResetView() { TheMPlannerHud().ResetView(); }
 void MPlannerHudScaleUp() { TheMPlannerHud().ScaleUp(); }
 void MPlannerHudScaleDown() { TheMPlannerHud().ScaleDown(); }

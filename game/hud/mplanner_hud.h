@@ -66,6 +66,7 @@ class MPlannerHud : public HudPanel {
   int darkest = 0;
   int brightest = 0;
   bool blink = false;
+  bool painted = false;  // repainted since Init: before that the texture holds no map
   int blinkTick = 0;
   PlannerChooser chooser = nullptr;  // the mouse while a module page is open, unless a test puts its own
 

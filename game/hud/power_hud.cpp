@@ -118,6 +118,7 @@ void PowerHud::Init(int period, int type) {
   scanning = 0;
   forceRedraw = 1;
   drawnMoves = -1;
+  painted = false;
   field.reset();
   reconImage.reset();
 }
@@ -233,7 +234,7 @@ void PowerHud::DrawMap() {
     PutPixel(px, py - 1, colour);
     PutPixel(px, py + 1, colour);
   });
-  EndPaint();
+  if (EndPaint()) painted = true;
 }
 
 void PowerHud::DrawRoster() {
@@ -259,7 +260,7 @@ void PowerHud::DrawRoster() {
     if (w == player) DrawText(label, x0 + 1, y, kTeamColour0 + t);  // bold
     ++lines[t];
   }
-  EndPaint();
+  if (EndPaint()) painted = true;
 }
 
 void PowerHud::DrawTerritory() {
@@ -282,7 +283,7 @@ void PowerHud::DrawTerritory() {
     }
   }
   DrawLabel("Territory", kPowerWhite);
-  EndPaint();
+  if (EndPaint()) painted = true;
 }
 
 void PowerHud::Draw() {
@@ -311,8 +312,9 @@ void PowerHudUpdate(int index) {
   PowerHud& panel = ThePowerHud(index);
   if (panel.NeedsUpdate()) panel.Update();
 }
+// A map the frame has not updated yet shows nothing rather than its unpainted texture.
 void PowerHudDraw(int index) {
-  if (PanelIndex(index)) ThePowerHud(index).Draw();
+  if (PanelIndex(index) && ThePowerHud(index).painted) ThePowerHud(index).Draw();
 }
 void PowerHudInvalidate(int index) {
   if (PanelIndex(index)) ThePowerHud(index).Refresh();

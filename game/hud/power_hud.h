@@ -58,6 +58,7 @@ class PowerHud : public HudPanel {
   std::unique_ptr<uint8_t[]> reconImage;  // 128 x 128 shades, made at the first recon repaint
   TowerPowerSource powerSource = nullptr;  // the tower list's unless a test puts its own
   int drawnMoves = -1;  // the walker-move count at this panel's last map repaint
+  bool painted = false;  // repainted since Init: before that the texture holds no map
 
  private:
   void DrawRoster();

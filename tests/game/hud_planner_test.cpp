@@ -11,6 +11,7 @@
 
 #include "game/config/game_values.h"
 #include "game/hud/command_menu.h"
+#include "game/hud/hud_seam.h"
 #include "game/hud/mplanner_hud.h"
 #include "game/hud/poly_fill.h"
 #include "game/input/mouse_sample.h"
@@ -148,6 +149,28 @@ TEST_F(PlannerTest, TheMouseChoosesOnlyOnAModulePage) {
   plain.Update();
   Vec3i point;
   EXPECT_FALSE(GetDropPoint(&point));
+}
+
+// The frame's calls reach the mission's planner; it shows only once it has been painted.
+TEST_F(PlannerTest, TheFrameCallsReachTheMissionPlanner) {
+  MPlannerHudInit(8);
+  MPlannerHud& mission = TheMPlannerHud();
+  ASSERT_TRUE(mission.created);
+  mission.chooser = FakeChooser;
+  MPlannerHudDraw();
+  EXPECT_EQ(overlay.polygon.size(), 0u);
+  MPlannerHudUpdate();
+  MPlannerHudDraw();
+  ASSERT_EQ(overlay.polygon.size(), 4u);
+  MPlannerHudScaleUp();
+  EXPECT_NEAR(mission.zoom, 0.104f, 1e-6);
+  MPlannerHudScaleDown();
+  EXPECT_NEAR(mission.zoom, 0.1f, 1e-6);
+  mission.cursorX = 3;
+  MPlannerHudResetView();
+  EXPECT_EQ(mission.cursorX, 64);
+  MPlannerHudLayout(1280, 960);
+  EXPECT_EQ(std::make_pair(mission.x, mission.y), std::make_pair(1004, 684));
 }
 
 TEST_F(PlannerTest, MissingPictureLeavesThePanelUncreated) {

@@ -8,6 +8,7 @@
 
 #include "game/ai/ground_grid.h"
 #include "game/config/preferences.h"
+#include "game/hud/hud_seam.h"
 #include "game/hud/power_hud.h"
 #include "game/math/random.h"
 #include "game/pods/pod_manager.h"
@@ -254,6 +255,28 @@ TEST_F(PowerMapTest, DrawColoursByMapDisplay) {
     panels[2].Draw();
     EXPECT_EQ(overlay.polygon[0].color, 0xFFFFFFFFu) << c.display;
   }
+}
+
+// The frame's calls reach the mission's five maps; a map shows only once it has been painted.
+TEST_F(PowerMapTest, TheFrameCallsReachTheMissionMaps) {
+  Prefs.map_display = 6;
+  for (int i = 0; i < kPowerPanelCount; ++i) PowerHudInit(60, i);
+  PowerHudInit(60, 5);  // no such map
+  overlay.calls.clear();
+  PowerHudDraw(2);
+  EXPECT_EQ(overlay.polygon.size(), 0u);
+  ThePowerHud(2).powerSource = FakePower;
+  PowerHudInvalidate(2);
+  PowerHudUpdate(2);
+  EXPECT_EQ(calls, 128 * 128);
+  PowerHudDraw(2);
+  ASSERT_EQ(overlay.polygon.size(), 4u);
+  EXPECT_EQ(overlay.polygon[0].color, 0xFFFFFFFFu);
+  PowerHudSetCell(4, 5, 9);
+  EXPECT_EQ(ThePowerHud(0).grid[5 * 9 + 4], 9);
+  PowerHudLayout(1280, 960);
+  EXPECT_EQ(ThePowerHud(3).x, 1004);
+  EXPECT_EQ(ThePowerHud(3).y, 684);
 }
 
 TEST_F(PowerMapTest, OtherDisplaysLeaveThePanelsAlone) {
