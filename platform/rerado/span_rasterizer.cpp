@@ -29,27 +29,7 @@ constexpr int kOne8 = 255 << 8;  // a channel at its full 255, in 8.8 fixed poin
 constexpr int kFogBits = 12;     // the fog factor runs from 0 to 1 << kFogBits
 constexpr int kMaxRun = 32;      // pixels between two perspective divisions at most
 
-// What a span loop reads besides the pixels: set up once per triangle.
-struct SpanContext {
-  const FormatTables* format = nullptr;
-  const uint32_t* texels = nullptr;
-  const uint64_t* lanes = nullptr;  // with kBilinear
-  const uint8_t* keyed = nullptr;
-  int texWidth = 1, texHeight = 1;
-  uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
-  int texWidthShift = 0;
-  bool texAlpha = false;
-  int zMode = kZOff;
-  int zFunc = D3DCMP_ALWAYS;
-  bool zWrite = false;
-  int mapBlend = D3DTBLEND_MODULATE;
-  bool colorKey = false;
-  bool specular = false;
-  bool fog = false;
-  int blend = kBlendOff;
-  int srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
-  int fogColour[3] = {};  // 8.8
-};
+struct SpanContext;
 
 // The values stepped along a run of pixels, as unsigned integers so that a wild step wraps
 // instead of overflowing; read back as signed fixed point.
@@ -77,6 +57,8 @@ struct RunEnd {
 struct RowRuns {
   const RasterState* state = nullptr;
   bool perspective = false, tableFog = false;
+  int fogMode = D3DFOG_NONE;
+  double fogDensity = 0;
   int run = 1;  // pixels a run at most
   double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
@@ -156,10 +138,11 @@ const ExpTable kExp = [] {
   return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
 }
 
-// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, double w) {
-  const double dw = double(s.fogTableDensity) * w;
-  switch (s.fogTableMode) {
+// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1);
+// the mode and density are the state's, kept beside the row's other values.
+[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, int mode, double density, double w) {
+  const double dw = density * w;
+  switch (mode) {
     case D3DFOG_EXP: return TableExp(dw);
     case D3DFOG_EXP2: return TableExp(dw * dw);
     default: return TableFogFactor(s, float(w));
@@ -172,7 +155,7 @@ const ExpTable kExp = [] {
   // 1 / q once, for the perspective division and the fog's eye distance alike.
   const double w = at != 0.0 && (perspective || (tableFog && at > 0.0)) ? 1.0 / at : 0.0;
   if (perspective && at != 0.0) tu *= w, tv *= w;
-  const double f = tableFog ? FogFactorAt(*state, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
+  const double f = tableFog ? FogFactorAt(*state, fogMode, fogDensity, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
   return RunEnd{tu * texWidth, tv * texHeight, f};
 }
 
@@ -405,6 +388,35 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 #endif
 
 
+// What a span loop reads besides the pixels: set up once per triangle.
+struct SpanContext {
+  const FormatTables* format = nullptr;
+  const uint32_t* texels = nullptr;
+  const uint64_t* lanes = nullptr;  // with kBilinear
+  const uint8_t* keyed = nullptr;
+  int texWidth = 1, texHeight = 1;
+  uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
+  int texWidthShift = 0;
+  bool texAlpha = false;
+  int zMode = kZOff;
+  int zFunc = D3DCMP_ALWAYS;
+  bool zWrite = false;
+  int mapBlend = D3DTBLEND_MODULATE;
+  bool colorKey = false;
+  bool specular = false;
+  bool fog = false;
+  int blend = kBlendOff;
+  int srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
+  int fogColour[3] = {};  // 8.8
+#if defined(__SSE2__)
+  FogLanes fogLanes{0, 0, 0};  // of fogColour
+#endif
+  // The colour is the same all over the triangle (the game lights flat): its channels are loaded
+  // here once instead of in every row.
+  bool flatKnown = false;
+  ChannelLanes flatChannels{};
+};
+
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
 template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B, int A>
@@ -431,7 +443,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   ColourLanes colour(acc.c);
   // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
   const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
-  const ChannelLanes flatLoaded = colour.Channels();  // the channels of a flat colour
+  const ChannelLanes flatLoaded = x.flatKnown ? x.flatChannels : colour.Channels();  // of a flat colour
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
@@ -446,7 +458,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
 #if defined(__SSE2__)
-  [[maybe_unused]] const FogLanes fogLanes(fogB, fogG, fogR);
+  [[maybe_unused]] const FogLanes& fogLanes = x.fogLanes;
 #endif
   // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
   // along the run, so neither is stepped, held or loaded again per pixel.
@@ -809,6 +821,9 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   x.fogColour[0] = int((s.fogColor >> 16) & 0xFF) << 8;
   x.fogColour[1] = int((s.fogColor >> 8) & 0xFF) << 8;
   x.fogColour[2] = int(s.fogColor & 0xFF) << 8;
+#if defined(__SSE2__)
+  x.fogLanes = FogLanes(x.fogColour[2], x.fogColour[1], x.fogColour[0]);
+#endif
   if (s.blendEnable) {
     x.srcBlend = s.srcBlend;
     x.destBlend = s.destBlend;
@@ -900,6 +915,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.state = &s;
     rowRuns.perspective = s.perspective;
     rowRuns.tableFog = tableFog;
+    rowRuns.fogMode = s.fogTableMode;
+    rowRuns.fogDensity = double(s.fogTableDensity);
     rowRuns.run = run;
     rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
@@ -912,8 +929,11 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   double base[kAttrCount];
   // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
   SpanAccum acc = steps;
-  if (constantChannels)
+  if (constantChannels) {
     for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
+    x.flatKnown = true;
+    x.flatChannels = ColourLanes(acc.c).Channels();
+  }
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
