@@ -633,7 +633,8 @@ struct SpanKey {
 
 // The states the game draws with on its 16-bit screens (no alpha field), each with a loop of its
 // own: textured surfaces (either filter, power-of-two sides) opaque with or without fog, specular
-// and colour key, and the alpha effects; untextured lines and fills. Any other state (32-bit
+// and colour key, and the alpha effects; untextured lines and fills; the alpha effects without
+// depth and specular (the HUD's see-through panels and keyed lettering). Any other state (32-bit
 // targets and alpha fields among them) runs a loop that reads the state from the context, still
 // in fixed point.
 constexpr auto kSpecialised = [] {
@@ -641,14 +642,20 @@ constexpr auto kSpecialised = [] {
       {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
       {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha}};
   constexpr int kDepths[][2] = {{kZGreaterEqual, 1}, {kZAlways, 1}, {kZGreaterEqual, 0}, {kZOff, 0}};
-  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2> keys{};
+  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2 + 2 * 2 * 4> keys{};
   size_t n = 0;
   for (int d = 0; d < 4; ++d) {
     const int z = kDepths[d][0], zWrite = kDepths[d][1];
     for (int specular : {0, 1}) {
       for (int blend : {kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha})
         keys[n++] = {2, z, zWrite, kNoTexture, 0, 0, specular, 0, blend};
-      if (z == kZOff) continue;
+      if (z == kZOff) {
+        if (specular) continue;
+        for (int texture : {kNearest, kBilinear})
+          for (int key : {0, 1})
+            for (const auto& look : kAlphaLooks) keys[n++] = {2, z, 0, texture, look[0], key, 0, 0, look[1]};
+        continue;
+      }
       for (int texture : {kNearest, kBilinear})
         for (int key : {0, 1}) {
           for (int fog : {0, 1}) keys[n++] = {2, z, zWrite, texture, D3DTBLEND_MODULATE, key, specular, fog, kBlendOff};
