@@ -439,7 +439,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   };
 
   // The stepped values live in locals (registers), not in the accumulator record.
-  uint64_t z = acc.z, u = acc.u, v = acc.v;
+  uint64_t z = acc.z;
   ColourLanes colour(acc.c);
   // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
   const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
@@ -462,7 +462,9 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 #endif
   // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
   // along the run, so neither is stepped, held or loaded again per pixel.
-  auto shade = [&](int i, auto steady) {
+  // The texture coordinates are a run's own (made anew for each), so they are passed in: nothing
+  // of them is carried from one run to the next.
+  auto shade = [&](int i, auto steady, [[maybe_unused]] uint64_t u, [[maybe_unused]] uint64_t v) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
@@ -587,7 +589,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   };
 
   const uint64_t dz = acc.dz;
-  [[maybe_unused]] uint64_t du = acc.du, dv = acc.dv;
+  [[maybe_unused]] uint64_t u0 = acc.u, du = acc.du, v0 = acc.v, dv = acc.dv;
   const ColourLanes steps(acc.dc);
   const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6];
   uint32_t dfog = acc.dfog;
@@ -601,12 +603,13 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     if (runs) {
       const RunStart r = runs->Next(start, n, first);
       end = start + r.n;
-      u = r.u, du = r.du, v = r.v, dv = r.dv;
+      u0 = r.u, du = r.du, v0 = r.v, dv = r.dv;
       if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
     }
     auto pixels = [&](auto steady) {
+      [[maybe_unused]] uint64_t u = u0, v = v0;
       for (int i = start; i < end; ++i) {
-        if (shade(i, steady)) ++drawn;
+        if (shade(i, steady, u, v)) ++drawn;
         z += dz;
         if constexpr (!decltype(steady)::value) colour.Add(steps);
         if (specular) sr += dsr, sg += dsg, sb += dsb;
