@@ -274,7 +274,10 @@ void IReradoDrawSurface::Present() {
       if (tables.bits == 16) {
         const uint16_t* in = reinterpret_cast<const uint16_t*>(row) + area.left;
         const uint32_t* rgb = tables.rgb16.data();
-        for (int x = 0; x < w; ++x) out[x] = rgb[in[x]];
+        // Two pixels a step: the loop's own counting is a third of its work otherwise.
+        int x = 0;
+        for (; x + 1 < w; x += 2) out[x] = rgb[in[x]], out[x + 1] = rgb[in[x + 1]];
+        if (x < w) out[x] = rgb[in[x]];
       } else {
         const uint32_t* in = reinterpret_cast<const uint32_t*>(row) + area.left;
         for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);

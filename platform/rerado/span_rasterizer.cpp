@@ -29,27 +29,7 @@ constexpr int kOne8 = 255 << 8;  // a channel at its full 255, in 8.8 fixed poin
 constexpr int kFogBits = 12;     // the fog factor runs from 0 to 1 << kFogBits
 constexpr int kMaxRun = 32;      // pixels between two perspective divisions at most
 
-// What a span loop reads besides the pixels: set up once per triangle.
-struct SpanContext {
-  const FormatTables* format = nullptr;
-  const uint32_t* texels = nullptr;
-  const uint64_t* lanes = nullptr;  // with kBilinear
-  const uint8_t* keyed = nullptr;
-  int texWidth = 1, texHeight = 1;
-  uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
-  int texWidthShift = 0;
-  bool texAlpha = false;
-  int zMode = kZOff;
-  int zFunc = D3DCMP_ALWAYS;
-  bool zWrite = false;
-  int mapBlend = D3DTBLEND_MODULATE;
-  bool colorKey = false;
-  bool specular = false;
-  bool fog = false;
-  int blend = kBlendOff;
-  int srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
-  int fogColour[3] = {};  // 8.8
-};
+struct SpanContext;
 
 // The values stepped along a run of pixels, as unsigned integers so that a wild step wraps
 // instead of overflowing; read back as signed fixed point.
@@ -77,6 +57,8 @@ struct RunEnd {
 struct RowRuns {
   const RasterState* state = nullptr;
   bool perspective = false, tableFog = false;
+  int fogMode = D3DFOG_NONE;
+  double fogDensity = 0;
   int run = 1;  // pixels a run at most
   double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
@@ -156,10 +138,11 @@ const ExpTable kExp = [] {
   return kExp[size_t(i)] + (kExp[size_t(i) + 1] - kExp[size_t(i)]) * (at - i);
 }
 
-// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1).
-[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, double w) {
-  const double dw = double(s.fogTableDensity) * w;
-  switch (s.fogTableMode) {
+// TableFogFactor at eye distance w with the exponentials from the table (which stay in 0..1);
+// the mode and density are the state's, kept beside the row's other values.
+[[gnu::always_inline]] inline double FogFactorAt(const RasterState& s, int mode, double density, double w) {
+  const double dw = density * w;
+  switch (mode) {
     case D3DFOG_EXP: return TableExp(dw);
     case D3DFOG_EXP2: return TableExp(dw * dw);
     default: return TableFogFactor(s, float(w));
@@ -172,7 +155,7 @@ const ExpTable kExp = [] {
   // 1 / q once, for the perspective division and the fog's eye distance alike.
   const double w = at != 0.0 && (perspective || (tableFog && at > 0.0)) ? 1.0 / at : 0.0;
   if (perspective && at != 0.0) tu *= w, tv *= w;
-  const double f = tableFog ? FogFactorAt(*state, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
+  const double f = tableFog ? FogFactorAt(*state, fogMode, fogDensity, at > 0.0 ? std::min(w, 1e30) : 1e30) : 0.0;
   return RunEnd{tu * texWidth, tv * texHeight, f};
 }
 
@@ -405,6 +388,35 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 #endif
 
 
+// What a span loop reads besides the pixels: set up once per triangle.
+struct SpanContext {
+  const FormatTables* format = nullptr;
+  const uint32_t* texels = nullptr;
+  const uint64_t* lanes = nullptr;  // with kBilinear
+  const uint8_t* keyed = nullptr;
+  int texWidth = 1, texHeight = 1;
+  uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
+  int texWidthShift = 0;
+  bool texAlpha = false;
+  int zMode = kZOff;
+  int zFunc = D3DCMP_ALWAYS;
+  bool zWrite = false;
+  int mapBlend = D3DTBLEND_MODULATE;
+  bool colorKey = false;
+  bool specular = false;
+  bool fog = false;
+  int blend = kBlendOff;
+  int srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
+  int fogColour[3] = {};  // 8.8
+#if defined(__SSE2__)
+  FogLanes fogLanes{0, 0, 0};  // of fogColour
+#endif
+  // The colour is the same all over the triangle (the game lights flat): its channels are loaded
+  // here once instead of in every row.
+  bool flatKnown = false;
+  ChannelLanes flatChannels{};
+};
+
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
 template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B, int A>
@@ -427,11 +439,11 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   };
 
   // The stepped values live in locals (registers), not in the accumulator record.
-  uint64_t z = acc.z, u = acc.u, v = acc.v;
+  uint64_t z = acc.z;
   ColourLanes colour(acc.c);
   // A colour that does not change along the row (the game's polygons are lit flat) is loaded once.
   const bool flatColour = (acc.dc[0] | acc.dc[1] | acc.dc[2] | acc.dc[3]) == 0;
-  const ChannelLanes flatLoaded = colour.Channels();  // the channels of a flat colour
+  const ChannelLanes flatLoaded = x.flatKnown ? x.flatChannels : colour.Channels();  // of a flat colour
   uint32_t sr = acc.c[4], sg = acc.c[5], sb = acc.c[6];
   uint32_t fogFactor = acc.fog;
   const bool alphaBits = A == kAny ? format.mask[0] != 0 : A != 0;
@@ -446,11 +458,13 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool texAlpha = x.texAlpha;
   const int fogR = x.fogColour[0], fogG = x.fogColour[1], fogB = x.fogColour[2];
 #if defined(__SSE2__)
-  [[maybe_unused]] const FogLanes fogLanes(fogB, fogG, fogR);
+  [[maybe_unused]] const FogLanes& fogLanes = x.fogLanes;
 #endif
   // Steady (a std::bool_constant): the colour is flat and the depth stays within 0..65535 all
   // along the run, so neither is stepped, held or loaded again per pixel.
-  auto shade = [&](int i, auto steady) {
+  // The texture coordinates are a run's own (made anew for each), so they are passed in: nothing
+  // of them is carried from one run to the next.
+  auto shade = [&](int i, auto steady, [[maybe_unused]] uint64_t u, [[maybe_unused]] uint64_t v) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
@@ -575,7 +589,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   };
 
   const uint64_t dz = acc.dz;
-  [[maybe_unused]] uint64_t du = acc.du, dv = acc.dv;
+  [[maybe_unused]] uint64_t u0 = acc.u, du = acc.du, v0 = acc.v, dv = acc.dv;
   const ColourLanes steps(acc.dc);
   const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6];
   uint32_t dfog = acc.dfog;
@@ -589,12 +603,13 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     if (runs) {
       const RunStart r = runs->Next(start, n, first);
       end = start + r.n;
-      u = r.u, du = r.du, v = r.v, dv = r.dv;
+      u0 = r.u, du = r.du, v0 = r.v, dv = r.dv;
       if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
     }
     auto pixels = [&](auto steady) {
+      [[maybe_unused]] uint64_t u = u0, v = v0;
       for (int i = start; i < end; ++i) {
-        if (shade(i, steady)) ++drawn;
+        if (shade(i, steady, u, v)) ++drawn;
         z += dz;
         if constexpr (!decltype(steady)::value) colour.Add(steps);
         if (specular) sr += dsr, sg += dsg, sb += dsb;
@@ -621,7 +636,8 @@ struct SpanKey {
 
 // The states the game draws with on its 16-bit screens (no alpha field), each with a loop of its
 // own: textured surfaces (either filter, power-of-two sides) opaque with or without fog, specular
-// and colour key, and the alpha effects; untextured lines and fills. Any other state (32-bit
+// and colour key, and the alpha effects; untextured lines and fills; the alpha effects without
+// depth and specular (the HUD's see-through panels and keyed lettering). Any other state (32-bit
 // targets and alpha fields among them) runs a loop that reads the state from the context, still
 // in fixed point.
 constexpr auto kSpecialised = [] {
@@ -629,14 +645,20 @@ constexpr auto kSpecialised = [] {
       {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
       {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha}};
   constexpr int kDepths[][2] = {{kZGreaterEqual, 1}, {kZAlways, 1}, {kZGreaterEqual, 0}, {kZOff, 0}};
-  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2> keys{};
+  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2 + 2 * 2 * 4> keys{};
   size_t n = 0;
   for (int d = 0; d < 4; ++d) {
     const int z = kDepths[d][0], zWrite = kDepths[d][1];
     for (int specular : {0, 1}) {
       for (int blend : {kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha})
         keys[n++] = {2, z, zWrite, kNoTexture, 0, 0, specular, 0, blend};
-      if (z == kZOff) continue;
+      if (z == kZOff) {
+        if (specular) continue;
+        for (int texture : {kNearest, kBilinear})
+          for (int key : {0, 1})
+            for (const auto& look : kAlphaLooks) keys[n++] = {2, z, 0, texture, look[0], key, 0, 0, look[1]};
+        continue;
+      }
       for (int texture : {kNearest, kBilinear})
         for (int key : {0, 1}) {
           for (int fog : {0, 1}) keys[n++] = {2, z, zWrite, texture, D3DTBLEND_MODULATE, key, specular, fog, kBlendOff};
@@ -809,6 +831,9 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   x.fogColour[0] = int((s.fogColor >> 16) & 0xFF) << 8;
   x.fogColour[1] = int((s.fogColor >> 8) & 0xFF) << 8;
   x.fogColour[2] = int(s.fogColor & 0xFF) << 8;
+#if defined(__SSE2__)
+  x.fogLanes = FogLanes(x.fogColour[2], x.fogColour[1], x.fogColour[0]);
+#endif
   if (s.blendEnable) {
     x.srcBlend = s.srcBlend;
     x.destBlend = s.destBlend;
@@ -900,6 +925,8 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.state = &s;
     rowRuns.perspective = s.perspective;
     rowRuns.tableFog = tableFog;
+    rowRuns.fogMode = s.fogTableMode;
+    rowRuns.fogDensity = double(s.fogTableDensity);
     rowRuns.run = run;
     rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
@@ -912,8 +939,11 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   double base[kAttrCount];
   // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
   SpanAccum acc = steps;
-  if (constantChannels)
+  if (constantChannels) {
     for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
+    x.flatKnown = true;
+    x.flatChannels = ColourLanes(acc.c).Channels();
+  }
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;

@@ -69,7 +69,10 @@ bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchByte
       continue;
     }
     const auto* source = reinterpret_cast<const uint32_t*>(in + size_t(sy) * size_t(pitchBytes));
-    for (int x = 0; x < tw; ++x) row[x] = source[columns[size_t(x)]];
+    // Two pixels a step: the loop's own counting is a third of its work otherwise.
+    int x = 0;
+    for (; x + 1 < tw; x += 2) row[x] = source[columns[size_t(x)]], row[x + 1] = source[columns[size_t(x) + 1]];
+    if (x < tw) row[x] = source[columns[size_t(x)]];
     lastRow = sy;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

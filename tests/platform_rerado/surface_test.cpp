@@ -310,6 +310,62 @@ TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
   UnregisterClassA("PartBlitTest", nullptr);
 }
 
+// A 16-bit desktop is shown through its colour table two pixels at a time: a window of odd width
+// still gets its last column, and nothing spills past it.
+TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
+  pr::ReradoConfig config = pr::DefaultConfig();
+  config.desktopBits = 16;
+  pr::SetConfig(config);
+  IReradoDraw* sixteen = nullptr;
+  ASSERT_EQ(ReradoDrawCreate(nullptr, &sixteen, nullptr), DD_OK);
+  std::swap(sixteen, dd_);
+  sixteen->Release();
+  WNDCLASSA wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "OddWidthTest";
+  RegisterClassA(&wc);
+  for (int width : {9, 63, 64}) {
+    SCOPED_TRACE(width);
+    HWND window = CreateWindowExA(0, "OddWidthTest", "t", 0, 0, 0, width, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IReradoDrawSurface* front = nullptr;
+    ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+    IReradoDrawSurface* red = Make(8, 4, DDSCAPS_OFFSCREENPLAIN, pr::Format565());
+    ASSERT_NE(red, nullptr);
+    DDBLTFX fx;
+    fx.dwFillColor = 0xF800;
+    ASSERT_EQ(red->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    // Black first, so that only the red part differs.
+    fx.dwFillColor = 0;
+    ASSERT_EQ(front->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+
+    const std::string file = "odd_width.png";
+    ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
+    platform::ResetPresentedFrames();
+    RECT to{width - 8, 20, width, 24};
+    ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    ::unsetenv("QUARN_SAVE_FRAME");
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
+    std::remove(file.c_str());
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, 48);
+    EXPECT_EQ(shown[20 * width + width - 1], 0xFF0000u);
+    EXPECT_EQ(shown[23 * width + width - 8], 0xFF0000u);
+    EXPECT_EQ(shown[20 * width + width - 9], 0u);
+    EXPECT_EQ(shown[24 * width + width - 1], 0u);
+    red->Release();
+    front->Release();
+    DestroyWindow(window);
+  }
+  UnregisterClassA("OddWidthTest", nullptr);
+}
+
 // A window shares the desktop's front surface: it shows the part at its own origin, of its own
 // size, one to one, not the whole desktop squeezed into the window.
 TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {

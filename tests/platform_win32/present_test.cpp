@@ -116,29 +116,43 @@ TEST(Png, AWriteThatCannotBeMadeFailsAndLeavesNoFile) {
 // A frame of another size than the window (a full-screen mode in a desktop-sized window) fills
 // the window, each window pixel showing the frame pixel under its centre: shown larger, smaller,
 // and larger one way and smaller the other.
-TEST_F(PresentTest, AFrameOfAnotherSizeFillsTheWindowPixelUnderPixel) {
+// Presents a frame of width x height (a pitch wider than its rows, filled with a value of its
+// own for each pixel) in the window; the window's pixels that are not the frame pixel under
+// their centre, counted.
+long WrongPixels(HWND window, int width, int height) {
   auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
-  ASSERT_NE(sdl, nullptr);
+  if (!sdl) return -1;
+  const int pitch = width + 3;
+  std::vector<uint32_t> px(size_t(pitch) * height, 0xDEADBEEFu);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px[size_t(y) * pitch + x] = uint32_t(y * 256 + x);
+  if (!platform::PresentPixels(window, px.data(), width, height, pitch * 4)) return -1;
+  SDL_Surface* shown = SDL_GetWindowSurface(sdl);
+  if (!shown || shown->format->BytesPerPixel != 4) return -1;
+  long wrong = 0;
+  for (int y = 0; y < shown->h; ++y)
+    for (int x = 0; x < shown->w; ++x) {
+      const int fx = int((x + 0.5) * width / shown->w), fy = int((y + 0.5) * height / shown->h);
+      const uint32_t got =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
+      if ((got & 0xFFFFFFu) != px[size_t(fy) * pitch + fx]) ++wrong;
+    }
+  return wrong;
+}
+
+TEST_F(PresentTest, AFrameOfAnotherSizeFillsTheWindowPixelUnderPixel) {
   const struct {
     int width, height;
   } sizes[] = {{5, 3}, {100, 50}, {5, 50}, {64, 32}};
-  for (const auto& size : sizes) {
-    const int pitch = size.width + 3;
-    std::vector<uint32_t> px(size_t(pitch) * size.height, 0xDEADBEEFu);
-    for (int y = 0; y < size.height; ++y)
-      for (int x = 0; x < size.width; ++x) px[size_t(y) * pitch + x] = uint32_t(y * 256 + x);
-    ASSERT_TRUE(platform::PresentPixels(window, px.data(), size.width, size.height, pitch * 4));
-    SDL_Surface* shown = SDL_GetWindowSurface(sdl);
-    ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->format->BytesPerPixel, 4);
-    long wrong = 0;
-    for (int y = 0; y < shown->h; ++y)
-      for (int x = 0; x < shown->w; ++x) {
-        const int fx = int((x + 0.5) * size.width / shown->w), fy = int((y + 0.5) * size.height / shown->h);
-        const uint32_t got =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch)[x];
-        if ((got & 0xFFFFFFu) != px[size_t(fy) * pitch + fx]) ++wrong;
-      }
-    EXPECT_EQ(wrong, 0) << size.width << " x " << size.height << " in " << shown->w << " x " << shown->h;
-  }
+  for (const auto& size : sizes)
+    EXPECT_EQ(WrongPixels(window, size.width, size.height), 0) << size.width << " x " << size.height;
+}
+
+// The stretch fills two window pixels a step: a window of odd width still gets its last column.
+TEST_F(PresentTest, AnOddWidthWindowIsFilledToItsLastColumn) {
+  HWND odd = CreateWindowExA(0, "PresentClass", "odd", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 63, 31, nullptr,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(odd, nullptr);
+  for (int width : {5, 100, 2}) EXPECT_EQ(WrongPixels(odd, width, 7), 0) << width;
+  DestroyWindow(odd);
 }
