@@ -22,23 +22,18 @@ void MPlannerHudResetView() {}
 void PowerHudInvalidate(int) {}
 void PowerHudSetCell(int, int, int) {}
 void ModsHudSetNotice(const char*) {}
-void ShowHudIcons(int, int) {}
 void RadarHudNextRange() {}
 void RadarHudPrevRange() {}
 void MPlannerHudScaleUp() {}
 void MPlannerHudScaleDown() {}
 void LayoutHudPanels(int, int) {}
-void TargetMarkerCreate() {}
-void TargetMarkerTick() {}
-void TargetMarkerUpdate() {}
-void TargetMarkerDraw() {}
-void TargetMarkerSetObject(int) {}
 void DrawTestMarker(int, int, int) {}
-void DrawScreenMarkers() {}
-void DrawHudIcons() {}
 int ModsHudHandleCommand(int key) { return key; }
 int ChatInputHandleKey(int key) { return key; }
 bool ChatTypingActive() { return false; }
-void DropBeaconCreate(int, int, int) {}
-void DropBeaconExpire() {}
 void TargetHudAddScore(int, int, const char*) {}
+// The panels' places on the screen are not built yet: a panel position is given as designed.
+void HudPanelToScreen(int, int x, int y, int* sx, int* sy) {
+  *sx = x;
+  *sy = y;
+}
