@@ -11,6 +11,7 @@
 #include "game/world/game_object.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_backend.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 
 namespace {
@@ -216,7 +217,7 @@ void TargetTracker::Draw() const {
     backend.AlphaState(0);
     backend.DepthMode(0);
   }
-  backend.SelectTexture(-1);
+  SelectRenderTexture(-1);  // through the renderer's record of the current texture
   const uint32_t colour = Colour();
   for (int i = 0; i < 4; ++i) {
     float c[3][2];

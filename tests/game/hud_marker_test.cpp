@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "game/hud/hud_seam.h"
@@ -306,14 +307,23 @@ TEST_F(TargetMarkerTest, DrawsFourTrianglesInTheTeamColour) {
   const struct {
     int glide;
     const char* trace;
-  } cases[] = {{0, "texture-1 fan3 fan3 fan3 fan3"}, {1, "alpha0 depth0 texture-1 fan3 fan3 fan3 fan3"}};
+  } cases[] = {{0, "fan3 fan3 fan3 fan3"}, {1, "alpha0 depth0 fan3 fan3 fan3 fan3"}};
   for (const auto& c : cases) {
     const int saved = UseGlide;
     UseGlide = c.glide;
     RecordingBackend recorder;
     TargetMarkerDraw();
     UseGlide = saved;
-    EXPECT_EQ(recorder.Trace(), c.trace);
+    // Untextured (the texture is selected only when it was another one).
+    std::string trace;
+    for (const Call& call : recorder.calls) {
+      if (call.op == "texture") {
+        EXPECT_EQ(call.value, -1);
+        continue;
+      }
+      trace += (trace.empty() ? "" : " ") + call.op + std::to_string(call.value);
+    }
+    EXPECT_EQ(trace, c.trace);
     for (const Call* fan : recorder.Fans())
       for (const D3DTLVERTEX& v : fan->vertices) EXPECT_EQ(v.color, TheTargetMarker().tracker.Colour());
   }
