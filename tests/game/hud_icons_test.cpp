@@ -293,6 +293,17 @@ TEST_F(HudItemsTest, InfoBoxPaintsOnlyWhileItsObjectLives) {
     EXPECT_EQ(overlay.polygon.at(0).color, kMarkerPanelColour);
   }
   Multiplayer = 0;
+  {
+    // Texts wider than the box are cut to 60 pixels around its middle.
+    InfoBox box;
+    ASSERT_TRUE(box.Init(0, pod->id, "Rover of the far northern hills and the valleys beyond"));
+    box.distance = 123456789;
+    box.Update();
+    EXPECT_EQ(Colours(slot, 0, 0, 1, 63), (std::set<int>{0}));
+    EXPECT_EQ(Colours(slot, 62, 0, 63, 63), (std::set<int>{0}));
+    EXPECT_TRUE(Colours(slot, 2, 4, 61, 12).count(1));
+    EXPECT_TRUE(Colours(slot, 2, 15, 61, 23).count(1));
+  }
   // Without its object the box is not repainted at all.
   InfoBox box;
   ASSERT_TRUE(box.Init(0, 4242, "gone"));
