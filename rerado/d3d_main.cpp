@@ -248,10 +248,10 @@ int D3DMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
       break;
     }
   }
-  // A WM_QUIT posted by the shutdown carries the exit code.
+  // A WM_QUIT posted by the shutdown carries the exit code. Only it is looked for: a window
+  // left to repaint (after the display mode was put back, say) answers every look with WM_PAINT.
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    if (msg.message == WM_QUIT) quitCode = msg.wParam;
+  while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quitCode = msg.wParam;
   if (mainWindow) DestroyWindow(mainWindow);
   AppShutdown();
   return static_cast<int>(quitCode);

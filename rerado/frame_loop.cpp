@@ -9,6 +9,7 @@
 #include "game/config/preferences.h"
 #include "game/events/timed_events.h"
 #include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/key_queue.h"
 #include "game/math/transform.h"
@@ -22,6 +23,7 @@
 #include "game/messages/screen_burst.h"
 #include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
+#include "game/pods/pod_object.h"
 #include "game/profiler/profile_node.h"
 #include "game/script/mission_script.h"
 #include "game/structures/structure_manager.h"
@@ -320,7 +322,8 @@ void DrawStatistics() {
 void DrawHud(bool withWorld) {
   const bool modulePage = CommandMenuInModulePage();
   if (modulePage && !beaconShown) {
-    DropBeaconCreate(190, 0, 0);
+    const PodObject* walker = GetPlayerPod();
+    DropBeaconCreate(190, walker ? walker->position.x : 0, walker ? walker->position.z : 0);
     MPlannerHudResetView();
     beaconShown = true;
   } else if (!modulePage && beaconShown) {
@@ -328,33 +331,7 @@ void DrawHud(bool withWorld) {
     beaconShown = false;
   }
   if (GameOverTime) return;
-
-  BeginHud2D();
-  if (DebugPanelShown) DbgHudDraw();
-  MessageHudDraw();
-  const bool hudOn = Prefs.huddisplay != 0;
-  if (hudOn && withWorld) {
-    TargetHudDraw();
-    RadarHudDraw();
-    ModsHudDraw();
-    ReticuleHudDraw();
-    StatusHudDraw();
-    switch (modulePage ? 3 : Prefs.map_display) {
-      case 3: MPlannerHudDraw(); break;
-      case 4:
-        for (int i = 0; i < 4; ++i) PowerHudDraw(i);
-        break;
-      case 5: case 6: case 7: PowerHudDraw(Prefs.map_display - 5); break;
-      case 8:
-        PowerHudDraw(4);
-        PowerHudDraw(3);
-        break;
-      default: PowerHudDraw(4); break;
-    }
-    TargetMarkerDraw();
-    DrawHudIcons();
-  }
-  EndHud2D();
+  DrawHudPanels(withWorld);
 }
 
 void ResetFrameLoop() {

@@ -4,6 +4,8 @@
 // The command menu's calls, kept reachable through this header for its callers.
 #include "game/hud/command_menu.h"
 
+class PodObject;
+
 // The fonts and the 2D overlay state (LoadHudFonts, BeginHud2D, ...) are gfont's.
 
 // The message panel (game/hud/message_hud.*) as the game calls it.
@@ -28,13 +30,22 @@ void ReticuleHudInit(int period);
 void MPlannerHudInit(int period);
 void TargetHudInit(int period);
 void DbgHudInit(int period);
+// The target panel's, debug panel's and reticule's placing for a screen size.
+void TargetHudLayout(int width, int height);
+void DbgHudLayout(int width, int height);
+void ReticuleHudLayout(int width, int height);
 void PowerHudInit(int period, int index);
 // Frees the panel textures of all thirteen components.
 void ReleaseHudPanels();
-// The panel draws of one frame; the radar's reports whether the radar is jammed.
+// A panel's repaint when its period has passed or it was marked (the frame updates every panel
+// before it draws any).
+void RadarHudUpdate();
+void ModsHudUpdate();
+void StatusHudUpdate();
+// The panel draws of one frame.
 void DbgHudDraw();
 void TargetHudDraw();
-bool RadarHudDraw();
+void RadarHudDraw();
 void ModsHudDraw();
 void ReticuleHudDraw();
 void StatusHudDraw();
@@ -45,14 +56,18 @@ void MPlannerHudResetView();
 void PowerHudInvalidate(int index);
 // Cell (x, y), each 0..8, of the 9 x 9 power map; other cells are ignored.
 void PowerHudSetCell(int x, int y, int value);
-void ModsHudSetNotice(const char* text);
+// The walker whose bays the module list shows.
+void ModsHudSetNotice(PodObject* view);
 void ShowHudIcons(int bits, int ticks);
 void RadarHudNextRange();
 void RadarHudPrevRange();
 void MPlannerHudScaleUp();
 void MPlannerHudScaleDown();
-// Places every panel for a screen size.
-void LayoutHudPanels(int width, int height);
+// Each panel's placing for a screen size (LayoutHudPanels places them all: game/hud/hud_frame.h).
+void MessageHudLayout(int width, int height);
+void RadarHudLayout(int width, int height);
+void StatusHudLayout(int width, int height);
+void ModsHudLayout(int width, int height);
 // The target marker, screen markers and ladder (game/hud/target_marker.*), laid out for a
 // screen size.
 void SetHudScreenSize(int width, int height);
@@ -81,3 +96,10 @@ void DropBeaconSetPosition(int x, int z);
 void HudPanelToScreen(int group, int x, int y, int* sx, int* sy);
 // A bonus award the server sent (points, rate in tenths, name), queued on the target panel.
 void TargetHudAddScore(int points, int rate, const char* name);
+
+// The repaints of the panels not built yet.
+void DbgHudUpdate();
+void TargetHudUpdate();
+void ReticuleHudUpdate();
+void MPlannerHudUpdate();
+void PowerHudUpdate(int index);

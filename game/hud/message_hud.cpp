@@ -190,6 +190,7 @@ void MessageHudDraw() {
   if (panel.NeedsUpdate()) panel.Update();
   panel.Draw();
 }
+void MessageHudLayout(int width, int height) { TheMessageHud().ScaleToScreen(width, height); }
 void MessageHudSetLine(int n, const char* text) { TheMessageHud().SetLine(text, n); }
 void MessageHudAddLine(const char* text) { TheMessageHud().AddLine(text); }
 void MessageHudSetTypedLine(const char* text) { TheMessageHud().SetTypedLine(text); }

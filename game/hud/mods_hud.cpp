@@ -252,3 +252,18 @@ void ModsHud::Update() {
 }
 
 void ModsHud::Draw() { HudPanel::Draw(0xFFFFFFFFu); }
+
+ModsHud& TheModsHud() {
+  static ModsHud panel;
+  return panel;
+}
+
+void ModsHudInit(int period) { TheModsHud().Init(period); }
+void ModsHudUpdate() {
+  ModsHud& panel = TheModsHud();
+  if (panel.NeedsUpdate()) panel.Update();
+}
+void ModsHudDraw() { TheModsHud().Draw(); }
+void ModsHudSetNotice(PodObject* view) { TheModsHud().SetNotice(view); }
+int ModsHudHandleCommand(int key) { return TheModsHud().HandleCommand(key); }
+void ModsHudLayout(int width, int height) { TheModsHud().ScaleToScreen(width, height); }

@@ -49,3 +49,6 @@ class ModsHud : public HudPanel {
   bool ModuleFKey(int k, int flags, PodObject* pod);
   bool GroupFKey(int g, int flags, PodObject* pod);
 };
+
+// The game's module list.
+ModsHud& TheModsHud();

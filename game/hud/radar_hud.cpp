@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
@@ -263,3 +264,21 @@ void RadarHud::PrevRange() {
   drawnHeading = kNoHeading;
   Refresh();
 }
+
+RadarHud& TheRadarHud() {
+  static RadarHud panel;
+  return panel;
+}
+
+void RadarHudInit(int period) { TheRadarHud().Init(period); }
+void RadarHudUpdate() {
+  RadarHud& panel = TheRadarHud();
+  // The radar shows what the player's walker knows, whichever walker that is now.
+  const PodObject* walker = GetPlayerPod();
+  panel.awareness = walker && walker->ai ? walker->ai->awareness() : nullptr;
+  if (panel.NeedsUpdate()) panel.Update();
+}
+void RadarHudDraw() { TheRadarHud().Draw(); }
+void RadarHudNextRange() { TheRadarHud().NextRange(); }
+void RadarHudPrevRange() { TheRadarHud().PrevRange(); }
+void RadarHudLayout(int width, int height) { TheRadarHud().ScaleToScreen(width, height); }

@@ -76,3 +76,6 @@ class RadarHud : public HudPanel {
  private:
   void Repaint(int heading, bool jammed);
 };
+
+// The game's radar.
+RadarHud& TheRadarHud();

@@ -124,3 +124,16 @@ void StatusHud::Draw() {
   const uint32_t colour = ActiveRenderBackend().TextureMode() == 6 ? 0x1FFFFFFFu : 0xF0FFFFFFu;
   DrawClipped(colour, height);
 }
+
+StatusHud& TheStatusHud() {
+  static StatusHud panel;
+  return panel;
+}
+
+void StatusHudInit(int period) { TheStatusHud().Init(period); }
+void StatusHudUpdate() {
+  StatusHud& panel = TheStatusHud();
+  if (panel.NeedsUpdate()) panel.Update();
+}
+void StatusHudDraw() { TheStatusHud().Draw(); }
+void StatusHudLayout(int width, int height) { TheStatusHud().ScaleToScreen(width, height); }

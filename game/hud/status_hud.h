@@ -38,5 +38,8 @@ class StatusHud : public HudPanel {
   int imageHeight = 0;
 };
 
+// The game's status panel.
+StatusHud& TheStatusHud();
+
 // The player walker's gauges: tower power at its position and its status view.
 StatusGauges ReadStatusGauges();

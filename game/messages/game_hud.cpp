@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 
 namespace {
@@ -30,7 +31,7 @@ class PanelHud : public GameHud {
   void RedrawMaps() override {
     for (int i = 0; i < 5; ++i) PowerHudInvalidate(i);
   }
-  void SetModsNotice(const char* text) override { ModsHudSetNotice(text); }
+  void SetModsNotice(PodObject* view) override { ModsHudSetNotice(view); }
   void ShowIcons(int bits, int ticks) override { ShowHudIcons(bits, ticks); }
   void StepRadarRange(int step) override { step > 0 ? RadarHudNextRange() : RadarHudPrevRange(); }
   void StepPlannerZoom(int step) override { step > 0 ? MPlannerHudScaleUp() : MPlannerHudScaleDown(); }

@@ -2,6 +2,8 @@
 // to the HUD's panels in the program and to a recording HUD in tests.
 #pragma once
 
+class PodObject;
+
 class GameHud {
  public:
   virtual ~GameHud() = default;
@@ -15,7 +17,7 @@ class GameHud {
   // The five team and power maps redrawn.
   virtual void RedrawMaps() = 0;
   // The module panel's notice.
-  virtual void SetModsNotice(const char* text) = 0;
+  virtual void SetModsNotice(PodObject* view) = 0;
   // HUD icon bits on for a number of ticks.
   virtual void ShowIcons(int bits, int ticks) = 0;
   // Radar range one step up (+1) or down (-1); mission-planner zoom in (+1) or out (-1).

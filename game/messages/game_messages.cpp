@@ -74,10 +74,15 @@ void SetMessagePanelPage(const char* text) { Hud().SetPage(text); }
 
 void SetPanelDebugLine(const char* text, int n) { Hud().SetLine(StatisticsShown ? n + 4 : n, text); }
 
-int GameOverMessage(int code, intptr_t, const char* text) {
+int GameOverMessage(int code, intptr_t value, const char* text) {
   switch (code) {
     case kRedrawMaps: Hud().RedrawMaps(); break;
-    case kModsNotice: Hud().SetModsNotice(text); break;
+    case kModsNotice: {
+      // The local walker publishes itself; any other value shows no walker.
+      PodObject* local = GetPlayerPod();
+      Hud().SetModsNotice(local && value == reinterpret_cast<intptr_t>(local) ? local : nullptr);
+      break;
+    }
     case kGameOver:
       DisplayMessage(text ? text : "Game over.");
       if (!GameOverTime) GameOverTime = GameClock + kGameOverDelay;

@@ -323,6 +323,7 @@ void PodObject::RecomputeLoad() {
     speedFactor = (200 - w) * 128 / 400 + 256;
     jumpCost += (w - 200) * jumpCost * 2 / 400;
   }
+  if (isLocalPlayer) GameOverMessage(kModsNotice, reinterpret_cast<intptr_t>(this), nullptr);
 }
 
 void PodObject::MarkPosition() { mark = position; }

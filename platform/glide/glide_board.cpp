@@ -180,8 +180,7 @@ bool Board::Open(GrWindow_t window, int resolution) {
     screen_ = host;
     // A full-screen resolution fills the display with the picture scaled.
     fullScreen_ = resolution != ::glide::kResolutionNone;
-    if (fullScreen_)
-      SDL_SetWindowFullscreen(static_cast<SDL_Window*>(platform::PresentationWindow(host)), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullScreen_) platform::ShowFullScreen(host, true);
   } else {
     screen_ = CreateWindowExA(0, "GlideScreen", "Glide", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
                               nullptr, nullptr);
@@ -191,8 +190,7 @@ bool Board::Open(GrWindow_t window, int resolution) {
 }
 
 void Board::Close() {
-  if (screen_ && fullScreen_)
-    SDL_SetWindowFullscreen(static_cast<SDL_Window*>(platform::PresentationWindow(screen_)), 0);
+  if (screen_ && fullScreen_) platform::ShowFullScreen(screen_, false);
   fullScreen_ = false;
   if (screen_) DestroyWindow(screen_);  // an adopted window is only forgotten
   screen_ = nullptr;

@@ -557,8 +557,7 @@ HRESULT IReradoDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
   state_->modeBits = static_cast<int>(bits);
   state_->modeChanged = true;
   // Full screen is a desktop-sized window that shows the mode scaled.
-  if (auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(state_->window)))
-    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  platform::ShowFullScreen(state_->window, true);
   return DD_OK;
 }
 
@@ -568,9 +567,7 @@ HRESULT IReradoDraw::RestoreDisplayMode() {
   state_->modeHeight = config.desktopHeight;
   state_->modeBits = config.desktopBits;
   state_->modeFormat = platform::rerado::DisplayFormat(config.desktopBits);
-  if (state_->modeChanged)
-    if (auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(state_->window)))
-      SDL_SetWindowFullscreen(sdl, 0);
+  if (state_->modeChanged) platform::ShowFullScreen(state_->window, false);
   state_->modeChanged = false;
   return DD_OK;
 }

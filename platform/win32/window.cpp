@@ -492,6 +492,27 @@ void* PresentationWindow(HWND window) {
   return w ? w->sdl : nullptr;
 }
 
+bool ShowFullScreen(HWND window, bool on) {
+  Window* w = Find(window);
+  if (!w || !w->sdl) return false;
+  if (on) {
+    // Sized to the display first: where no window manager answers the request for full screen,
+    // the request alone changes nothing on the screen while SDL reports the display's size.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->sdl)), &display) == 0) {
+      SDL_SetWindowPosition(w->sdl, display.x, display.y);
+      SDL_SetWindowSize(w->sdl, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+  }
+  SDL_SetWindowFullscreen(w->sdl, 0);
+  const Frame f = FrameOf(*w);
+  SDL_SetWindowSize(w->sdl, ClientWidth(*w), ClientHeight(*w));
+  SDL_SetWindowPosition(w->sdl, w->x + f.side, w->y + f.side + f.top);
+  return true;
+}
+
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(window);
   if (!w || !w->proc) return 0;

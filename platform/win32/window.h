@@ -149,6 +149,10 @@ int LiveWindows(HWND* out, int capacity);
 HWND WindowFromPresentationId(uint32_t id);
 // The window's SDL presentation (an SDL_Window*), or null for an unknown handle.
 void* PresentationWindow(HWND window);
+// Full screen: the window covers its display (also where no window manager answers the request
+// for full screen) and shows the picture scaled; off puts it back where the program placed it.
+// False for an unknown handle.
+bool ShowFullScreen(HWND window, bool on);
 // A window of another module's window table (the program's, seen from a loaded run-time with a
 // table of its own), by the handle that module gave it: a window here that shows into the same
 // host window and is never destroyed here; null when no such window exists.

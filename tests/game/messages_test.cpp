@@ -135,7 +135,7 @@ TEST_F(MessagesTest, GameOverNoticesKeepTheFirstDeadline) {
        {{100, 7, nullptr, 1060, 0, {"line Game over."}}, {200, 9, nullptr, 1060, 1, {"line Quitting game."}}}},
       {"quit first", {{300, 9, nullptr, 420, 1, {"line Quitting game."}}, {310, 7, nullptr, 420, 1, {"line Game over."}}}},
       {"maps and notice set no deadline",
-       {{100, 0, nullptr, 0, 0, {"redraw maps"}}, {100, 3, "Bay full", 0, 0, {"notice Bay full"}},
+       {{100, 0, nullptr, 0, 0, {"redraw maps"}}, {100, 3, "Bay full", 0, 0, {"notice none"}},
         {100, 5, "x", 0, 0, {}}, {100, -1, "x", 0, 0, {}}}},
   };
   for (const Case& c : cases) {

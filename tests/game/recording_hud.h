@@ -25,7 +25,7 @@ class RecordingHud : public GameHud {
   }
   void SetPage(const char* text) override { Note("page " + Text(text)); }
   void RedrawMaps() override { Note("redraw maps"); }
-  void SetModsNotice(const char* text) override { Note("notice " + Text(text)); }
+  void SetModsNotice(PodObject* view) override { Note(view ? "notice walker" : "notice none"); }
   void ShowIcons(int bits, int ticks) override { Note("icons " + std::to_string(bits) + " " + std::to_string(ticks)); }
   void StepRadarRange(int step) override { Note("radar " + std::to_string(step)); }
   void StepPlannerZoom(int step) override { Note("planner " + std::to_string(step)); }

@@ -1,4 +1,5 @@
-// The demo set's ten HUD fonts as the mission load finds them in the built game archive.
+// The demo set's ten HUD fonts as the mission load finds them in the built game archive, with
+// the printable characters and the key symbols.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,11 @@ TEST(DemoFonts, AllTenLoadAndDrawEveryPrintableCharacter) {
     EXPECT_GE(font->Height(), 8);
     EXPECT_LE(font->Height(), 14);
     for (int c = 33; c < 127; ++c) {
+      HudGlyph g;
+      EXPECT_TRUE(font->Glyph(c, g)) << c;
+    }
+    // The module list's F1..F8 key symbols.
+    for (int c = 129; c <= 136; ++c) {
       HudGlyph g;
       EXPECT_TRUE(font->Glyph(c, g)) << c;
     }

@@ -11,6 +11,8 @@
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
 
+#include <SDL.h>
+
 namespace {
 
 std::vector<UINT> seen;
@@ -122,6 +124,34 @@ TEST_F(WindowTest, TheFrameOfTheStyleSurroundsTheClientArea) {
     DestroyWindow(w);
   }
   UnregisterClassA("WithMenu", nullptr);
+}
+
+// Full screen covers the display whatever a window manager does; off puts the window back where
+// the program placed it, at its client size.
+TEST_F(WindowTest, FullScreenCoversTheDisplayAndOffPutsTheWindowBack) {
+  HWND w = CreateWindowExA(0, "TestClass", "", WS_OVERLAPPEDWINDOW, 30, 40, 648, 427, nullptr, nullptr, nullptr,
+                           nullptr);
+  ASSERT_NE(w, nullptr);
+  ShowWindow(w, SW_SHOW);
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(w));
+  ASSERT_NE(sdl, nullptr);
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  ASSERT_TRUE(platform::ShowFullScreen(w, true));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl, &width, &height);
+  EXPECT_EQ(width, display.w);
+  EXPECT_EQ(height, display.h);
+  ASSERT_TRUE(platform::ShowFullScreen(w, false));
+  SDL_GetWindowSize(sdl, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 400);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  EXPECT_EQ(x, 30 + 4);
+  EXPECT_EQ(y, 40 + 23);
+  DestroyWindow(w);
+  EXPECT_FALSE(platform::ShowFullScreen(w, true));  // a handle that is gone
 }
 
 TEST_F(WindowTest, QueueOrderFiltersAndQuitComesLast) {

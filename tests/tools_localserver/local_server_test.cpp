@@ -135,7 +135,7 @@ TEST_F(LocalServerTest, RelaysUnderTheSendersIdAndAStarChatIsShownNotRun) {
     void MenuEvent(int, const char*, int, const char*, int) override {}
     void SetPage(const char*) override {}
     void RedrawMaps() override {}
-    void SetModsNotice(const char*) override {}
+    void SetModsNotice(PodObject*) override {}
     void ShowIcons(int, int) override {}
     void StepRadarRange(int) override {}
     void StepPlannerZoom(int) override {}

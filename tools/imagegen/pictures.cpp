@@ -302,11 +302,14 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
       for (int y = std::max(0, y0); y < std::min(h, y0 + bh); ++y)
         for (int x = std::max(0, x0); x < std::min(w, x0 + bw); ++x) at(x, y) = v;
     };
-    box(0, 0, w, h, 201);
-    box(1, 1, w - 2, h - 2, 200);
+    // The panel's art fills the bottom 64 rows; a taller picture is the colour key above them, so
+    // that the panel, placed by its full texture height, still ends at the screen's bottom.
+    const int top = std::max(0, h - 64);
+    box(0, top, w, h - top, 201);
+    box(1, top + 1, w - 2, h - top - 2, 200);
     // A gauge: segments first..first+count-1 from left to right, each segW wide with a gap.
     auto gauge = [&](int x0, int y0, int first, int count, int segW, int segH) {
-      for (int i = 0; i < count; ++i) box(x0 + i * segW, y0, segW - 1, segH, uint8_t(first + i));
+      for (int i = 0; i < count; ++i) box(x0 + i * segW, top + y0, segW - 1, segH, uint8_t(first + i));
     };
     for (int t = 0; t < 4; ++t) gauge(8, 8 + 8 * t, 16 + 16 * t + 1, 15, 8, 6);
     gauge(136, 8, 145, 15, 7, 6);
@@ -374,6 +377,52 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
         const bool arrow = (v < 0 && v > -head && std::abs(u) <= shaft) || (v >= 0 && v < head && std::abs(u) < head - v);
         at(x, y) = border ? 1 : arrow ? 2 : 0;
       }
+  } else if (pattern == "hudmpscore") {
+    // The target panel's "mpscore.pcx": the summary's backing in the top half and the bonus
+    // award's below, each a framed band behind the value column (right edge at x 55) and the
+    // label column (from x 66). Text colours 16 (values and labels) and 18 (totals).
+    static const uint8_t kText[3] = {160, 240, 160}, kBright[3] = {252, 252, 252};
+    Span(p, 16, 1, kText, kText);
+    Span(p, 18, 1, kBright, kBright);
+    static const uint8_t kBack[3] = {12, 40, 20}, kFrame[3] = {60, 140, 80}, kLine[3] = {32, 88, 48};
+    static const uint8_t kBonusBack[3] = {48, 36, 8}, kBonusFrame[3] = {200, 160, 40}, kBonusLine[3] = {120, 96, 24};
+    Span(p, 40, 1, kBack, kBack);
+    Span(p, 41, 1, kFrame, kFrame);
+    Span(p, 42, 1, kLine, kLine);
+    Span(p, 44, 1, kBonusBack, kBonusBack);
+    Span(p, 45, 1, kBonusFrame, kBonusFrame);
+    Span(p, 46, 1, kBonusLine, kBonusLine);
+    const int half = h / 2;
+    for (int y = 0; y < h; ++y) {
+      const bool bonus = y >= half;
+      const int top = bonus ? half : 0, bottom = bonus ? h - 1 : half - 1;
+      const int row = y - top;
+      const uint8_t back = bonus ? 44 : 40, frame = bonus ? 45 : 41, line = bonus ? 46 : 42;
+      for (int x = 0; x < w; ++x) {
+        const bool edge = x == 0 || x == w - 1 || y == top || y == bottom;
+        // The rule above the totals (panel rows 56 and 70) and the gap between the columns.
+        const bool rule = row == (bonus ? 50 : 36) || x == 60;
+        at(x, y) = edge ? frame : rule ? line : back;
+      }
+    }
+  } else if (pattern == "hudreticule") {
+    // The aiming cross "reticule.pcx": four arms with a gap around the centre and a small
+    // centre dot in a bright green (1) with darker tips (2), on black (0, the colour key).
+    static const uint8_t kCross[3] = {120, 252, 120}, kTip[3] = {40, 160, 60};
+    Span(p, 1, 1, kCross, kCross);
+    Span(p, 2, 1, kTip, kTip);
+    const int cx = w / 2, cy = h / 2, reach = std::min(w, h) / 2 - 1, gap = std::max(2, reach / 4);
+    for (int d = gap; d <= reach; ++d) {
+      const uint8_t v = d > reach - 2 ? 2 : 1;
+      for (int s = -1; s <= 0; ++s) {  // arms two pixels thick
+        if (cx + d < w) at(cx + d, cy + s) = v;
+        if (cx - d >= 0) at(cx - d, cy + s) = v;
+        if (cy + d < h) at(cx + s, cy + d) = v;
+        if (cy - d >= 0) at(cx + s, cy - d) = v;
+      }
+    }
+    for (int y = cy - 1; y <= cy; ++y)
+      for (int x = cx - 1; x <= cx; ++x) at(x, y) = 1;
   } else {
     return false;
   }

@@ -1,0 +1,88 @@
+#include "game/hud/hud_frame.h"
+
+#include "game/config/preferences.h"
+#include "game/hud/command_menu.h"
+#include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_seam.h"
+#include "game/hud/mods_hud.h"
+#include "game/pods/pod_manager.h"
+#include "gfont/hud_panel.h"
+
+namespace {
+
+constexpr int kObserver = 4;
+constexpr int kPlannerView = 3;
+constexpr int kAllMapsView = 4;
+constexpr int kFirstTeamView = 5;
+constexpr int kLastTeamView = 8;
+
+bool PlayerObserves() { return LocalTeamIndex == kObserver; }
+
+void UpdateMapPanes(int view) {
+  if (view == kPlannerView) return MPlannerHudUpdate();
+  if (view == kAllMapsView) {
+    for (int i = 0; i < 5; ++i) PowerHudUpdate(i);
+    return;
+  }
+  PowerHudUpdate(0);
+  if (view >= kFirstTeamView && view <= kLastTeamView) PowerHudUpdate(view - kAllMapsView);
+}
+
+void DrawMapPanes(int view) {
+  if (view > kLastTeamView) return;
+  if (view == kPlannerView) return MPlannerHudDraw();
+  // The base map first: the team overlays are drawn over it.
+  PowerHudDraw(0);
+  if (view == kAllMapsView) {
+    for (int i = 1; i < 5; ++i) PowerHudDraw(i);
+  } else if (view >= kFirstTeamView) {
+    PowerHudDraw(view - kAllMapsView);
+  }
+}
+
+}  // namespace
+
+void LayoutHudPanels(int width, int height) {
+  MessageHudLayout(width, height);
+  RadarHudLayout(width, height);
+  StatusHudLayout(width, height);
+  ModsHudLayout(width, height);
+  TargetHudLayout(width, height);
+  DbgHudLayout(width, height);
+  ReticuleHudLayout(width, height);
+  TheModsHud().Refresh();
+}
+
+int HudMapView(bool modulePage, int mapDisplay) { return modulePage ? kPlannerView : mapDisplay; }
+
+void DrawHudPanels(bool withWorld) {
+  BeginHud2D();
+  if (DebugPanelShown) {
+    DbgHudUpdate();
+    DbgHudDraw();
+  }
+  MessageHudDraw();
+  if (Prefs.huddisplay != 0 && withWorld) {
+    const bool observer = PlayerObserves();
+    TargetHudUpdate();
+    TargetHudDraw();
+    RadarHudUpdate();
+    if (!observer) {
+      ModsHudUpdate();
+      ReticuleHudUpdate();
+      StatusHudUpdate();
+    }
+    const int view = HudMapView(CommandMenuInModulePage(), Prefs.map_display);
+    UpdateMapPanes(view);
+    RadarHudDraw();
+    if (!observer) {
+      ReticuleHudDraw();
+      ModsHudDraw();
+      StatusHudDraw();
+    }
+    DrawMapPanes(view);
+    TargetMarkerDraw();
+    DrawHudIcons();
+  }
+  EndHud2D();
+}
