@@ -50,6 +50,8 @@ void LayoutHudPanels(int width, int height) {
   TargetHudLayout(width, height);
   DbgHudLayout(width, height);
   ReticuleHudLayout(width, height);
+  MPlannerHudLayout(width, height);
+  PowerHudLayout(width, height);
   TheModsHud().Refresh();
 }
 

@@ -42,6 +42,9 @@ void ReleaseHudPanels();
 void RadarHudUpdate();
 void ModsHudUpdate();
 void StatusHudUpdate();
+void DbgHudUpdate();
+void TargetHudUpdate();
+void ReticuleHudUpdate();
 // The panel draws of one frame.
 void DbgHudDraw();
 void TargetHudDraw();
@@ -51,6 +54,12 @@ void ReticuleHudDraw();
 void StatusHudDraw();
 void MPlannerHudDraw();
 void PowerHudDraw(int index);
+// The updates the frame runs before the draws: each repaints its panel when it needs it.
+void MPlannerHudUpdate();
+void PowerHudUpdate(int index);
+// The planner and the five power maps placed for a screen size.
+void MPlannerHudLayout(int width, int height);
+void PowerHudLayout(int width, int height);
 void MPlannerHudResetView();
 // Index 0..4: a team or power map marked for redraw.
 void PowerHudInvalidate(int index);
@@ -96,10 +105,3 @@ void DropBeaconSetPosition(int x, int z);
 void HudPanelToScreen(int group, int x, int y, int* sx, int* sy);
 // A bonus award the server sent (points, rate in tenths, name), queued on the target panel.
 void TargetHudAddScore(int points, int rate, const char* name);
-
-// The repaints of the panels not built yet.
-void DbgHudUpdate();
-void TargetHudUpdate();
-void ReticuleHudUpdate();
-void MPlannerHudUpdate();
-void PowerHudUpdate(int index);

@@ -4,6 +4,7 @@
 
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
+#include "game/hud/message_hud.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class PanelHud : public GameHud {
  public:
   void AddLine(const char* text) override { MessageHudAddLine(text); }
   void SetLine(int n, const char* text) override { MessageHudSetLine(n, text); }
-  void SetTypedLine(const char* text) override { MessageHudSetTypedLine(text); }
+  bool SetTypedLine(const char* text) override { return TheMessageHud().SetTypedLine(text); }
   void MenuEvent(int id, const char* text, int index, const char* text2, int value) override {
     MessageHudMenuEvent(id, text, index, text2, value);
   }

@@ -7,11 +7,12 @@ class PodObject;
 class GameHud {
  public:
   virtual ~GameHud() = default;
-  // The message panel: a line added to its ring, line n set, the typed line (null hides it),
-  // a menu event, the panel's page title and a debug row.
+  // The message panel: a line added to its ring, line n set, the typed line (null hides it;
+  // true when the line had to be cut to fit), a menu event, the panel's page title and a debug
+  // row.
   virtual void AddLine(const char* text) = 0;
   virtual void SetLine(int n, const char* text) = 0;
-  virtual void SetTypedLine(const char* text) = 0;
+  virtual bool SetTypedLine(const char* text) = 0;
   virtual void MenuEvent(int id, const char* text, int index, const char* text2, int value) = 0;
   virtual void SetPage(const char* text) = 0;
   // The five team and power maps redrawn.

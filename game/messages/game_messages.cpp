@@ -59,11 +59,11 @@ void MaskTypedLine(const char* text, char* out, int outSize) {
     for (int i = 6; i < length; ++i) out[i] = '*';
 }
 
-void DisplayTypedLine(const char* text) {
+bool DisplayTypedLine(const char* text) {
   if (!text) return Hud().SetTypedLine(nullptr);
   char shown[256];
   MaskTypedLine(text, shown, sizeof shown);
-  Hud().SetTypedLine(shown);
+  return Hud().SetTypedLine(shown);
 }
 
 void MenuMessage(int id, const char* text, int index, const char* text2, int value) {

@@ -14,8 +14,8 @@ const char* LastDisplayedMessage();
 void ClearDisplayedMessages();
 
 // The line being typed (null hides it); a password command ("/pwd ...") shows its first 6
-// characters and '*' for the rest.
-void DisplayTypedLine(const char* text);
+// characters and '*' for the rest. True when the shown line had to be cut to fit the panel.
+bool DisplayTypedLine(const char* text);
 // The text DisplayTypedLine shows for a typed line (at most 255 characters kept).
 void MaskTypedLine(const char* text, char* out, int outSize);
 void MenuMessage(int id, const char* text, int index, const char* text2, int value);
@@ -42,8 +42,8 @@ void SendScriptEvent(int code);
 // Message 22 with the local player's id to the script.
 void RegisterPlayerWithScript();
 
-// The delivery drop point the mission planner marked; false when none is marked. The planner
-// is not built yet: SetDropPoint stands for its marking.
+// The delivery drop point the mission planner marked (SetDropPoint, from its cursor while a
+// module page is open); false when none is marked.
 bool GetDropPoint(Vec3i* out);
 void SetDropPoint(const Vec3i* point);
 void ResetMissionPlannerView();

@@ -19,7 +19,10 @@ class RecordingHud : public GameHud {
 
   void AddLine(const char* text) override { Note("line " + Text(text)); }
   void SetLine(int n, const char* text) override { Note("set " + std::to_string(n) + " " + Text(text)); }
-  void SetTypedLine(const char* text) override { Note("typed " + Text(text)); }
+  bool SetTypedLine(const char* text) override {
+    Note("typed " + Text(text));
+    return false;
+  }
   void MenuEvent(int id, const char* text, int index, const char*, int value) override {
     Note("menu " + std::to_string(id) + " " + Text(text) + " " + std::to_string(index) + " " + std::to_string(value));
   }

@@ -131,7 +131,7 @@ TEST_F(LocalServerTest, RelaysUnderTheSendersIdAndAStarChatIsShownNotRun) {
     std::vector<std::string> lines;
     void AddLine(const char* t) override { lines.push_back(t); }
     void SetLine(int, const char*) override {}
-    void SetTypedLine(const char*) override {}
+    bool SetTypedLine(const char*) override { return false; }
     void MenuEvent(int, const char*, int, const char*, int) override {}
     void SetPage(const char*) override {}
     void RedrawMaps() override {}

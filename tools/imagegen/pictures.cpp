@@ -1,5 +1,7 @@
 #include "tools/imagegen/pictures.h"
 
+#include "tools/imagegen/city_map.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +64,7 @@ void Span(Picture* p, int first, int count, const uint8_t (&from)[3], const uint
 
 bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p) {
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return false;
+  if (pattern == "citymap") return MakeCityMap(w, h, p);
   p->width = w;
   p->height = h;
   p->pixels.assign(size_t(w) * size_t(h), 0);

@@ -1,0 +1,8 @@
+#include "game/towers/team_power_seam.h"
+
+namespace {
+int32_t teamPower = 0;
+}  // namespace
+
+void SetTeamPower(int32_t total) { teamPower = total; }
+int32_t TeamPower() { return teamPower; }
