@@ -1,16 +1,11 @@
-// The target marker, screen markers, HUD icons and drop beacon are not built yet: nothing is
-// made or drawn.
+// The HUD's stand-ins for what is not built yet: the panel release, the debug key's test marker
+// and the panels' screen places.
 #include "game/hud/hud_seam.h"
 
 void ReleaseHudPanels() {}
-void ShowHudIcons(int, int) {}
-void TargetMarkerCreate() {}
-void TargetMarkerTick() {}
-void TargetMarkerUpdate() {}
-void TargetMarkerDraw() {}
-void TargetMarkerSetObject(int) {}
 void DrawTestMarker(int, int, int) {}
-void DrawScreenMarkers() {}
-void DrawHudIcons() {}
-void DropBeaconCreate(int, int, int) {}
-void DropBeaconExpire() {}
+// The panels' places on the screen are not built yet: a panel position is given as designed.
+void HudPanelToScreen(int, int x, int y, int* sx, int* sy) {
+  *sx = x;
+  *sy = y;
+}

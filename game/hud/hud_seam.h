@@ -77,7 +77,9 @@ void MessageHudLayout(int width, int height);
 void RadarHudLayout(int width, int height);
 void StatusHudLayout(int width, int height);
 void ModsHudLayout(int width, int height);
-// The target marker.
+// The target marker, screen markers and ladder (game/hud/target_marker.*), laid out for a
+// screen size.
+void SetHudScreenSize(int width, int height);
 void TargetMarkerCreate();
 void TargetMarkerTick();
 void TargetMarkerUpdate();
@@ -87,6 +89,8 @@ void TargetMarkerSetObject(int id);
 // A white marker drawn at a world point (a debug key).
 void DrawTestMarker(int x, int y, int z);
 void DrawScreenMarkers();
+// The help icons (game/hud/hud_icons.*): LoadHudIcons finds their textures and places.
+void LoadHudIcons();
 void DrawHudIcons();
 // The keys of the module panel and of chat typing (0 = key taken).
 int ModsHudHandleCommand(int key);
@@ -95,5 +99,9 @@ bool ChatTypingActive();
 // The drop beacon shown while a module-order page is open.
 void DropBeaconCreate(int kind, int x, int z);
 void DropBeaconExpire();
+void DropBeaconSetPosition(int x, int z);
+// A position (x, y) inside a HUD panel's 640 x 480 layout in screen pixels; group 0 message,
+// 1 status, 2 radar, 3 modules, 4 target, 5 planner.
+void HudPanelToScreen(int group, int x, int y, int* sx, int* sy);
 // A bonus award the server sent (points, rate in tenths, name), queued on the target panel.
 void TargetHudAddScore(int points, int rate, const char* name);

@@ -336,6 +336,50 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 25 : y < 10 ? 26 : 24;
+  } else if (pattern == "hudwpoint") {
+    // The waypoint marker's picture: a ring (2) near the edge around a clear middle, where the
+    // distance and the number are written in the text colour 1; index 0 is the colour key.
+    static const uint8_t kText[3] = {252, 252, 120}, kRing[3] = {252, 200, 40};
+    Span(p, 1, 1, kText, kText);
+    Span(p, 2, 1, kRing, kRing);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double r = std::hypot(x - (w - 1) / 2.0, y - (h - 1) / 2.0);
+        at(x, y) = (r >= w / 2.0 - 3 && r < w / 2.0 - 1) ? 2 : 0;
+      }
+  } else if (pattern == "hudinfo") {
+    // An info box's texture: cleared to the colour key 0 by the box, which writes its text in
+    // colour + 1: 1 magenta, 2 red, 3 green, 4 blue (the teams), 5 yellow, 6 white. The frame
+    // (7) shows until the first repaint.
+    static const uint8_t kTeams[6][3] = {{252, 80, 252}, {252, 60, 40}, {60, 240, 60},
+                                         {80, 140, 252}, {252, 240, 60}, {252, 252, 252}};
+    for (int i = 0; i < 6; ++i) Span(p, 1 + i, 1, kTeams[i], kTeams[i]);
+    static const uint8_t kFrame[3] = {80, 120, 80};
+    Span(p, 7, 1, kFrame, kFrame);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(x, y) = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 7 : 0;
+  } else if (pattern == "hudicon") {
+    // A help icon: a bright frame (1) with an arrow (2) in the middle pointing down, right, up
+    // or left by frame; index 0 is the colour key.
+    static const uint8_t kFrame[3] = {252, 220, 60}, kArrow[3] = {252, 160, 40};
+    Span(p, 1, 1, kFrame, kFrame);
+    Span(p, 2, 1, kArrow, kArrow);
+    const int size = std::min(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool border = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+        // The arrow in its own frame: u across, v along the direction it points.
+        const int dx = x - w / 2, dy = y - h / 2;
+        int u = dx, v = dy;
+        switch (frame & 3) {
+          case 1: u = dy, v = dx; break;
+          case 2: u = dx, v = -dy; break;
+          case 3: u = dy, v = -dx; break;
+        }
+        const int shaft = size / 16, head = size / 4;
+        const bool arrow = (v < 0 && v > -head && std::abs(u) <= shaft) || (v >= 0 && v < head && std::abs(u) < head - v);
+        at(x, y) = border ? 1 : arrow ? 2 : 0;
+      }
   } else if (pattern == "hudmpscore") {
     // The target panel's "mpscore.pcx": the summary's backing in the top half and the bonus
     // award's below, each a framed band behind the value column (right edge at x 55) and the

@@ -13,6 +13,8 @@
 // in palette indices 16..175; "hudmodules", the module list's backing;
 // "hudmpscore", the target panel's picture (summary backing on top, bonus backing below, text
 // colours 16 and 18); "hudreticule", the aiming cross on black; "citymap", the mission
-// planner's map of map 7's city (city_map.h);
+// planner's map of map 7's city (city_map.h); "hudwpoint", the waypoint marker (text colour 1);
+// "hudinfo", an info box (text colours 1..6); "hudicon", a help icon (frame 0..3 the arrow's
+// direction);
 // the frame number varies animated patterns. False for an unknown pattern or size.
 bool MakePicture(const std::string& pattern, int frame, int width, int height, Picture* out);
