@@ -1,10 +1,17 @@
 #include "game/hud/hud_frame.h"
 
+#include <iterator>
+
 #include "game/config/preferences.h"
 #include "game/hud/command_menu.h"
 #include "game/hud/hud_console_seam.h"
 #include "game/hud/hud_seam.h"
+#include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
+#include "game/hud/mplanner_hud.h"
+#include "game/hud/radar_hud.h"
+#include "game/hud/status_hud.h"
+#include "game/hud/target_hud.h"
 #include "game/pods/pod_manager.h"
 #include "gfont/hud_panel.h"
 
@@ -53,6 +60,20 @@ void LayoutHudPanels(int width, int height) {
   MPlannerHudLayout(width, height);
   PowerHudLayout(width, height);
   TheModsHud().Refresh();
+  // The markers and the help icons, whose places follow the panels'.
+  SetHudScreenSize(width, height);
+  LoadHudIcons();
+}
+
+void HudPanelToScreen(int group, int x, int y, int* sx, int* sy) {
+  HudPanel* const panels[] = {&TheMessageHud(), &TheStatusHud(), &TheRadarHud(),
+                              &TheModsHud(),    &TheTargetHud(), &TheMPlannerHud()};
+  if (group < 0 || group >= int(std::size(panels))) {
+    *sx = x;
+    *sy = y;
+    return;
+  }
+  panels[group]->ScreenPos(x, y, sx, sy);
 }
 
 int HudMapView(bool modulePage, int mapDisplay) { return modulePage ? kPlannerView : mapDisplay; }

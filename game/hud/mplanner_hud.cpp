@@ -158,6 +158,7 @@ void MPlannerHud::ReadChooser(const MouseSample& sample) {
   const Vec3i offset = PolarOffset3D(static_cast<int32_t>(std::min(distance, 1e9)), walker->heading + turn, 0);
   const Vec3i point{walker->position.x + offset.x, walker->position.y, walker->position.z + offset.z};
   SetDropPoint(&point);
+  DropBeaconSetPosition(point.x, point.z);
 }
 
 bool MPlannerHud::FitCorners(int64_t mapX, int64_t mapZ, int heading, FillCorner out[4]) {
