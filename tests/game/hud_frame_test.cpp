@@ -1,5 +1,5 @@
 // The HUD of one frame: which panels are drawn, in which order, for the HUD switch, the frame
-// without the world and an observing player.
+// without the world, an observing player and the map choice; panel points on another screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 #include "game/pods/pod_manager.h"
+#include "inc/render_globals.h"
 #include "gfont/hud_font.h"
 #include "gfont/recording_overlay.h"
 #include "qpkapilib/qpkapi.h"
@@ -36,15 +37,18 @@ class HudFrameTest : public ::testing::Test {
     RadarHudInit(8);    // slot 1
     ModsHudInit(0);     // slot 2
     StatusHudInit(30);  // no picture: never created
+    for (int i = 0; i < 5; ++i) PowerHudInit(60, i);  // slots 3..7
+    savedMap = Prefs.map_display;
     savedTeam = LocalTeamIndex;
     savedHud = Prefs.huddisplay;
   }
   void TearDown() override {
     LocalTeamIndex = savedTeam;
     Prefs.huddisplay = savedHud;
+    Prefs.map_display = savedMap;
   }
   hudtest::RecordingOverlay overlay;
-  int savedTeam = 0, savedHud = 0;
+  int savedTeam = 0, savedHud = 0, savedMap = 0;
 };
 
 TEST_F(HudFrameTest, PanelsDrawnByTheSwitches) {
@@ -54,14 +58,16 @@ TEST_F(HudFrameTest, PanelsDrawnByTheSwitches) {
     bool withWorld;
     std::vector<int> slots;
   } cases[] = {
-      {"the whole HUD", 1, 0, true, {0, 1, 2}},
-      {"an observer sees no module list", 1, 4, true, {0, 1}},
+      {"the whole HUD", 1, 0, true, {0, 1, 2, 3}},
+      {"an observer sees no module list", 1, 4, true, {0, 1, 3}},
       {"HUD switched off", 0, 0, true, {0}},
       {"a frame without the world", 1, 0, false, {0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Prefs.huddisplay = c.huddisplay;
+    Prefs.map_display = 2;
+    for (int i = 0; i < 5; ++i) PowerHudInvalidate(i);
     LocalTeamIndex = c.team;
     overlay.calls.clear();
     DrawHudPanels(c.withWorld);
@@ -71,6 +77,49 @@ TEST_F(HudFrameTest, PanelsDrawnByTheSwitches) {
     EXPECT_EQ(overlay.calls.front(), "z 0");
     EXPECT_EQ(overlay.calls.back(), "key 0");
   }
+}
+
+// The map corner by the map_display choice: the base map, then the team overlays over it.
+TEST_F(HudFrameTest, MapPanesByTheMapChoice) {
+  LocalTeamIndex = 0;
+  Prefs.huddisplay = 1;
+  const struct {
+    int mapDisplay;
+    std::vector<int> slots;
+  } cases[] = {
+      {0, {0, 1, 2, 3}},          {2, {0, 1, 2, 3}},          {4, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {5, {0, 1, 2, 3, 4}},       {6, {0, 1, 2, 3, 5}},       {8, {0, 1, 2, 3, 7}},
+      {9, {0, 1, 2}},             {-1, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mapDisplay);
+    Prefs.map_display = c.mapDisplay;
+    for (int i = 0; i < 5; ++i) PowerHudInvalidate(i);
+    overlay.calls.clear();
+    DrawHudPanels(true);
+    EXPECT_EQ(DrawnSlots(overlay), c.slots);
+  }
+}
+
+// A point of a panel's 640 x 480 layout on another screen moves with its panel.
+TEST_F(HudFrameTest, PanelPointsFollowTheirPanelsOnAnotherScreen) {
+  const int savedWidth = ScreenWidth, savedHeight = ScreenHeight;
+  ScreenWidth = 800;
+  ScreenHeight = 600;
+  LayoutHudPanels(800, 600);
+  int x = 0, y = 0;
+  HudPanelToScreen(2, 36, 272, &x, &y);  // the radar: designed at (10, 342), now at (12, 427)
+  EXPECT_EQ(x, 38);
+  EXPECT_EQ(y, 357);
+  HudPanelToScreen(9, 36, 272, &x, &y);  // no such panel: the point as given
+  EXPECT_EQ(x, 36);
+  EXPECT_EQ(y, 272);
+  ScreenWidth = savedWidth;
+  ScreenHeight = savedHeight;
+  LayoutHudPanels(640, 480);
+  HudPanelToScreen(2, 36, 272, &x, &y);
+  EXPECT_EQ(x, 36);
+  EXPECT_EQ(y, 272);
 }
 
 TEST(HudMapView, AModulePageShowsThePlanner) {
