@@ -8,7 +8,7 @@
 #include "game/ai/ai_seam.h"
 #include "game/config/preferences.h"
 #include "game/events/timed_events.h"
-#include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_switches.h"
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/key_queue.h"

@@ -10,7 +10,7 @@
 #include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
 #include "game/hud/dbg_hud.h"
-#include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_switches.h"
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 #include "game/hud/message_hud.h"

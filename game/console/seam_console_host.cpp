@@ -3,7 +3,7 @@
 #include "game/ai/ai_console_seam.h"
 #include "game/ai/ai_seam.h"
 #include "game/entities/entity_create.h"
-#include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_switches.h"
 #include "game/inventory/inventory.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/game_messages.h"

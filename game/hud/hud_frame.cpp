@@ -4,7 +4,7 @@
 
 #include "game/config/preferences.h"
 #include "game/hud/command_menu.h"
-#include "game/hud/hud_console_seam.h"
+#include "game/hud/hud_switches.h"
 #include "game/hud/hud_seam.h"
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
@@ -75,6 +75,9 @@ void HudPanelToScreen(int group, int x, int y, int* sx, int* sy) {
   }
   panels[group]->ScreenPos(x, y, sx, sy);
 }
+
+// The panels' textures live until the renderer shuts down: nothing to free here.
+void ReleaseHudPanels() {}
 
 int HudMapView(bool modulePage, int mapDisplay) { return modulePage ? kPlannerView : mapDisplay; }
 

@@ -1,6 +1,4 @@
-// The HUD's stand-ins for what is not built yet: the panel release and the debug key's test
-// marker.
+// The debug key's white test marker is not built yet: nothing is drawn.
 #include "game/hud/hud_seam.h"
 
-void ReleaseHudPanels() {}
 void DrawTestMarker(int, int, int) {}

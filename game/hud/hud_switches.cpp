@@ -1,0 +1,4 @@
+// The HUD switches that console words drive.
+#include "game/hud/hud_switches.h"
+
+int DebugPanelShown = 0;
