@@ -60,7 +60,6 @@ struct RowRuns {
   int fogMode = D3DFOG_NONE;
   double fogDensity = 0;
   int run = 1;  // pixels a run at most
-  double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
   double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
   double dq = 0, du = 0, dv = 0;  // and their steps along the row
@@ -149,6 +148,14 @@ const ExpTable kExp = [] {
   }
 }
 
+// 1 / n for the pixel counts of a run: a run end multiplies instead of dividing (a row's last run
+// is usually shorter than the others).
+const std::array<double, kMaxRun + 1> kReciprocals = [] {
+  std::array<double, kMaxRun + 1> r{};
+  for (int n = 1; n <= kMaxRun; ++n) r[size_t(n)] = 1.0 / n;
+  return r;
+}();
+
 [[gnu::always_inline]] inline RunEnd RowRuns::At(int offset) const {
   const double at = q + dq * offset;
   double tu = u + du * offset, tv = v + dv * offset;
@@ -165,7 +172,7 @@ const ExpTable kExp = [] {
   const int end = std::min(offset + r.n, width - 1);
   const RunEnd last = end > offset ? At(end) : first;
   const int count = end > offset ? end - offset : 1;
-  const double inverse = count == run ? inverseRun : 1.0 / count;
+  const double inverse = kReciprocals[size_t(count)];
   r.u = Fixed64(first.u);
   r.du = Fixed64((last.u - first.u) * inverse);
   r.v = Fixed64(first.v);
@@ -928,7 +935,6 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.fogMode = s.fogTableMode;
     rowRuns.fogDensity = double(s.fogTableDensity);
     rowRuns.run = run;
-    rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
