@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/rerado/config.h"
@@ -448,11 +449,19 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture() {
     const int w = width(), h = height(), bits = SurfaceBits(desc_);
     textureArgb_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     textureKeyed_.resize(textureArgb_.size());
+    // Textures drawn into every frame (the radar, the map) are converted again each time: each
+    // texel is one look-up, in the palette's colours made once or in the format's tables.
+    const platform::rerado::FormatTables* tables = codec_.palettized() ? nullptr : &platform::rerado::TablesFor(codec_);
+    if (tables && !tables->usable) tables = nullptr;
+    const bool indexed = codec_.palettized() && bits <= 8 && static_cast<size_t>(w) * static_cast<size_t>(h) >= (1u << bits);
+    std::array<uint32_t, 256> colours{};
+    if (indexed)
+      for (uint32_t i = 0; i < (1u << bits); ++i) colours[i] = DecodeRaw(i);
     for (int y = 0; y < h; ++y) {
       const uint8_t* row = memory_.data() + y * pitch_;
       for (int x = 0; x < w; ++x) {
         const uint32_t raw = ReadIndex(row, x, bits);
-        textureArgb_[y * w + x] = DecodeRaw(raw);
+        textureArgb_[y * w + x] = indexed ? colours[raw & 0xFF] : tables ? tables->DecodeArgb(raw) : DecodeRaw(raw);
         textureKeyed_[y * w + x] = hasColorKey_ && raw == colorKey_;
       }
     }

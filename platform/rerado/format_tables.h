@@ -28,6 +28,8 @@ struct FormatTables {
   // takes a pixel with one look-up.
   std::vector<uint32_t> rgb16;
 
+  // 0xAARRGGBB of a pixel, as PixelCodec::Decode gives it (alpha 255 without an alpha field).
+  uint32_t DecodeArgb(uint32_t raw) const { return (uint32_t(decode[0][Field(raw, 0)]) << 24) | DecodeRgb(raw); }
   // 0x00RRGGBB of a pixel.
   uint32_t DecodeRgb(uint32_t raw) const {
     return (uint32_t(decode[1][Field(raw, 1)]) << 16) | (uint32_t(decode[2][Field(raw, 2)]) << 8) |

@@ -60,7 +60,6 @@ struct RowRuns {
   int fogMode = D3DFOG_NONE;
   double fogDensity = 0;
   int run = 1;  // pixels a run at most
-  double inverseRun = 1;  // 1 / run: a whole run's steps are multiplied, not divided
   double texWidth = 1, texHeight = 1;
   double q = 0, u = 0, v = 0;     // the planes at the row's first pixel
   double dq = 0, du = 0, dv = 0;  // and their steps along the row
@@ -149,6 +148,14 @@ const ExpTable kExp = [] {
   }
 }
 
+// 1 / n for the pixel counts of a run: a run end multiplies instead of dividing (a row's last run
+// is usually shorter than the others).
+const std::array<double, kMaxRun + 1> kReciprocals = [] {
+  std::array<double, kMaxRun + 1> r{};
+  for (int n = 1; n <= kMaxRun; ++n) r[size_t(n)] = 1.0 / n;
+  return r;
+}();
+
 [[gnu::always_inline]] inline RunEnd RowRuns::At(int offset) const {
   const double at = q + dq * offset;
   double tu = u + du * offset, tv = v + dv * offset;
@@ -165,7 +172,7 @@ const ExpTable kExp = [] {
   const int end = std::min(offset + r.n, width - 1);
   const RunEnd last = end > offset ? At(end) : first;
   const int count = end > offset ? end - offset : 1;
-  const double inverse = count == run ? inverseRun : 1.0 / count;
+  const double inverse = kReciprocals[size_t(count)];
   r.u = Fixed64(first.u);
   r.du = Fixed64((last.u - first.u) * inverse);
   r.v = Fixed64(first.v);
@@ -324,6 +331,27 @@ __m128i FoggedChannels(__m128i v8, const FogLanes& fog, uint32_t factor) {
   const __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, _mm_unpacklo_epi64(weights, weights)), fog.whole);
   const __m128i channels = _mm_srli_epi32(sum, kFogBits + 8);
   return _mm_packs_epi32(channels, channels);
+}
+// The target's pixel of 8.8 colour channels (blue, green, red in the low three 16-bit lanes, each
+// at most kOne8 + 127) added to the screen's colour (0x00RRGGBB) weighted by k / 255 (k at most
+// kOne8), as the scalar blend does it: channel + screen * k / 255, truncated, clamped to kOne8
+// and rounded. The quotient is floor(p * 0x80808081 / 2^39), exact for every 32-bit p.
+uint32_t BlendedOnto(__m128i channels, uint32_t screenRgb, int k, const FormatTables& format) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i screen = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(screenRgb)), zero);
+  const __m128i weight = _mm_set1_epi16(short(k));
+  // screen * k (at most 255 * 65280) in 32-bit lanes: blue, green, red, 0.
+  const __m128i p = _mm_unpacklo_epi16(_mm_mullo_epi16(screen, weight), _mm_mulhi_epu16(screen, weight));
+  const __m128i magic = _mm_set1_epi32(int(0x80808081u));
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(p, magic), 39);                       // blue, red
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(p, 32), magic), 39);  // green
+  const __m128i quotient = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+  // At most 65407 + 65280: clamping to kOne8 and rounding is rounding and holding to 255.
+  const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(channels, zero), quotient);
+  const __m128i rounded = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(128)), 8);  // at most 511
+  const __m128i c = _mm_min_epi16(_mm_packs_epi32(rounded, rounded), _mm_set1_epi16(255));
+  return format.encode[1][_mm_extract_epi16(c, kLaneR)] | format.encode[2][_mm_extract_epi16(c, kLaneG)] |
+         format.encode[3][_mm_extract_epi16(c, kLaneB)];
 }
 #else
 struct TexelLanes {
@@ -507,6 +535,19 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         const __m128i c = fog ? FoggedChannels(product, fogLanes, fogFactor) : RoundedChannels(product);
         out[i] = Pixel(format.encode[1][_mm_extract_epi16(c, kLaneR)] | format.encode[2][_mm_extract_epi16(c, kLaneG)] |
                        format.encode[3][_mm_extract_epi16(c, kLaneB)]);
+        if (zMode != kZOff && zWrite) zRow[i] = depth;
+        return true;
+      }
+      // The HUD's see-through panels (alpha-modulated, added to the screen weighted by alpha or
+      // its inverse, no specular, fog or alpha field): the same sums in the lanes, to the same bits.
+      if constexpr (M == D3DTBLEND_MODULATEALPHA && S == 0 && F == 0 && A == 0 &&
+                    (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha)) {
+        // Without texture alpha the alpha product is Modulate(al, 255): a texel alpha of 255.
+        const TexelLanes t(texAlpha ? texel.v : _mm_or_si128(texel.v, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0)));
+        const __m128i product = loaded.Modulated(t).v;
+        const int alpha = std::min(_mm_extract_epi16(product, kLaneA), kOne8);
+        const int k = B == kBlendSrcAlpha ? alpha : kOne8 - alpha;
+        out[i] = Pixel(BlendedOnto(product, Bytes == 2 ? format.rgb16[out[i]] : format.DecodeRgb(out[i]), k, format));
         if (zMode != kZOff && zWrite) zRow[i] = depth;
         return true;
       }
@@ -928,7 +969,6 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.fogMode = s.fogTableMode;
     rowRuns.fogDensity = double(s.fogTableDensity);
     rowRuns.run = run;
-    rowRuns.inverseRun = 1.0 / run;
     rowRuns.texWidth = texWidth;
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];

@@ -21,6 +21,8 @@ TEST(FormatTables, AgreeWithTheCodecOnEveryPixelAndChannelValue) {
     for (uint32_t raw = 0; raw <= last; ++raw) {
       const uint32_t pixel = codec.bits() == 16 ? raw : raw * 0x01010101u;
       ASSERT_EQ(t.DecodeRgb(pixel), codec.Decode(pixel) & 0xFFFFFF) << codec.bits() << " " << pixel;
+      // The whole texel, alpha included (255 where the format has no alpha field).
+      ASSERT_EQ(t.DecodeArgb(pixel), codec.Decode(pixel)) << codec.bits() << " " << pixel;
       if (codec.bits() == 16) {
         ASSERT_EQ(t.rgb16.at(pixel), codec.Decode(pixel) & 0xFFFFFF) << pixel;
       }

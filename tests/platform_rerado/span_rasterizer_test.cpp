@@ -288,6 +288,44 @@ TEST(SpanRasterizer, SpecularFromOneCornerIsNotLost) {
       }
 }
 
+// See-through panels as the HUD draws them (flat colour, alpha-modulated texture added to the
+// screen weighted by alpha or its inverse) on a 16-bit screen, from textures with and without an
+// alpha channel: without one the texel counts as opaque.
+TEST(SpanRasterizer, SeeThroughPanelsStayWithinTheirBoundOfTheReference) {
+  std::mt19937 rng(21);
+  const RampTexture withAlpha(16, 16, true), opaque(16, 16, false);
+  const uint32_t colours[] = {0xFFFFFFFFu, 0x80C0A040u, 0x20FF8000u};
+  for (const RampTexture* texture : {&withAlpha, &opaque})
+    for (bool bilinear : {false, true})
+      for (bool key : {false, true})
+        for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+          for (bool depth : {false, true})
+            for (uint32_t colour : colours) {
+              pr::RasterState s;
+              s.cullMode = D3DCULL_NONE;
+              s.bilinear = bilinear;
+              s.mapBlend = D3DTBLEND_MODULATEALPHA;
+              s.blendEnable = true;
+              s.srcBlend = D3DBLEND_ONE;
+              s.destBlend = dest;
+              s.colorKeyEnable = key;
+              s.zEnable = depth;
+              s.zWrite = depth;
+              s.zFunc = D3DCMP_GREATEREQUAL;
+              s.gouraud = false;
+              Outcome o;
+              for (int round = 0; round < 3; ++round)
+                Compare(s, &texture->view, 16, Bound(16, true, 2, false), rng, &o, &colour);
+              const std::string what = std::string("alpha ") + (texture == &withAlpha ? "1" : "0") + " bilinear " +
+                                       std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
+                                       std::to_string(dest) + " depth " + std::to_string(depth);
+              ASSERT_EQ(o.beyondBound, 0) << what << " colour " << std::hex << colour << std::dec << " worst "
+                                          << o.worst;
+              ASSERT_EQ(o.depthDiffers, 0) << what;
+              ASSERT_LE(o.keyBorder, o.pixels / 10 + 2) << what;
+            }
+}
+
 // Flat-lit textured triangles (as the game draws them) whose depth lies within 0..1, crosses its
 // ends or lies beyond them: a row whose depth stays in range skips holding it, the others hold it
 // as the reference clamps it.

@@ -408,3 +408,71 @@ TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
   DestroyWindow(window);
   UnregisterClassA("WindowPartTest", nullptr);
 }
+
+namespace {
+
+// A palettized texture as the rasteriser takes it: every texel the palette's colour of its index
+// (opaque black past the palette's end or without one), following a change of the palette.
+TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
+  struct Case {
+    DDPIXELFORMAT format;
+    int width, height;
+    DWORD paletteCaps;  // 0: no palette
+  };
+  const Case cases[] = {{pr::Format8Palettized(), 32, 16, DDPCAPS_8BIT},
+                        {pr::Format8Palettized(), 32, 16, DDPCAPS_4BIT},  // indices past 15
+                        {pr::Format8Palettized(), 8, 4, DDPCAPS_8BIT},    // fewer texels than colours
+                        {pr::Format8Palettized(), 32, 16, 0},
+                        {pr::Format4Palettized(), 8, 4, DDPCAPS_4BIT}};
+  for (const Case& c : cases) {
+    IReradoDrawSurface* s = Make(c.width, c.height, DDSCAPS_SYSTEMMEMORY | DDSCAPS_TEXTURE, c.format);
+    ASSERT_NE(s, nullptr);
+    const bool four = c.format.dwRGBBitCount == 4;
+    DDSURFACEDESC d;
+    ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+    auto* bytes = static_cast<uint8_t*>(d.lpSurface);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const int index = (y * c.width + x) * 7 % (four ? 16 : 256);
+        uint8_t& b = bytes[y * d.lPitch + (four ? x / 2 : x)];
+        if (!four)
+          b = uint8_t(index);
+        else
+          b = uint8_t(x % 2 ? (b & 0x0F) | index << 4 : (b & 0xF0) | index);
+      }
+    ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+    IReradoDrawPalette* palette = nullptr;
+    std::vector<PALETTEENTRY> entries(256);
+    auto paint = [&](int seed) {
+      for (size_t i = 0; i < entries.size(); ++i)
+        entries[i] = PALETTEENTRY{uint8_t(i * 3 + seed), uint8_t(255 - i), uint8_t(i ^ seed), 0};
+    };
+    paint(1);
+    if (c.paletteCaps) {
+      ASSERT_EQ(dd_->CreatePalette(c.paletteCaps, entries.data(), &palette, nullptr), DD_OK);
+      ASSERT_EQ(s->SetPalette(palette), DD_OK);
+    }
+    const int size = c.paletteCaps == DDPCAPS_8BIT ? 256 : c.paletteCaps == DDPCAPS_4BIT ? 16 : 0;
+    for (int seed : {1, 40}) {
+      if (palette && seed != 1) {
+        paint(seed);
+        ASSERT_EQ(palette->SetEntries(0, 0, DWORD(size), entries.data()), DD_OK);
+      }
+      const pr::RasterTexture& t = s->Texture();
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          const int index = (y * c.width + x) * 7 % (four ? 16 : 256);
+          const PALETTEENTRY& e = entries[size_t(index)];
+          const uint32_t expected =
+              index < size ? 0xFF000000u | uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue : 0xFF000000u;
+          ASSERT_EQ(t.argb[size_t(y) * size_t(c.width) + size_t(x)], expected)
+              << c.format.dwRGBBitCount << " bits, palette " << size << ", seed " << seed << ", texel " << x << "," << y;
+          ASSERT_EQ(s->PixelArgb(x, y), expected);
+        }
+    }
+    if (palette) palette->Release();
+    s->Release();
+  }
+}
+
+}  // namespace
