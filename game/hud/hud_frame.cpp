@@ -59,7 +59,8 @@ void LayoutHudPanels(int width, int height) {
   ReticuleHudLayout(width, height);
   MPlannerHudLayout(width, height);
   PowerHudLayout(width, height);
-  TheModsHud().Refresh();
+  // The module list shows the local walker again: a display change re-creates it without one.
+  TheModsHud().SetNotice(GetPlayerPod());
   // The markers and the help icons, whose places follow the panels'.
   SetHudScreenSize(width, height);
   LoadHudIcons();

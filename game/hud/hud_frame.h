@@ -2,7 +2,7 @@
 // for a screen size.
 #pragma once
 
-// Places every panel for a screen size; the module list then repaints.
+// Places every panel for a screen size; the module list then shows the local walker again.
 void LayoutHudPanels(int width, int height);
 
 // The pane the map corner shows: the map_display preference, or the mission planner (3) while

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/config/preferences.h"
+#include "game/hud/hud_frame.h"
+#include "game/hud/hud_seam.h"
 #include "game/hud/mods_hud.h"
 #include "game/kinds/kind_names.h"
 #include "gfont/hud_font.h"
@@ -244,6 +246,29 @@ TEST_F(ModsHudTest, ListsTheBaysInTheirColours) {
   panel.Draw();
   ASSERT_EQ(overlay.polygon.size(), 4u);
   EXPECT_EQ(overlay.polygon[0].color, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's module list shows the local walker: the walker publishes itself when its load is
+// recomputed, and the list finds it again after a display change re-created the panel.
+TEST_F(ModsHudTest, TheGamesListFollowsTheLocalWalker) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  ModsHudInit(0);
+  pod->RecomputeLoad();
+  EXPECT_EQ(TheModsHud().bayView, pod);
+  ModsHudInit(0);  // a display change re-creates every panel
+  EXPECT_EQ(TheModsHud().bayView, nullptr);
+  LayoutHudPanels(640, 480);
+  EXPECT_EQ(TheModsHud().bayView, pod);
+  // Another walker's load does not take the list over.
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  robot->RecomputeLoad();
+  EXPECT_EQ(TheModsHud().bayView, pod);
 }
 
 }  // namespace
