@@ -56,83 +56,62 @@ constexpr FxU32 kModePolygon = 3, kModeTriangles = 6;
 constexpr FxU32 kMemoryBoundary = 0x200000;  // no texture spans the 2 MB line
 }  // namespace glide
 
-// name, result, parameters: the Glide 3 calls of the back end.
-#define GLIDE3_CALLS(X)                                                                           \
-  X(grGlideInit, void, (void))                                                                    \
-  X(grSstSelect, void, (int which))                                                               \
-  X(grGet, FxU32, (FxU32 pname, FxU32 plength, FxI32 * params))                                   \
-  X(grGetString, const char*, (FxU32 pname))                                                      \
-  X(grCoordinateSpace, void, (FxU32 mode))                                                        \
-  X(grVertexLayout, void, (FxU32 param, FxI32 offset, FxU32 mode))                                \
-  X(grSstWinOpen, GrContext_t,                                                                    \
-    (GrWindow_t window, FxI32 resolution, FxI32 refresh, FxI32 colorFormat, FxI32 origin,         \
-     int colourBuffers, int auxBuffers))                                                          \
-  X(grSstWinClose, FxBool, (GrContext_t context))                                                 \
-  X(grGlideShutdown, void, (void))                                                                \
-  X(grTexCombine, void,                                                                           \
-    (GrChipID_t tmu, FxI32 rgbFunction, FxI32 rgbFactor, FxI32 alphaFunction, FxI32 alphaFactor,  \
-     FxBool rgbInvert, FxBool alphaInvert))                                                       \
-  X(grTexFilterMode, void, (GrChipID_t tmu, FxI32 minFilter, FxI32 magFilter))                    \
-  X(grTexMipMapMode, void, (GrChipID_t tmu, FxI32 mode, FxBool lodBlend))                         \
-  X(grTexClampMode, void, (GrChipID_t tmu, FxI32 sClamp, FxI32 tClamp))                           \
+// name, result, parameters: the calls of the back end that both Glide versions have alike.
+#define GLIDE_SHARED_CALLS(X)                                                                      \
+  X(grGlideInit, void, (void))                                                                     \
+  X(grSstSelect, void, (int which))                                                                \
+  X(grGlideShutdown, void, (void))                                                                 \
+  X(grTexCombine, void,                                                                            \
+    (GrChipID_t tmu, FxI32 rgbFunction, FxI32 rgbFactor, FxI32 alphaFunction,                      \
+     FxI32 alphaFactor, FxBool rgbInvert, FxBool alphaInvert))                                     \
+  X(grTexFilterMode, void, (GrChipID_t tmu, FxI32 minFilter, FxI32 magFilter))                     \
+  X(grTexMipMapMode, void, (GrChipID_t tmu, FxI32 mode, FxBool lodBlend))                          \
+  X(grTexClampMode, void, (GrChipID_t tmu, FxI32 sClamp, FxI32 tClamp))                            \
   X(grColorCombine, void, (FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert)) \
   X(grAlphaCombine, void, (FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert)) \
-  X(grAlphaBlendFunction, void, (FxI32 rgbSrc, FxI32 rgbDst, FxI32 alphaSrc, FxI32 alphaDst))     \
-  X(grDepthBufferMode, void, (FxI32 mode))                                                        \
-  X(grDepthBufferFunction, void, (FxI32 function))                                                \
-  X(grDepthMask, void, (FxBool enable))                                                           \
-  X(grChromakeyMode, void, (FxI32 mode))                                                          \
-  X(grChromakeyValue, void, (GrColor_t value))                                                    \
-  X(grBufferClear, void, (GrColor_t colour, GrAlpha_t alpha, FxU32 depth))                        \
-  X(grBufferSwap, void, (FxU32 interval))                                                         \
-  X(grFogColorValue, void, (GrColor_t colour))                                                    \
-  X(grFogMode, void, (FxI32 mode))                                                                \
-  X(grFogTable, void, (const GrFog_t* table))                                                     \
-  X(guFogGenerateExp2, void, (GrFog_t * table, float density))                                    \
-  X(grTexMinAddress, FxU32, (GrChipID_t tmu))                                                     \
-  X(grTexMaxAddress, FxU32, (GrChipID_t tmu))                                                     \
-  X(grTexTextureMemRequired, FxU32, (FxU32 evenOdd, GrTexInfo * info))                            \
-  X(grTexDownloadMipMap, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))    \
-  X(grTexDownloadTable, void, (FxI32 type, void* data))                                           \
-  X(grTexSource, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))            \
-  X(grDrawVertexArray, void, (FxU32 mode, FxU32 count, void* pointers))                           \
-  X(grDrawVertexArrayContiguous, void, (FxU32 mode, FxU32 count, void* vertices, FxU32 stride))   \
-  X(grDrawLine, void, (const void* a, const void* b))
+  X(grAlphaBlendFunction, void, (FxI32 rgbSrc, FxI32 rgbDst, FxI32 alphaSrc, FxI32 alphaDst))      \
+  X(grDepthBufferMode, void, (FxI32 mode))                                                         \
+  X(grDepthBufferFunction, void, (FxI32 function))                                                 \
+  X(grDepthMask, void, (FxBool enable))                                                            \
+  X(grChromakeyMode, void, (FxI32 mode))                                                           \
+  X(grChromakeyValue, void, (GrColor_t value))                                                     \
+  X(grFogColorValue, void, (GrColor_t colour))                                                     \
+  X(grFogMode, void, (FxI32 mode))                                                                 \
+  X(grFogTable, void, (const GrFog_t* table))                                                      \
+  X(guFogGenerateExp2, void, (GrFog_t * table, float density))                                     \
+  X(grTexMinAddress, FxU32, (GrChipID_t tmu))                                                      \
+  X(grTexMaxAddress, FxU32, (GrChipID_t tmu))                                                      \
+  X(grTexTextureMemRequired, FxU32, (FxU32 evenOdd, GrTexInfo * info))                             \
+  X(grTexDownloadMipMap, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))     \
+  X(grTexSource, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))
+
+// The Glide 3 calls of the back end.
+#define GLIDE3_CALLS(X)                                                                            \
+  X(grGet, FxU32, (FxU32 pname, FxU32 plength, FxI32 * params))                                    \
+  X(grGetString, const char*, (FxU32 pname))                                                       \
+  X(grCoordinateSpace, void, (FxU32 mode))                                                         \
+  X(grVertexLayout, void, (FxU32 param, FxI32 offset, FxU32 mode))                                 \
+  X(grSstWinOpen, GrContext_t,                                                                     \
+    (GrWindow_t window, FxI32 resolution, FxI32 refresh, FxI32 colorFormat, FxI32 origin,          \
+     int colourBuffers, int auxBuffers))                                                           \
+  X(grSstWinClose, FxBool, (GrContext_t context))                                                  \
+  X(grBufferClear, void, (GrColor_t colour, GrAlpha_t alpha, FxU32 depth))                         \
+  X(grBufferSwap, void, (FxU32 interval))                                                          \
+  X(grTexDownloadTable, void, (FxI32 type, void* data))                                            \
+  X(grDrawVertexArray, void, (FxU32 mode, FxU32 count, void* pointers))                            \
+  X(grDrawVertexArrayContiguous, void, (FxU32 mode, FxU32 count, void* vertices, FxU32 stride))    \
+  X(grDrawLine, void, (const void* a, const void* b))                                              \
+  GLIDE_SHARED_CALLS(X)
 
 // The Glide 2 calls of the back end.
-#define GLIDE2_CALLS(X)                                                                           \
-  X(grGlideInit, void, (void))                                                                    \
-  X(grSstSelect, void, (int which))                                                               \
-  X(grSstWinOpen, FxBool,                                                                         \
-    (GrWindow_t window, FxI32 resolution, FxI32 refresh, FxI32 colorFormat, FxI32 origin,         \
-     int colourBuffers, int auxBuffers))                                                          \
-  X(grGlideShutdown, void, (void))                                                                \
-  X(grTexCombine, void,                                                                           \
-    (GrChipID_t tmu, FxI32 rgbFunction, FxI32 rgbFactor, FxI32 alphaFunction, FxI32 alphaFactor,  \
-     FxBool rgbInvert, FxBool alphaInvert))                                                       \
-  X(grTexFilterMode, void, (GrChipID_t tmu, FxI32 minFilter, FxI32 magFilter))                    \
-  X(grTexMipMapMode, void, (GrChipID_t tmu, FxI32 mode, FxBool lodBlend))                         \
-  X(grTexClampMode, void, (GrChipID_t tmu, FxI32 sClamp, FxI32 tClamp))                           \
-  X(grColorCombine, void, (FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert)) \
-  X(grAlphaCombine, void, (FxI32 function, FxI32 factor, FxI32 local, FxI32 other, FxBool invert)) \
-  X(grAlphaBlendFunction, void, (FxI32 rgbSrc, FxI32 rgbDst, FxI32 alphaSrc, FxI32 alphaDst))     \
-  X(grDepthBufferMode, void, (FxI32 mode))                                                        \
-  X(grDepthBufferFunction, void, (FxI32 function))                                                \
-  X(grDepthMask, void, (FxBool enable))                                                           \
-  X(grChromakeyMode, void, (FxI32 mode))                                                          \
-  X(grChromakeyValue, void, (GrColor_t value))                                                    \
-  X(grBufferClear, void, (GrColor_t colour, GrAlpha_t alpha, FxU16 depth))                        \
-  X(grBufferSwap, void, (int interval))                                                           \
-  X(grFogColorValue, void, (GrColor_t colour))                                                    \
-  X(grFogMode, void, (FxI32 mode))                                                                \
-  X(grFogTable, void, (const GrFog_t* table))                                                     \
-  X(guFogGenerateExp2, void, (GrFog_t * table, float density))                                    \
-  X(grTexMinAddress, FxU32, (GrChipID_t tmu))                                                     \
-  X(grTexMaxAddress, FxU32, (GrChipID_t tmu))                                                     \
-  X(grTexTextureMemRequired, FxU32, (FxU32 evenOdd, GrTexInfo * info))                            \
-  X(grTexDownloadMipMap, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))    \
-  X(grTexDownloadTable, void, (GrChipID_t tmu, FxI32 type, void* data))                           \
-  X(grTexSource, void, (GrChipID_t tmu, FxU32 start, FxU32 evenOdd, GrTexInfo * info))            \
-  X(grDrawPolygonVertexList, void, (int count, const GrVertex* vertices))                         \
-  X(grDrawTriangle, void, (const GrVertex* a, const GrVertex* b, const GrVertex* c))              \
-  X(grDrawLine, void, (const GrVertex* a, const GrVertex* b))
+#define GLIDE2_CALLS(X)                                                                            \
+  X(grSstWinOpen, FxBool,                                                                          \
+    (GrWindow_t window, FxI32 resolution, FxI32 refresh, FxI32 colorFormat, FxI32 origin,          \
+     int colourBuffers, int auxBuffers))                                                           \
+  X(grBufferClear, void, (GrColor_t colour, GrAlpha_t alpha, FxU16 depth))                         \
+  X(grBufferSwap, void, (int interval))                                                            \
+  X(grTexDownloadTable, void, (GrChipID_t tmu, FxI32 type, void* data))                            \
+  X(grDrawPolygonVertexList, void, (int count, const GrVertex* vertices))                          \
+  X(grDrawTriangle, void, (const GrVertex* a, const GrVertex* b, const GrVertex* c))               \
+  X(grDrawLine, void, (const GrVertex* a, const GrVertex* b))                                      \
+  GLIDE_SHARED_CALLS(X)
