@@ -9,6 +9,7 @@
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
 #include "game/hud/mplanner_hud.h"
+#include "game/hud/power_hud.h"
 #include "game/hud/radar_hud.h"
 #include "game/hud/status_hud.h"
 #include "game/hud/target_hud.h"
@@ -17,18 +18,17 @@
 
 namespace {
 
-constexpr int kObserver = 4;
 constexpr int kPlannerView = 3;
 constexpr int kAllMapsView = 4;
 constexpr int kFirstTeamView = 5;
 constexpr int kLastTeamView = 8;
 
-bool PlayerObserves() { return LocalTeamIndex == kObserver; }
+bool PlayerObserves() { return LocalTeamIndex == kObserverTeam; }
 
 void UpdateMapPanes(int view) {
   if (view == kPlannerView) return MPlannerHudUpdate();
   if (view == kAllMapsView) {
-    for (int i = 0; i < 5; ++i) PowerHudUpdate(i);
+    for (int i = 0; i < kPowerPanelCount; ++i) PowerHudUpdate(i);
     return;
   }
   PowerHudUpdate(0);
@@ -41,7 +41,7 @@ void DrawMapPanes(int view) {
   // The base map first: the team overlays are drawn over it.
   PowerHudDraw(0);
   if (view == kAllMapsView) {
-    for (int i = 1; i < 5; ++i) PowerHudDraw(i);
+    for (int i = 1; i < kPowerPanelCount; ++i) PowerHudDraw(i);
   } else if (view >= kFirstTeamView) {
     PowerHudDraw(view - kAllMapsView);
   }

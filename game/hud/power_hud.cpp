@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kCells = kPowerMapSize * kPowerMapSize;
 constexpr int kFont = 7;
-constexpr int kObserverTeam = 4;
 constexpr uint32_t kShowAllWalkersFlag = 0x80000000u;
 // The power field and the recon picture cover the middle half of the world, 1536 units (two
 // ground cells) a pixel.

@@ -26,7 +26,6 @@ int DebugCounter = 0;
 
 namespace {
 
-constexpr int kObserverTeam = 4;
 constexpr int kTowerKind = 20;
 constexpr int kLogoutAction = 13;
 constexpr int kHelpIconBits = 1;

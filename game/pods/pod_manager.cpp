@@ -200,9 +200,9 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
   if (Multiplayer) {
     char text[600];
     if (isLocalPlayer) {
-      if (teamIndex == 4) std::snprintf(text, sizeof text, "Entering %s as an observer.", LocalPlayerName);
+      if (teamIndex == kObserverTeam) std::snprintf(text, sizeof text, "Entering %s as an observer.", LocalPlayerName);
       else std::snprintf(text, sizeof text, "Entering %s on the %s team.", LocalPlayerName, TeamNames[std::clamp(teamIndex, 0, 4)]);
-    } else if (teamIndex == 4) {
+    } else if (teamIndex == kObserverTeam) {
       std::snprintf(text, sizeof text, "%s is an observer.", podName.c_str());
     } else {
       std::snprintf(text, sizeof text, "%s is playing on the %s team.", podName.c_str(), TeamNames[std::clamp(teamIndex, 0, 4)]);

@@ -22,6 +22,8 @@ struct PodInputRecord {
 
 extern int32_t LocalPlayerId;
 extern int32_t LocalTeamIndex;
+// The team index of a player who only observes.
+constexpr int32_t kObserverTeam = 4;
 extern char LocalPlayerName[256];
 
 extern const char* const TeamNames[5];
