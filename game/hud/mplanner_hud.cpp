@@ -126,7 +126,7 @@ void MPlannerHud::Update() {
   MouseSample sample;
   const bool withChooser = chooser && chooser(&sample);
   if (withChooser) {
-    ReadChooser(sample);
+    ReadChooser(sample, *walker);
   } else if (Values.god == 0 && !Far(walker->position.x, lastX) && !Far(walker->position.z, lastZ) &&
              !Far(walker->heading, lastHeading)) {
     return;
@@ -134,10 +134,10 @@ void MPlannerHud::Update() {
   lastX = walker->position.x;
   lastZ = walker->position.z;
   lastHeading = walker->heading;
-  Repaint(withChooser);
+  Repaint(*walker, withChooser);
 }
 
-void MPlannerHud::ReadChooser(const MouseSample& sample) {
+void MPlannerHud::ReadChooser(const MouseSample& sample, const PodObject& walker) {
   const int released = buttons & ~sample.buttons;
   if (released & kChooserFirstButton) TheCommandMenu().ActivateCursor();
   if (released & kChooserSecondButton) TheCommandMenu().CursorDown();
@@ -151,12 +151,11 @@ void MPlannerHud::ReadChooser(const MouseSample& sample) {
     // Pushing at an edge zooms the view out.
     if (pushedX || pushedY) zoom += kPlannerZoomStep;
   }
-  const PodObject* walker = GetPlayerPod();
   const int dx = cursorX - kCentre, dy = cursorY - kCentre;
   const int turn = HeadingTo(Vec3i{0, 0, 0}, Vec3i{dx, 0, kCentre - cursorY});
   const double distance = double(IntSqrt(uint32_t(dx * dx + dy * dy))) * double(4 * kWorldHalf / mapWidth) * zoom * 3;
-  const Vec3i offset = PolarOffset3D(static_cast<int32_t>(std::min(distance, 1e9)), walker->heading + turn, 0);
-  const Vec3i point{walker->position.x + offset.x, walker->position.y, walker->position.z + offset.z};
+  const Vec3i offset = PolarOffset3D(static_cast<int32_t>(std::min(distance, 1e9)), walker.heading + turn, 0);
+  const Vec3i point{walker.position.x + offset.x, walker.position.y, walker.position.z + offset.z};
   SetDropPoint(&point);
   DropBeaconSetPosition(point.x, point.z);
 }
@@ -194,14 +193,13 @@ void MPlannerHud::Square(int cx, int cy, int size, int colour) {
   FillPolygon(FillTarget{paintPixels, textureWidth, textureHeight, paintPitch}, corners, 4, static_cast<uint8_t>(colour));
 }
 
-void MPlannerHud::Repaint(bool withCursor) {
-  const PodObject* walker = GetPlayerPod();
+void MPlannerHud::Repaint(const PodObject& walker, bool withCursor) {
   if (!BeginPaint(image.get(), mapWidth, mapHeight)) return;
   Clear(0);
   FillCorner corners[4];
-  const int64_t mapX = PlannerMapCoordinate(walker->position.x, mapWidth);
-  const int64_t mapZ = PlannerMapCoordinate(walker->position.z, mapHeight);
-  const bool fitted = FitCorners(mapX, mapZ, walker->heading, corners);
+  const int64_t mapX = PlannerMapCoordinate(walker.position.x, mapWidth);
+  const int64_t mapZ = PlannerMapCoordinate(walker.position.z, mapHeight);
+  const bool fitted = FitCorners(mapX, mapZ, walker.heading, corners);
   if (fitted)
     FillTexturedPolygon(FillTarget{paintPixels, textureWidth, textureHeight, paintPitch}, corners, 4,
                         FillSource{image.get(), mapWidth, mapHeight});
@@ -230,7 +228,7 @@ void MPlannerHud::Repaint(bool withCursor) {
       const double dv = double(PlannerMapCoordinate(w->position.z, mapHeight) - corners[0].v);
       const double px = (du * by - dv * ay) / det, py = (ax * dv - bx * du) / det;
       if (!(px >= -2 && py >= -2 && px <= kPlannerSize + 2 && py <= kPlannerSize + 2)) continue;
-      const bool own = w == walker;
+      const bool own = w == &walker;
       Square(static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py)), 2, own == blink ? brightest : darkest);
     }
   }

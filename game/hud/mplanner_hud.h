@@ -9,6 +9,8 @@
 
 #include "gfont/hud_panel.h"
 
+class PodObject;
+
 struct MouseSample;
 struct FillCorner;
 
@@ -72,8 +74,8 @@ class MPlannerHud : public HudPanel {
 
  private:
   // Moves the cursor by the sample and hands the drop point under it to the game.
-  void ReadChooser(const MouseSample& sample);
-  void Repaint(bool withCursor);
+  void ReadChooser(const MouseSample& sample, const PodObject& walker);
+  void Repaint(const PodObject& walker, bool withCursor);
   // A size x size square centred on the corner of pixel (cx, cy) plus half a pixel: size 1 is
   // the pixel itself, size 2 adds the pixels left of and above it.
   void Square(int cx, int cy, int size, int colour);
