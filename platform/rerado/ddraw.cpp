@@ -466,12 +466,14 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture() {
       }
     }
     platform::rerado::UnpackTexelLanes(textureArgb_.data(), w, h, &textureLanes_);
+    platform::rerado::FindOpenTexels(textureKeyed_.data(), w, h, &textureOpenRows_);
     textureGeneration_ = generation_;
     texturePaletteGeneration_ = paletteGeneration;
   }
   texture_.argb = textureArgb_.data();
   texture_.keyed = textureKeyed_.data();
   texture_.lanes = textureLanes_.empty() ? nullptr : textureLanes_.data();
+  texture_.openRows = textureOpenRows_.empty() ? nullptr : textureOpenRows_.data();
   texture_.width = width();
   texture_.height = height();
   texture_.hasAlpha = codec_.hasAlpha();

@@ -145,6 +145,7 @@ class IReradoDrawSurface : public ReradoObject {
   std::vector<uint32_t> textureArgb_;
   std::vector<uint8_t> textureKeyed_;
   std::vector<uint64_t> textureLanes_;
+  std::vector<platform::rerado::OpenTexels> textureOpenRows_;
   platform::rerado::RasterTexture texture_;
   std::vector<uint32_t> presented_;  // the last presented picture as 0x00RRGGBB, kept for its memory
 };

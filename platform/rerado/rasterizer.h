@@ -22,6 +22,12 @@ struct RasterTarget {
   int zPitch = 0;         // bytes
 };
 
+// Of one texel row: the columns from its first texel that does not match the colour key to one
+// past its last; first == end where every texel of the row matches.
+struct OpenTexels {
+  int32_t first = 0, end = 0;
+};
+
 // A texture as the rasteriser samples it: unpacked texels and, per texel, whether it matches
 // the surface's source colour key.
 struct RasterTexture {
@@ -30,6 +36,9 @@ struct RasterTexture {
   // The texels again with each channel in a 16-bit lane, as UnpackTexelLanes makes them, or none:
   // bilinear sampling of a texture with power-of-two sides reads its four texels from these.
   const uint64_t* lanes = nullptr;
+  // Each texel row's OpenTexels, as FindOpenTexels makes them, or none: a colour-keyed row of
+  // pixels along one texel row skips the pixels whose texels lie outside them.
+  const OpenTexels* openRows = nullptr;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;

@@ -766,6 +766,65 @@ void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
   out[kFog] = double((p.specular >> 24) & 0xFF);
 }
 
+// Bounds of |f'(w)| and |f''(w)| of the table fog factor f at eye distance w.
+void FogSlopes(const RasterState& s, double* f1, double* f2) {
+  const double d = std::fabs(double(s.fogTableDensity));
+  *f1 = *f2 = 0;
+  switch (s.fogTableMode) {
+    case D3DFOG_EXP: *f1 = d, *f2 = d * d; break;
+    case D3DFOG_EXP2: *f1 = 0.86 * d, *f2 = 2 * d * d; break;
+    case D3DFOG_LINEAR:
+      *f1 = s.fogTableEnd == s.fogTableStart ? 0 : 1 / std::fabs(double(s.fogTableEnd) - s.fogTableStart);
+      break;
+    default: break;
+  }
+}
+
+// How far a value interpolated linearly over a triangle may stray from the exact one: at most
+// M h^2 / 6, M bounding its second derivative in any direction and h the longest edge (the error
+// is at most M/2 times the squared radius of the smallest circle around the corners, and that
+// radius is at most h / sqrt(3)). Of these triangles the bounds below hold everywhere, so their
+// rows step the plane through the corners' values as they step depth, with no division: the
+// texture coordinates (in texels) within 1/8 texel, the table fog factor within 1/4 of a step of
+// 255, as the runs keep them.
+struct PlaneBounds {
+  double qMin = 0, gq = 0, h2 = 0;  // the smallest q, |grad q| and the longest edge squared
+
+  PlaneBounds(const D3DTLVERTEX* const corner[3], const double* const vertex[3], const double* dx, const double* dy)
+      : qMin(std::min({vertex[0][kQ], vertex[1][kQ], vertex[2][kQ]})), gq(std::hypot(dx[kQ], dy[kQ])) {
+    for (int i = 0; i < 3; ++i) {
+      const D3DTLVERTEX* p = corner[i];
+      const D3DTLVERTEX* n = corner[(i + 1) % 3];
+      const double ex = double(n->sx) - p->sx, ey = double(n->sy) - p->sy;
+      h2 = std::max(h2, ex * ex + ey * ey);
+    }
+  }
+
+  // Along a direction d, u = U / q has u'' = -2 (grad q . d) ((q grad U - U grad q) . d) / q^3,
+  // whose second factor is largest at a corner.
+  bool Texture(const double* const vertex[3], const double* dx, const double* dy, double texWidth,
+               double texHeight) const {
+    if (!(qMin > 0)) return false;
+    double k = 0;  // the largest |q grad U - U grad q| in texels
+    for (int i = 0; i < 3; ++i) {
+      const double* p = vertex[i];
+      k = std::max({k, std::hypot(dx[kU] * p[kQ] - p[kU] * dx[kQ], dy[kU] * p[kQ] - p[kU] * dy[kQ]) * texWidth,
+                    std::hypot(dx[kV] * p[kQ] - p[kV] * dx[kQ], dy[kV] * p[kQ] - p[kV] * dy[kQ]) * texHeight});
+    }
+    return 2 * gq * k / (qMin * qMin * qMin) * h2 / 6 <= 1.0 / 8;
+  }
+
+  // The fog factor f(1/q) from f's slopes. Linear table fog has a kink where it meets its limits,
+  // which no plane follows: it keeps its runs.
+  bool Fog(const RasterState& s) const {
+    if (!(qMin > 0) || (s.fogTableMode != D3DFOG_EXP && s.fogTableMode != D3DFOG_EXP2)) return false;
+    double f1 = 0, f2 = 0;
+    FogSlopes(s, &f1, &f2);
+    const double w1 = gq / (qMin * qMin), w2 = 2 * gq * gq / (qMin * qMin * qMin);  // |w'| and |w''|, w = 1/q
+    return (f2 * w1 * w1 + f1 * w2) * h2 / 6 <= 1.0 / (4 * 255.0);
+  }
+};
+
 // The longest run of pixels whose texture coordinates, stepped linearly between exact ends, stay
 // within 1/8 texel of the exact ones, and whose table fog stays within 1/4 of a step of 255.
 // Along a row, u = U/q with U and q linear in x has u'' = -2 K dq / q^3, K = dU q - U dq (the
@@ -791,16 +850,8 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
     if (k > 0) limit = std::min(limit, q3 / (2 * k * dq));
   }
   if (tableFog) {
-    const double d = std::fabs(double(s.fogTableDensity));
-    double f1 = 0, f2 = 0;  // bounds of |f'(w)| and |f''(w)|
-    switch (s.fogTableMode) {
-      case D3DFOG_EXP: f1 = d, f2 = d * d; break;
-      case D3DFOG_EXP2: f1 = 0.86 * d, f2 = 2 * d * d; break;
-      case D3DFOG_LINEAR:
-        f1 = s.fogTableEnd == s.fogTableStart ? 0 : 1 / std::fabs(double(s.fogTableEnd) - s.fogTableStart);
-        break;
-      default: break;
-    }
+    double f1 = 0, f2 = 0;
+    FogSlopes(s, &f1, &f2);
     const double w1 = dq / (qMin * qMin), w2 = 2 * dq * dq / q3;  // |w'| and |w''| with w = 1/q
     const double bound = f2 * w1 * w1 + f1 * w2;
     if (bound > 0) limit = std::min(limit, 2.0 / (255.0 * bound));
@@ -831,6 +882,18 @@ void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<u
       const uint64_t t = row[x % width];
       out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
     }
+  }
+}
+
+void FindOpenTexels(const uint8_t* keyed, int width, int height, std::vector<OpenTexels>* rows) {
+  rows->assign(size_t(std::max(height, 0)), OpenTexels{});
+  if (width <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = keyed + size_t(y) * size_t(width);
+    int first = 0, end = width;
+    while (first < width && row[first]) ++first;
+    while (end > first && row[end - 1]) --end;
+    (*rows)[size_t(y)] = {first, end};
   }
 }
 
@@ -905,18 +968,41 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
   const double texWidth = x.texWidth, texHeight = x.texHeight;
   const bool perspectiveTexture = textured && s.perspective;
-  const bool runs = perspectiveTexture || tableFog;
-  const double* const vertexValues[3] = {va, vb, vc};
-  const int run = runs ? RunLength(s, perspectiveTexture, tableFog, vertexValues, dx, texWidth, texHeight) : 0;
+  double* const vertexValues[3] = {va, vb, vc};
+  const D3DTLVERTEX* const corners[3] = {&a, &b, &c};
+  // Table fog and perspective-correct texture coordinates are made at the ends of runs of pixels,
+  // unless the triangle lets them be stepped as planes.
+  const PlaneBounds bounds(corners, vertexValues, dx, dy);
+  const bool fogPlane = tableFog && bounds.Fog(s);
+  const bool fogRuns = tableFog && !fogPlane;
+  const bool texturePlane = perspectiveTexture && !fogRuns && bounds.Texture(vertexValues, dx, dy, texWidth, texHeight);
+  const bool runs = fogRuns || (perspectiveTexture && !texturePlane);
+  // The planes through the corners' own values: the fog factor in 0..255, as vertex fog is.
+  auto replacePlane = [&](int attr, auto value) {
+    for (int i = 0; i < 3; ++i) vertexValues[i][attr] = value(*corners[i]);
+    const double d1 = vb[attr] - va[attr], d2 = vc[attr] - va[attr];
+    dx[attr] = (d1 * e2y - d2 * e1y) / area;
+    dy[attr] = (d2 * e1x - d1 * e2x) / area;
+  };
+  if (texturePlane) {
+    replacePlane(kU, [](const D3DTLVERTEX& p) { return double(p.tu); });
+    replacePlane(kV, [](const D3DTLVERTEX& p) { return double(p.tv); });
+  }
+  if (fogPlane)
+    replacePlane(kFog, [&](const D3DTLVERTEX& p) {
+      return 255.0 * FogFactorAt(s, s.fogTableMode, double(s.fogTableDensity), 1.0 / double(p.rhw));
+    });
+  const int run = runs ? RunLength(s, perspectiveTexture, fogRuns, vertexValues, dx, texWidth, texHeight) : 0;
+  // The fog factor is stepped along the rows unless runs make it anew.
+  const bool steppedFog = s.fogEnable && !fogRuns;
   // Steps along a row are the triangle's; only the starting values are made per row.
   SpanAccum steps;
   steps.dz = Fixed64(dx[kZ] * 65535.0);
   for (int k = 0; k < 7; ++k) steps.dc[k] = Fixed32(dx[kA + k]);
-  if (s.fogEnable && !tableFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
+  if (steppedFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
   steps.du = Fixed64(dx[kU] * texWidth);
   steps.dv = Fixed64(dx[kV] * texHeight);
   const int channels = x.specular ? 7 : 4;
-  const bool vertexFog = s.fogEnable && !tableFog;
 
   // The values a row starts with, in the loops' fixed point. Where the planes are tame (every
   // value on the screen fits 64 bits and no step of the loops is limited) they are stepped in
@@ -935,7 +1021,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   };
   add(kZ, 65535.0 * kUnit, 0.5 * kUnit, int64_t(steps.dz));
   for (int k = 0; k < channels; ++k) add(kA + k, kUnit, 0, int32_t(steps.dc[k]));
-  if (vertexFog) add(kFog, kFogUnit / 255.0, 0, int32_t(steps.dfog));
+  if (steppedFog) add(kFog, kFogUnit / 255.0, 0, int32_t(steps.dfog));
   if (!runs) {
     add(kU, texWidth * kUnit, 0, int64_t(steps.du));
     add(kV, texHeight * kUnit, 0, int64_t(steps.dv));
@@ -965,7 +1051,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   if (runs) {
     rowRuns.state = &s;
     rowRuns.perspective = s.perspective;
-    rowRuns.tableFog = tableFog;
+    rowRuns.tableFog = fogRuns;
     rowRuns.fogMode = s.fogTableMode;
     rowRuns.fogDensity = double(s.fogTableDensity);
     rowRuns.run = run;
@@ -973,6 +1059,29 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
   }
+
+  // A colour-keyed triangle whose rows each lie along one texel row (the HUD's panels) leaves out
+  // a row's pixels before its texel row's first open texel and after its last: they match the key
+  // and would not be drawn. Only where the row's texels lie inside the texture, unwrapped.
+  const bool trimKeyed = textured && x.colorKey && texture->openRows && tame && !runs && steps.dv == 0 &&
+                         int64_t(steps.du) > 0;
+  auto trimToOpenTexels = [&](int y, int* xs, int* xe) {
+    const Stepped &su = stepped[steppedCount - 2], &sv = stepped[steppedCount - 1];  // added last
+    const uint64_t rowsDown = uint64_t(y - yStart);
+    const int64_t du = int64_t(steps.du);
+    const int64_t u = int64_t(uint64_t(su.origin) + uint64_t(su.rowStep) * rowsDown + uint64_t(du) * uint64_t(*xs));
+    const int64_t v = int64_t(uint64_t(sv.origin) + uint64_t(sv.rowStep) * rowsDown);
+    if (u < 0 || u + du * (*xe - 1 - *xs) >= (int64_t(x.texWidth) << 16)) return true;
+    const OpenTexels open = texture->openRows[WrapTexel(v >> 16, x.texHeight)];
+    // Pixel i samples texel (u + i du) >> 16.
+    const int64_t toFirst = (int64_t(open.first) << 16) - u, toEnd = (int64_t(open.end) << 16) - u;
+    const int64_t before = toFirst > 0 ? (toFirst + du - 1) / du : 0;
+    const int64_t upToEnd = toEnd > 0 ? (toEnd + du - 1) / du : 0;
+    const int64_t width = *xe - *xs;
+    *xe = *xs + int(std::min(width, upToEnd));
+    *xs += int(std::min(width, before));
+    return *xs < *xe;
+  };
 
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
@@ -987,6 +1096,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
+    if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     if (tame) {
       // In the order the values were added above.
@@ -1003,13 +1113,13 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
         st += channels;
       else
         for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(next());
-      if (vertexFog) acc.fog = uint32_t(next());
+      if (steppedFog) acc.fog = uint32_t(next());
       if (!runs) acc.u = next(), acc.v = next();
     } else {
       for (int i = 0; i < kAttrCount; ++i) base[i] = va[i] + dx[i] * px + dy[i] * py;
       acc.z = Fixed64(base[kZ] * 65535.0 + 0.5);
       for (int k = 0; k < channels; ++k) acc.c[k] = Fixed32(base[kA + k]);
-      if (vertexFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
+      if (steppedFog) acc.fog = Fixed32(base[kFog] / 255.0, kFogUnit);
       acc.u = Fixed64(base[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
     }

@@ -31,4 +31,7 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
 // texels lie next to its first without wrapping.
 void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes);
 
+// Each texel row's columns not matching the colour key (keyed: one flag a texel, rows of width).
+void FindOpenTexels(const uint8_t* keyed, int width, int height, std::vector<OpenTexels>* rows);
+
 }  // namespace platform::rerado

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -373,6 +374,132 @@ TEST(SpanRasterizer, FlatLitTexturedTrianglesHoldTheirDepthAsTheReference) {
           EXPECT_EQ(o.beyondBound, 0) << "bits " << bits << " depths " << range[0] << ".." << range[1] << " func "
                                       << func << " fog " << fog;
         }
+}
+
+// Small triangles seen in perspective through exponential fog, as the city's far walls are drawn:
+// where their depth changes little across them, their texture coordinates and fog are stepped as
+// planes through the corners' values, within the same bounds as the runs.
+TEST(SpanRasterizer, SmallTrianglesInPerspectiveAndFogStayWithinTheBound) {
+  std::mt19937 rng(17);
+  const RampTexture square(16, 16, false);
+  std::uniform_real_distribution<float> corner(-5.0f, 5.0f), rhw(0.3f, 0.6f), spread(0.0f, 0.03f), uv(-1.0f, 2.0f),
+      uvSpread(-0.15f, 0.15f);
+  for (int bits : {16, 32})
+    for (int mode : {D3DFOG_EXP, D3DFOG_EXP2})
+      for (bool bilinear : {false, true}) {
+        pr::RasterState s;
+        s.cullMode = D3DCULL_NONE;
+        s.bilinear = bilinear;
+        s.perspective = true;
+        s.zEnable = true;
+        s.zFunc = D3DCMP_ALWAYS;  // every covered pixel is compared
+        s.fogEnable = true;
+        s.fogTableMode = mode;
+        s.fogTableDensity = 0.4f;
+        s.fogColor = 0xFFFFFF;
+        s.gouraud = false;
+        const int bound = Bound(bits, true, 2, true);
+        long pixels = 0;
+        for (int round = 0; round < 150; ++round) {
+          std::uniform_real_distribution<float> centreX(6.0f, kWidth - 6.0f), centreY(6.0f, kHeight - 6.0f);
+          const float cx = centreX(rng), cy = centreY(rng), q = rhw(rng), u = uv(rng), v = uv(rng);
+          D3DTLVERTEX p[3];
+          for (D3DTLVERTEX& vertex : p) {
+            vertex = RandomVertex(rng);
+            vertex.sx = cx + corner(rng), vertex.sy = cy + corner(rng);
+            vertex.rhw = q + spread(rng);  // nearly the same distance at every corner, or exactly
+            if (round % 5 == 0) vertex.rhw = q;
+            vertex.tu = u + uvSpread(rng), vertex.tv = v + uvSpread(rng);
+            vertex.color = 0xFF808080u;
+          }
+          const Canvas start(bits, rng);
+          Canvas fast = start, reference = start;
+          pr::DrawTriangle(fast.Target(), &square.view, s, p[0], p[1], p[2]);
+          pr::ReferenceDrawTriangle(reference.Target(), &square.view, s, p[0], p[1], p[2]);
+          for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+              const size_t i = size_t(y) * kWidth + x;
+              if (reference.z[i] == start.z[i] && fast.z[i] == start.z[i]) continue;
+              ++pixels;
+              ASSERT_LE(ChannelDifference(fast.Raw(x, y), reference.Raw(x, y), fast.Target().codec), bound)
+                  << "bits " << bits << " mode " << mode << " bilinear " << bilinear << " round " << round << " at "
+                  << x << "," << y;
+            }
+        }
+        EXPECT_GT(pixels, 500);
+      }
+}
+
+// A colour-keyed panel drawn texel for pixel (as the HUD draws its panels), whose texture's rows
+// are keyed wholly, at their ends or not at all: leaving out the keyed ends of each row draws
+// exactly what testing every pixel's texel draws, also where the panel lies partly off the target
+// or samples beyond the texture's edge (wrapping, where nothing is left out).
+TEST(SpanRasterizer, KeyedPanelRowsDrawOnlyTheirOpenTexels) {
+  constexpr int kSide = 16;
+  std::vector<uint32_t> argb(kSide * kSide);
+  std::vector<uint8_t> keyed(argb.size());
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      argb[size_t(y) * kSide + x] = 0xFF000000u | uint32_t(y * 16 + x) * 0x010203u;
+      // Rows 0..3 keyed wholly, 4..7 open, the others keyed at both ends by the row's number.
+      keyed[size_t(y) * kSide + x] = y < 4 || (y >= 8 && (x < y - 8 || x >= kSide - (y - 8) / 2));
+    }
+  std::vector<pr::OpenTexels> open;
+  pr::FindOpenTexels(keyed.data(), kSide, kSide, &open);
+  EXPECT_EQ(open[0].first, open[0].end);
+  EXPECT_EQ(open[5].first, 0);
+  EXPECT_EQ(open[5].end, kSide);
+  EXPECT_EQ(open[12].first, 4);
+  EXPECT_EQ(open[12].end, kSide - 2);
+
+  pr::RasterTexture plain;
+  plain.argb = argb.data();
+  plain.keyed = keyed.data();
+  plain.width = plain.height = kSide;
+  pr::RasterTexture withRows = plain;
+  withRows.openRows = open.data();
+  pr::RasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.gouraud = false;
+  s.colorKeyEnable = true;
+  s.mapBlend = D3DTBLEND_MODULATEALPHA;
+  s.blendEnable = true;
+  s.srcBlend = D3DBLEND_ONE;
+  s.destBlend = D3DBLEND_SRCALPHA;
+  struct Placement {
+    float x, y, scale, u0, u1;
+  };
+  const Placement placements[] = {
+      {10, 8, 1, 0, 1}, {-5, -3, 1, 0, 1}, {40, 30, 1, 0, 1},  // on the target, cut at the top left, at the bottom right
+      {3, 2, 2, 0, 1},  {7, 5, 0.5f, 0, 1}, {6.3f, 4.7f, 1.3f, 0, 1},  // enlarged, shrunk, off the pixel grid
+      {5, 5, 1, -0.5f, 0.5f}, {5, 5, 1, 0.25f, 1.75f}};             // across the texture's left and right edges
+  for (bool bilinear : {false, true})
+    for (const Placement& at : placements) {
+      s.bilinear = bilinear;
+      const float side = kSide * at.scale;
+      auto corner = [&](float x, float y, float u, float v) {
+        D3DTLVERTEX p;
+        p.sx = at.x + x * side, p.sy = at.y + y * side, p.sz = 0.5f, p.rhw = 1;
+        p.color = 0xC0FFFFFFu, p.tu = at.u0 + u * (at.u1 - at.u0), p.tv = v;
+        return p;
+      };
+      const D3DTLVERTEX p0 = corner(0, 0, 0, 0), p1 = corner(1, 0, 1, 0), p2 = corner(1, 1, 1, 1),
+                        p3 = corner(0, 1, 0, 1);
+      std::mt19937 rng(1);
+      const Canvas start(16, rng);
+      Canvas each = start, trimmed = start;
+      long drawnEach = 0, drawnTrimmed = 0;
+      for (const auto& tri : {std::array{p0, p1, p2}, std::array{p0, p2, p3}}) {
+        drawnEach += pr::DrawTriangle(each.Target(), &plain, s, tri[0], tri[1], tri[2]);
+        drawnTrimmed += pr::DrawTriangle(trimmed.Target(), &withRows, s, tri[0], tri[1], tri[2]);
+      }
+      const std::string what = "bilinear " + std::to_string(bilinear) + " at " + std::to_string(at.x) + "," +
+                               std::to_string(at.y) + " scale " + std::to_string(at.scale) + " u from " +
+                               std::to_string(at.u0);
+      EXPECT_GT(drawnEach, 0) << what;
+      EXPECT_EQ(drawnTrimmed, drawnEach) << what;
+      EXPECT_EQ(trimmed.pixels, each.pixels) << what;
+    }
 }
 
 // Flat colours leave nothing to round: the fast path writes exactly the reference's pixels.
