@@ -210,7 +210,7 @@ HRESULT IRerado3DDevice2::DrawPrimitive(D3DPRIMITIVETYPE type, D3DVERTEXTYPE ver
   const platform::rerado::RasterTexture* texture = nullptr;
   if (const DWORD handle = states_[D3DRENDERSTATE_TEXTUREHANDLE]) {
     IReradoDrawSurface* surface = platform::rerado::SurfaceById(handle);
-    if (surface && !surface->lost() && !surface->isZBuffer()) texture = &surface->Texture();
+    if (surface && !surface->lost() && !surface->isZBuffer()) texture = &surface->Texture(s.bilinear);
   }
   using namespace platform::rerado;
   switch (type) {

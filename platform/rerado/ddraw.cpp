@@ -296,7 +296,8 @@ void IReradoDrawSurface::Present() {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) frame[y * w + x] = PixelArgb(x, y) & 0x00FFFFFFu;
   }
-  platform::PresentPixels(window, frame.data(), w, h, w * 4);
+  // The frame is handed over (no copy is kept): the next Present writes every pixel again.
+  platform::PresentFrame(window, frame, w, h);
 }
 
 HRESULT IReradoDrawSurface::BltFast(DWORD x, DWORD y, IReradoDrawSurface* source, RECT* sourceRect, DWORD flags) {
@@ -443,7 +444,7 @@ platform::rerado::RasterTarget IReradoDrawSurface::Target() {
   return t;
 }
 
-const platform::rerado::RasterTexture& IReradoDrawSurface::Texture() {
+const platform::rerado::RasterTexture& IReradoDrawSurface::Texture(bool bilinear) {
   const uint32_t paletteGeneration = palette_ ? palette_->generation() : 0;
   if (textureGeneration_ != generation_ || texturePaletteGeneration_ != paletteGeneration) {
     const int w = width(), h = height(), bits = SurfaceBits(desc_);
@@ -465,14 +466,20 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture() {
         textureKeyed_[y * w + x] = hasColorKey_ && raw == colorKey_;
       }
     }
-    platform::rerado::UnpackTexelLanes(textureArgb_.data(), w, h, &textureLanes_);
+    textureLanesMade_ = false;
     platform::rerado::FindOpenTexels(textureKeyed_.data(), w, h, &textureOpenRows_);
     textureGeneration_ = generation_;
     texturePaletteGeneration_ = paletteGeneration;
   }
   texture_.argb = textureArgb_.data();
   texture_.keyed = textureKeyed_.data();
-  texture_.lanes = textureLanes_.empty() ? nullptr : textureLanes_.data();
+  // The lanes only for bilinear sampling: a texture drawn into every frame and drawn nearest (the
+  // message panel, the radar) does without them.
+  if (bilinear && !textureLanesMade_) {
+    platform::rerado::UnpackTexelLanes(textureArgb_.data(), width(), height(), &textureLanes_);
+    textureLanesMade_ = true;
+  }
+  texture_.lanes = textureLanesMade_ && !textureLanes_.empty() ? textureLanes_.data() : nullptr;
   texture_.openRows = textureOpenRows_.empty() ? nullptr : textureOpenRows_.data();
   texture_.width = width();
   texture_.height = height();

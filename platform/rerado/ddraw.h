@@ -103,8 +103,9 @@ class IReradoDrawSurface : public ReradoObject {
   IReradoDrawSurface* zBuffer() const { return zBuffer_; }
   // The surface as the rasteriser draws into it (colour and the attached Z-buffer).
   platform::rerado::RasterTarget Target();
-  // The surface unpacked for sampling, refreshed when its pixels, palette or key changed.
-  const platform::rerado::RasterTexture& Texture();
+  // The surface unpacked for sampling, refreshed when its pixels, palette or key changed; with
+  // the texels' lanes (RasterTexture::lanes) for bilinear sampling.
+  const platform::rerado::RasterTexture& Texture(bool bilinear = true);
   // The pixel at (x, y) as 0xAARRGGBB (tests); palettized formats through the palette.
   uint32_t PixelArgb(int x, int y) const;
   // Copies pixels, palette entries and colour key from a surface of the same size (texture Load).
@@ -145,6 +146,7 @@ class IReradoDrawSurface : public ReradoObject {
   std::vector<uint32_t> textureArgb_;
   std::vector<uint8_t> textureKeyed_;
   std::vector<uint64_t> textureLanes_;
+  bool textureLanesMade_ = false;  // textureLanes_ are those of the texels unpacked now
   std::vector<platform::rerado::OpenTexels> textureOpenRows_;
   platform::rerado::RasterTexture texture_;
   std::vector<uint32_t> presented_;  // the last presented picture as 0x00RRGGBB, kept for its memory

@@ -791,7 +791,7 @@ struct PlaneBounds {
   double qMin = 0, gq = 0, h2 = 0;  // the smallest q, |grad q| and the longest edge squared
 
   PlaneBounds(const D3DTLVERTEX* const corner[3], const double* const vertex[3], const double* dx, const double* dy)
-      : qMin(std::min({vertex[0][kQ], vertex[1][kQ], vertex[2][kQ]})), gq(std::hypot(dx[kQ], dy[kQ])) {
+      : qMin(std::min({vertex[0][kQ], vertex[1][kQ], vertex[2][kQ]})), gq(std::sqrt(dx[kQ] * dx[kQ] + dy[kQ] * dy[kQ])) {
     for (int i = 0; i < 3; ++i) {
       const D3DTLVERTEX* p = corner[i];
       const D3DTLVERTEX* n = corner[(i + 1) % 3];
@@ -808,8 +808,9 @@ struct PlaneBounds {
     double k = 0;  // the largest |q grad U - U grad q| in texels
     for (int i = 0; i < 3; ++i) {
       const double* p = vertex[i];
-      k = std::max({k, std::hypot(dx[kU] * p[kQ] - p[kU] * dx[kQ], dy[kU] * p[kQ] - p[kU] * dy[kQ]) * texWidth,
-                    std::hypot(dx[kV] * p[kQ] - p[kV] * dx[kQ], dy[kV] * p[kQ] - p[kV] * dy[kQ]) * texHeight});
+      auto length = [](double ex, double ey) { return std::sqrt(ex * ex + ey * ey); };
+      k = std::max({k, length(dx[kU] * p[kQ] - p[kU] * dx[kQ], dy[kU] * p[kQ] - p[kU] * dy[kQ]) * texWidth,
+                    length(dx[kV] * p[kQ] - p[kV] * dx[kQ], dy[kV] * p[kQ] - p[kV] * dy[kQ]) * texHeight});
     }
     return 2 * gq * k / (qMin * qMin * qMin) * h2 / 6 <= 1.0 / 8;
   }

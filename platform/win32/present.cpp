@@ -26,10 +26,15 @@ struct ShownFrame {
 };
 std::map<HWND, ShownFrame> shownFrames;
 
-void KeepShown(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+// The window's kept frame, after dropping those of windows that are gone.
+ShownFrame& KeptFrame(HWND window) {
   for (auto it = shownFrames.begin(); it != shownFrames.end();)
     it = IsWindow(it->first) ? std::next(it) : shownFrames.erase(it);
-  ShownFrame& kept = shownFrames[window];
+  return shownFrames[window];
+}
+
+void KeepShown(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+  ShownFrame& kept = KeptFrame(window);
   kept.width = width;
   kept.height = height;
   kept.pixels.resize(size_t(width) * size_t(height));
@@ -102,6 +107,14 @@ void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, in
   SDL_UpdateWindowSurface(sdl);
 }
 
+// Counts a presented frame and saves it when it is the one asked for.
+void CountPresented(const uint32_t* pixels, int width, int height, int pitchBytes) {
+  ++presentedFrames;
+  std::string file;
+  if (SaveFrameWanted(presentedFrames, &file) && !WritePng(file, pixels, width, height, pitchBytes))
+    std::fprintf(stderr, "Could not save frame %d to %s\n", presentedFrames, file.c_str());
+}
+
 }  // namespace
 
 bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
@@ -109,10 +122,19 @@ bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, i
     return false;
   ShowInWindow(window, pixels, width, height, pitchBytes);
   KeepShown(window, pixels, width, height, pitchBytes);
-  ++presentedFrames;
-  std::string file;
-  if (SaveFrameWanted(presentedFrames, &file) && !WritePng(file, pixels, width, height, pitchBytes))
-    std::fprintf(stderr, "Could not save frame %d to %s\n", presentedFrames, file.c_str());
+  CountPresented(pixels, width, height, pitchBytes);
+  return true;
+}
+
+bool PresentFrame(HWND window, std::vector<uint32_t>& pixels, int width, int height) {
+  if (!IsWindow(window) || width <= 0 || height <= 0 || pixels.size() / size_t(width) < size_t(height))
+    return false;
+  ShowInWindow(window, pixels.data(), width, height, width * 4);
+  ShownFrame& kept = KeptFrame(window);
+  kept.pixels.swap(pixels);
+  kept.width = width;
+  kept.height = height;
+  CountPresented(kept.pixels.data(), width, height, width * 4);
   return true;
 }
 

@@ -14,6 +14,11 @@ namespace platform {
 // arguments; a window without a display (dummy driver) still counts and saves its frames.
 bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes);
 
+// PresentPixels for a frame of width x height pixels in rows without gaps (pixels holds at least
+// that many), kept for PresentAgain by taking the vector's memory instead of copying it: the
+// vector comes back holding the memory of the frame kept before, its contents unspecified.
+bool PresentFrame(HWND window, std::vector<uint32_t>& pixels, int width, int height);
+
 // Shows the window's last presented frame once more, for the window system's sake (an
 // uncovered, late-mapped or resized window); not counted as a presented frame. False when the
 // window has shown no frame or is gone.

@@ -458,7 +458,19 @@ TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
         paint(seed);
         ASSERT_EQ(palette->SetEntries(0, 0, DWORD(size), entries.data()), DD_OK);
       }
-      const pr::RasterTexture& t = s->Texture();
+      // Drawn nearest first (no lanes made), then bilinear: the lanes are the new texels'.
+      const pr::RasterTexture& nearest = s->Texture(false);
+      if (seed == 1) {
+        EXPECT_EQ(nearest.lanes, nullptr);
+      }
+      const pr::RasterTexture& t = s->Texture(true);
+      ASSERT_NE(t.lanes, nullptr);
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          const uint64_t texel = t.argb[size_t(y) * size_t(c.width) + size_t(x)];
+          const uint64_t lanes = (texel & 0xFF) | (texel & 0xFF00) << 8 | (texel & 0xFF0000) << 16 | (texel & 0xFF000000u) << 24;
+          ASSERT_EQ(t.lanes[size_t(y) * size_t(c.width + 1) + size_t(x)], lanes) << "seed " << seed << " texel " << x << "," << y;
+        }
       for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
           const int index = (y * c.width + x) * 7 % (four ? 16 : 256);

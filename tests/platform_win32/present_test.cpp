@@ -61,6 +61,34 @@ TEST_F(PresentTest, SavesOnlyTheChosenFrameAndItReadsBackExactly) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(read[y * 5 + x], second[y * 8 + x]) << x << "," << y;
 }
 
+// Frames handed over whole: the buffer that comes back is used for the next frame, and what was
+// shown and kept is each frame's own.
+TEST_F(PresentTest, HandedOverFramesAreShownKeptAndSavedAsTheirOwn) {
+  testsupport::TempDir dir;
+  std::string file = dir.file("f.png");
+  ::setenv("QUARN_SAVE_FRAME", ("3:" + file).c_str(), 1);
+  std::vector<uint32_t> buffer;
+  std::vector<uint32_t> wanted;
+  for (uint32_t frame = 1; frame <= 4; ++frame) {
+    buffer.resize(5 * 3);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = (frame * 0x010203u + uint32_t(i) * 0x31u) & 0xFFFFFFu;
+    if (frame == 3) wanted = buffer;
+    ASSERT_TRUE(platform::PresentFrame(window, buffer, 5, 3));
+    EXPECT_TRUE(platform::PresentAgain(window));
+  }
+  EXPECT_EQ(platform::PresentedFrames(), 4);
+  std::vector<uint32_t> read;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng(file, &read, &w, &h));
+  ASSERT_EQ(w, 5);
+  ASSERT_EQ(h, 3);
+  EXPECT_EQ(read, wanted);
+  std::vector<uint32_t> tooSmall(5 * 2);
+  EXPECT_FALSE(platform::PresentFrame(window, tooSmall, 5, 3));
+  EXPECT_FALSE(platform::PresentFrame(nullptr, buffer, 5, 3));
+  EXPECT_EQ(platform::PresentedFrames(), 4);
+}
+
 // The window system may lose what a window showed (uncovered, mapped late, resized): the last
 // frame is shown again without counting as a new one. A window that showed nothing, or is
 // gone, has nothing to show again.
