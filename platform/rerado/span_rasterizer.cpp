@@ -14,7 +14,17 @@
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
 
+// This file is compiled twice: as the plain build's loops and, where the processor family has them,
+// again for processors with 256-bit vector instructions (span_rasterizer_wide.cpp), each in a
+// namespace of its own; DrawTriangleSpans below picks one when the program runs.
+#if defined(QUARN_WIDE_SPANS)
+#define QUARN_SPANS_NAMESPACE wide_spans
+#else
+#define QUARN_SPANS_NAMESPACE plain_spans
+#endif
+
 namespace platform::rerado {
+namespace QUARN_SPANS_NAMESPACE {
 namespace {
 
 // A span loop's template parameter that is read from the context at run time instead.
@@ -869,37 +879,8 @@ SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
 
 }  // namespace
 
-void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes) {
-  if (width <= 0 || height <= 0) {
-    lanes->clear();
-    return;
-  }
-  const size_t pitch = size_t(width) + 1;
-  lanes->resize(pitch * (size_t(height) + 1));
-  for (int y = 0; y <= height; ++y) {
-    const uint32_t* row = argb + size_t(y % height) * size_t(width);
-    uint64_t* out = lanes->data() + size_t(y) * pitch;
-    for (int x = 0; x <= width; ++x) {
-      const uint64_t t = row[x % width];
-      out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
-    }
-  }
-}
-
-void FindOpenTexels(const uint8_t* keyed, int width, int height, std::vector<OpenTexels>* rows) {
-  rows->assign(size_t(std::max(height, 0)), OpenTexels{});
-  if (width <= 0) return;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = keyed + size_t(y) * size_t(width);
-    int first = 0, end = width;
-    while (first < width && row[first]) ++first;
-    while (end > first && row[end - 1]) --end;
-    (*rows)[size_t(y)] = {first, end};
-  }
-}
-
-long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
-                       const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
+long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                  const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
   SpanContext x;
   x.format = &TablesFor(target.codec);
   const int bytes = target.codec.bits() / 8;
@@ -1138,5 +1119,68 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   }
   return drawn;
 }
+
+}  // namespace QUARN_SPANS_NAMESPACE
+
+#if !defined(QUARN_WIDE_SPANS)
+#if defined(QUARN_HAVE_WIDE_SPANS)
+namespace wide_spans {
+long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                  const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
+}  // namespace wide_spans
+
+namespace {
+bool wideSpansAllowed = true;
+}  // namespace
+
+bool WideSpansAvailable() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+void AllowWideSpans(bool allowed) { wideSpansAllowed = allowed; }
+#else
+bool WideSpansAvailable() { return false; }
+void AllowWideSpans(bool) {}
+#endif
+
+long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                       const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
+#if defined(QUARN_HAVE_WIDE_SPANS)
+  if (wideSpansAllowed && WideSpansAvailable()) return wide_spans::DrawTriangle(target, texture, s, a, b, c, area);
+#endif
+  return plain_spans::DrawTriangle(target, texture, s, a, b, c, area);
+}
+
+void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes) {
+  if (width <= 0 || height <= 0) {
+    lanes->clear();
+    return;
+  }
+  const size_t pitch = size_t(width) + 1;
+  lanes->resize(pitch * (size_t(height) + 1));
+  for (int y = 0; y <= height; ++y) {
+    const uint32_t* row = argb + size_t(y % height) * size_t(width);
+    uint64_t* out = lanes->data() + size_t(y) * pitch;
+    for (int x = 0; x <= width; ++x) {
+      const uint64_t t = row[x % width];
+      out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
+    }
+  }
+}
+
+void FindOpenTexels(const uint8_t* keyed, int width, int height, std::vector<OpenTexels>* rows) {
+  rows->assign(size_t(std::max(height, 0)), OpenTexels{});
+  if (width <= 0) return;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = keyed + size_t(y) * size_t(width);
+    int first = 0, end = width;
+    while (first < width && row[first]) ++first;
+    while (end > first && row[end - 1]) --end;
+    (*rows)[size_t(y)] = {first, end};
+  }
+}
+
+#endif
 
 }  // namespace platform::rerado

@@ -25,6 +25,13 @@ namespace platform::rerado {
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
 
+// The span loops exist twice on x86-64: as built for every such processor, and built again for
+// those with 256-bit vector instructions (AVX2), which DrawTriangleSpans uses where the processor
+// has them; both draw the same pixels. Available: whether this processor and build have the
+// second; AllowWideSpans(false) keeps DrawTriangleSpans to the first (the tests draw with both).
+bool WideSpansAvailable();
+void AllowWideSpans(bool allowed);
+
 // A texture's texels (0xAARRGGBB) as RasterTexture::lanes: blue, green, red and alpha in the
 // 16-bit lanes from the lowest, in rows of width + 1 texels and one row more, the extra column and
 // row repeating the first ones (the texture wraps), so that a bilinear sample's right and lower

@@ -239,6 +239,60 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                 }
 }
 
+// The loops built for processors with AVX2 (used where this one has them) and the plain build's
+// draw exactly the same pixels, depths and counts in every state.
+TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
+  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(99);
+  const RampTexture square(16, 16, true), odd(12, 10, false);
+  const pr::RasterTexture* textures[] = {nullptr, &square.view, &odd.view};
+  const int maps[] = {D3DTBLEND_MODULATE, D3DTBLEND_MODULATEALPHA, D3DTBLEND_ADD, D3DTBLEND_DECAL};
+  const int dests[] = {0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+  const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP2};
+  const int funcs[] = {D3DCMP_ALWAYS, D3DCMP_GREATEREQUAL, D3DCMP_LESS};
+  long drawn = 0;
+  for (int bits : {16, 32})
+    for (const pr::RasterTexture* texture : textures)
+      for (int map : maps)
+        for (int dest : dests)
+          for (int fog : fogs)
+            for (int func : funcs) {
+              pr::RasterState s;
+              s.cullMode = D3DCULL_NONE;
+              s.bilinear = rng() % 2;
+              s.mapBlend = map;
+              s.blendEnable = dest != 0;
+              s.srcBlend = D3DBLEND_ONE;
+              s.destBlend = dest ? dest : D3DBLEND_ZERO;
+              s.colorKeyEnable = rng() % 2;
+              s.specularEnable = rng() % 2;
+              s.fogEnable = fog >= 0;
+              s.fogTableMode = std::max(fog, 0);
+              s.fogColor = 0x405080;
+              s.fogTableDensity = 0.15f;
+              s.zEnable = true;
+              s.zWrite = rng() % 4 != 0;
+              s.zFunc = func;
+              s.perspective = rng() % 4 != 0;
+              s.gouraud = rng() % 3 != 0;
+              for (int round = 0; round < 3; ++round) {
+                const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
+                const Canvas start(bits, rng);
+                Canvas wide = start, plain = start;
+                const long drawnWide = pr::DrawTriangle(wide.Target(), texture, s, a, b, c);
+                pr::AllowWideSpans(false);
+                const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, a, b, c);
+                pr::AllowWideSpans(true);
+                drawn += drawnWide;
+                ASSERT_EQ(drawnWide, drawnPlain);
+                ASSERT_EQ(wide.pixels, plain.pixels) << "bits " << bits << " map " << map << " dest " << dest
+                                                     << " fog " << fog << " func " << func;
+                ASSERT_EQ(wide.z, plain.z);
+              }
+            }
+  EXPECT_GT(drawn, 10000);
+}
+
 // Exponential table fog over eye distances from near to beyond full fog, for thin to thick fog.
 TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
   std::mt19937 rng(7);
