@@ -12,7 +12,9 @@
 //   made short enough that linear steps between the ends stay within 1/8 texel of the exact
 //   coordinate; the texel sampled is therefore the reference's or its neighbour;
 // - table fog is computed at the run ends (the exponentials from a table, within 1e-5) and
-//   stepped linearly between them within 1/4 of a step of 255.
+//   stepped linearly between them within 1/4 of a step of 255;
+// - a triangle in which the planes through its corners' exact texture coordinates (or
+//   exponential fog factors) stay within those same bounds everywhere steps them as planes.
 #pragma once
 #include <vector>
 
