@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/d3d.h"
@@ -204,6 +205,41 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   if (source == this) {
     own = memory_;
     srcMemory = own.data();
+  }
+  // The usual blit, a copy at one to one between surfaces of one format with a source key at
+  // most, goes row by row without the general path's conversions and operations.
+  if (sameFormat && srcW == dstW && srcH == dstH && !destKeyed && rop == DDROP_SRCCOPY &&
+      (bits == 8 || bits == 16 || bits == 32)) {
+    const size_t bytes = size_t(bits / 8), count = size_t(clipped.right - clipped.left);
+    for (LONG y = clipped.top; y < clipped.bottom; ++y) {
+      const uint8_t* srow = srcMemory + (src.top + y - dest.top) * source->pitch_ +
+                            size_t(src.left + clipped.left - dest.left) * bytes;
+      uint8_t* drow = memory_.data() + y * pitch_ + size_t(clipped.left) * bytes;
+      if (!keyed) {
+        std::memcpy(drow, srow, count * bytes);
+        continue;
+      }
+      auto copyUnkeyed = [&](auto pixel) {
+        using Pixel = decltype(pixel);
+        // A key wider than the pixel matches none of them.
+        if (source->colorKey_ > std::numeric_limits<Pixel>::max()) {
+          std::memcpy(drow, srow, count * bytes);
+          return;
+        }
+        const Pixel key = Pixel(source->colorKey_);
+        for (size_t i = 0; i < count; ++i) {
+          Pixel p;
+          std::memcpy(&p, srow + i * sizeof(Pixel), sizeof(Pixel));
+          if (p != key) std::memcpy(drow + i * sizeof(Pixel), &p, sizeof(Pixel));
+        }
+      };
+      if (bits == 8) copyUnkeyed(uint8_t{});
+      else if (bits == 16) copyUnkeyed(uint16_t{});
+      else copyUnkeyed(uint32_t{});
+    }
+    Touch();
+    if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present();
+    return DD_OK;
   }
   for (LONG y = clipped.top; y < clipped.bottom; ++y) {
     const LONG sy = src.top + (y - dest.top) * srcH / dstH;

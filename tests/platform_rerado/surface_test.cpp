@@ -1,6 +1,8 @@
 // The display object and its surfaces: video memory, lost surfaces, locks, blits and flips.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -143,6 +145,90 @@ TEST_F(Display, BltFillsCopiesWithKeyConvertsAndStretches) {
       EXPECT_EQ(dst->PixelArgb(x, y), x >= 5 && x < 7 && y >= 1 && y < 3 ? 0xFF0000FFu : 0xFF00FF00u) << x << "," << y;
   src->Release();
   dst->Release();
+}
+
+// Copies at one to one between surfaces of one format (8, 16 and 32 bits): a keyed source
+// leaves the destination where its pixels match the key, a key wider than the pixels matches
+// none, a destination rectangle reaching past the surface is cut, and a copy within one surface
+// reads the pixels as they were before it.
+TEST_F(Display, OneToOneCopiesKeepKeysClipsAndOverlaps) {
+  struct Case {
+    DDPIXELFORMAT format;
+    int bytes;
+  };
+  const Case cases[] = {{pr::Format8Palettized(), 1}, {pr::Format565(), 2}, {pr::Format8888(), 4}};
+  for (const Case& c : cases) {
+    constexpr int kW = 6, kH = 4;
+    auto raw = [&](IReradoDrawSurface* s) {
+      DDSURFACEDESC d;
+      EXPECT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+      std::vector<uint32_t> v(kW * kH);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          uint32_t p = 0;
+          std::memcpy(&p, static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch + x * c.bytes, size_t(c.bytes));
+          v[size_t(y * kW + x)] = p;
+        }
+      s->Unlock(nullptr);
+      return v;
+    };
+    auto paint = [&](IReradoDrawSurface* s, uint32_t seed) {
+      DDSURFACEDESC d;
+      ASSERT_EQ(s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const uint32_t p = (seed + uint32_t(y * kW + x) * 0x01030507u) & (c.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * c.bytes)) - 1);
+          std::memcpy(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch + x * c.bytes, &p, size_t(c.bytes));
+        }
+      s->Unlock(nullptr);
+    };
+    IReradoDrawSurface* src = Make(kW, kH, DDSCAPS_SYSTEMMEMORY, c.format);
+    IReradoDrawSurface* dst = Make(kW, kH, DDSCAPS_SYSTEMMEMORY, c.format);
+    ASSERT_NE(src, nullptr);
+    ASSERT_NE(dst, nullptr);
+    paint(src, 11);
+    const std::vector<uint32_t> source = raw(src);
+    const uint32_t narrowKey = source[size_t(1 * kW + 2)];  // one of the copied pixels
+    const uint64_t tooWide = uint64_t(1) << (8 * c.bytes);
+    // Past the right and bottom edges, and past the left and top ones.
+    const RECT from{1, 0, 5, 3}, places[] = {{3, 2, 7, 5}, {-2, -1, 2, 2}};
+    for (RECT to : places)
+      for (uint64_t key : {uint64_t(narrowKey), tooWide | narrowKey}) {
+        if (key > 0xFFFFFFFFu) continue;  // 32-bit pixels: every key fits
+        paint(dst, 99);
+        const std::vector<uint32_t> before = raw(dst);
+        DDCOLORKEY ck;
+        ck.dwColorSpaceLowValue = ck.dwColorSpaceHighValue = DWORD(key);
+        ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &ck), DD_OK);
+        RECT sourceRect = from;
+        ASSERT_EQ(dst->Blt(&to, src, &sourceRect, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+        const std::vector<uint32_t> after = raw(dst);
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            uint32_t expected = before[size_t(y * kW + x)];
+            if (x >= to.left && x < to.right && y >= to.top && y < to.bottom) {
+              const uint32_t s = source[size_t((y - to.top + from.top) * kW + (x - to.left + from.left))];
+              if (s != key) expected = s;
+            }
+            EXPECT_EQ(after[size_t(y * kW + x)], expected)
+                << c.bytes << " bytes, key " << key << ", to " << to.left << "," << to.top << ", at " << x << "," << y;
+          }
+      }
+    // Within one surface, overlapping: the copy reads the pixels as they were.
+    paint(dst, 5);
+    const std::vector<uint32_t> before = raw(dst);
+    RECT within{0, 0, 4, 3}, moved{1, 1, 5, 4};
+    ASSERT_EQ(dst->Blt(&moved, dst, &within, DDBLT_WAIT, nullptr), DD_OK);
+    const std::vector<uint32_t> after = raw(dst);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x >= 1 && x < 5 && y >= 1 && y < 4;
+        EXPECT_EQ(after[size_t(y * kW + x)], inside ? before[size_t((y - 1) * kW + x - 1)] : before[size_t(y * kW + x)])
+            << c.bytes << " bytes, overlap at " << x << "," << y;
+      }
+    src->Release();
+    dst->Release();
+  }
 }
 
 // A colour fill of a rectangle writes the whole value into each of its pixels and nothing beyond,
