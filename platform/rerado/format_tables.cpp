@@ -28,6 +28,11 @@ std::unique_ptr<FormatTables> MakeTables(const PixelCodec& codec) {
   if (t->usable && t->bits == 16) {
     t->rgb16.resize(65536);
     for (uint32_t raw = 0; raw < 65536; ++raw) t->rgb16[raw] = t->DecodeRgb(raw);
+    t->widened565 = t->mask[0] == 0 && t->mask[1] == 0xF800 && t->mask[2] == 0x07E0 && t->mask[3] == 0x001F;
+    for (uint32_t raw = 0; raw < 65536 && t->widened565; ++raw) {
+      const uint32_t r = raw >> 11, g = (raw >> 5) & 63, b = raw & 31;
+      t->widened565 = t->rgb16[raw] == ((r * 255 / 31) << 16 | (g * 255 / 63) << 8 | b * 255 / 31);
+    }
   }
   return t;
 }

@@ -27,6 +27,10 @@ struct FormatTables {
   // 0x00RRGGBB of every pixel of a 16-bit format (empty for 32 bits): the screen's presentation
   // takes a pixel with one look-up.
   std::vector<uint32_t> rgb16;
+  // The format is 565 without alpha and rgb16 widens each channel as v * 255 / (its largest
+  // value), truncated (as the codec does): the presentation computes eight pixels at a time
+  // instead of looking them up.
+  bool widened565 = false;
 
   // 0xAARRGGBB of a pixel, as PixelCodec::Decode gives it (alpha 255 without an alpha field).
   uint32_t DecodeArgb(uint32_t raw) const { return (uint32_t(decode[0][Field(raw, 0)]) << 24) | DecodeRgb(raw); }

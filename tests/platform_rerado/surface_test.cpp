@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rerado/config.h"
+#include "platform/rerado/format_tables.h"
 #include "platform/rerado/d3d.h"
 #include "platform/rerado/ddraw.h"
 #include "platform/win32/present.h"
@@ -450,6 +451,55 @@ TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
     DestroyWindow(window);
   }
   UnregisterClassA("OddWidthTest", nullptr);
+}
+
+// Every 16-bit pixel value of a 565 desktop reaches the window as the format's tables widen it,
+// in a window whose rows are no multiple of eight pixels (the presentation takes eight at a
+// time and the rest one by one).
+TEST_F(Display, A565DesktopPresentsEveryPixelValueAsItsTablesWidenIt) {
+  pr::ReradoConfig config = pr::DefaultConfig();
+  config.desktopBits = 16;
+  pr::SetConfig(config);
+  IReradoDraw* sixteen = nullptr;
+  ASSERT_EQ(ReradoDrawCreate(nullptr, &sixteen, nullptr), DD_OK);
+  std::swap(sixteen, dd_);
+  sixteen->Release();
+  WNDCLASSA wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "EveryValueTest";
+  RegisterClassA(&wc);
+  constexpr int kW = 253, kH = 260;  // 65,780 pixels: every value once, a few twice
+  HWND window = CreateWindowExA(0, "EveryValueTest", "t", 0, 0, 0, kW, kH, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC d;
+  d.dwFlags = DDSD_CAPS;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IReradoDrawSurface* front = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  ASSERT_EQ(front->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch)[x] = uint16_t(y * kW + x);
+  const std::string file = "every_value.png";
+  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
+  platform::ResetPresentedFrames();
+  ASSERT_EQ(front->Unlock(nullptr), DD_OK);  // the front surface shows on unlock
+  ::unsetenv("QUARN_SAVE_FRAME");
+  std::vector<uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
+  std::remove(file.c_str());
+  ASSERT_EQ(w, kW);
+  ASSERT_EQ(h, kH);
+  const pr::FormatTables& tables = pr::TablesFor(pr::PixelCodec(pr::Format565()));
+  EXPECT_TRUE(tables.widened565);  // the eight-at-a-time path is the one tested
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(shown[size_t(i)], tables.DecodeRgb(uint32_t(i) & 0xFFFF)) << "pixel value " << (i & 0xFFFF);
+  EXPECT_EQ(shown[0xFFFF], 0xFFFFFFu);
+  EXPECT_EQ(shown[0x8410], 0x838183u);  // 16 of 31 and 32 of 63: 131 and 129, truncated
+  front->Release();
+  DestroyWindow(window);
+  UnregisterClassA("EveryValueTest", nullptr);
 }
 
 // A window shares the desktop's front surface: it shows the part at its own origin, of its own
