@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,29 @@ class Display : public ::testing::Test {
     const HRESULT r = dd_->CreateSurface(&d, &s, nullptr);
     if (result) *result = r;
     return s;
+  }
+
+  // The display object made again on a 16-bit desktop.
+  void UseSixteenBitDesktop() {
+    pr::ReradoConfig config = pr::DefaultConfig();
+    config.desktopBits = 16;
+    pr::SetConfig(config);
+    IReradoDraw* sixteen = nullptr;
+    ASSERT_EQ(ReradoDrawCreate(nullptr, &sixteen, nullptr), DD_OK);
+    std::swap(sixteen, dd_);
+    sixteen->Release();
+  }
+
+  // The first frame presented while `present` runs, saved to `file` (QUARN_SAVE_FRAME) and read
+  // back; the file is removed.
+  static void FirstPresentedFrame(const std::string& file, const std::function<void()>& present,
+                                  std::vector<uint32_t>* shown, int* w, int* h) {
+    ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
+    platform::ResetPresentedFrames();
+    present();
+    ::unsetenv("QUARN_SAVE_FRAME");
+    ASSERT_TRUE(platform::ReadPng(file, shown, w, h));
+    std::remove(file.c_str());
   }
 
   IReradoDraw* dd_ = nullptr;
@@ -373,17 +397,14 @@ TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
   fx.dwFillColor = 0xF800;
   ASSERT_EQ(red->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
 
-  const std::string file = "part_blit.png";
-  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
-  platform::ResetPresentedFrames();
-  RECT to{100, 50, 108, 54};
-  ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-  ::unsetenv("QUARN_SAVE_FRAME");
-  EXPECT_EQ(platform::PresentedFrames(), 1);
   std::vector<uint32_t> shown;
   int w = 0, h = 0;
-  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
-  std::remove(file.c_str());
+  FirstPresentedFrame("part_blit.png", [&] {
+    RECT to{100, 50, 108, 54};
+    ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  }, &shown, &w, &h);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(platform::PresentedFrames(), 1);
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
   EXPECT_EQ(shown[50 * 640 + 100], 0xFF0000u);
@@ -400,13 +421,8 @@ TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
 // A 16-bit desktop is shown through its colour table two pixels at a time: a window of odd width
 // still gets its last column, and nothing spills past it.
 TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
-  pr::ReradoConfig config = pr::DefaultConfig();
-  config.desktopBits = 16;
-  pr::SetConfig(config);
-  IReradoDraw* sixteen = nullptr;
-  ASSERT_EQ(ReradoDrawCreate(nullptr, &sixteen, nullptr), DD_OK);
-  std::swap(sixteen, dd_);
-  sixteen->Release();
+  UseSixteenBitDesktop();
+  if (HasFatalFailure()) return;
   WNDCLASSA wc;
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "OddWidthTest";
@@ -430,16 +446,13 @@ TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
     fx.dwFillColor = 0;
     ASSERT_EQ(front->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
 
-    const std::string file = "odd_width.png";
-    ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
-    platform::ResetPresentedFrames();
-    RECT to{width - 8, 20, width, 24};
-    ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    ::unsetenv("QUARN_SAVE_FRAME");
     std::vector<uint32_t> shown;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
-    std::remove(file.c_str());
+    FirstPresentedFrame("odd_width.png", [&] {
+      RECT to{width - 8, 20, width, 24};
+      ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    }, &shown, &w, &h);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, 48);
     EXPECT_EQ(shown[20 * width + width - 1], 0xFF0000u);
@@ -457,13 +470,8 @@ TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
 // in a window whose rows are no multiple of eight pixels (the presentation takes eight at a
 // time and the rest one by one).
 TEST_F(Display, A565DesktopPresentsEveryPixelValueAsItsTablesWidenIt) {
-  pr::ReradoConfig config = pr::DefaultConfig();
-  config.desktopBits = 16;
-  pr::SetConfig(config);
-  IReradoDraw* sixteen = nullptr;
-  ASSERT_EQ(ReradoDrawCreate(nullptr, &sixteen, nullptr), DD_OK);
-  std::swap(sixteen, dd_);
-  sixteen->Release();
+  UseSixteenBitDesktop();
+  if (HasFatalFailure()) return;
   WNDCLASSA wc;
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "EveryValueTest";
@@ -481,15 +489,11 @@ TEST_F(Display, A565DesktopPresentsEveryPixelValueAsItsTablesWidenIt) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch)[x] = uint16_t(y * kW + x);
-  const std::string file = "every_value.png";
-  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
-  platform::ResetPresentedFrames();
-  ASSERT_EQ(front->Unlock(nullptr), DD_OK);  // the front surface shows on unlock
-  ::unsetenv("QUARN_SAVE_FRAME");
   std::vector<uint32_t> shown;
   int w = 0, h = 0;
-  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
-  std::remove(file.c_str());
+  // The front surface shows on unlock.
+  FirstPresentedFrame("every_value.png", [&] { ASSERT_EQ(front->Unlock(nullptr), DD_OK); }, &shown, &w, &h);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(w, kW);
   ASSERT_EQ(h, kH);
   const pr::FormatTables& tables = pr::TablesFor(pr::PixelCodec(pr::Format565()));
@@ -524,16 +528,13 @@ TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
   fx.dwFillColor = 0xF800;
   ASSERT_EQ(red->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
 
-  const std::string file = "window_part.png";
-  ::setenv("QUARN_SAVE_FRAME", ("1:" + file).c_str(), 1);
-  platform::ResetPresentedFrames();
-  RECT to{10, 20, 18, 24};
-  ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-  ::unsetenv("QUARN_SAVE_FRAME");
   std::vector<uint32_t> shown;
   int w = 0, h = 0;
-  ASSERT_TRUE(platform::ReadPng(file, &shown, &w, &h));
-  std::remove(file.c_str());
+  FirstPresentedFrame("window_part.png", [&] {
+    RECT to{10, 20, 18, 24};
+    ASSERT_EQ(front->Blt(&to, red, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  }, &shown, &w, &h);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(w, 64);
   ASSERT_EQ(h, 48);
   EXPECT_NE(shown[20 * 64 + 10] & 0xFF0000u, 0u);
