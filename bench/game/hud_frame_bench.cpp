@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/game/bench_world.h"
 #include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
 #include "game/hud/dbg_hud.h"
@@ -49,16 +50,7 @@ void RefreshEveryPanel() {
 }
 
 void BM_DrawHudEveryPanel(benchmark::State& state) {
-  if (!testsupport::LogDemoModelArchives()) {
-    state.SkipWithError("QUARN_GAME_DIR does not name a built game directory");
-    return;
-  }
-  InitSinCosTables();
-  quarn::srand(5);
-  CreateHandleTable();
-  CreateIdMap();
-  CreateCollisionGrid();
-  CreateEntityPools();
+  if (!StartBenchWorld(state, 5)) return;
   FakeGround ground(0.0f, 0.0f, 0.0f);
   Multiplayer = 0;
   GameClock = 1000;

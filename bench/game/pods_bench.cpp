@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "bench/game/bench_world.h"
 #include "game/config/game_values.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/angles.h"
@@ -22,16 +23,7 @@
 namespace {
 
 void UpdateAllPods64(benchmark::State& state) {
-  if (!testsupport::LogDemoModelArchives()) {
-    state.SkipWithError("QUARN_GAME_DIR does not name a built game directory");
-    return;
-  }
-  InitSinCosTables();
-  quarn::srand(5);
-  CreateHandleTable();
-  CreateIdMap();
-  CreateCollisionGrid();
-  CreateEntityPools();
+  if (!StartBenchWorld(state, 5)) return;
   FakeGround ground(0.0f, 0.0f, 0.0f);
   Multiplayer = 0;
   Values.MaxSpeed_MKII = 100;
