@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/d3d.h"
@@ -59,6 +60,33 @@ RECT WholeRect(int width, int height) {
 int SurfaceBits(const DDSURFACEDESC& desc) {
   if (desc.ddsCaps.dwCaps & DDSCAPS_ZBUFFER) return 16;  // Z is always kept in 16 bits
   return static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount);
+}
+
+// Copies `rows` rows of `count` pixels of `bits` (rows `pitch` bytes apart) from one place to
+// another; where a source pixel equals `key`, the destination keeps its own (a key wider than
+// the pixels equals none).
+void CopyRows(const uint8_t* from, size_t fromPitch, uint8_t* to, size_t toPitch, int bits, size_t count, LONG rows,
+              std::optional<uint32_t> key) {
+  auto copy = [&](auto pixel) {
+    using Pixel = decltype(pixel);
+    const bool keyed = key && *key <= std::numeric_limits<Pixel>::max();
+    for (LONG y = 0; y < rows; ++y) {
+      const uint8_t* in = from + size_t(y) * fromPitch;
+      uint8_t* out = to + size_t(y) * toPitch;
+      if (!keyed) {
+        std::memcpy(out, in, count * sizeof(Pixel));
+        continue;
+      }
+      for (size_t i = 0; i < count; ++i) {
+        Pixel p;
+        std::memcpy(&p, in + i * sizeof(Pixel), sizeof(Pixel));
+        if (p != Pixel(*key)) std::memcpy(out + i * sizeof(Pixel), &p, sizeof(Pixel));
+      }
+    }
+  };
+  if (bits == 8) copy(uint8_t{});
+  else if (bits == 16) copy(uint16_t{});
+  else copy(uint32_t{});
 }
 
 }  // namespace
@@ -212,52 +240,30 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   }
   // The usual blit, a copy at one to one between surfaces of one format with a source key at
   // most, goes row by row without the general path's conversions and operations.
-  if (sameFormat && srcW == dstW && srcH == dstH && !destKeyed && rop == DDROP_SRCCOPY &&
-      (bits == 8 || bits == 16 || bits == 32)) {
-    const size_t bytes = size_t(bits / 8), count = size_t(clipped.right - clipped.left);
+  const bool rowCopy = sameFormat && srcW == dstW && srcH == dstH && !destKeyed && rop == DDROP_SRCCOPY &&
+                       (bits == 8 || bits == 16 || bits == 32);
+  if (rowCopy) {
+    const size_t bytes = size_t(bits / 8);
+    const uint8_t* from = srcMemory + (src.top + clipped.top - dest.top) * source->pitch_ +
+                          size_t(src.left + clipped.left - dest.left) * bytes;
+    CopyRows(from, size_t(source->pitch_), memory_.data() + clipped.top * pitch_ + size_t(clipped.left) * bytes,
+             size_t(pitch_), bits, size_t(clipped.right - clipped.left), clipped.bottom - clipped.top,
+             keyed ? std::optional<uint32_t>(source->colorKey_) : std::nullopt);
+  } else {
     for (LONG y = clipped.top; y < clipped.bottom; ++y) {
-      const uint8_t* srow = srcMemory + (src.top + y - dest.top) * source->pitch_ +
-                            size_t(src.left + clipped.left - dest.left) * bytes;
-      uint8_t* drow = memory_.data() + y * pitch_ + size_t(clipped.left) * bytes;
-      if (!keyed) {
-        std::memcpy(drow, srow, count * bytes);
-        continue;
+      const LONG sy = src.top + (y - dest.top) * srcH / dstH;
+      const uint8_t* srow = srcMemory + sy * source->pitch_;
+      uint8_t* drow = memory_.data() + y * pitch_;
+      for (LONG x = clipped.left; x < clipped.right; ++x) {
+        const LONG sx = src.left + (x - dest.left) * srcW / dstW;
+        const uint32_t raw = ReadIndex(srow, static_cast<int>(sx), srcBits);
+        if (keyed && raw == source->colorKey_) continue;
+        uint8_t* at = drow + x * (bits / 8);
+        const uint32_t old = platform::rerado::ReadRaw(at, bits);
+        if (destKeyed && old != destColorKey_) continue;
+        const uint32_t out = sameFormat ? raw : codec_.Encode(source->DecodeRaw(raw));
+        platform::rerado::WriteRaw(at, bits, ApplyRop(rop, out, old, bits));
       }
-      auto copyUnkeyed = [&](auto pixel) {
-        using Pixel = decltype(pixel);
-        // A key wider than the pixel matches none of them.
-        if (source->colorKey_ > std::numeric_limits<Pixel>::max()) {
-          std::memcpy(drow, srow, count * bytes);
-          return;
-        }
-        const Pixel key = Pixel(source->colorKey_);
-        for (size_t i = 0; i < count; ++i) {
-          Pixel p;
-          std::memcpy(&p, srow + i * sizeof(Pixel), sizeof(Pixel));
-          if (p != key) std::memcpy(drow + i * sizeof(Pixel), &p, sizeof(Pixel));
-        }
-      };
-      if (bits == 8) copyUnkeyed(uint8_t{});
-      else if (bits == 16) copyUnkeyed(uint16_t{});
-      else copyUnkeyed(uint32_t{});
-    }
-    Touch();
-    if (desc_.ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) Present();
-    return DD_OK;
-  }
-  for (LONG y = clipped.top; y < clipped.bottom; ++y) {
-    const LONG sy = src.top + (y - dest.top) * srcH / dstH;
-    const uint8_t* srow = srcMemory + sy * source->pitch_;
-    uint8_t* drow = memory_.data() + y * pitch_;
-    for (LONG x = clipped.left; x < clipped.right; ++x) {
-      const LONG sx = src.left + (x - dest.left) * srcW / dstW;
-      const uint32_t raw = ReadIndex(srow, static_cast<int>(sx), srcBits);
-      if (keyed && raw == source->colorKey_) continue;
-      uint8_t* at = drow + x * (bits / 8);
-      const uint32_t old = platform::rerado::ReadRaw(at, bits);
-      if (destKeyed && old != destColorKey_) continue;
-      const uint32_t out = sameFormat ? raw : codec_.Encode(source->DecodeRaw(raw));
-      platform::rerado::WriteRaw(at, bits, ApplyRop(rop, out, old, bits));
     }
   }
   Touch();
