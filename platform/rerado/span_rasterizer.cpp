@@ -954,10 +954,14 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const D3DTLVERTEX* const corners[3] = {&a, &b, &c};
   // Table fog and perspective-correct texture coordinates are made at the ends of runs of pixels,
   // unless the triangle lets them be stepped as planes.
-  const PlaneBounds bounds(corners, vertexValues, dx, dy);
-  const bool fogPlane = tableFog && bounds.Fog(s);
+  bool fogPlane = false, texturePlane = false;
+  if (tableFog || perspectiveTexture) {
+    const PlaneBounds bounds(corners, vertexValues, dx, dy);
+    fogPlane = tableFog && bounds.Fog(s);
+    texturePlane = perspectiveTexture && !(tableFog && !fogPlane) &&
+                   bounds.Texture(vertexValues, dx, dy, texWidth, texHeight);
+  }
   const bool fogRuns = tableFog && !fogPlane;
-  const bool texturePlane = perspectiveTexture && !fogRuns && bounds.Texture(vertexValues, dx, dy, texWidth, texHeight);
   const bool runs = fogRuns || (perspectiveTexture && !texturePlane);
   // The planes through the corners' own values: the fog factor in 0..255, as vertex fog is.
   auto replacePlane = [&](int attr, auto value) {

@@ -11,6 +11,7 @@
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/format_tables.h"
+#include "platform/rerado/span_rasterizer.h"
 #include "platform/rerado/d3d.h"
 #include "platform/rerado/ddraw.h"
 #include "platform/win32/present.h"
@@ -602,12 +603,9 @@ TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
       }
       const pr::RasterTexture& t = s->Texture(true);
       ASSERT_NE(t.lanes, nullptr);
-      for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-          const uint64_t texel = t.argb[size_t(y) * size_t(c.width) + size_t(x)];
-          const uint64_t lanes = (texel & 0xFF) | (texel & 0xFF00) << 8 | (texel & 0xFF0000) << 16 | (texel & 0xFF000000u) << 24;
-          ASSERT_EQ(t.lanes[size_t(y) * size_t(c.width + 1) + size_t(x)], lanes) << "seed " << seed << " texel " << x << "," << y;
-        }
+      std::vector<uint64_t> lanes;
+      pr::UnpackTexelLanes(t.argb, c.width, c.height, &lanes);
+      ASSERT_EQ(std::vector<uint64_t>(t.lanes, t.lanes + lanes.size()), lanes) << "seed " << seed;
       for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
           const int index = (y * c.width + x) * 7 % (four ? 16 : 256);
