@@ -1,5 +1,6 @@
 // The software rasteriser: a textured, Z-buffered 640 x 480 fill (two triangles) in pixels a
-// second and as a ratio to memset of the same frame ("x_memset"), and small triangles a second.
+// second and as a ratio to memset of the same frame ("x_memset"), sampled nearest (argument 0) and
+// bilinear as the game draws its surfaces (1), and small triangles a second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "platform/rerado/config.h"
 #include "platform/rerado/rasterizer.h"
+#include "platform/rerado/span_rasterizer.h"
 
 namespace pr = platform::rerado;
 
@@ -59,6 +61,12 @@ double MemsetNanos(std::vector<uint16_t>& frame) {
 
 void BM_TexturedZBufferedFill(benchmark::State& state) {
   Frame f;
+  std::vector<uint64_t> lanes;
+  if (state.range(0) == 1) {
+    f.state.bilinear = true;
+    pr::UnpackTexelLanes(f.texels.data(), f.texture.width, f.texture.height, &lanes);
+    f.texture.lanes = lanes.data();
+  }
   const double baseline = MemsetNanos(f.colour);
   const D3DTLVERTEX a = V(0, 0, 0, 0), b = V(kWidth, 0, 8, 0), c = V(kWidth, kHeight, 8, 6), d = V(0, kHeight, 0, 6);
   const auto start = std::chrono::steady_clock::now();
@@ -73,7 +81,7 @@ void BM_TexturedZBufferedFill(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
   if (state.iterations() > 0) state.counters["x_memset"] = ns / double(state.iterations()) / baseline;
 }
-BENCHMARK(BM_TexturedZBufferedFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TexturedZBufferedFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SmallTriangles(benchmark::State& state) {
   Frame f;
