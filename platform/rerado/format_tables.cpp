@@ -28,11 +28,16 @@ std::unique_ptr<FormatTables> MakeTables(const PixelCodec& codec) {
   if (t->usable && t->bits == 16) {
     t->rgb16.resize(65536);
     for (uint32_t raw = 0; raw < 65536; ++raw) t->rgb16[raw] = t->DecodeRgb(raw);
-    t->widened565 = t->mask[0] == 0 && t->mask[1] == 0xF800 && t->mask[2] == 0x07E0 && t->mask[3] == 0x001F;
+    const bool is565 = t->mask[0] == 0 && t->mask[1] == 0xF800 && t->mask[2] == 0x07E0 && t->mask[3] == 0x001F;
+    t->widened565 = is565;
     for (uint32_t raw = 0; raw < 65536 && t->widened565; ++raw) {
       const uint32_t r = raw >> 11, g = (raw >> 5) & 63, b = raw & 31;
       t->widened565 = t->rgb16[raw] == ((r * 255 / 31) << 16 | (g * 255 / 63) << 8 | b * 255 / 31);
     }
+    t->encoded565 = is565;
+    for (uint32_t v = 0; v < 256 && t->encoded565; ++v)
+      t->encoded565 = t->encode[1][v] == ((v * 31 + 127) / 255) << 11 && t->encode[2][v] == ((v * 63 + 127) / 255) << 5 &&
+                      t->encode[3][v] == (v * 31 + 127) / 255;
   }
   return t;
 }

@@ -31,6 +31,9 @@ struct FormatTables {
   // value), truncated (as the codec does): the presentation computes eight pixels at a time
   // instead of looking them up.
   bool widened565 = false;
+  // The format is 565 without alpha and encode rounds each channel as (v * largest + 127) / 255 (as
+  // the codec does): the span loops encode eight pixels at a time instead of looking them up.
+  bool encoded565 = false;
 
   // 0xAARRGGBB of a pixel, as PixelCodec::Decode gives it (alpha 255 without an alpha field).
   uint32_t DecodeArgb(uint32_t raw) const { return (uint32_t(decode[0][Field(raw, 0)]) << 24) | DecodeRgb(raw); }

@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(QUARN_WIDE_SPANS)
+#include <immintrin.h>
+#endif
 
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
@@ -426,6 +429,128 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 #endif
 
 
+#if defined(QUARN_WIDE_SPANS)
+// Eight pixels at a time, one 32-bit lane each, for the game's plain textured surfaces (bilinear
+// from a texture with sides of powers of two, modulated by a colour the same all over the
+// triangle, with or without fog, no key, specular, blend or alpha field) on a 565 target: each
+// channel of the eight is worked on at once, with the arithmetic of the one-pixel loop
+// (MixLanes, Modulated, FoggedChannels or RoundedChannels, the codec's rounding of 565) lane by
+// lane, to the same bits.
+// The lanes hold the low 32 bits of the stepped values: the bits a 16-bit depth, texel indices of
+// at most 16 bits and their weights are read from.
+constexpr int kEightRun = 16;  // pixels a run has at least to be shaded eight at a time
+
+class EightPixels {
+ public:
+  struct Constants {
+    const uint32_t* texels;
+    uint32_t widthMask, heightMask;
+    int widthShift;
+    int channel[3];  // the flat colour's blue, green, red in 8.8
+    int fog[3];      // the fog colour's blue, green, red in 8.8
+  };
+
+  EightPixels() = default;
+  explicit EightPixels(const Constants& c) {
+    texels_ = reinterpret_cast<const int*>(c.texels);
+    wrapU_ = _mm256_set1_epi32(int(c.widthMask));
+    wrapV_ = _mm256_set1_epi32(int(c.heightMask));
+    rowShift_ = _mm_cvtsi32_si128(c.widthShift);
+    for (int i = 0; i < 3; ++i) {
+      channel_[i] = _mm256_set1_epi32(c.channel[i]);
+      fogHalf_[i] = _mm256_set1_epi32(c.fog[i] >> 1);
+      fogWhole_[i] = _mm256_set1_epi32((c.fog[i] + 128) << kFogBits);
+    }
+  }
+
+  // The 565 pixels of eight sample points (texel units, 16 fraction bits, already half a texel
+  // back) with their fog factors (kFogBits + 16 fraction bits).
+  template <bool Fog>
+  [[gnu::always_inline]] __m256i Shade(__m256i su, __m256i sv, __m256i fog) const {
+    const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su, 16), wrapU_);
+    const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv, 16), wrapV_);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wrapU_);
+    const __m256i top = _mm256_sll_epi32(y0, rowShift_);
+    const __m256i bottom = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), wrapV_), rowShift_);
+    const __m256i t00 = Gathered(_mm256_add_epi32(top, x0));
+    const __m256i t10 = Gathered(_mm256_add_epi32(top, x1));
+    const __m256i t01 = Gathered(_mm256_add_epi32(bottom, x0));
+    const __m256i t11 = Gathered(_mm256_add_epi32(bottom, x1));
+    // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
+    const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
+    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su, 8), byte);
+    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
+    const __m256i across = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
+    const __m256i down = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
+    __m256i weights = _mm256_setzero_si256();
+    if constexpr (Fog) {
+      __m256i f = _mm256_srai_epi32(fog, 16);
+      f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_setzero_si256()), _mm256_set1_epi32(1 << kFogBits));
+      weights = _mm256_or_si256(_mm256_add_epi32(f, f), _mm256_slli_epi32(f, 16));
+    }
+    auto channel = [&](auto shift, int c) {
+      constexpr int S = decltype(shift)::value;
+      const __m256i upper = Mixed(Pair<S>(t00, t10), across), lower = Mixed(Pair<S>(t01, t11), across);
+      const __m256i texel = Mixed(_mm256_or_si256(upper, _mm256_slli_epi32(lower, 16)), down);
+      // Modulated: the high half of channel * (texel * 257); both below 65536.
+      const __m256i product = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(texel, _mm256_slli_epi32(texel, 8)));
+      __m256i v;
+      if constexpr (Fog) {
+        const __m256i pairs =
+            _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(_mm256_srli_epi32(product, 1), fogHalf_[c]),
+                                             _mm256_set1_epi32(0xFFFF)),
+                            _mm256_slli_epi32(_mm256_and_si256(product, one), 16));
+        v = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), fogWhole_[c]), kFogBits + 8);
+      } else {
+        v = _mm256_srli_epi32(_mm256_add_epi32(product, _mm256_set1_epi32(128)), 8);
+      }
+      return v;  // 0..255
+    };
+    const __m256i b = channel(std::integral_constant<int, 0>{}, 0);
+    const __m256i g = channel(std::integral_constant<int, 8>{}, 1);
+    const __m256i r = channel(std::integral_constant<int, 16>{}, 2);
+    return _mm256_or_si256(_mm256_or_si256(Field(b, 31), _mm256_slli_epi32(Field(g, 63), 5)),
+                           _mm256_slli_epi32(Field(r, 31), 11));
+  }
+
+  // Eight 32-bit lanes of 0..65535 as eight 16-bit values.
+  static __m128i Narrowed(__m256i v) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08));
+  }
+
+ private:
+  // The channel S bits up of a in the low 16 bits of each lane, of b in the high 16 bits.
+  template <int S>
+  static __m256i Pair(__m256i a, __m256i b) {
+    const __m256i high = S < 16 ? _mm256_slli_epi32(b, 16 - S) : _mm256_srli_epi32(b, S - 16);
+    const __m256i low = S == 0 ? a : _mm256_srli_epi32(a, S);
+    return _mm256_and_si256(_mm256_blend_epi16(low, high, 0xAA), _mm256_set1_epi32(0x00FF00FF));
+  }
+  // The texels at eight indices, loaded one by one: the gather instruction is slower here.
+  [[gnu::always_inline]] __m256i Gathered(__m256i at) const {
+    alignas(32) uint32_t i[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i), at);
+    return _mm256_setr_epi32(texels_[i[0]], texels_[i[1]], texels_[i[2]], texels_[i[3]], texels_[i[4]], texels_[i[5]],
+                             texels_[i[6]], texels_[i[7]]);
+  }
+  // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
+  static __m256i Mixed(__m256i pairs, __m256i weights) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(128)), 8);
+  }
+  // (v * largest + 127) / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x.
+  static __m256i Field(__m256i v, int largest) {
+    const __m256i scaled = _mm256_add_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(largest)), _mm256_set1_epi32(127));
+    return _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, _mm256_set1_epi32(0x8081)), 7);
+  }
+
+  const int* texels_ = nullptr;
+  __m256i wrapU_{}, wrapV_{};
+  __m128i rowShift_{};
+  __m256i channel_[3]{}, fogHalf_[3]{}, fogWhole_[3]{};
+};
+#endif
+
 // What a span loop reads besides the pixels: set up once per triangle.
 struct SpanContext {
   const FormatTables* format = nullptr;
@@ -453,6 +578,11 @@ struct SpanContext {
   // here once instead of in every row.
   bool flatKnown = false;
   ChannelLanes flatChannels{};
+  // The texture, target and colour let EightPixels shade the triangle's runs (see there).
+  bool eightPixels = false;
+#if defined(QUARN_WIDE_SPANS)
+  EightPixels eight;
+#endif
 };
 
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
@@ -645,6 +775,72 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const uint32_t dsr = acc.dc[4], dsg = acc.dc[5], dsb = acc.dc[6];
   uint32_t dfog = acc.dfog;
   long drawn = 0;
+#if defined(QUARN_WIDE_SPANS)
+  constexpr bool kEight = Bytes == 2 && T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
+                          B == kBlendOff && A == 0 && F != kAny && W != kAny &&
+                          (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
+  // Made for the triangle where its colour is the same all over it; used for runs of kEightRun
+  // pixels or more (on shorter ones the set-up and the last group cut short cost more than they save).
+  const bool eightSet = kEight && x.eightPixels;
+  // The pixels from i to end, eight at a time, the last group cut short; z and the fog factor are
+  // moved past them.
+  [[maybe_unused]] auto eightAtATime = [&](const EightPixels& kernel, int i, int end, uint64_t u, uint64_t v) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    auto lanes8 = [&](uint64_t first, uint64_t step) {
+      return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
+                              _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
+    };
+    auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
+    // The sample points as `shade` takes them, half a texel back to the first texel's centre.
+    __m256i zl = lanes8(z, dz), ul = lanes8(u - 32768, du), vl = lanes8(v - 32768, dv), fl = lanes8(fogFactor, dfog);
+    const __m256i dz8 = step8(dz), du8 = step8(du), dv8 = step8(dv), dfog8 = step8(dfog);
+    const int count = end - i;
+    for (; i < end; i += 8) {
+      const int left = end - i;
+      __m128i depth = _mm_setzero_si128(), stored = depth, pass = _mm_set1_epi16(-1);
+      if constexpr (Z != kZOff) {
+        depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
+        if (left >= 8) {
+          stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
+        } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
+          for (int k = left - 1; k >= 0; --k)
+            stored = _mm_or_si128(_mm_slli_si128(stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
+        }
+        if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
+          pass = _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128());
+      }
+      int passing = _mm_movemask_epi8(pass);  // two bits a pixel
+      if (left < 8) passing &= (1 << (2 * left)) - 1;
+      if (passing != 0) {
+        const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(ul, vl, fl));
+        auto* const outAt = reinterpret_cast<__m128i*>(out + i);
+        auto* const zAt = reinterpret_cast<__m128i*>(zRow + i);
+        constexpr bool kWrite = Z != kZOff && W != 0;
+        if (passing == 0xFFFF) {
+          _mm_storeu_si128(outAt, shaded);
+          if constexpr (kWrite) _mm_storeu_si128(zAt, depth);
+        } else if (left >= 8) {
+          _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, pass));
+          if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(stored, depth, pass));
+        } else {
+          alignas(16) uint16_t pixels8[8], depths8[8];
+          _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
+          _mm_store_si128(reinterpret_cast<__m128i*>(depths8), depth);
+          for (int k = 0; k < left; ++k) {
+            if (!((passing >> (2 * k)) & 1)) continue;
+            out[i + k] = pixels8[k];
+            if constexpr (kWrite) zRow[i + k] = depths8[k];
+          }
+        }
+        drawn += __builtin_popcount(unsigned(passing)) >> 1;
+      }
+      zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
+      if constexpr (F != 0) fl = _mm256_add_epi32(fl, dfog8);
+    }
+    z += dz * uint64_t(count);
+    fogFactor += dfog * uint32_t(count);
+  };
+#endif
   // Without runs the row is one run; with them each run starts its texture coordinates (and
   // table fog) anew while the other values go on stepping.
   RunEnd first;
@@ -659,6 +855,10 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     }
     auto pixels = [&](auto steady) {
       [[maybe_unused]] uint64_t u = u0, v = v0;
+#if defined(QUARN_WIDE_SPANS)
+      if constexpr (kEight && decltype(steady)::value)
+        if (eightSet && end - start >= kEightRun) return eightAtATime(x.eight, start, end, u, v);
+#endif
       for (int i = start; i < end; ++i) {
         if (shade(i, steady, u, v)) ++drawn;
         z += dz;
@@ -1078,6 +1278,17 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
     x.flatKnown = true;
     x.flatChannels = ColourLanes(acc.c).Channels();
+#if defined(QUARN_WIDE_SPANS)
+    // Texel indices of 16 bits each way, whose sums stay far inside 32 bits.
+    x.eightPixels = textureMode == kBilinear && x.format->encoded565 && x.texWidth <= 65536 &&
+                    x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
+    if (x.eightPixels) {
+      const ChannelLanes& c = x.flatChannels;
+      x.eight = EightPixels({x.texels, x.texWidthMask, x.texHeightMask, x.texWidthShift,
+                             {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
+                             {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
+    }
+#endif
   }
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;

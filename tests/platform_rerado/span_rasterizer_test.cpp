@@ -293,6 +293,71 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
   EXPECT_GT(drawn, 10000);
 }
 
+// The game's plain textured surfaces on a 565 screen (bilinear, modulated by a colour the same all
+// over the triangle, without fog, with vertex and with table fog, through every depth test the
+// loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
+// for the AVX2 loops to shade eight pixels at a time: pixels, depths and counts are the plain
+// build's, with texture coordinates wrapping both ways, stored depths passing and failing within
+// a group of eight, and rows ending inside a group.
+TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
+  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(2024);
+  const RampTexture square(16, 16, false), flat(64, 8, false);
+  // Every channel value from 0 to 255 along a row, each in all three channels: under a white
+  // colour without fog each reaches the 565 encoding.
+  RampTexture grey(256, 2, false);
+  for (int i = 0; i < 512; ++i) grey.argb[size_t(i)] = 0xFF000000u | uint32_t(i % 256) * 0x010101u;
+  pr::UnpackTexelLanes(grey.argb.data(), 256, 2, &grey.lanes);
+  grey.view.lanes = grey.lanes.data();
+  const Depth depths[] = {{true, true, D3DCMP_GREATEREQUAL}, {true, false, D3DCMP_GREATEREQUAL},
+                          {true, true, D3DCMP_ALWAYS}, {false, false, D3DCMP_ALWAYS}};
+  const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP, D3DFOG_EXP2};
+  std::uniform_real_distribution<float> x(-60.0f, kWidth + 60.0f), y(-10.0f, kHeight + 10.0f), unit(0.0f, 1.0f),
+      rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
+  long drawn = 0;
+  const pr::RasterTexture* textures[] = {&square.view, &flat.view, &grey.view};
+  for (const pr::RasterTexture* texture : textures)
+    for (const Depth& depth : depths)
+      for (int fog : fogs)
+        for (bool perspective : {false, true}) {
+          pr::RasterState s;
+          s.cullMode = D3DCULL_NONE;
+          s.bilinear = true;
+          s.mapBlend = D3DTBLEND_MODULATE;
+          s.fogEnable = fog >= 0;
+          s.fogTableMode = std::max(fog, 0);
+          s.fogColor = 0x405080;
+          s.fogTableDensity = 0.4f;
+          s.zEnable = depth.enable;
+          s.zFunc = depth.func;
+          s.zWrite = depth.write;
+          s.perspective = perspective;
+          s.gouraud = true;
+          for (int round = 0; round < 6; ++round) {
+            const uint32_t colour = texture == &grey.view ? 0xFFFFFFFFu : uint32_t(rng()) | 0xFF000000u;
+            D3DTLVERTEX v[3];
+            for (auto& p : v) {
+              p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
+              p.color = colour;
+              p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
+              p.tu = uv(rng), p.tv = uv(rng);
+            }
+            const Canvas start(16, rng);
+            Canvas wide = start, plain = start;
+            const long drawnWide = pr::DrawTriangle(wide.Target(), texture, s, v[0], v[1], v[2]);
+            pr::AllowWideSpans(false);
+            const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, v[0], v[1], v[2]);
+            pr::AllowWideSpans(true);
+            drawn += drawnWide;
+            ASSERT_EQ(drawnWide, drawnPlain) << "fog " << fog << " func " << depth.func;
+            ASSERT_EQ(wide.pixels, plain.pixels) << "fog " << fog << " func " << depth.func << " write "
+                                                 << depth.write << " perspective " << perspective;
+            ASSERT_EQ(wide.z, plain.z);
+          }
+        }
+  EXPECT_GT(drawn, 20000);
+}
+
 // Exponential table fog over eye distances from near to beyond full fog, for thin to thick fog.
 TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
   std::mt19937 rng(7);
