@@ -55,6 +55,22 @@ class Display : public ::testing::Test {
     sixteen->Release();
   }
 
+  // A window of the given size with the desktop's front surface, shared as a windowed program
+  // shares it (DDSCL_NORMAL); the window class is registered under `className`.
+  void OpenWindowedFront(const char* className, int width, int height, HWND* window, IReradoDrawSurface** front) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    *window = CreateWindowExA(0, className, "t", 0, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(*window, nullptr);
+    ASSERT_EQ(dd_->SetCooperativeLevel(*window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(dd_->CreateSurface(&d, front, nullptr), DD_OK);
+  }
+
   // The first frame presented while `present` runs, saved to `file` (QUARN_SAVE_FRAME) and read
   // back; the file is removed.
   static void FirstPresentedFrame(const std::string& file, const std::function<void()>& present,
@@ -424,20 +440,12 @@ TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
 TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
   UseSixteenBitDesktop();
   if (HasFatalFailure()) return;
-  WNDCLASSA wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "OddWidthTest";
-  RegisterClassA(&wc);
   for (int width : {9, 63, 64}) {
     SCOPED_TRACE(width);
-    HWND window = CreateWindowExA(0, "OddWidthTest", "t", 0, 0, 0, width, 48, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC d;
-    d.dwFlags = DDSD_CAPS;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    HWND window = nullptr;
     IReradoDrawSurface* front = nullptr;
-    ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+    OpenWindowedFront("OddWidthTest", width, 48, &window, &front);
+    if (HasFatalFailure()) return;
     IReradoDrawSurface* red = Make(8, 4, DDSCAPS_OFFSCREENPLAIN, pr::Format565());
     ASSERT_NE(red, nullptr);
     DDBLTFX fx;
@@ -473,19 +481,12 @@ TEST_F(Display, A16BitDesktopShowsEveryColumnOfAnOddWidthWindow) {
 TEST_F(Display, A565DesktopPresentsEveryPixelValueAsItsTablesWidenIt) {
   UseSixteenBitDesktop();
   if (HasFatalFailure()) return;
-  WNDCLASSA wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "EveryValueTest";
-  RegisterClassA(&wc);
   constexpr int kW = 253, kH = 260;  // 65,780 pixels: every value once, a few twice
-  HWND window = CreateWindowExA(0, "EveryValueTest", "t", 0, 0, 0, kW, kH, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
-  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC d;
-  d.dwFlags = DDSD_CAPS;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  HWND window = nullptr;
   IReradoDrawSurface* front = nullptr;
-  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  OpenWindowedFront("EveryValueTest", kW, kH, &window, &front);
+  if (HasFatalFailure()) return;
+  DDSURFACEDESC d;
   ASSERT_EQ(front->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
@@ -510,18 +511,10 @@ TEST_F(Display, A565DesktopPresentsEveryPixelValueAsItsTablesWidenIt) {
 // A window shares the desktop's front surface: it shows the part at its own origin, of its own
 // size, one to one, not the whole desktop squeezed into the window.
 TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
-  WNDCLASSA wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "WindowPartTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "WindowPartTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
-  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC d;
-  d.dwFlags = DDSD_CAPS;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  HWND window = nullptr;
   IReradoDrawSurface* front = nullptr;
-  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+  OpenWindowedFront("WindowPartTest", 64, 48, &window, &front);
+  if (HasFatalFailure()) return;
   ASSERT_GT(front->width(), 64);
   IReradoDrawSurface* red = Make(8, 4, DDSCAPS_OFFSCREENPLAIN, pr::Format565());
   ASSERT_NE(red, nullptr);
