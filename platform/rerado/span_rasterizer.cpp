@@ -578,9 +578,9 @@ struct SpanContext {
   // here once instead of in every row.
   bool flatKnown = false;
   ChannelLanes flatChannels{};
+#if defined(QUARN_WIDE_SPANS)
   // The texture, target and colour let EightPixels shade the triangle's runs (see there).
   bool eightPixels = false;
-#if defined(QUARN_WIDE_SPANS)
   EightPixels eight;
 #endif
 };
