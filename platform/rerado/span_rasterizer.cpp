@@ -51,6 +51,9 @@ struct SpanAccum {
   uint32_t c[7] = {}, dc[7] = {};  // alpha, red, green, blue, specular red, green, blue: 16 fraction bits
   uint64_t u = 0, du = 0, v = 0, dv = 0;  // texel units, 16 fraction bits
   uint32_t fog = 0, dfog = 0;              // fog factor, kFogBits + 16 fraction bits
+  // Pixels (and depths) after the row's last that lie in the target (up to 7 are counted): a
+  // group of eight pixels cut short by the row's end may read them and write them back unchanged.
+  int room = 0;
 };
 
 // The values a run of pixels starts with and steps by, where they are made anew for each run.
@@ -438,7 +441,10 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 // lane, to the same bits.
 // The lanes hold the low 32 bits of the stepped values: the bits a 16-bit depth, texel indices of
 // at most 16 bits and their weights are read from.
-constexpr int kEightRun = 16;  // pixels a run has at least to be shaded eight at a time
+constexpr int kEightRun = 16;  // pixels a row without runs has at least to be shaded eight at a time
+// Rows cut into runs are shaded eight at a time along the whole row, whatever their length, up to
+// this many pixels (their sample points are laid out first, in arrays of this size).
+constexpr int kEightRowMost = 1024;
 
 class EightPixels {
  public:
@@ -779,47 +785,58 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   constexpr bool kEight = Bytes == 2 && T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
                           B == kBlendOff && A == 0 && F != kAny && W != kAny &&
                           (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
-  // Made for the triangle where its colour is the same all over it; used for runs of kEightRun
-  // pixels or more (on shorter ones the set-up and the last group cut short cost more than they save).
+  // Made for the triangle where its colour is the same all over it; used for whole rows cut into
+  // runs and for rows without runs of kEightRun pixels or more (on shorter ones the set-up costs
+  // more than it saves).
   const bool eightSet = kEight && x.eightPixels;
-  // The pixels from i to end, eight at a time, the last group cut short; z and the fog factor are
-  // moved past them.
-  [[maybe_unused]] auto eightAtATime = [&](const EightPixels& kernel, int i, int end, uint64_t u, uint64_t v) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    auto lanes8 = [&](uint64_t first, uint64_t step) {
-      return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
-                              _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
-    };
-    auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
-    // The sample points as `shade` takes them, half a texel back to the first texel's centre.
-    __m256i zl = lanes8(z, dz), ul = lanes8(u - 32768, du), vl = lanes8(v - 32768, dv), fl = lanes8(fogFactor, dfog);
-    const __m256i dz8 = step8(dz), du8 = step8(du), dv8 = step8(dv), dfog8 = step8(dfog);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Eight values from first on by step, in 32-bit lanes (their low 32 bits), and eight steps.
+  [[maybe_unused]] auto lanes8 = [&](uint64_t first, uint64_t step) {
+    return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
+  };
+  [[maybe_unused]] auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
+  // The sample points of a group of eight (as `shade` takes them, half a texel back to the first
+  // texel's centre) and their fog factors.
+  struct SampleLanes {
+    __m256i u, v, fog;
+  };
+  // The pixels from i to end, eight at a time, with samples(i) giving each group's sample points; z
+  // and the fog factor are moved past them. The last group, cut short, reads and writes back the
+  // pixels and depths after the row's end where the target has them (acc.room), else goes lane
+  // by lane.
+  [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
+    __m256i zl = lanes8(z, dz);
+    const __m256i dz8 = step8(dz);
     const int count = end - i;
     for (; i < end; i += 8) {
+      const SampleLanes sample = samples(i);
       const int left = end - i;
+      // Eight pixels and depths to read and write back where the group is cut short.
+      const bool whole = left >= 8 || n - i + acc.room >= 8;
       __m128i depth = _mm_setzero_si128(), stored = depth, pass = _mm_set1_epi16(-1);
+      if (left < 8) pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
       if constexpr (Z != kZOff) {
         depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
-        if (left >= 8) {
+        if (whole) {
           stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
         } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
           for (int k = left - 1; k >= 0; --k)
             stored = _mm_or_si128(_mm_slli_si128(stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
         }
         if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
-          pass = _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128());
+          pass = _mm_and_si128(pass, _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128()));
       }
-      int passing = _mm_movemask_epi8(pass);  // two bits a pixel
-      if (left < 8) passing &= (1 << (2 * left)) - 1;
+      const int passing = _mm_movemask_epi8(pass);  // two bits a pixel
       if (passing != 0) {
-        const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(ul, vl, fl));
+        const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(sample.u, sample.v, sample.fog));
         auto* const outAt = reinterpret_cast<__m128i*>(out + i);
         auto* const zAt = reinterpret_cast<__m128i*>(zRow + i);
         constexpr bool kWrite = Z != kZOff && W != 0;
         if (passing == 0xFFFF) {
           _mm_storeu_si128(outAt, shaded);
           if constexpr (kWrite) _mm_storeu_si128(zAt, depth);
-        } else if (left >= 8) {
+        } else if (whole) {
           _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, pass));
           if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(stored, depth, pass));
         } else {
@@ -834,12 +851,56 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         }
         drawn += __builtin_popcount(unsigned(passing)) >> 1;
       }
-      zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
-      if constexpr (F != 0) fl = _mm256_add_epi32(fl, dfog8);
+      zl = _mm256_add_epi32(zl, dz8);
     }
     z += dz * uint64_t(count);
     fogFactor += dfog * uint32_t(count);
   };
+  // A run of pixels stepping its sample points from u, v.
+  [[maybe_unused]] auto eightAtATime = [&](const EightPixels& kernel, int i, int end, uint64_t u, uint64_t v) {
+    SampleLanes next{lanes8(u - 32768, du), lanes8(v - 32768, dv), lanes8(fogFactor, dfog)};
+    const SampleLanes step{step8(du), step8(dv), step8(dfog)};
+    eightGroups(kernel, i, end, [&](int) {
+      const SampleLanes now = next;
+      next.u = _mm256_add_epi32(next.u, step.u), next.v = _mm256_add_epi32(next.v, step.v);
+      if constexpr (F != 0) next.fog = _mm256_add_epi32(next.fog, step.fog);
+      return now;
+    });
+  };
+  // A row cut into runs, shaded eight at a time across the runs' ends: the runs' sample points
+  // (and fog factors) are laid out pixel by pixel first, each run's from its own start and step.
+  if constexpr (kEight) {
+    if (eightSet && runs && n <= kEightRowMost && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
+      alignas(32) uint32_t us[kEightRowMost + 8], vs[kEightRowMost + 8], fs[F != 0 ? kEightRowMost + 8 : 1];
+      RunEnd first = runs->At(0);
+      for (int start = 0, end = 0; start < n; start = end) {
+        const RunStart r = runs->Next(start, n, first);
+        end = start + r.n;
+        __m256i ul = lanes8(r.u - 32768, r.du), vl = lanes8(r.v - 32768, r.dv);
+        const __m256i du8 = step8(r.du), dv8 = step8(r.dv);
+        __m256i fl{}, dfog8{};
+        if constexpr (F != 0) {
+          const bool table = runs->tableFog;
+          fl = lanes8(table ? r.fog : fogFactor + dfog * uint32_t(start), table ? r.dfog : dfog);
+          dfog8 = step8(table ? r.dfog : dfog);
+        }
+        for (int k = start; k < end; k += 8) {  // up to 7 past the run's end: the next run's, or spare
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(us + k), ul);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(vs + k), vl);
+          ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
+          if constexpr (F != 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(fs + k), fl);
+            fl = _mm256_add_epi32(fl, dfog8);
+          }
+        }
+      }
+      eightGroups(x.eight, 0, n, [&](int i) {
+        auto at = [](const uint32_t* a, int k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)); };
+        return SampleLanes{at(us, i), at(vs, i), F != 0 ? at(fs, i) : _mm256_setzero_si256()};
+      });
+      return drawn;
+    }
+  }
 #endif
   // Without runs the row is one run; with them each run starts its texture coordinates (and
   // table fog) anew while the other values go on stepping.
@@ -1269,6 +1330,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     return *xs < *xe;
   };
 
+  // Pixels after a row's end that lie in the target (and its Z-buffer) besides the rest of the
+  // row: the next row's, where rows follow one another at least a row's width apart.
+  const int roomBelow = target.pitch >= target.width * bytes && (!target.z || target.zPitch >= target.width * 2) ? 8 : 0;
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
@@ -1330,6 +1394,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
       rowRuns.v = va[kV] + dx[kV] * px + dy[kV] * py;
     }
+    acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - xe), 7);
     drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row, zRow);
   }
   return drawn;
