@@ -442,8 +442,10 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 // The lanes hold the low 32 bits of the stepped values: the bits a 16-bit depth, texel indices of
 // at most 16 bits and their weights are read from.
 constexpr int kEightRun = 16;  // pixels a row without runs has at least to be shaded eight at a time
-// Rows cut into runs are shaded eight at a time along the whole row, whatever their length, up to
-// this many pixels (their sample points are laid out first, in arrays of this size).
+// Rows cut into runs are shaded eight at a time along the whole row, whatever their runs' lengths,
+// from kEightRowLeast pixels (a group of eight costs more than fewer pixels one at a time) up to
+// kEightRowMost (their sample points are laid out first, in arrays of that size).
+constexpr int kEightRowLeast = 4;
 constexpr int kEightRowMost = 1024;
 
 class EightPixels {
@@ -870,7 +872,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // A row cut into runs, shaded eight at a time across the runs' ends: the runs' sample points
   // (and fog factors) are laid out pixel by pixel first, each run's from its own start and step.
   if constexpr (kEight) {
-    if (eightSet && runs && n <= kEightRowMost && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
+    if (eightSet && runs && n >= kEightRowLeast && n <= kEightRowMost && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
       alignas(32) uint32_t us[kEightRowMost + 8], vs[kEightRowMost + 8], fs[F != 0 ? kEightRowMost + 8 : 1];
       RunEnd first = runs->At(0);
       for (int start = 0, end = 0; start < n; start = end) {
