@@ -32,7 +32,9 @@ constexpr int kWidth = 48, kHeight = 40;
 constexpr int kRamp = 4;
 
 struct Canvas {
-  Canvas(int bits, std::mt19937& rng) : bits(bits), pixels(size_t(kWidth) * kHeight * 4), z(size_t(kWidth) * kHeight) {
+  // Exactly the target's size, so that the sanitizer build sees any pixel or depth touched past it.
+  Canvas(int bits, std::mt19937& rng)
+      : bits(bits), pixels(size_t(kWidth) * kHeight * size_t(bits / 8)), z(size_t(kWidth) * kHeight) {
     for (auto& p : pixels) p = uint8_t(rng());
     // Stored depths in bands, so that tests pass and fail over the triangle.
     for (size_t i = 0; i < z.size(); ++i) z[i] = uint16_t((i * 7919 + rng() % 64) % 65536);
