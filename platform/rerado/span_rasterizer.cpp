@@ -51,9 +51,11 @@ struct SpanAccum {
   uint32_t c[7] = {}, dc[7] = {};  // alpha, red, green, blue, specular red, green, blue: 16 fraction bits
   uint64_t u = 0, du = 0, v = 0, dv = 0;  // texel units, 16 fraction bits
   uint32_t fog = 0, dfog = 0;              // fog factor, kFogBits + 16 fraction bits
+#if defined(QUARN_WIDE_SPANS)
   // Pixels (and depths) after the row's last that lie in the target (up to 7 are counted): a
   // group of eight pixels cut short by the row's end may read them and write them back unchanged.
   int room = 0;
+#endif
 };
 
 // The values a run of pixels starts with and steps by, where they are made anew for each run.
@@ -1332,9 +1334,11 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     return *xs < *xe;
   };
 
+#if defined(QUARN_WIDE_SPANS)
   // Pixels after a row's end that lie in the target (and its Z-buffer) besides the rest of the
   // row: the next row's, where rows follow one another at least a row's width apart.
   const int roomBelow = target.pitch >= target.width * bytes && (!target.z || target.zPitch >= target.width * 2) ? 8 : 0;
+#endif
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
@@ -1396,7 +1400,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
       rowRuns.v = va[kV] + dx[kV] * px + dy[kV] * py;
     }
+#if defined(QUARN_WIDE_SPANS)
     acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - xe), 7);
+#endif
     drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row, zRow);
   }
   return drawn;
