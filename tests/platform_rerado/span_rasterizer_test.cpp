@@ -111,6 +111,18 @@ struct Depth {
   int func;
 };
 
+// A state that culls nothing, with table fog of the given mode (-1: no fog) in the tests' fog
+// colour at the given density.
+pr::RasterState FoggedState(int fog, float density) {
+  pr::RasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.fogEnable = fog >= 0;
+  s.fogTableMode = std::max(fog, 0);
+  s.fogColor = 0x405080;
+  s.fogTableDensity = density;
+  return s;
+}
+
 int ChannelDifference(uint32_t a, uint32_t b, const pr::PixelCodec& codec) {
   int worst = 0;
   for (int c = 1; c < 4; ++c) {
@@ -205,8 +217,7 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
             for (int fog : fogs)
               for (const Depth& depth : depths)
                 for (bool perspective : {false, true}) {
-                  pr::RasterState s;
-                  s.cullMode = D3DCULL_NONE;
+                  pr::RasterState s = FoggedState(fog, 0.15f);
                   s.bilinear = t == 2 || t == 4;
                   s.mapBlend = look.mapBlend;
                   s.blendEnable = look.destBlend != 0;
@@ -214,12 +225,8 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                   s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
                   s.colorKeyEnable = key;
                   s.specularEnable = specular;
-                  s.fogEnable = fog >= 0;
-                  s.fogTableMode = std::max(fog, 0);
-                  s.fogColor = 0x405080;
                   s.fogTableStart = 1.0f;
                   s.fogTableEnd = 12.0f;
-                  s.fogTableDensity = 0.15f;
                   s.zEnable = depth.enable;
                   s.zWrite = depth.write;
                   s.zFunc = depth.func;
@@ -259,8 +266,7 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
         for (int dest : dests)
           for (int fog : fogs)
             for (int func : funcs) {
-              pr::RasterState s;
-              s.cullMode = D3DCULL_NONE;
+              pr::RasterState s = FoggedState(fog, 0.15f);
               s.bilinear = rng() % 2;
               s.mapBlend = map;
               s.blendEnable = dest != 0;
@@ -268,10 +274,6 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
               s.destBlend = dest ? dest : D3DBLEND_ZERO;
               s.colorKeyEnable = rng() % 2;
               s.specularEnable = rng() % 2;
-              s.fogEnable = fog >= 0;
-              s.fogTableMode = std::max(fog, 0);
-              s.fogColor = 0x405080;
-              s.fogTableDensity = 0.15f;
               s.zEnable = true;
               s.zWrite = rng() % 4 != 0;
               s.zFunc = func;
@@ -322,14 +324,9 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
     for (const Depth& depth : depths)
       for (int fog : fogs)
         for (bool perspective : {false, true}) {
-          pr::RasterState s;
-          s.cullMode = D3DCULL_NONE;
+          pr::RasterState s = FoggedState(fog, 0.4f);
           s.bilinear = true;
           s.mapBlend = D3DTBLEND_MODULATE;
-          s.fogEnable = fog >= 0;
-          s.fogTableMode = std::max(fog, 0);
-          s.fogColor = 0x405080;
-          s.fogTableDensity = 0.4f;
           s.zEnable = depth.enable;
           s.zFunc = depth.func;
           s.zWrite = depth.write;
@@ -459,16 +456,11 @@ TEST(SpanRasterizer, FlatLitTexturedTrianglesHoldTheirDepthAsTheReference) {
     for (const auto& range : depthRanges)
       for (int func : {int(D3DCMP_ALWAYS), int(D3DCMP_GREATEREQUAL)})
         for (int fog : {-1, int(D3DFOG_EXP2)}) {
-          pr::RasterState s;
-          s.cullMode = D3DCULL_NONE;
+          pr::RasterState s = FoggedState(fog, 0.15f);
           s.bilinear = true;
           s.perspective = true;
           s.zEnable = true;
           s.zFunc = func;
-          s.fogEnable = fog >= 0;
-          s.fogTableMode = std::max(fog, 0);
-          s.fogColor = 0x405080;
-          s.fogTableDensity = 0.15f;
           std::uniform_real_distribution<float> depth(range[0], range[1]);
           Outcome o;
           for (int round = 0; round < 6; ++round) {
