@@ -73,13 +73,22 @@ class RowWalk {
   }
 
   // The span of row y; rows are asked for in increasing order.
-  bool Span(int y, int* xs, int* xe) {
+  [[gnu::always_inline]] bool Span(int y, int* xs, int* xe) {
     const float yc = float(y) + 0.5f;
     if (!stepping_) return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
     const bool lower = !(yc < mid_->sy);
-    if (!Follow(long_, top_, bot_, y, yc) || !Follow(lower ? lower_ : upper_, lower ? mid_ : top_, lower ? bot_ : mid_, y, yc))
+    Edge& shortEdge = lower ? lower_ : upper_;
+    if (y > 0 && long_.row == y - 1 && shortEdge.row == y - 1) {
+      // Both edges were on the row above (the usual case): Follow's step for each.
+      long_.x += long_.slope, long_.row = y;
+      shortEdge.x += shortEdge.slope, shortEdge.row = y;
+      if (!(std::fabs(long_.x) <= kFinite && std::fabs(long_.slope) <= kFinite && std::fabs(shortEdge.x) <= kFinite &&
+            std::fabs(shortEdge.slope) <= kFinite))
+        return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
+    } else if (!Follow(long_, top_, bot_, y, yc) ||
+               !Follow(shortEdge, lower ? mid_ : top_, lower ? bot_ : mid_, y, yc)) {
       return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
-    const Edge& shortEdge = lower ? lower_ : upper_;
+    }
     const double xl = std::min(long_.x, shortEdge.x) - 0.5, xr = std::max(long_.x, shortEdge.x) - 0.5;
     double left = 0, right = 0;
     if (!SureCeil(xl, &left) || !SureCeil(xr, &right)) return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
@@ -115,6 +124,8 @@ class RowWalk {
     const double above = *ceiling - v;  // 0 <= above < 1
     return above >= tolerance_ && above <= 1.0 - tolerance_;
   }
+
+  static constexpr double kFinite = 1.7976931348623157e308;  // the largest double: isfinite is |v| <= it
 
   const D3DTLVERTEX *top_, *mid_, *bot_;
   int width_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -86,7 +87,22 @@ struct RowRuns {
   // The run from offset on in a row of width pixels; first holds the values at offset and is
   // moved to the run's end.
   RunStart Next(int offset, int width, RunEnd& first) const;
+
+  // Instead of runs, every pixel divides on its own, in float (perPixel): where the triangle's q
+  // stays well inside float's range and its texture coordinates within kPixelTexels texels, so
+  // that a sample point in 16 fraction bits fits 32 bits. pq, pu and pv are the row's planes at its
+  // first pixel, dq, du and dv their steps: q, and the sample points' u and v times q (times 1
+  // without perspective) in texel units of 16 fraction bits, half a texel back.
+  bool perPixel = false;
+  int fogPower = 1;    // the table fog factor is exp(-(density w) ^ fogPower)
+  float fogScale = 0;  // -density ^ fogPower log2(e)
+  float pq = 0, pu = 0, pv = 0, pdq = 0, pdu = 0, pdv = 0;
+  struct Sample {
+    uint32_t u, v, fog;  // the sample point and table fog factor (kFogBits + 16 fraction bits)
+  };
+  Sample PixelAt(int offset) const;
 };
+
 
 using SpanFn = long (*)(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n, uint8_t* pixels,
                         uint16_t* z);
@@ -202,6 +218,80 @@ const std::array<double, kMaxRun + 1> kReciprocals = [] {
   first = last;
   return r;
 }
+
+constexpr double kPixelTexels = 8192;
+constexpr double kPixelQRatio = 16;
+
+// The table fog factor exp(-(density w) ^ power) in kFogBits + 16 fraction bits, as 2^y with y =
+// fogScale * w ^ power (fogScale = -density ^ power log2(e)) in float, within 2e-7 of the exact
+// factor: y split into a whole power (added to the exponent with the fraction bits) and its
+// fraction f in (-1, 0], 2^f from its series to the 7th power (its remainder below 1.5e-7), summed
+// in pairs (the shorter chain of operations). 0 where the factor is below exp(-16), as TableExp
+// (NaN included). The eight-pixel loops make the same operations lane by lane.
+constexpr float kLog2E = 1.44269504f;
+constexpr float kFogEnd = -16.0f * kLog2E;
+constexpr float kExp2Series[8] = {1.0f, 0.693147181f, 0.240226507f, 0.0555041087f,
+                                  0.00961812911f, 0.00133335581f, 0.000154035304f, 1.52527338e-05f};
+constexpr int kFogFixedBits = kFogBits + 16;
+
+inline uint32_t FixedFogFactor(float y) {
+  if (!(y > kFogEnd)) return 0;
+  y = y < 0.0f ? y : 0.0f;
+  const int whole = int(y);
+  const float f = y - float(whole), f2 = f * f, f4 = f2 * f2;
+  const float c = kExp2Series[0] + kExp2Series[1] * f, d = kExp2Series[2] + kExp2Series[3] * f;
+  const float e = kExp2Series[4] + kExp2Series[5] * f, g = kExp2Series[6] + kExp2Series[7] * f;
+  float p = (c + d * f2) + (e + g * f2) * f4;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &p, sizeof bits);
+  bits += uint32_t(whole + kFogFixedBits) << 23;
+  std::memcpy(&p, &bits, sizeof p);
+  return uint32_t(int32_t(p));
+}
+
+inline RowRuns::Sample RowRuns::PixelAt(int offset) const {
+  const float k = float(offset);
+  const float w = 1.0f / (pq + pdq * k);
+  float su = pu + pdu * k, sv = pv + pdv * k;
+  if (perspective) su = su * w, sv = sv * w;
+  Sample s{uint32_t(int32_t(su)), uint32_t(int32_t(sv)), 0};
+  if (tableFog) s.fog = FixedFogFactor(fogScale * (fogPower == 2 ? w * w : w));
+  return s;
+}
+
+#if defined(QUARN_WIDE_SPANS)
+// FixedFogFactor of eight lanes, to the same bits.
+[[gnu::always_inline]] inline __m256i FixedFogFactors(__m256 y) {
+  const __m256 inRange = _mm256_cmp_ps(y, _mm256_set1_ps(kFogEnd), _CMP_GT_OQ);
+  y = _mm256_min_ps(y, _mm256_setzero_ps());  // NaN and -0 give 0, as the comparison does
+  const __m256i whole = _mm256_cvttps_epi32(y);
+  const __m256 f = _mm256_sub_ps(y, _mm256_cvtepi32_ps(whole));
+  const __m256 f2 = _mm256_mul_ps(f, f), f4 = _mm256_mul_ps(f2, f2);
+  auto pair = [&](int k) {
+    return _mm256_add_ps(_mm256_set1_ps(kExp2Series[k]), _mm256_mul_ps(_mm256_set1_ps(kExp2Series[k + 1]), f));
+  };
+  const __m256 c = pair(0), d = pair(2), e = pair(4), g = pair(6);
+  const __m256 p = _mm256_add_ps(_mm256_add_ps(c, _mm256_mul_ps(d, f2)), _mm256_mul_ps(_mm256_add_ps(e, _mm256_mul_ps(g, f2)), f4));
+  const __m256i bits = _mm256_add_epi32(_mm256_castps_si256(p),
+                                        _mm256_slli_epi32(_mm256_add_epi32(whole, _mm256_set1_epi32(kFogFixedBits)), 23));
+  return _mm256_cvttps_epi32(_mm256_and_ps(_mm256_castsi256_ps(bits), inRange));
+}
+
+// RowRuns::PixelAt of the eight pixels from offset on, lane by lane to the same bits (the fog
+// only with table fog).
+[[gnu::always_inline]] inline void PixelsAt8(const RowRuns& r, int offset, __m256i* u, __m256i* v, __m256i* fog) {
+  const __m256 k = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(offset), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f),
+                                 _mm256_add_ps(_mm256_set1_ps(r.pq), _mm256_mul_ps(_mm256_set1_ps(r.pdq), k)));
+  __m256 su = _mm256_add_ps(_mm256_set1_ps(r.pu), _mm256_mul_ps(_mm256_set1_ps(r.pdu), k));
+  __m256 sv = _mm256_add_ps(_mm256_set1_ps(r.pv), _mm256_mul_ps(_mm256_set1_ps(r.pdv), k));
+  if (r.perspective) su = _mm256_mul_ps(su, w), sv = _mm256_mul_ps(sv, w);
+  *u = _mm256_cvttps_epi32(su);
+  *v = _mm256_cvttps_epi32(sv);
+  if (r.tableFog)
+    *fog = FixedFogFactors(_mm256_mul_ps(_mm256_set1_ps(r.fogScale), r.fogPower == 2 ? _mm256_mul_ps(w, w) : w));
+}
+#endif
 
 // A blend factor scaled so that kOne8 is 1, from the source alpha and channel in 8.8.
 int64_t BlendFactor(int factor, int alpha, int channel) {
@@ -559,6 +649,70 @@ class EightPixels {
   __m128i rowShift_{};
   __m256i channel_[3]{}, fogHalf_[3]{}, fogWhole_[3]{};
 };
+// The sample points of a group of eight (as the one-pixel loop takes them, half a texel back to
+// the first texel's centre) and their fog factors.
+struct SampleLanes {
+  __m256i u, v, fog;
+};
+
+// The pixels from i to end of a row of n pixels (with room pixels and depths after it in the
+// target, up to 7), eight at a time, depth z (16 fraction bits) from pixel i on stepping by dz;
+// samples(i) gives the sample points of each group with a pixel passing the depth test. The last
+// group, cut short, reads and writes back the pixels and depths after the row's end where the
+// target has them, else goes lane by lane. The pixels drawn.
+template <int Z, int W, int F, class Samples>
+[[gnu::always_inline]] inline long EightGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
+                                               uint64_t dz, uint16_t* out, uint16_t* zRow, Samples&& samples) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(dz))), lane));
+  const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(dz) << 3));
+  long drawn = 0;
+  for (; i < end; i += 8) {
+    const int left = end - i;
+    // Eight pixels and depths to read and write back where the group is cut short.
+    const bool whole = left >= 8 || n - i + room >= 8;
+    __m128i depth = _mm_setzero_si128(), stored = depth, pass = _mm_set1_epi16(-1);
+    if (left < 8) pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    if constexpr (Z != kZOff) {
+      depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
+      if (whole) {
+        stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
+      } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
+        for (int k = left - 1; k >= 0; --k)
+          stored = _mm_or_si128(_mm_slli_si128(stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
+      }
+      if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
+        pass = _mm_and_si128(pass, _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128()));
+    }
+    const int passing = _mm_movemask_epi8(pass);  // two bits a pixel
+    if (passing != 0) {
+      const SampleLanes sample = samples(i);
+      const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(sample.u, sample.v, sample.fog));
+      auto* const outAt = reinterpret_cast<__m128i*>(out + i);
+      auto* const zAt = reinterpret_cast<__m128i*>(zRow + i);
+      constexpr bool kWrite = Z != kZOff && W != 0;
+      if (passing == 0xFFFF) {
+        _mm_storeu_si128(outAt, shaded);
+        if constexpr (kWrite) _mm_storeu_si128(zAt, depth);
+      } else if (whole) {
+        _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, pass));
+        if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(stored, depth, pass));
+      } else {
+        alignas(16) uint16_t pixels8[8], depths8[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
+        _mm_store_si128(reinterpret_cast<__m128i*>(depths8), depth);
+        for (int k = 0; k < left; ++k) {
+          if (!((passing >> (2 * k)) & 1)) continue;
+          out[i + k] = pixels8[k];
+          if constexpr (kWrite) zRow[i + k] = depths8[k];
+        }
+      }
+      drawn += __builtin_popcount(unsigned(passing)) >> 1;
+    }
+    zl = _mm256_add_epi32(zl, dz8);
+  }
+  return drawn;
+}
 #endif
 
 // What a span loop reads besides the pixels: set up once per triangle.
@@ -800,80 +954,37 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
                             _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
   };
   [[maybe_unused]] auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
-  // The sample points of a group of eight (as `shade` takes them, half a texel back to the first
-  // texel's centre) and their fog factors.
-  struct SampleLanes {
-    __m256i u, v, fog;
-  };
-  // The pixels from i to end, eight at a time, with samples(i) giving each group's sample points; z
-  // and the fog factor are moved past them. The last group, cut short, reads and writes back the
-  // pixels and depths after the row's end where the target has them (acc.room), else goes lane
-  // by lane.
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
-    __m256i zl = lanes8(z, dz);
-    const __m256i dz8 = step8(dz);
-    const int count = end - i;
-    for (; i < end; i += 8) {
-      const SampleLanes sample = samples(i);
-      const int left = end - i;
-      // Eight pixels and depths to read and write back where the group is cut short.
-      const bool whole = left >= 8 || n - i + acc.room >= 8;
-      __m128i depth = _mm_setzero_si128(), stored = depth, pass = _mm_set1_epi16(-1);
-      if (left < 8) pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-      if constexpr (Z != kZOff) {
-        depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
-        if (whole) {
-          stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
-        } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
-          for (int k = left - 1; k >= 0; --k)
-            stored = _mm_or_si128(_mm_slli_si128(stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
-        }
-        if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
-          pass = _mm_and_si128(pass, _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128()));
-      }
-      const int passing = _mm_movemask_epi8(pass);  // two bits a pixel
-      if (passing != 0) {
-        const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(sample.u, sample.v, sample.fog));
-        auto* const outAt = reinterpret_cast<__m128i*>(out + i);
-        auto* const zAt = reinterpret_cast<__m128i*>(zRow + i);
-        constexpr bool kWrite = Z != kZOff && W != 0;
-        if (passing == 0xFFFF) {
-          _mm_storeu_si128(outAt, shaded);
-          if constexpr (kWrite) _mm_storeu_si128(zAt, depth);
-        } else if (whole) {
-          _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, pass));
-          if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(stored, depth, pass));
-        } else {
-          alignas(16) uint16_t pixels8[8], depths8[8];
-          _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
-          _mm_store_si128(reinterpret_cast<__m128i*>(depths8), depth);
-          for (int k = 0; k < left; ++k) {
-            if (!((passing >> (2 * k)) & 1)) continue;
-            out[i + k] = pixels8[k];
-            if constexpr (kWrite) zRow[i + k] = depths8[k];
-          }
-        }
-        drawn += __builtin_popcount(unsigned(passing)) >> 1;
-      }
-      zl = _mm256_add_epi32(zl, dz8);
-    }
-    z += dz * uint64_t(count);
-    fogFactor += dfog * uint32_t(count);
+    if constexpr (kEight)
+      drawn += EightGroups<Z, W, F>(kernel, i, end, n, acc.room, z, dz, reinterpret_cast<uint16_t*>(out), zRow, samples);
+    z += dz * uint64_t(end - i);
+    fogFactor += dfog * uint32_t(end - i);
   };
   // A run of pixels stepping its sample points from u, v.
   [[maybe_unused]] auto eightAtATime = [&](const EightPixels& kernel, int i, int end, uint64_t u, uint64_t v) {
-    SampleLanes next{lanes8(u - 32768, du), lanes8(v - 32768, dv), lanes8(fogFactor, dfog)};
+    const SampleLanes first{lanes8(u - 32768, du), lanes8(v - 32768, dv), lanes8(fogFactor, dfog)};
     const SampleLanes step{step8(du), step8(dv), step8(dfog)};
-    eightGroups(kernel, i, end, [&](int) {
-      const SampleLanes now = next;
-      next.u = _mm256_add_epi32(next.u, step.u), next.v = _mm256_add_epi32(next.v, step.v);
-      if constexpr (F != 0) next.fog = _mm256_add_epi32(next.fog, step.fog);
-      return now;
+    eightGroups(kernel, i, end, [&, start = i](int at) {
+      const __m256i groups = _mm256_set1_epi32((at - start) >> 3);
+      auto moved = [&](__m256i a, __m256i d) { return _mm256_add_epi32(a, _mm256_mullo_epi32(d, groups)); };
+      return SampleLanes{moved(first.u, step.u), moved(first.v, step.v),
+                         F != 0 ? moved(first.fog, step.fog) : _mm256_setzero_si256()};
     });
   };
   // A row cut into runs, shaded eight at a time across the runs' ends: the runs' sample points
   // (and fog factors) are laid out pixel by pixel first, each run's from its own start and step.
   if constexpr (kEight) {
+    // A row whose every pixel divides on its own.
+    if (eightSet && runs && runs->perPixel && n >= kEightRowLeast && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
+      const uint32_t fog0 = fogFactor;
+      eightGroups(x.eight, 0, n, [&](int i) {
+        SampleLanes sample{};
+        PixelsAt8(*runs, i, &sample.u, &sample.v, &sample.fog);
+        if (F != 0 && !runs->tableFog) sample.fog = lanes8(fog0 + dfog * uint32_t(i), dfog);
+        return sample;
+      });
+      return drawn;
+    }
     if (eightSet && runs && n >= kEightRowLeast && n <= kEightRowMost && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
       alignas(32) uint32_t us[kEightRowMost + 8], vs[kEightRowMost + 8], fs[F != 0 ? kEightRowMost + 8 : 1];
       RunEnd first = runs->At(0);
@@ -906,6 +1017,27 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     }
   }
 #endif
+  // Every pixel its own sample point (and table fog factor).
+  if (runs && runs->perPixel) {
+    auto pixels = [&](auto steady) {
+      for (int i = 0; i < n; ++i) {
+        const RowRuns::Sample sample = runs->PixelAt(i);
+        if (runs->tableFog) fogFactor = sample.fog;
+        // shade takes the sample point half a texel on
+        if (shade(i, steady, uint64_t(int64_t(int32_t(sample.u)) + 32768), uint64_t(int64_t(int32_t(sample.v)) + 32768)))
+          ++drawn;
+        z += dz;
+        if constexpr (!decltype(steady)::value) colour.Add(steps);
+        if (specular) sr += dsr, sg += dsg, sb += dsb;
+        if (fog) fogFactor += dfog;
+      }
+    };
+    if (flatColour && (zMode == kZOff || DepthStaysInRange(z, dz, n)))
+      pixels(std::true_type{});
+    else
+      pixels(std::false_type{});
+    return drawn;
+  }
   // Without runs the row is one run; with them each run starts its texture coordinates (and
   // table fog) anew while the other values go on stepping.
   RunEnd first;
@@ -1136,6 +1268,41 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
 }
 
+#if defined(QUARN_WIDE_SPANS)
+// The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
+// every pixel divides on its own, shaded by the eight-pixel loops without a call for each row;
+// rows those loops do not take (shorter than kEightRowLeast, or their depth leaving 0..65535) go
+// to span as one. prepare(y, xs, xe) sets acc and runs for the row and says where it lies. The
+// pixels are the span loop's: it lays the rows out the same way.
+template <int F, class Prepare>
+long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
+               const RowRuns& runs, Prepare&& prepare) {
+  long drawn = 0;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int y = yStart; y < yEnd; ++y) {
+    int xs = 0, xe = 0;
+    if (!walk.Span(y, &xs, &xe)) continue;
+    const auto row = prepare(y, xs, xe);
+    const int n = xe - xs;
+    if (n < kEightRowLeast || !DepthStaysInRange(acc.z, acc.dz, n)) {
+      drawn += span(x, acc, &runs, n, row.pixels, row.z);
+      continue;
+    }
+    const uint32_t fog0 = acc.fog, dfog = acc.dfog;
+    drawn += EightGroups<kZGreaterEqual, 1, F>(
+        x.eight, 0, n, n, acc.room, acc.z, acc.dz, reinterpret_cast<uint16_t*>(row.pixels), row.z, [&](int i) {
+          SampleLanes sample{};
+          PixelsAt8(runs, i, &sample.u, &sample.v, &sample.fog);
+          if (F != 0 && !runs.tableFog)
+            sample.fog = _mm256_add_epi32(_mm256_set1_epi32(int(fog0 + dfog * uint32_t(i))),
+                                          _mm256_mullo_epi32(_mm256_set1_epi32(int(dfog)), lane));
+          return sample;
+        });
+  }
+  return drawn;
+}
+#endif
+
 SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
   SpanKey k{bytes, x.zMode, x.zMode != kZOff && x.zWrite, texture, texture ? x.mapBlend : 0, texture ? x.colorKey : 0,
             x.specular, x.fog, x.blend, x.format->mask[0] != 0};
@@ -1192,7 +1359,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
               : s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_INVSRCALPHA ? kBlendInvSrcAlpha
                                                                                   : kBlendOther;
   }
-  const SpanFn span = ChooseSpan(KeyOf(x, bytes, textureMode));
+  const SpanKey key = KeyOf(x, bytes, textureMode);
+  const SpanFn span = ChooseSpan(key);
 
   // Plane gradients of every value, in double.
   double va[kAttrCount], vb[kAttrCount], vc[kAttrCount], dx[kAttrCount], dy[kAttrCount];
@@ -1243,7 +1411,23 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     replacePlane(kFog, [&](const D3DTLVERTEX& p) {
       return 255.0 * FogFactorAt(s, s.fogTableMode, double(s.fogTableDensity), 1.0 / double(p.rhw));
     });
-  const int run = runs ? RunLength(s, perspectiveTexture, fogRuns, vertexValues, dx, texWidth, texHeight) : 0;
+  // Rather than in runs, every pixel divides on its own where q stays far inside float's range (it
+  // lies between the corners' values, and so does 1 / q squared) and so do the sample points
+  // (between the corners' texture coordinates, in perspective as without), and the table fog is
+  // exponential with a density of sensible size. With sample points below 2^29 and q changing
+  // by a factor of at most kPixelQRatio along a row, float's rounding of the planes, the division
+  // and the product keeps the sample points within 1/32 texel.
+  bool perPixel = false;
+  if (runs) {
+    const double qMin = std::min({va[kQ], vb[kQ], vc[kQ]}), qMax = std::max({va[kQ], vb[kQ], vc[kQ]});
+    perPixel = qMin > 1e-15 && qMax < 1e15 && qMax <= kPixelQRatio * qMin &&
+               (!fogRuns || ((s.fogTableMode == D3DFOG_EXP || s.fogTableMode == D3DFOG_EXP2) &&
+                             std::fabs(s.fogTableDensity) < 1e12f));
+    for (int i = 0; i < 3 && perPixel && textured; ++i)
+      perPixel = std::fabs(corners[i]->tu * texWidth) < kPixelTexels && std::fabs(corners[i]->tv * texHeight) < kPixelTexels;
+  }
+  const int run =
+      runs && !perPixel ? RunLength(s, perspectiveTexture, fogRuns, vertexValues, dx, texWidth, texHeight) : 0;
   // The fog factor is stepped along the rows unless runs make it anew.
   const bool steppedFog = s.fogEnable && !fogRuns;
   // Steps along a row are the triangle's; only the starting values are made per row.
@@ -1309,6 +1493,17 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     rowRuns.texWidth = texWidth;
     rowRuns.texHeight = texHeight;
     rowRuns.dq = dx[kQ], rowRuns.du = dx[kU], rowRuns.dv = dx[kV];
+    if (perPixel) {
+      rowRuns.perPixel = true;
+      rowRuns.fogPower = s.fogTableMode == D3DFOG_EXP2 ? 2 : 1;
+      rowRuns.fogScale = float(-std::pow(double(s.fogTableDensity), rowRuns.fogPower) * 1.4426950408889634);
+      rowRuns.pdq = float(dx[kQ]);
+      if (textured) {
+        const double back = s.perspective ? 32768.0 * dx[kQ] : 0.0;
+        rowRuns.pdu = float(dx[kU] * texWidth * kUnit - back);
+        rowRuns.pdv = float(dx[kV] * texHeight * kUnit - back);
+      }
+    }
   }
 
   // A colour-keyed triangle whose rows each lie along one texel row (the HUD's panels) leaves out
@@ -1360,10 +1555,13 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     }
 #endif
   }
-  for (int y = yStart; y < yEnd; ++y) {
-    int xs = 0, xe = 0;
-    if (!walk.Span(y, &xs, &xe)) continue;
-    if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
+  // Sets the values row y starts with at its first pixel xs (acc and rowRuns' planes) and says
+  // where its pixels and depths lie.
+  struct RowAt {
+    uint8_t* pixels;
+    uint16_t* z;
+  };
+  auto prepareRow = [&](int y, int xs, [[maybe_unused]] int xe) __attribute__((always_inline)) {
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     if (tame) {
       // In the order the values were added above.
@@ -1399,11 +1597,35 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       rowRuns.q = va[kQ] + dx[kQ] * px + dy[kQ] * py;
       rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
       rowRuns.v = va[kV] + dx[kV] * px + dy[kV] * py;
+      if (rowRuns.perPixel) {
+        rowRuns.pq = float(rowRuns.q);
+        if (textured) {
+          const double back = 32768.0 * (s.perspective ? rowRuns.q : 1.0);
+          rowRuns.pu = float(rowRuns.u * texWidth * kUnit - back);
+          rowRuns.pv = float(rowRuns.v * texHeight * kUnit - back);
+        }
+      }
     }
 #if defined(QUARN_WIDE_SPANS)
     acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - xe), 7);
 #endif
-    drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row, zRow);
+    return RowAt{row, zRow};
+  };
+#if defined(QUARN_WIDE_SPANS)
+  // The game's plain surfaces in perspective: their rows go to the eight-pixel loops directly.
+  if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
+    SpanKey plain{2, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
+    if (key == plain) return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow);
+    plain.fog = 1;
+    if (key == plain) return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow);
+  }
+#endif
+  for (int y = yStart; y < yEnd; ++y) {
+    int xs = 0, xe = 0;
+    if (!walk.Span(y, &xs, &xe)) continue;
+    if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
+    const RowAt row = prepareRow(y, xs, xe);
+    drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
   }
   return drawn;
 }

@@ -8,11 +8,14 @@
 // - each 8-bit colour channel differs by at most 1 before the target's encoding, 2 with table fog
 //   (so by one step more of a channel narrower than 8 bits), plus what the texture coordinates
 //   below change;
-// - texture coordinates: perspective division happens at the ends of runs of pixels, and runs are
-//   made short enough that linear steps between the ends stay within 1/8 texel of the exact
-//   coordinate; the texel sampled is therefore the reference's or its neighbour;
-// - table fog is computed at the run ends (the exponentials from a table, within 1e-5) and
-//   stepped linearly between them within 1/4 of a step of 255;
+// - texture coordinates: perspective division happens at every pixel in float where the
+//   triangle's texture coordinates and depths let float hold them within 1/32 texel, else at
+//   the ends of runs of pixels made short enough that linear steps between the ends stay within
+//   1/8 texel of the exact coordinate; the texel sampled is therefore the reference's or its
+//   neighbour;
+// - exponential table fog is computed at every pixel with the division (within 2e-7), other
+//   table fog at the run ends (the exponentials from a table, within 1e-5) and stepped linearly
+//   between them within 1/4 of a step of 255;
 // - a triangle in which the planes through its corners' exact texture coordinates (or
 //   exponential fog factors) stay within those same bounds everywhere steps them as planes.
 #pragma once
