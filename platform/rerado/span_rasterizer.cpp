@@ -260,36 +260,65 @@ inline RowRuns::Sample RowRuns::PixelAt(int offset) const {
 }
 
 #if defined(QUARN_WIDE_SPANS)
-// FixedFogFactor of eight lanes, to the same bits.
-[[gnu::always_inline]] inline __m256i FixedFogFactors(__m256 y) {
-  const __m256 inRange = _mm256_cmp_ps(y, _mm256_set1_ps(kFogEnd), _CMP_GT_OQ);
-  y = _mm256_min_ps(y, _mm256_setzero_ps());  // NaN and -0 give 0, as the comparison does
-  const __m256i whole = _mm256_cvttps_epi32(y);
-  const __m256 f = _mm256_sub_ps(y, _mm256_cvtepi32_ps(whole));
-  const __m256 f2 = _mm256_mul_ps(f, f), f4 = _mm256_mul_ps(f2, f2);
-  auto pair = [&](int k) {
-    return _mm256_add_ps(_mm256_set1_ps(kExp2Series[k]), _mm256_mul_ps(_mm256_set1_ps(kExp2Series[k + 1]), f));
-  };
-  const __m256 c = pair(0), d = pair(2), e = pair(4), g = pair(6);
-  const __m256 p = _mm256_add_ps(_mm256_add_ps(c, _mm256_mul_ps(d, f2)), _mm256_mul_ps(_mm256_add_ps(e, _mm256_mul_ps(g, f2)), f4));
-  const __m256i bits = _mm256_add_epi32(_mm256_castps_si256(p),
-                                        _mm256_slli_epi32(_mm256_add_epi32(whole, _mm256_set1_epi32(kFogFixedBits)), 23));
-  return _mm256_cvttps_epi32(_mm256_and_ps(_mm256_castsi256_ps(bits), inRange));
+// FixedFogFactor of N groups of eight lanes, to the same bits, each step for all groups at once.
+template <int N>
+[[gnu::always_inline]] inline void FixedFogFactorGroups(const __m256* y, __m256i* out) {
+  __m256 inRange[N], f[N], f2[N], f4[N], p[N];
+  __m256i whole[N];
+  for (int j = 0; j < N; ++j) {
+    inRange[j] = _mm256_cmp_ps(y[j], _mm256_set1_ps(kFogEnd), _CMP_GT_OQ);
+    // NaN and -0 give 0, as the comparison does
+    whole[j] = _mm256_cvttps_epi32(_mm256_min_ps(y[j], _mm256_setzero_ps()));
+  }
+  for (int j = 0; j < N; ++j) f[j] = _mm256_sub_ps(_mm256_min_ps(y[j], _mm256_setzero_ps()), _mm256_cvtepi32_ps(whole[j]));
+  for (int j = 0; j < N; ++j) f2[j] = _mm256_mul_ps(f[j], f[j]);
+  for (int j = 0; j < N; ++j) f4[j] = _mm256_mul_ps(f2[j], f2[j]);
+  for (int j = 0; j < N; ++j) {
+    auto pair = [&](int k) {
+      return _mm256_add_ps(_mm256_set1_ps(kExp2Series[k]), _mm256_mul_ps(_mm256_set1_ps(kExp2Series[k + 1]), f[j]));
+    };
+    const __m256 c = pair(0), d = pair(2), e = pair(4), g = pair(6);
+    p[j] = _mm256_add_ps(_mm256_add_ps(c, _mm256_mul_ps(d, f2[j])), _mm256_mul_ps(_mm256_add_ps(e, _mm256_mul_ps(g, f2[j])), f4[j]));
+  }
+  for (int j = 0; j < N; ++j) {
+    const __m256i bits = _mm256_add_epi32(
+        _mm256_castps_si256(p[j]), _mm256_slli_epi32(_mm256_add_epi32(whole[j], _mm256_set1_epi32(kFogFixedBits)), 23));
+    out[j] = _mm256_cvttps_epi32(_mm256_and_ps(_mm256_castsi256_ps(bits), inRange[j]));
+  }
+}
+
+// RowRuns::PixelAt of N groups of eight pixels, group j from offset[j] on in a row whose planes
+// start at pq[j], pu[j] and pv[j] (the steps are r's), lane by lane to the same bits (the fog only
+// with table fog); each step is made for all groups before the next.
+template <int N>
+[[gnu::always_inline]] inline void PixelsAtGroups(const RowRuns& r, const float* pq, const float* pu, const float* pv,
+                                                  const int* offset, __m256i* u, __m256i* v, __m256i* fog) {
+  __m256 k[N], w[N], su[N], sv[N];
+  for (int j = 0; j < N; ++j)
+    k[j] = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(offset[j]), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  for (int j = 0; j < N; ++j)
+    w[j] = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(pq[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdq), k[j])));
+  for (int j = 0; j < N; ++j) {
+    su[j] = _mm256_add_ps(_mm256_set1_ps(pu[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdu), k[j]));
+    sv[j] = _mm256_add_ps(_mm256_set1_ps(pv[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdv), k[j]));
+  }
+  for (int j = 0; j < N; ++j) {
+    if (r.perspective) su[j] = _mm256_mul_ps(su[j], w[j]), sv[j] = _mm256_mul_ps(sv[j], w[j]);
+    u[j] = _mm256_cvttps_epi32(su[j]);
+    v[j] = _mm256_cvttps_epi32(sv[j]);
+  }
+  if (r.tableFog) {
+    __m256 y[N];
+    for (int j = 0; j < N; ++j)
+      y[j] = _mm256_mul_ps(_mm256_set1_ps(r.fogScale), r.fogPower == 2 ? _mm256_mul_ps(w[j], w[j]) : w[j]);
+    FixedFogFactorGroups<N>(y, fog);
+  }
 }
 
 // RowRuns::PixelAt of the eight pixels from offset on, lane by lane to the same bits (the fog
 // only with table fog).
 [[gnu::always_inline]] inline void PixelsAt8(const RowRuns& r, int offset, __m256i* u, __m256i* v, __m256i* fog) {
-  const __m256 k = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(offset), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f),
-                                 _mm256_add_ps(_mm256_set1_ps(r.pq), _mm256_mul_ps(_mm256_set1_ps(r.pdq), k)));
-  __m256 su = _mm256_add_ps(_mm256_set1_ps(r.pu), _mm256_mul_ps(_mm256_set1_ps(r.pdu), k));
-  __m256 sv = _mm256_add_ps(_mm256_set1_ps(r.pv), _mm256_mul_ps(_mm256_set1_ps(r.pdv), k));
-  if (r.perspective) su = _mm256_mul_ps(su, w), sv = _mm256_mul_ps(sv, w);
-  *u = _mm256_cvttps_epi32(su);
-  *v = _mm256_cvttps_epi32(sv);
-  if (r.tableFog)
-    *fog = FixedFogFactors(_mm256_mul_ps(_mm256_set1_ps(r.fogScale), r.fogPower == 2 ? _mm256_mul_ps(w, w) : w));
+  PixelsAtGroups<1>(r, &r.pq, &r.pu, &r.pv, &offset, u, v, fog);
 }
 #endif
 
@@ -567,51 +596,78 @@ class EightPixels {
   // back) with their fog factors (kFogBits + 16 fraction bits).
   template <bool Fog>
   [[gnu::always_inline]] __m256i Shade(__m256i su, __m256i sv, __m256i fog) const {
-    const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su, 16), wrapU_);
-    const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv, 16), wrapV_);
+    __m256i out;
+    ShadeGroups<Fog, 1>(&su, &sv, &fog, &out);
+    return out;
+  }
+
+  // Shade of N groups at once, each step made for all of them before the next: the groups' chains
+  // of operations then run side by side instead of one after the other.
+  template <bool Fog, int N>
+  [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wrapU_);
-    const __m256i top = _mm256_sll_epi32(y0, rowShift_);
-    const __m256i bottom = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), wrapV_), rowShift_);
-    const __m256i t00 = Gathered(_mm256_add_epi32(top, x0));
-    const __m256i t10 = Gathered(_mm256_add_epi32(top, x1));
-    const __m256i t01 = Gathered(_mm256_add_epi32(bottom, x0));
-    const __m256i t11 = Gathered(_mm256_add_epi32(bottom, x1));
-    // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
     const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
-    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su, 8), byte);
-    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
-    const __m256i across = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
-    const __m256i down = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
-    __m256i weights = _mm256_setzero_si256();
-    if constexpr (Fog) {
-      __m256i f = _mm256_srai_epi32(fog, 16);
-      f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_setzero_si256()), _mm256_set1_epi32(1 << kFogBits));
-      weights = _mm256_or_si256(_mm256_add_epi32(f, f), _mm256_slli_epi32(f, 16));
+    __m256i t00[N], t10[N], t01[N], t11[N], across[N], down[N], weights[N];
+    alignas(32) uint32_t at[N][4][8];
+    for (int j = 0; j < N; ++j) {
+      const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su[j], 16), wrapU_);
+      const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv[j], 16), wrapV_);
+      const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wrapU_);
+      const __m256i top = _mm256_sll_epi32(y0, rowShift_);
+      const __m256i bottom = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), wrapV_), rowShift_);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][0]), _mm256_add_epi32(top, x0));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][1]), _mm256_add_epi32(top, x1));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][2]), _mm256_add_epi32(bottom, x0));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][3]), _mm256_add_epi32(bottom, x1));
     }
+    for (int j = 0; j < N; ++j) {
+      t00[j] = Gathered(at[j][0]);
+      t10[j] = Gathered(at[j][1]);
+      t01[j] = Gathered(at[j][2]);
+      t11[j] = Gathered(at[j][3]);
+    }
+    for (int j = 0; j < N; ++j) {
+      // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
+      const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su[j], 8), byte);
+      const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv[j], 8), byte);
+      across[j] = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
+      down[j] = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
+      weights[j] = _mm256_setzero_si256();
+      if constexpr (Fog) {
+        __m256i f = _mm256_srai_epi32(fog[j], 16);
+        f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_setzero_si256()), _mm256_set1_epi32(1 << kFogBits));
+        weights[j] = _mm256_or_si256(_mm256_add_epi32(f, f), _mm256_slli_epi32(f, 16));
+      }
+    }
+    __m256i channels[3][N];
     auto channel = [&](auto shift, int c) {
       constexpr int S = decltype(shift)::value;
-      const __m256i upper = Mixed(Pair<S>(t00, t10), across), lower = Mixed(Pair<S>(t01, t11), across);
-      const __m256i texel = Mixed(_mm256_or_si256(upper, _mm256_slli_epi32(lower, 16)), down);
+      __m256i upper[N], lower[N], texel[N], product[N];
+      for (int j = 0; j < N; ++j) upper[j] = Mixed(Pair<S>(t00[j], t10[j]), across[j]);
+      for (int j = 0; j < N; ++j) lower[j] = Mixed(Pair<S>(t01[j], t11[j]), across[j]);
+      for (int j = 0; j < N; ++j) texel[j] = Mixed(_mm256_or_si256(upper[j], _mm256_slli_epi32(lower[j], 16)), down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      const __m256i product = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(texel, _mm256_slli_epi32(texel, 8)));
-      __m256i v;
-      if constexpr (Fog) {
-        const __m256i pairs =
-            _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(_mm256_srli_epi32(product, 1), fogHalf_[c]),
-                                             _mm256_set1_epi32(0xFFFF)),
-                            _mm256_slli_epi32(_mm256_and_si256(product, one), 16));
-        v = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), fogWhole_[c]), kFogBits + 8);
-      } else {
-        v = _mm256_srli_epi32(_mm256_add_epi32(product, _mm256_set1_epi32(128)), 8);
-      }
-      return v;  // 0..255
+      for (int j = 0; j < N; ++j)
+        product[j] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(texel[j], _mm256_slli_epi32(texel[j], 8)));
+      for (int j = 0; j < N; ++j) {
+        if constexpr (Fog) {
+          const __m256i pairs =
+              _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(_mm256_srli_epi32(product[j], 1), fogHalf_[c]),
+                                               _mm256_set1_epi32(0xFFFF)),
+                              _mm256_slli_epi32(_mm256_and_si256(product[j], one), 16));
+          channels[c][j] =
+              _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights[j]), fogWhole_[c]), kFogBits + 8);
+        } else {
+          channels[c][j] = _mm256_srli_epi32(_mm256_add_epi32(product[j], _mm256_set1_epi32(128)), 8);
+        }
+      }  // 0..255
     };
-    const __m256i b = channel(std::integral_constant<int, 0>{}, 0);
-    const __m256i g = channel(std::integral_constant<int, 8>{}, 1);
-    const __m256i r = channel(std::integral_constant<int, 16>{}, 2);
-    return _mm256_or_si256(_mm256_or_si256(Field(b, 31), _mm256_slli_epi32(Field(g, 63), 5)),
-                           _mm256_slli_epi32(Field(r, 31), 11));
+    channel(std::integral_constant<int, 0>{}, 0);
+    channel(std::integral_constant<int, 8>{}, 1);
+    channel(std::integral_constant<int, 16>{}, 2);
+    for (int j = 0; j < N; ++j)
+      out[j] = _mm256_or_si256(_mm256_or_si256(Field(channels[0][j], 31), _mm256_slli_epi32(Field(channels[1][j], 63), 5)),
+                               _mm256_slli_epi32(Field(channels[2][j], 31), 11));
   }
 
   // Eight 32-bit lanes of 0..65535 as eight 16-bit values.
@@ -628,9 +684,7 @@ class EightPixels {
     return _mm256_and_si256(_mm256_blend_epi16(low, high, 0xAA), _mm256_set1_epi32(0x00FF00FF));
   }
   // The texels at eight indices, loaded one by one: the gather instruction is slower here.
-  [[gnu::always_inline]] __m256i Gathered(__m256i at) const {
-    alignas(32) uint32_t i[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(i), at);
+  [[gnu::always_inline]] __m256i Gathered(const uint32_t* i) const {
     return _mm256_setr_epi32(texels_[i[0]], texels_[i[1]], texels_[i[2]], texels_[i[3]], texels_[i[4]], texels_[i[5]],
                              texels_[i[6]], texels_[i[7]]);
   }
@@ -655,6 +709,64 @@ struct SampleLanes {
   __m256i u, v, fog;
 };
 
+// The depth test of the group of eight from pixel i of a row of n pixels ending at end (with
+// room pixels and depths after the row in the target, up to 7), its depths in zl: which pixels
+// pass (pass, and two bits a pixel in passing), and the depths read, eight of them where the
+// group is whole or the target has them past the row (whole), else the left ones lane by lane.
+struct GroupTest {
+  __m128i depth, stored, pass;
+  int passing, left;
+  bool whole;
+};
+
+template <int Z>
+[[gnu::always_inline]] inline GroupTest TestGroup(__m256i zl, int i, int end, int n, int room, const uint16_t* zRow) {
+  GroupTest t;
+  t.left = end - i;
+  t.whole = t.left >= 8 || n - i + room >= 8;
+  t.depth = _mm_setzero_si128(), t.stored = t.depth, t.pass = _mm_set1_epi16(-1);
+  if (t.left < 8) t.pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(t.left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+  if constexpr (Z != kZOff) {
+    t.depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
+    if (t.whole) {
+      t.stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
+    } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
+      for (int k = t.left - 1; k >= 0; --k)
+        t.stored = _mm_or_si128(_mm_slli_si128(t.stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
+    }
+    if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
+      t.pass = _mm_and_si128(t.pass, _mm_cmpeq_epi16(_mm_subs_epu16(t.stored, t.depth), _mm_setzero_si128()));
+  }
+  t.passing = _mm_movemask_epi8(t.pass);
+  return t;
+}
+
+// Writes the shaded pixels (and depths) of a tested group at out and zRow (its first pixel's):
+// the passing ones, the others kept. The pixels drawn.
+template <int Z, int W>
+[[gnu::always_inline]] inline long WriteGroup(const GroupTest& t, __m128i shaded, uint16_t* out, uint16_t* zRow) {
+  auto* const outAt = reinterpret_cast<__m128i*>(out);
+  auto* const zAt = reinterpret_cast<__m128i*>(zRow);
+  constexpr bool kWrite = Z != kZOff && W != 0;
+  if (t.passing == 0xFFFF) {
+    _mm_storeu_si128(outAt, shaded);
+    if constexpr (kWrite) _mm_storeu_si128(zAt, t.depth);
+  } else if (t.whole) {
+    _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, t.pass));
+    if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(t.stored, t.depth, t.pass));
+  } else {
+    alignas(16) uint16_t pixels8[8], depths8[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
+    _mm_store_si128(reinterpret_cast<__m128i*>(depths8), t.depth);
+    for (int k = 0; k < t.left; ++k) {
+      if (!((t.passing >> (2 * k)) & 1)) continue;
+      out[k] = pixels8[k];
+      if constexpr (kWrite) zRow[k] = depths8[k];
+    }
+  }
+  return __builtin_popcount(unsigned(t.passing)) >> 1;
+}
+
 // The pixels from i to end of a row of n pixels (with room pixels and depths after it in the
 // target, up to 7), eight at a time, depth z (16 fraction bits) from pixel i on stepping by dz;
 // samples(i) gives the sample points of each group with a pixel passing the depth test. The last
@@ -668,46 +780,11 @@ template <int Z, int W, int F, class Samples>
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(dz) << 3));
   long drawn = 0;
   for (; i < end; i += 8) {
-    const int left = end - i;
-    // Eight pixels and depths to read and write back where the group is cut short.
-    const bool whole = left >= 8 || n - i + room >= 8;
-    __m128i depth = _mm_setzero_si128(), stored = depth, pass = _mm_set1_epi16(-1);
-    if (left < 8) pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    if constexpr (Z != kZOff) {
-      depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
-      if (whole) {
-        stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zRow + i));
-      } else {  // not past the run's end; lane by lane (a copy would call out of the loop)
-        for (int k = left - 1; k >= 0; --k)
-          stored = _mm_or_si128(_mm_slli_si128(stored, 2), _mm_cvtsi32_si128(zRow[i + k]));
-      }
-      if constexpr (Z == kZGreaterEqual)  // depth >= stored: nothing is left of stored - depth
-        pass = _mm_and_si128(pass, _mm_cmpeq_epi16(_mm_subs_epu16(stored, depth), _mm_setzero_si128()));
-    }
-    const int passing = _mm_movemask_epi8(pass);  // two bits a pixel
-    if (passing != 0) {
+    const GroupTest t = TestGroup<Z>(zl, i, end, n, room, zRow);
+    if (t.passing != 0) {
       const SampleLanes sample = samples(i);
       const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(sample.u, sample.v, sample.fog));
-      auto* const outAt = reinterpret_cast<__m128i*>(out + i);
-      auto* const zAt = reinterpret_cast<__m128i*>(zRow + i);
-      constexpr bool kWrite = Z != kZOff && W != 0;
-      if (passing == 0xFFFF) {
-        _mm_storeu_si128(outAt, shaded);
-        if constexpr (kWrite) _mm_storeu_si128(zAt, depth);
-      } else if (whole) {
-        _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, pass));
-        if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(stored, depth, pass));
-      } else {
-        alignas(16) uint16_t pixels8[8], depths8[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
-        _mm_store_si128(reinterpret_cast<__m128i*>(depths8), depth);
-        for (int k = 0; k < left; ++k) {
-          if (!((passing >> (2 * k)) & 1)) continue;
-          out[i + k] = pixels8[k];
-          if constexpr (kWrite) zRow[i + k] = depths8[k];
-        }
-      }
-      drawn += __builtin_popcount(unsigned(passing)) >> 1;
+      drawn += WriteGroup<Z, W>(t, shaded, out + i, zRow + i);
     }
     zl = _mm256_add_epi32(zl, dz8);
   }
@@ -1270,35 +1347,76 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
 
 #if defined(QUARN_WIDE_SPANS)
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
-// every pixel divides on its own, shaded by the eight-pixel loops without a call for each row;
-// rows those loops do not take (shorter than kEightRowLeast, or their depth leaving 0..65535) go
-// to span as one. prepare(y, xs, xe) sets acc and runs for the row and says where it lies. The
-// pixels are the span loop's: it lays the rows out the same way.
+// every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
+// short rows too (with the calls gone, a group of eight costs less than their pixels one at a
+// time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe) sets acc and
+// runs for the row and says where it lies. The pixels are the span loop's: the one-pixel loop
+// makes the same sample points and depths.
 template <int F, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
                const RowRuns& runs, Prepare&& prepare) {
   long drawn = 0;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Groups passing the depth test wait here to be shaded two at a time, side by side (one group's
+  // chain of operations alone leaves the processor idle); they are written in the order tested.
+  // A row going to span first has those before it written: a group cut short at a row's end may
+  // write back pixels after it.
+  struct Waiting {
+    GroupTest test;
+    uint16_t *out, *z;
+    float pq, pu, pv;  // the row's planes
+    int offset;        // the group's first pixel in its row
+    uint32_t fog;      // the stepped fog factor at that pixel
+  };
+  constexpr int kWaiting = 4;
+  Waiting waiting[kWaiting];
+  int count = 0;
+
+  auto shade = [&]<int N>(std::integral_constant<int, N>) {
+    float pq[N], pu[N], pv[N];
+    int offset[N];
+    __m256i u[N], v[N], fog[N], shaded[N];
+    for (int j = 0; j < N; ++j) pq[j] = waiting[j].pq, pu[j] = waiting[j].pu, pv[j] = waiting[j].pv, offset[j] = waiting[j].offset;
+    PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
+    if (F != 0 && !runs.tableFog)
+      for (int j = 0; j < N; ++j)
+        fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane));
+    x.eight.ShadeGroups<F != 0, N>(u, v, fog, shaded);
+    for (int j = 0; j < N; ++j)
+      drawn += WriteGroup<kZGreaterEqual, 1>(waiting[j].test, EightPixels::Narrowed(shaded[j]), waiting[j].out, waiting[j].z);
+  };
+  auto flush = [&] {
+    switch (count) {
+      case 1: shade(std::integral_constant<int, 1>{}); break;
+      case 2: shade(std::integral_constant<int, 2>{}); break;
+      case 3: shade(std::integral_constant<int, 3>{}); break;
+      default: break;
+    }
+    count = 0;
+  };
+  const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(acc.dz) << 3));
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
     const auto row = prepare(y, xs, xe);
     const int n = xe - xs;
-    if (n < kEightRowLeast || !DepthStaysInRange(acc.z, acc.dz, n)) {
+    if (!DepthStaysInRange(acc.z, acc.dz, n)) {
+      flush();
       drawn += span(x, acc, &runs, n, row.pixels, row.z);
       continue;
     }
-    const uint32_t fog0 = acc.fog, dfog = acc.dfog;
-    drawn += EightGroups<kZGreaterEqual, 1, F>(
-        x.eight, 0, n, n, acc.room, acc.z, acc.dz, reinterpret_cast<uint16_t*>(row.pixels), row.z, [&](int i) {
-          SampleLanes sample{};
-          PixelsAt8(runs, i, &sample.u, &sample.v, &sample.fog);
-          if (F != 0 && !runs.tableFog)
-            sample.fog = _mm256_add_epi32(_mm256_set1_epi32(int(fog0 + dfog * uint32_t(i))),
-                                          _mm256_mullo_epi32(_mm256_set1_epi32(int(dfog)), lane));
-          return sample;
-        });
+    auto* const out = reinterpret_cast<uint16_t*>(row.pixels);
+    __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(acc.z))),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dz))), lane));
+    for (int i = 0; i < n; i += 8) {
+      const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, acc.room, row.z);
+      zl = _mm256_add_epi32(zl, dz8);
+      if (t.passing == 0) continue;
+      waiting[count++] = {t, out + i, row.z + i, runs.pq, runs.pu, runs.pv, i, acc.fog + acc.dfog * uint32_t(i)};
+      if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
+    }
   }
+  flush();
   return drawn;
 }
 #endif
@@ -1496,7 +1614,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     if (perPixel) {
       rowRuns.perPixel = true;
       rowRuns.fogPower = s.fogTableMode == D3DFOG_EXP2 ? 2 : 1;
-      rowRuns.fogScale = float(-std::pow(double(s.fogTableDensity), rowRuns.fogPower) * 1.4426950408889634);
+      const double density = s.fogTableDensity;
+      rowRuns.fogScale = float(-(rowRuns.fogPower == 2 ? density * density : density) * 1.4426950408889634);
       rowRuns.pdq = float(dx[kQ]);
       if (textured) {
         const double back = s.perspective ? 32768.0 * dx[kQ] : 0.0;

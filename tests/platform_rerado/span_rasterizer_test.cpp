@@ -357,6 +357,52 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// A group of eight cut short at the canvas's right edge reads the next row's first pixels and
+// writes them back unchanged; where that next row is drawn by the one-pixel loop (its depth leaves
+// 0..1 along it), the group must be written first. Triangles reaching the right edge, their left
+// edge coming in a pixel or two a row and their depth rising past 1 towards the bottom: the AVX2
+// loops draw the plain build's pixels and depths.
+TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoops) {
+  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(77);
+  const RampTexture square(16, 16, false);
+  std::uniform_real_distribution<float> left(0.0f, kWidth - 1.0f), near(0.9f, 1.0f), far(1.0f, 1.6f),
+      rhw(0.5f, 1.0f), uv(-3.0f, 4.0f);
+  for (int fog : {-1, int(D3DFOG_EXP2)}) {
+    pr::RasterState s = FoggedState(fog, 0.4f);
+    s.bilinear = true;
+    s.mapBlend = D3DTBLEND_MODULATE;
+    s.zEnable = true;
+    s.zFunc = D3DCMP_GREATEREQUAL;
+    s.zWrite = true;
+    s.perspective = true;
+    s.gouraud = true;
+    for (int round = 0; round < 300; ++round) {
+      D3DTLVERTEX v[3];
+      const float x0 = left(rng);
+      const float xs[3] = {x0, kWidth + 60.0f, x0 - 1.0f - 1.5f * kHeight}, ys[3] = {-5.0f, -5.0f, kHeight + 5.0f};
+      for (int i = 0; i < 3; ++i) {
+        D3DTLVERTEX& p = v[i];
+        p.sx = xs[i], p.sy = ys[i], p.sz = i < 2 ? near(rng) : far(rng), p.rhw = rhw(rng);
+        p.color = 0xFFC0A080u;
+        p.specular = 0;
+        p.tu = uv(rng), p.tv = uv(rng);
+      }
+      const Canvas start(16, rng);
+      Canvas wide = start, plain = start;
+      for (auto& z : wide.z) z = 0;  // every depth passes
+      plain.z = wide.z;
+      const long drawnWide = pr::DrawTriangle(wide.Target(), &square.view, s, v[0], v[1], v[2]);
+      pr::AllowWideSpans(false);
+      const long drawnPlain = pr::DrawTriangle(plain.Target(), &square.view, s, v[0], v[1], v[2]);
+      pr::AllowWideSpans(true);
+      ASSERT_EQ(drawnWide, drawnPlain) << "fog " << fog << " round " << round;
+      ASSERT_EQ(wide.pixels, plain.pixels) << "fog " << fog << " round " << round;
+      ASSERT_EQ(wide.z, plain.z) << "fog " << fog << " round " << round;
+    }
+  }
+}
+
 // Exponential table fog over eye distances from near to beyond full fog, for thin to thick fog.
 TEST(SpanRasterizer, ExponentialTableFogStaysWithinItsBoundAtEveryDistance) {
   std::mt19937 rng(7);
