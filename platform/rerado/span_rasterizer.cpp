@@ -1094,11 +1094,26 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
     }
   }
 #endif
-  // Every pixel its own sample point (and table fog factor).
+  // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
+  // time, to the same bits, ahead of the pixels (a division a pixel would hold each one up).
   if (runs && runs->perPixel) {
     auto pixels = [&](auto steady) {
+#if defined(QUARN_WIDE_SPANS)
+      alignas(32) uint32_t eightU[8], eightV[8], eightFog[8] = {};
+#endif
       for (int i = 0; i < n; ++i) {
+#if defined(QUARN_WIDE_SPANS)
+        if ((i & 7) == 0) {
+          __m256i u, v, f = _mm256_setzero_si256();
+          PixelsAt8(*runs, i, &u, &v, &f);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(eightU), u);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(eightV), v);
+          _mm256_store_si256(reinterpret_cast<__m256i*>(eightFog), f);
+        }
+        const RowRuns::Sample sample{eightU[i & 7], eightV[i & 7], eightFog[i & 7]};
+#else
         const RowRuns::Sample sample = runs->PixelAt(i);
+#endif
         if (runs->tableFog) fogFactor = sample.fog;
         // shade takes the sample point half a texel on
         if (shade(i, steady, uint64_t(int64_t(int32_t(sample.u)) + 32768), uint64_t(int64_t(int32_t(sample.v)) + 32768)))
