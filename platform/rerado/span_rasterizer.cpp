@@ -1427,6 +1427,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, acc.room, row.z);
       zl = _mm256_add_epi32(zl, dz8);
       if (t.passing == 0) continue;
+      __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
       waiting[count++] = {t, out + i, row.z + i, runs.pq, runs.pu, runs.pv, i, acc.fog + acc.dfog * uint32_t(i)};
       if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
     }
