@@ -572,19 +572,19 @@ constexpr int kEightRowMost = 1024;
 class EightPixels {
  public:
   struct Constants {
-    const uint32_t* texels;
+    const uint64_t* lanes;  // RasterTexture::lanes
     uint32_t widthMask, heightMask;
-    int widthShift;
+    int width;
     int channel[3];  // the flat colour's blue, green, red in 8.8
     int fog[3];      // the fog colour's blue, green, red in 8.8
   };
 
   EightPixels() = default;
   explicit EightPixels(const Constants& c) {
-    texels_ = reinterpret_cast<const int*>(c.texels);
+    lanes_ = c.lanes;
     wrapU_ = _mm256_set1_epi32(int(c.widthMask));
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
-    rowShift_ = _mm_cvtsi32_si128(c.widthShift);
+    lanePitch_ = c.width + 1;
     for (int i = 0; i < 3; ++i) {
       channel_[i] = _mm256_set1_epi32(c.channel[i]);
       fogHalf_[i] = _mm256_set1_epi32(c.fog[i] >> 1);
@@ -607,24 +607,18 @@ class EightPixels {
   [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
-    __m256i t00[N], t10[N], t01[N], t11[N], across[N], down[N], weights[N];
-    alignas(32) uint32_t at[N][4][8];
+    __m256i top[3][N], bottom[3][N], across[N], down[N], weights[N];
+    // The texels' lanes at the top left of each sample: with its right neighbour in one load, and
+    // the two below a row of lanes on.
+    alignas(32) uint32_t at[N][8];
     for (int j = 0; j < N; ++j) {
       const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su[j], 16), wrapU_);
       const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv[j], 16), wrapV_);
-      const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), wrapU_);
-      const __m256i top = _mm256_sll_epi32(y0, rowShift_);
-      const __m256i bottom = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), wrapV_), rowShift_);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][0]), _mm256_add_epi32(top, x0));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][1]), _mm256_add_epi32(top, x1));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][2]), _mm256_add_epi32(bottom, x0));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j][3]), _mm256_add_epi32(bottom, x1));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j]), _mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(lanePitch_)), x0));
     }
     for (int j = 0; j < N; ++j) {
-      t00[j] = Gathered(at[j][0]);
-      t10[j] = Gathered(at[j][1]);
-      t01[j] = Gathered(at[j][2]);
-      t11[j] = Gathered(at[j][3]);
+      Paired(at[j], 0, top[0][j], top[1][j], top[2][j]);
+      Paired(at[j], size_t(lanePitch_), bottom[0][j], bottom[1][j], bottom[2][j]);
     }
     for (int j = 0; j < N; ++j) {
       // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
@@ -640,11 +634,10 @@ class EightPixels {
       }
     }
     __m256i channels[3][N];
-    auto channel = [&](auto shift, int c) {
-      constexpr int S = decltype(shift)::value;
+    auto channel = [&](int c) {
       __m256i upper[N], lower[N], texel[N], product[N];
-      for (int j = 0; j < N; ++j) upper[j] = Mixed(Pair<S>(t00[j], t10[j]), across[j]);
-      for (int j = 0; j < N; ++j) lower[j] = Mixed(Pair<S>(t01[j], t11[j]), across[j]);
+      for (int j = 0; j < N; ++j) upper[j] = Mixed(top[c][j], across[j]);
+      for (int j = 0; j < N; ++j) lower[j] = Mixed(bottom[c][j], across[j]);
       for (int j = 0; j < N; ++j) texel[j] = Mixed(_mm256_or_si256(upper[j], _mm256_slli_epi32(lower[j], 16)), down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
       for (int j = 0; j < N; ++j)
@@ -662,9 +655,9 @@ class EightPixels {
         }
       }  // 0..255
     };
-    channel(std::integral_constant<int, 0>{}, 0);
-    channel(std::integral_constant<int, 8>{}, 1);
-    channel(std::integral_constant<int, 16>{}, 2);
+    channel(0);
+    channel(1);
+    channel(2);
     for (int j = 0; j < N; ++j)
       out[j] = _mm256_or_si256(_mm256_or_si256(Field(channels[0][j], 31), _mm256_slli_epi32(Field(channels[1][j], 63), 5)),
                                _mm256_slli_epi32(Field(channels[2][j], 31), 11));
@@ -676,17 +669,29 @@ class EightPixels {
   }
 
  private:
-  // The channel S bits up of a in the low 16 bits of each lane, of b in the high 16 bits.
-  template <int S>
-  static __m256i Pair(__m256i a, __m256i b) {
-    const __m256i high = S < 16 ? _mm256_slli_epi32(b, 16 - S) : _mm256_srli_epi32(b, S - 16);
-    const __m256i low = S == 0 ? a : _mm256_srli_epi32(a, S);
-    return _mm256_and_si256(_mm256_blend_epi16(low, high, 0xAA), _mm256_set1_epi32(0x00FF00FF));
-  }
-  // The texels at eight indices, loaded one by one: the gather instruction is slower here.
-  [[gnu::always_inline]] __m256i Gathered(const uint32_t* i) const {
-    return _mm256_setr_epi32(texels_[i[0]], texels_[i[1]], texels_[i[2]], texels_[i[3]], texels_[i[4]], texels_[i[5]],
-                             texels_[i[6]], texels_[i[7]]);
+  // The texels at eight indices into the lanes (offset lanes on) and their right neighbours, as
+  // each one's blue, green and red beside its neighbour's: the texel's channel in the low 16 bits
+  // of a lane, the neighbour's in the high 16 bits. One load a texel and its neighbour (they lie
+  // side by side in the lanes), then a transposition.
+  [[gnu::always_inline]] void Paired(const uint32_t* at, size_t offset, __m256i& blue, __m256i& green,
+                                     __m256i& red) const {
+    const uint64_t* base = lanes_ + offset;
+    auto two = [&](int a, int b) {
+      const __m256i both = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[a]))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[b])), 1);
+      // each 128 bits: the texel's and the neighbour's blue, then green, red and alpha, as pairs
+      const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                             10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+      return _mm256_shuffle_epi8(both, pairs);
+    };
+    // pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 in the two halves
+    const __m256i p0 = two(0, 4), p1 = two(1, 5), p2 = two(2, 6), p3 = two(3, 7);
+    const __m256i lowBG = _mm256_unpacklo_epi32(p0, p1), highBG = _mm256_unpacklo_epi32(p2, p3);
+    const __m256i lowRA = _mm256_unpackhi_epi32(p0, p1), highRA = _mm256_unpackhi_epi32(p2, p3);
+    blue = _mm256_unpacklo_epi64(lowBG, highBG);
+    green = _mm256_unpackhi_epi64(lowBG, highBG);
+    red = _mm256_unpacklo_epi64(lowRA, highRA);
   }
   // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
   static __m256i Mixed(__m256i pairs, __m256i weights) {
@@ -698,9 +703,9 @@ class EightPixels {
     return _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, _mm256_set1_epi32(0x8081)), 7);
   }
 
-  const int* texels_ = nullptr;
+  const uint64_t* lanes_ = nullptr;
   __m256i wrapU_{}, wrapV_{};
-  __m128i rowShift_{};
+  int lanePitch_ = 1;
   __m256i channel_[3]{}, fogHalf_[3]{}, fogWhole_[3]{};
 };
 // The sample points of a group of eight (as the one-pixel loop takes them, half a texel back to
@@ -1684,7 +1689,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                     x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
     if (x.eightPixels) {
       const ChannelLanes& c = x.flatChannels;
-      x.eight = EightPixels({x.texels, x.texWidthMask, x.texHeightMask, x.texWidthShift,
+      x.eight = EightPixels({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth,
                              {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
                              {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
     }
