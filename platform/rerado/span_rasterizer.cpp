@@ -878,7 +878,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // along the run, so neither is stepped, held or loaded again per pixel.
   // The texture coordinates are a run's own (made anew for each), so they are passed in: nothing
   // of them is carried from one run to the next.
-  auto shade = [&](int i, auto steady, [[maybe_unused]] uint64_t u, [[maybe_unused]] uint64_t v) {
+  auto shade = [&](int i, auto steady, [[maybe_unused]] uint64_t u, [[maybe_unused]] uint64_t v) __attribute__((always_inline)) {
     uint16_t depth = 0;
     if (zMode != kZOff) {
       const int64_t zv = int64_t(z) >> 16;
@@ -1102,7 +1102,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
   // time, to the same bits, ahead of the pixels (a division a pixel would hold each one up).
   if (runs && runs->perPixel) {
-    auto pixels = [&](auto steady) {
+    auto pixels = [&](auto steady) __attribute__((always_inline)) {
 #if defined(QUARN_WIDE_SPANS)
       alignas(32) uint32_t eightU[8], eightV[8], eightFog[8] = {};
 #endif
@@ -1147,7 +1147,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       u0 = r.u, du = r.du, v0 = r.v, dv = r.dv;
       if (runs->tableFog) fogFactor = r.fog, dfog = r.dfog;
     }
-    auto pixels = [&](auto steady) {
+    auto pixels = [&](auto steady) __attribute__((always_inline)) {
       [[maybe_unused]] uint64_t u = u0, v = v0;
 #if defined(QUARN_WIDE_SPANS)
       if constexpr (kEight && decltype(steady)::value)
@@ -1557,7 +1557,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // by a factor of at most kPixelQRatio along a row, float's rounding of the planes, the division
   // and the product keeps the sample points within 1/32 texel.
   bool perPixel = false;
-  if (runs) {
+  if (runs && x.format->encoded565) {  // the screens the eight-pixel loops draw on; others keep runs
     const double qMin = std::min({va[kQ], vb[kQ], vc[kQ]}), qMax = std::max({va[kQ], vb[kQ], vc[kQ]});
     perPixel = qMin > 1e-15 && qMax < 1e15 && qMax <= kPixelQRatio * qMin &&
                (!fogRuns || ((s.fogTableMode == D3DFOG_EXP || s.fogTableMode == D3DFOG_EXP2) &&
