@@ -1555,7 +1555,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // (between the corners' texture coordinates, in perspective as without), and the table fog is
   // exponential with a density of sensible size. With sample points below 2^29 and q changing
   // by a factor of at most kPixelQRatio along a row, float's rounding of the planes, the division
-  // and the product keeps the sample points within 1/32 texel.
+  // and the product keeps the sample points within 1/16 texel.
   bool perPixel = false;
   if (runs && x.format->encoded565) {  // the screens the eight-pixel loops draw on; others keep runs
     const double qMin = std::min({va[kQ], vb[kQ], vc[kQ]}), qMax = std::max({va[kQ], vb[kQ], vc[kQ]});

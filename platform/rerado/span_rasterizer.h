@@ -9,7 +9,7 @@
 //   (so by one step more of a channel narrower than 8 bits), plus what the texture coordinates
 //   below change;
 // - texture coordinates: perspective division happens at every pixel in float where the
-//   triangle's texture coordinates and depths let float hold them within 1/32 texel, else at
+//   triangle's texture coordinates and depths let float hold them within 1/16 texel, else at
 //   the ends of runs of pixels made short enough that linear steps between the ends stay within
 //   1/8 texel of the exact coordinate; the texel sampled is therefore the reference's or its
 //   neighbour;
