@@ -569,6 +569,49 @@ constexpr int kEightRun = 16;  // pixels a row without runs has at least to be s
 constexpr int kEightRowLeast = 4;
 constexpr int kEightRowMost = 1024;
 
+// The texels at eight indices `at` into texture lanes (from base) and their right neighbours, as
+// each one's blue, green, red (and alpha) beside its neighbour's: the texel's channel in the low
+// 16 bits of a lane, the neighbour's in the high 16 bits. One load a texel and its neighbour (they
+// lie side by side in the lanes), then a transposition.
+[[gnu::always_inline]] inline void PairedTexels(const uint64_t* base, const uint32_t* at, __m256i& blue, __m256i& green,
+                                                __m256i& red, __m256i* alpha = nullptr) {
+  auto two = [&](int a, int b) {
+    const __m256i both = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[a]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[b])), 1);
+    // each 128 bits: the texel's and the neighbour's blue, then green, red and alpha, as pairs
+    const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                           10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    return _mm256_shuffle_epi8(both, pairs);
+  };
+  // pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 in the two halves
+  const __m256i p0 = two(0, 4), p1 = two(1, 5), p2 = two(2, 6), p3 = two(3, 7);
+  const __m256i lowBG = _mm256_unpacklo_epi32(p0, p1), highBG = _mm256_unpacklo_epi32(p2, p3);
+  const __m256i lowRA = _mm256_unpackhi_epi32(p0, p1), highRA = _mm256_unpackhi_epi32(p2, p3);
+  blue = _mm256_unpacklo_epi64(lowBG, highBG);
+  green = _mm256_unpackhi_epi64(lowBG, highBG);
+  red = _mm256_unpacklo_epi64(lowRA, highRA);
+  if (alpha) *alpha = _mm256_unpackhi_epi64(lowRA, highRA);
+}
+
+// (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
+inline __m256i MixedPairs(__m256i pairs, __m256i weights) {
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(128)), 8);
+}
+
+// A channel 0..255 in each 32-bit lane as the 565 field of its largest value: (v * largest + 127)
+// / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x.
+inline __m256i Field565(__m256i v, int largest) {
+  const __m256i scaled = _mm256_add_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(largest)), _mm256_set1_epi32(127));
+  return _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, _mm256_set1_epi32(0x8081)), 7);
+}
+
+// Blue, green and red 0..255 in 32-bit lanes as 565 pixels.
+inline __m256i Encoded565(__m256i blue, __m256i green, __m256i red) {
+  return _mm256_or_si256(_mm256_or_si256(Field565(blue, 31), _mm256_slli_epi32(Field565(green, 63), 5)),
+                         _mm256_slli_epi32(Field565(red, 31), 11));
+}
+
 class EightPixels {
  public:
   struct Constants {
@@ -579,8 +622,9 @@ class EightPixels {
     int fog[3];      // the fog colour's blue, green, red in 8.8
   };
 
-  EightPixels() = default;
-  explicit EightPixels(const Constants& c) {
+  // Left unset until Set: a triangle sets it only where it is used (a vector's worth of zeros
+  // per member would cost every triangle).
+  void Set(const Constants& c) {
     lanes_ = c.lanes;
     wrapU_ = _mm256_set1_epi32(int(c.widthMask));
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
@@ -617,8 +661,8 @@ class EightPixels {
       _mm256_store_si256(reinterpret_cast<__m256i*>(at[j]), _mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(lanePitch_)), x0));
     }
     for (int j = 0; j < N; ++j) {
-      Paired(at[j], 0, top[0][j], top[1][j], top[2][j]);
-      Paired(at[j], size_t(lanePitch_), bottom[0][j], bottom[1][j], bottom[2][j]);
+      PairedTexels(lanes_, at[j], top[0][j], top[1][j], top[2][j]);
+      PairedTexels(lanes_ + lanePitch_, at[j], bottom[0][j], bottom[1][j], bottom[2][j]);
     }
     for (int j = 0; j < N; ++j) {
       // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
@@ -636,9 +680,10 @@ class EightPixels {
     __m256i channels[3][N];
     auto channel = [&](int c) {
       __m256i upper[N], lower[N], texel[N], product[N];
-      for (int j = 0; j < N; ++j) upper[j] = Mixed(top[c][j], across[j]);
-      for (int j = 0; j < N; ++j) lower[j] = Mixed(bottom[c][j], across[j]);
-      for (int j = 0; j < N; ++j) texel[j] = Mixed(_mm256_or_si256(upper[j], _mm256_slli_epi32(lower[j], 16)), down[j]);
+      for (int j = 0; j < N; ++j) upper[j] = MixedPairs(top[c][j], across[j]);
+      for (int j = 0; j < N; ++j) lower[j] = MixedPairs(bottom[c][j], across[j]);
+      for (int j = 0; j < N; ++j)
+        texel[j] = MixedPairs(_mm256_or_si256(upper[j], _mm256_slli_epi32(lower[j], 16)), down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
       for (int j = 0; j < N; ++j)
         product[j] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(texel[j], _mm256_slli_epi32(texel[j], 8)));
@@ -658,9 +703,7 @@ class EightPixels {
     channel(0);
     channel(1);
     channel(2);
-    for (int j = 0; j < N; ++j)
-      out[j] = _mm256_or_si256(_mm256_or_si256(Field(channels[0][j], 31), _mm256_slli_epi32(Field(channels[1][j], 63), 5)),
-                               _mm256_slli_epi32(Field(channels[2][j], 31), 11));
+    for (int j = 0; j < N; ++j) out[j] = Encoded565(channels[0][j], channels[1][j], channels[2][j]);
   }
 
   // Eight 32-bit lanes of 0..65535 as eight 16-bit values.
@@ -669,45 +712,129 @@ class EightPixels {
   }
 
  private:
-  // The texels at eight indices into the lanes (offset lanes on) and their right neighbours, as
-  // each one's blue, green and red beside its neighbour's: the texel's channel in the low 16 bits
-  // of a lane, the neighbour's in the high 16 bits. One load a texel and its neighbour (they lie
-  // side by side in the lanes), then a transposition.
-  [[gnu::always_inline]] void Paired(const uint32_t* at, size_t offset, __m256i& blue, __m256i& green,
-                                     __m256i& red) const {
-    const uint64_t* base = lanes_ + offset;
-    auto two = [&](int a, int b) {
-      const __m256i both = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[a]))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[b])), 1);
-      // each 128 bits: the texel's and the neighbour's blue, then green, red and alpha, as pairs
-      const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
-                                             10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-      return _mm256_shuffle_epi8(both, pairs);
-    };
-    // pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 in the two halves
-    const __m256i p0 = two(0, 4), p1 = two(1, 5), p2 = two(2, 6), p3 = two(3, 7);
-    const __m256i lowBG = _mm256_unpacklo_epi32(p0, p1), highBG = _mm256_unpacklo_epi32(p2, p3);
-    const __m256i lowRA = _mm256_unpackhi_epi32(p0, p1), highRA = _mm256_unpackhi_epi32(p2, p3);
-    blue = _mm256_unpacklo_epi64(lowBG, highBG);
-    green = _mm256_unpackhi_epi64(lowBG, highBG);
-    red = _mm256_unpacklo_epi64(lowRA, highRA);
-  }
-  // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
-  static __m256i Mixed(__m256i pairs, __m256i weights) {
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(128)), 8);
-  }
-  // (v * largest + 127) / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x.
-  static __m256i Field(__m256i v, int largest) {
-    const __m256i scaled = _mm256_add_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(largest)), _mm256_set1_epi32(127));
-    return _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, _mm256_set1_epi32(0x8081)), 7);
+  const uint64_t* lanes_ = nullptr;
+  __m256i wrapU_, wrapV_;
+  int lanePitch_ = 1;
+  __m256i channel_[3], fogHalf_[3], fogWhole_[3];
+};
+// Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
+// world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
+// or not, modulated with its alpha by a colour the same all over the triangle and added to the
+// screen weighted by that alpha or its inverse (no specular, fog or alpha field), on a 565 target
+// whose pixels widen as the presentation widens them. Lane by lane the one-pixel loop's
+// arithmetic (the key's texel, BilinearLanes, Modulated, BlendedOnto, the codec's rounding), to
+// the same bits.
+class EightBlend {
+ public:
+  struct Constants {
+    const uint32_t* texels;  // RasterTexture::argb
+    const uint64_t* lanes;   // RasterTexture::lanes (bilinear)
+    const uint8_t* keyed;    // RasterTexture::keyed (colour keyed)
+    uint32_t widthMask, heightMask;
+    int widthShift;
+    bool texAlpha;
+    int channel[4];  // the flat colour's blue, green, red and alpha in 8.8
+  };
+
+  // Left unset until Set, as EightPixels.
+  void Set(const Constants& c) {
+    texels_ = c.texels, lanes_ = c.lanes, keyed_ = c.keyed, texAlpha_ = c.texAlpha, lanePitch_ = int(c.widthMask) + 2;
+    wrapU_ = _mm256_set1_epi32(int(c.widthMask));
+    wrapV_ = _mm256_set1_epi32(int(c.heightMask));
+    shift_ = _mm_cvtsi32_si128(c.widthShift);
+    for (int i = 0; i < 4; ++i) channel_[i] = _mm256_set1_epi32(c.channel[i]);
   }
 
+  // The 565 pixels (in 32-bit lanes) of eight texture points tu, tv (texel units, 16 fraction bits,
+  // as the one-pixel loop steps them) over the screen's 565 pixels; *open gets the lanes whose
+  // nearest texel does not match the key (Keyed).
+  template <bool Bilinear, bool Keyed, bool Inverse>
+  [[gnu::always_inline]] __m256i Shade(__m256i tu, __m256i tv, __m256i screen, __m256i* open) const {
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i nearest = _mm256_or_si256(_mm256_sll_epi32(_mm256_and_si256(_mm256_srli_epi32(tv, 16), wrapV_), shift_),
+                                            _mm256_and_si256(_mm256_srli_epi32(tu, 16), wrapU_));
+    // Loaded one by one: a gather instruction costs more than its eight loads.
+    alignas(32) uint32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), nearest);
+    if constexpr (Keyed) {
+      uint64_t bytes = 0;
+      for (int k = 7; k >= 0; --k) bytes = (bytes << 8) | keyed_[index[k]];
+      *open = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))), _mm256_setzero_si256());
+    }
+    __m256i t[4];  // the texel's blue, green, red and alpha
+    if constexpr (!Bilinear) {
+      const __m256i argb = _mm256_setr_epi32(int(texels_[index[0]]), int(texels_[index[1]]), int(texels_[index[2]]),
+                                             int(texels_[index[3]]), int(texels_[index[4]]), int(texels_[index[5]]),
+                                             int(texels_[index[6]]), int(texels_[index[7]]));
+      t[0] = _mm256_and_si256(argb, byte);
+      t[1] = _mm256_and_si256(_mm256_srli_epi32(argb, 8), byte);
+      t[2] = _mm256_and_si256(_mm256_srli_epi32(argb, 16), byte);
+      t[3] = _mm256_srli_epi32(argb, 24);
+    } else {  // from the centres of the four texels around the point
+      const __m256i back = _mm256_set1_epi32(32768);
+      const __m256i su = _mm256_sub_epi32(tu, back), sv = _mm256_sub_epi32(tv, back);
+      const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su, 16), wrapU_);
+      const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv, 16), wrapV_);
+      alignas(32) uint32_t at[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                         _mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(lanePitch_)), x0));
+      __m256i top[4], bottom[4];
+      PairedTexels(lanes_, at, top[0], top[1], top[2], &top[3]);
+      PairedTexels(lanes_ + lanePitch_, at, bottom[0], bottom[1], bottom[2], &bottom[3]);
+      const __m256i whole = _mm256_set1_epi32(256);
+      const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su, 8), byte);
+      const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
+      const __m256i across = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
+      const __m256i down = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
+      auto mixed = [&](int c) {
+        const __m256i upper = MixedPairs(top[c], across), lower = MixedPairs(bottom[c], across);
+        t[c] = MixedPairs(_mm256_or_si256(upper, _mm256_slli_epi32(lower, 16)), down);
+      };
+      mixed(0), mixed(1), mixed(2);
+      if (texAlpha_) mixed(3);
+    }
+    if (!texAlpha_) t[3] = byte;
+    // Modulated: the high half of channel * (texel * 257); both below 65536.
+    __m256i product[4];
+    for (int c = 0; c < 4; ++c)
+      product[c] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(t[c], _mm256_slli_epi32(t[c], 8)));
+    const __m256i one8 = _mm256_set1_epi32(kOne8);
+    const __m256i alpha = _mm256_min_epi32(product[3], one8);
+    const __m256i k = Inverse ? _mm256_sub_epi32(one8, alpha) : alpha;
+    // The screen's channels widened as the presentation does: five bits as (v * 2106) >> 8, six
+    // as 4 v + ((v * 3121) >> 16).
+    const __m256i fiveBits = _mm256_set1_epi32(2106);
+    const __m256i screenChannel[3] = {
+        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(screen, _mm256_set1_epi32(31)), fiveBits), 8),
+        [&] {
+          const __m256i g = _mm256_and_si256(_mm256_srli_epi32(screen, 5), _mm256_set1_epi32(63));
+          return _mm256_add_epi32(_mm256_slli_epi32(g, 2), _mm256_mulhi_epu16(g, _mm256_set1_epi32(3121)));
+        }(),
+        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(screen, 11), fiveBits), 8)};
+    // channel + screen * k / 255 (the quotient as floor(p * 0x80808081 / 2^39), lanes two at a
+    // time), rounded and held to 255.
+    const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
+    __m256i blended[3];
+    for (int c = 0; c < 3; ++c) {
+      const __m256i p = _mm256_mullo_epi32(screenChannel[c], k);
+      const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(p, magic), 39);
+      const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(p, 32), magic), 39);
+      const __m256i sum = _mm256_add_epi32(product[c], _mm256_or_si256(even, _mm256_slli_epi64(odd, 32)));
+      blended[c] = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8), byte);
+    }
+    return Encoded565(blended[0], blended[1], blended[2]);
+  }
+
+ private:
+  const uint32_t* texels_ = nullptr;
   const uint64_t* lanes_ = nullptr;
-  __m256i wrapU_{}, wrapV_{};
+  const uint8_t* keyed_ = nullptr;
+  bool texAlpha_ = false;
   int lanePitch_ = 1;
-  __m256i channel_[3]{}, fogHalf_[3]{}, fogWhole_[3]{};
+  __m256i wrapU_, wrapV_, channel_[4];
+  __m128i shift_;
 };
+
 // The sample points of a group of eight (as the one-pixel loop takes them, half a texel back to
 // the first texel's centre) and their fog factors.
 struct SampleLanes {
@@ -772,6 +899,15 @@ template <int Z, int W>
   return __builtin_popcount(unsigned(t.passing)) >> 1;
 }
 
+// The screen's pixels under a tested group: eight where the group is whole or the target has
+// them past the row, else its left ones lane by lane.
+[[gnu::always_inline]] inline __m128i GroupPixels(const GroupTest& t, const uint16_t* out) {
+  if (t.whole) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+  __m128i p = _mm_setzero_si128();
+  for (int k = t.left - 1; k >= 0; --k) p = _mm_or_si128(_mm_slli_si128(p, 2), _mm_cvtsi32_si128(out[k]));
+  return p;
+}
+
 // The pixels from i to end of a row of n pixels (with room pixels and depths after it in the
 // target, up to 7), eight at a time, depth z (16 fraction bits) from pixel i on stepping by dz;
 // samples(i) gives the sample points of each group with a pixel passing the depth test. The last
@@ -828,6 +964,9 @@ struct SpanContext {
   // The texture, target and colour let EightPixels shade the triangle's runs (see there).
   bool eightPixels = false;
   EightPixels eight;
+  // The texture, target and colour let EightBlend shade the triangle's see-through pixels.
+  bool eightBlend = false;
+  EightBlend blend8;
 #endif
 };
 
@@ -1095,6 +1234,43 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         auto at = [](const uint32_t* a, int k) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)); };
         return SampleLanes{at(us, i), at(vs, i), F != 0 ? at(fs, i) : _mm256_setzero_si256()};
       });
+      return drawn;
+    }
+  }
+#endif
+#if defined(QUARN_WIDE_SPANS)
+  // See-through surfaces eight at a time: rows stepping their texture coordinates (without runs)
+  // or making them at every pixel.
+  constexpr bool kEightBlend = Bytes == 2 && (T == kNearest || T == kBilinear) && M == D3DTBLEND_MODULATEALPHA &&
+                               K != kAny && S == 0 && F == 0 && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha) &&
+                               A == 0 && W != kAny && (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
+  if constexpr (kEightBlend) {
+    if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
+      auto* const out16 = reinterpret_cast<uint16_t*>(out);
+      __m256i zl = lanes8(z, dz), ul = lanes8(u0, du), vl = lanes8(v0, dv);
+      const __m256i dz8 = step8(dz), du8 = step8(du), dv8 = step8(dv);
+      for (int i = 0; i < n; i += 8) {
+        GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
+        if (t.passing != 0) {
+          __m256i tu = ul, tv = vl;
+          if (runs) {  // the sample points are half a texel back from the texture's points
+            __m256i fog;
+            PixelsAt8(*runs, i, &tu, &tv, &fog);
+            const __m256i back = _mm256_set1_epi32(32768);
+            tu = _mm256_add_epi32(tu, back), tv = _mm256_add_epi32(tv, back);
+          }
+          __m256i open;
+          const __m256i screen = _mm256_cvtepu16_epi32(GroupPixels(t, out16 + i));
+          const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha>(tu, tv, screen, &open);
+          if constexpr (K != 0) {  // keyed texels are not drawn
+            const __m256i open16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(open, open), 0x08);
+            t.pass = _mm_and_si128(t.pass, _mm256_castsi256_si128(open16));
+            t.passing = _mm_movemask_epi8(t.pass);
+          }
+          drawn += WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out16 + i, zRow ? zRow + i : nullptr);
+        }
+        zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
+      }
       return drawn;
     }
   }
@@ -1689,9 +1865,16 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                     x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
     if (x.eightPixels) {
       const ChannelLanes& c = x.flatChannels;
-      x.eight = EightPixels({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth,
-                             {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
-                             {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
+      x.eight.Set({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
+                   {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
+    }
+    x.eightBlend = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) && x.format->encoded565 &&
+                   x.format->widened565 && x.texWidth <= 65536 && x.texHeight <= 65536 &&
+                   int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) && (!x.colorKey || x.keyed);
+    if (x.eightBlend) {
+      const ChannelLanes& c = x.flatChannels;
+      x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha,
+                    {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR), c.Get(kLaneA)}});
     }
 #endif
   }

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <png.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,15 +59,73 @@ bool SaveFrameWanted(int frame, std::string* file) {
   return true;
 }
 
+// Where a window row's pixels come from: the frame column under each one's centre, and for
+// groups of eight whose columns lie within eight frame pixels from the group's first (a frame
+// shown larger), that first column and each pixel's distance from it.
+struct StretchColumns {
+  std::vector<int> columns;
+  std::vector<int> groupFirst;               // per whole group of eight; -1: taken one by one
+  std::vector<std::array<int, 8>> groupStep;  // each pixel's column less the group's first
+  int frameWidth = -1, windowWidth = -1;
+
+  void Make(int width, int tw) {
+    if (width == frameWidth && tw == windowWidth) return;
+    frameWidth = width, windowWidth = tw;
+    columns.resize(size_t(tw));
+    for (int x = 0; x < tw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * width) / (2 * int64_t(tw)));
+    groupFirst.assign(size_t(tw / 8), -1);
+    groupStep.assign(size_t(tw / 8), {});
+    for (int g = 0; g < tw / 8; ++g) {
+      const int first = columns[size_t(8 * g)];
+      // the eight frame pixels read from the first must lie in the frame's row
+      if (columns[size_t(8 * g + 7)] - first >= 8 || first + 8 > width) continue;
+      groupFirst[size_t(g)] = first;
+      for (int k = 0; k < 8; ++k) groupStep[size_t(g)][size_t(k)] = columns[size_t(8 * g + k)] - first;
+    }
+  }
+};
+
+// One window row from its frame row, pixel by pixel: two a step (the loop's own counting is a
+// third of its work otherwise).
+void StretchRow(const uint32_t* source, const int* columns, int from, int to, uint32_t* row) {
+  int x = from;
+  for (; x + 1 < to; x += 2) row[x] = source[columns[x]], row[x + 1] = source[columns[x + 1]];
+  if (x < to) row[x] = source[columns[x]];
+}
+
+#if defined(__x86_64__)
+// StretchRow of the groups of eight that have a first column, as one load of eight frame pixels
+// and a permutation each.
+__attribute__((target("avx2"))) void StretchRowEight(const uint32_t* source, const StretchColumns& c, uint32_t* row) {
+  const int groups = int(c.groupFirst.size());
+  for (int g = 0; g < groups; ++g) {
+    uint32_t* out = row + 8 * g;
+    const int first = c.groupFirst[size_t(g)];
+    if (first < 0) {
+      StretchRow(source, c.columns.data(), 8 * g, 8 * g + 8, row);
+      continue;
+    }
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + first));
+    const __m256i steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.groupStep[size_t(g)].data()));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permutevar8x32_epi32(eight, steps));
+  }
+  StretchRow(source, c.columns.data(), 8 * groups, c.windowWidth, row);
+}
+#endif
+
 // The frame stretched over a window surface of 0x00RRGGBB pixels and another size, each pixel
 // taking the frame pixel under its centre: the columns are found once, and a row that repeats the
 // row above (a frame shown larger) is copied from it. False when the surface cannot be locked.
 bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchBytes, SDL_Surface* target) {
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   const int tw = target->w, th = target->h;
-  static std::vector<int> columns;
-  columns.resize(size_t(tw));
-  for (int x = 0; x < tw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * width) / (2 * int64_t(tw)));
+  static StretchColumns columns;
+  columns.Make(width, tw);
+#if defined(__x86_64__)
+  static const bool eightAtATime = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool eightAtATime = false;
+#endif
   auto* out = static_cast<uint8_t*>(target->pixels);
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
   int lastRow = -1;
@@ -74,10 +137,12 @@ bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchByte
       continue;
     }
     const auto* source = reinterpret_cast<const uint32_t*>(in + size_t(sy) * size_t(pitchBytes));
-    // Two pixels a step: the loop's own counting is a third of its work otherwise.
-    int x = 0;
-    for (; x + 1 < tw; x += 2) row[x] = source[columns[size_t(x)]], row[x + 1] = source[columns[size_t(x) + 1]];
-    if (x < tw) row[x] = source[columns[size_t(x)]];
+#if defined(__x86_64__)
+    if (eightAtATime)
+      StretchRowEight(source, columns, row);
+    else
+#endif
+      StretchRow(source, columns.columns.data(), 0, tw, row);
     lastRow = sy;
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

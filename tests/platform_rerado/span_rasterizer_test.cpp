@@ -357,6 +357,74 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// The see-through surfaces on a 565 screen (a texture modulated with its alpha by a colour the
+// same all over the triangle, added to the screen by that alpha or its inverse, keyed or not,
+// nearest or bilinear, through every depth test the loops take as their own, with and without
+// perspective): pixels, depths and counts are the plain build's, over screens of random pixels
+// (every 565 value) and textures with and without alpha, down to the smallest keyed one.
+TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
+  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(4242);
+  const RampTexture withAlpha(16, 16, true), opaque(16, 16, false), wide(64, 8, true);
+  RampTexture tiny(2, 2, true);
+  tiny.keyed = {0, 1, 1, 0};
+  tiny.view.keyed = tiny.keyed.data();
+  const pr::RasterTexture* textures[] = {&withAlpha.view, &opaque.view, &wide.view, &tiny.view};
+  const Depth depths[] = {{false, false, D3DCMP_ALWAYS}, {true, false, D3DCMP_GREATEREQUAL},
+                          {true, true, D3DCMP_GREATEREQUAL}, {true, true, D3DCMP_ALWAYS}};
+  std::uniform_real_distribution<float> x(-60.0f, kWidth + 60.0f), y(-10.0f, kHeight + 10.0f), unit(0.0f, 1.0f),
+      rhw(0.2f, 1.0f), uv(-3.0f, 4.0f), near(-4.0f, 4.0f);
+  long drawn = 0;
+  for (const pr::RasterTexture* texture : textures)
+    for (bool bilinear : {false, true})
+      for (bool key : {false, true})
+        for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+          for (const Depth& depth : depths)
+            for (bool perspective : {false, true}) {
+              pr::RasterState s;
+              s.cullMode = D3DCULL_NONE;
+              s.bilinear = bilinear;
+              s.mapBlend = D3DTBLEND_MODULATEALPHA;
+              s.blendEnable = true;
+              s.srcBlend = D3DBLEND_ONE;
+              s.destBlend = dest;
+              s.colorKeyEnable = key;
+              s.zEnable = depth.enable;
+              s.zWrite = depth.write;
+              s.zFunc = depth.func;
+              s.perspective = perspective;
+              for (int round = 0; round < 4; ++round) {
+                // Wide triangles, whose rows hold many groups of eight, and small ones.
+                const bool small = round % 2;
+                const uint32_t colour = uint32_t(rng());
+                D3DTLVERTEX v[3];
+                const float cx = x(rng), cy = y(rng);
+                for (auto& p : v) {
+                  p.sx = small ? cx + near(rng) : x(rng), p.sy = small ? cy + near(rng) : y(rng);
+                  p.sz = unit(rng), p.rhw = rhw(rng);
+                  p.color = colour;
+                  p.specular = 0;
+                  p.tu = uv(rng), p.tv = uv(rng);
+                }
+                const Canvas start(16, rng);
+                Canvas fast = start, plain = start;
+                const long drawnWide = pr::DrawTriangle(fast.Target(), texture, s, v[0], v[1], v[2]);
+                pr::AllowWideSpans(false);
+                const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, v[0], v[1], v[2]);
+                pr::AllowWideSpans(true);
+                drawn += drawnWide;
+                const std::string what = "texture " + std::to_string(texture->width) + " bilinear " +
+                                         std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
+                                         std::to_string(dest) + " depth " + std::to_string(depth.enable) +
+                                         std::to_string(depth.write) + " perspective " + std::to_string(perspective);
+                ASSERT_EQ(drawnWide, drawnPlain) << what;
+                ASSERT_EQ(fast.pixels, plain.pixels) << what;
+                ASSERT_EQ(fast.z, plain.z) << what;
+              }
+            }
+  EXPECT_GT(drawn, 50000);
+}
+
 // A group of eight cut short at the canvas's right edge reads the next row's first pixels and
 // writes them back unchanged; where that next row is drawn by the one-pixel loop (its depth leaves
 // 0..1 along it), the group must be written first. Triangles reaching the right edge, their left

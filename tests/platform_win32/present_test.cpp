@@ -171,7 +171,7 @@ long WrongPixels(HWND window, int width, int height) {
 TEST_F(PresentTest, AFrameOfAnotherSizeFillsTheWindowPixelUnderPixel) {
   const struct {
     int width, height;
-  } sizes[] = {{5, 3}, {100, 50}, {5, 50}, {64, 32}};
+  } sizes[] = {{5, 3}, {100, 50}, {5, 50}, {64, 32}, {40, 20}, {60, 31}};
   for (const auto& size : sizes)
     EXPECT_EQ(WrongPixels(window, size.width, size.height), 0) << size.width << " x " << size.height;
 }
@@ -181,6 +181,6 @@ TEST_F(PresentTest, AnOddWidthWindowIsFilledToItsLastColumn) {
   HWND odd = CreateWindowExA(0, "PresentClass", "odd", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 63, 31, nullptr,
                              nullptr, nullptr, nullptr);
   ASSERT_NE(odd, nullptr);
-  for (int width : {5, 100, 2}) EXPECT_EQ(WrongPixels(odd, width, 7), 0) << width;
+  for (int width : {5, 100, 2, 40}) EXPECT_EQ(WrongPixels(odd, width, 7), 0) << width;
   DestroyWindow(odd);
 }
