@@ -119,8 +119,12 @@ class RowWalk {
   // ceil(v), false when v lies too close to a whole number for the stepping's rounding. The
   // values stay far inside 64 bits (stepping_), so a conversion makes the ceil.
   bool SureCeil(double v, double* ceiling) const {
+#if defined(__SSE4_1__)
+    *ceiling = std::ceil(v);  // one rounding instruction
+#else
     const double whole = double(int64_t(v));
     *ceiling = whole < v ? whole + 1.0 : whole;
+#endif
     const double above = *ceiling - v;  // 0 <= above < 1
     return above >= tolerance_ && above <= 1.0 - tolerance_;
   }

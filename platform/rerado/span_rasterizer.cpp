@@ -856,8 +856,9 @@ template <int Z>
   GroupTest t;
   t.left = end - i;
   t.whole = t.left >= 8 || n - i + room >= 8;
-  t.depth = _mm_setzero_si128(), t.stored = t.depth, t.pass = _mm_set1_epi16(-1);
-  if (t.left < 8) t.pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(t.left)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+  t.depth = _mm_setzero_si128(), t.stored = t.depth;
+  // without a branch: the row's end falls anywhere
+  t.pass = _mm_cmpgt_epi16(_mm_set1_epi16(short(std::min(t.left, 8))), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
   if constexpr (Z != kZOff) {
     t.depth = EightPixels::Narrowed(_mm256_srli_epi32(zl, 16));
     if (t.whole) {
@@ -880,10 +881,7 @@ template <int Z, int W>
   auto* const outAt = reinterpret_cast<__m128i*>(out);
   auto* const zAt = reinterpret_cast<__m128i*>(zRow);
   constexpr bool kWrite = Z != kZOff && W != 0;
-  if (t.passing == 0xFFFF) {
-    _mm_storeu_si128(outAt, shaded);
-    if constexpr (kWrite) _mm_storeu_si128(zAt, t.depth);
-  } else if (t.whole) {
+  if (t.whole) {  // partly passing or not: one way, without a branch to mispredict
     _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, t.pass));
     if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(t.stored, t.depth, t.pass));
   } else {
