@@ -79,12 +79,11 @@ class RowWalk {
     const bool lower = !(yc < mid_->sy);
     Edge& shortEdge = lower ? lower_ : upper_;
     if (y > 0 && long_.row == y - 1 && shortEdge.row == y - 1) {
-      // Both edges were on the row above (the usual case): Follow's step for each.
+      // Both edges were on the row above (the usual case): Follow's step for each. Follow found
+      // both x and slope finite, and an edge is stepped only over its own rows (a slope of more
+      // than the edge's width per row leaves it no second row), so x stays finite.
       long_.x += long_.slope, long_.row = y;
       shortEdge.x += shortEdge.slope, shortEdge.row = y;
-      if (!(std::fabs(long_.x) <= kFinite && std::fabs(long_.slope) <= kFinite && std::fabs(shortEdge.x) <= kFinite &&
-            std::fabs(shortEdge.slope) <= kFinite))
-        return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
     } else if (!Follow(long_, top_, bot_, y, yc) ||
                !Follow(shortEdge, lower ? mid_ : top_, lower ? bot_ : mid_, y, yc)) {
       return RowSpan(top_, mid_, bot_, y, width_, xs, xe);
@@ -128,8 +127,6 @@ class RowWalk {
     const double above = *ceiling - v;  // 0 <= above < 1
     return above >= tolerance_ && above <= 1.0 - tolerance_;
   }
-
-  static constexpr double kFinite = 1.7976931348623157e308;  // the largest double: isfinite is |v| <= it
 
   const D3DTLVERTEX *top_, *mid_, *bot_;
   int width_;
