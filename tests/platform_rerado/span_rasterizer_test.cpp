@@ -250,6 +250,22 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
 
 // The loops built for processors with AVX2 (used where this one has them) and the plain build's
 // draw exactly the same pixels, depths and counts in every state.
+// One triangle drawn on copies of a canvas by the AVX2 loops and by the plain build's.
+struct BothBuilds {
+  Canvas wide, plain;
+  long drawnWide = 0, drawnPlain = 0;
+};
+
+BothBuilds DrawInBothBuilds(const Canvas& start, const pr::RasterTexture* texture, const pr::RasterState& s,
+                            const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
+  BothBuilds d{start, start};
+  d.drawnWide = pr::DrawTriangle(d.wide.Target(), texture, s, a, b, c);
+  pr::AllowWideSpans(false);
+  d.drawnPlain = pr::DrawTriangle(d.plain.Target(), texture, s, a, b, c);
+  pr::AllowWideSpans(true);
+  return d;
+}
+
 TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
   if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(99);
@@ -281,17 +297,12 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
               s.gouraud = rng() % 3 != 0;
               for (int round = 0; round < 3; ++round) {
                 const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
-                const Canvas start(bits, rng);
-                Canvas wide = start, plain = start;
-                const long drawnWide = pr::DrawTriangle(wide.Target(), texture, s, a, b, c);
-                pr::AllowWideSpans(false);
-                const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, a, b, c);
-                pr::AllowWideSpans(true);
-                drawn += drawnWide;
-                ASSERT_EQ(drawnWide, drawnPlain);
-                ASSERT_EQ(wide.pixels, plain.pixels) << "bits " << bits << " map " << map << " dest " << dest
+                const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, a, b, c);
+                drawn += d.drawnWide;
+                ASSERT_EQ(d.drawnWide, d.drawnPlain);
+                ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " map " << map << " dest " << dest
                                                      << " fog " << fog << " func " << func;
-                ASSERT_EQ(wide.z, plain.z);
+                ASSERT_EQ(d.wide.z, d.plain.z);
               }
             }
   EXPECT_GT(drawn, 10000);
@@ -341,17 +352,12 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
               p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
               p.tu = uv(rng), p.tv = uv(rng);
             }
-            const Canvas start(16, rng);
-            Canvas wide = start, plain = start;
-            const long drawnWide = pr::DrawTriangle(wide.Target(), texture, s, v[0], v[1], v[2]);
-            pr::AllowWideSpans(false);
-            const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, v[0], v[1], v[2]);
-            pr::AllowWideSpans(true);
-            drawn += drawnWide;
-            ASSERT_EQ(drawnWide, drawnPlain) << "fog " << fog << " func " << depth.func;
-            ASSERT_EQ(wide.pixels, plain.pixels) << "fog " << fog << " func " << depth.func << " write "
+            const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), texture, s, v[0], v[1], v[2]);
+            drawn += d.drawnWide;
+            ASSERT_EQ(d.drawnWide, d.drawnPlain) << "fog " << fog << " func " << depth.func;
+            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "fog " << fog << " func " << depth.func << " write "
                                                  << depth.write << " perspective " << perspective;
-            ASSERT_EQ(wide.z, plain.z);
+            ASSERT_EQ(d.wide.z, d.plain.z);
           }
         }
   EXPECT_GT(drawn, 20000);
@@ -406,20 +412,15 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
                   p.specular = 0;
                   p.tu = uv(rng), p.tv = uv(rng);
                 }
-                const Canvas start(16, rng);
-                Canvas fast = start, plain = start;
-                const long drawnWide = pr::DrawTriangle(fast.Target(), texture, s, v[0], v[1], v[2]);
-                pr::AllowWideSpans(false);
-                const long drawnPlain = pr::DrawTriangle(plain.Target(), texture, s, v[0], v[1], v[2]);
-                pr::AllowWideSpans(true);
-                drawn += drawnWide;
+                const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), texture, s, v[0], v[1], v[2]);
+                drawn += d.drawnWide;
                 const std::string what = "texture " + std::to_string(texture->width) + " bilinear " +
                                          std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
                                          std::to_string(dest) + " depth " + std::to_string(depth.enable) +
                                          std::to_string(depth.write) + " perspective " + std::to_string(perspective);
-                ASSERT_EQ(drawnWide, drawnPlain) << what;
-                ASSERT_EQ(fast.pixels, plain.pixels) << what;
-                ASSERT_EQ(fast.z, plain.z) << what;
+                ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+                ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+                ASSERT_EQ(d.wide.z, d.plain.z) << what;
               }
             }
   EXPECT_GT(drawn, 50000);
@@ -456,17 +457,12 @@ TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoop
         p.specular = 0;
         p.tu = uv(rng), p.tv = uv(rng);
       }
-      const Canvas start(16, rng);
-      Canvas wide = start, plain = start;
-      for (auto& z : wide.z) z = 0;  // every depth passes
-      plain.z = wide.z;
-      const long drawnWide = pr::DrawTriangle(wide.Target(), &square.view, s, v[0], v[1], v[2]);
-      pr::AllowWideSpans(false);
-      const long drawnPlain = pr::DrawTriangle(plain.Target(), &square.view, s, v[0], v[1], v[2]);
-      pr::AllowWideSpans(true);
-      ASSERT_EQ(drawnWide, drawnPlain) << "fog " << fog << " round " << round;
-      ASSERT_EQ(wide.pixels, plain.pixels) << "fog " << fog << " round " << round;
-      ASSERT_EQ(wide.z, plain.z) << "fog " << fog << " round " << round;
+      Canvas start(16, rng);
+      for (auto& z : start.z) z = 0;  // every depth passes
+      const BothBuilds d = DrawInBothBuilds(start, &square.view, s, v[0], v[1], v[2]);
+      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "fog " << fog << " round " << round;
+      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "fog " << fog << " round " << round;
+      ASSERT_EQ(d.wide.z, d.plain.z) << "fog " << fog << " round " << round;
     }
   }
 }
