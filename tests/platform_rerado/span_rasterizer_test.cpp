@@ -250,6 +250,20 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
 
 // The loops built for processors with AVX2 (used where this one has them) and the plain build's
 // draw exactly the same pixels, depths and counts in every state.
+// The state of the HUD's see-through panels: the texture modulated with its alpha, added to the
+// screen weighted by that alpha (SRCALPHA) or its inverse, keyed or not; no depth test.
+pr::RasterState SeeThroughState(bool bilinear, bool key, int dest) {
+  pr::RasterState s;
+  s.cullMode = D3DCULL_NONE;
+  s.bilinear = bilinear;
+  s.mapBlend = D3DTBLEND_MODULATEALPHA;
+  s.blendEnable = true;
+  s.srcBlend = D3DBLEND_ONE;
+  s.destBlend = dest;
+  s.colorKeyEnable = key;
+  return s;
+}
+
 // One triangle drawn on copies of a canvas by the AVX2 loops and by the plain build's.
 struct BothBuilds {
   Canvas wide, plain;
@@ -387,14 +401,7 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
         for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
           for (const Depth& depth : depths)
             for (bool perspective : {false, true}) {
-              pr::RasterState s;
-              s.cullMode = D3DCULL_NONE;
-              s.bilinear = bilinear;
-              s.mapBlend = D3DTBLEND_MODULATEALPHA;
-              s.blendEnable = true;
-              s.srcBlend = D3DBLEND_ONE;
-              s.destBlend = dest;
-              s.colorKeyEnable = key;
+              pr::RasterState s = SeeThroughState(bilinear, key, dest);
               s.zEnable = depth.enable;
               s.zWrite = depth.write;
               s.zFunc = depth.func;
@@ -530,14 +537,7 @@ TEST(SpanRasterizer, SeeThroughPanelsStayWithinTheirBoundOfTheReference) {
         for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
           for (bool depth : {false, true})
             for (uint32_t colour : colours) {
-              pr::RasterState s;
-              s.cullMode = D3DCULL_NONE;
-              s.bilinear = bilinear;
-              s.mapBlend = D3DTBLEND_MODULATEALPHA;
-              s.blendEnable = true;
-              s.srcBlend = D3DBLEND_ONE;
-              s.destBlend = dest;
-              s.colorKeyEnable = key;
+              pr::RasterState s = SeeThroughState(bilinear, key, dest);
               s.zEnable = depth;
               s.zWrite = depth;
               s.zFunc = D3DCMP_GREATEREQUAL;
@@ -681,14 +681,8 @@ TEST(SpanRasterizer, KeyedPanelRowsDrawOnlyTheirOpenTexels) {
   plain.width = plain.height = kSide;
   pr::RasterTexture withRows = plain;
   withRows.openRows = open.data();
-  pr::RasterState s;
-  s.cullMode = D3DCULL_NONE;
+  pr::RasterState s = SeeThroughState(false, true, D3DBLEND_SRCALPHA);
   s.gouraud = false;
-  s.colorKeyEnable = true;
-  s.mapBlend = D3DTBLEND_MODULATEALPHA;
-  s.blendEnable = true;
-  s.srcBlend = D3DBLEND_ONE;
-  s.destBlend = D3DBLEND_SRCALPHA;
   struct Placement {
     float x, y, scale, u0, u1;
   };
