@@ -18,10 +18,14 @@
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
 
-// This file is compiled twice: as the plain build's loops and, where the processor family has them,
-// again for processors with 256-bit vector instructions (span_rasterizer_wide.cpp), each in a
-// namespace of its own; DrawTriangleSpans below picks one when the program runs.
-#if defined(QUARN_WIDE_SPANS)
+// This file is compiled three times: as the plain build's loops and, where the processor family
+// has them, again for processors with 256-bit vector instructions (span_rasterizer_wide.cpp) and
+// for those that also have the 512-bit family's instructions on 256-bit registers
+// (span_rasterizer_wide512.cpp), each in a namespace of its own; DrawTriangleSpans below picks one
+// when the program runs.
+#if defined(QUARN_WIDE512_SPANS)
+#define QUARN_SPANS_NAMESPACE wide512_spans
+#elif defined(QUARN_WIDE_SPANS)
 #define QUARN_SPANS_NAMESPACE wide_spans
 #else
 #define QUARN_SPANS_NAMESPACE plain_spans
@@ -1954,31 +1958,60 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 }  // namespace QUARN_SPANS_NAMESPACE
 
 #if !defined(QUARN_WIDE_SPANS)
+namespace {
+#if defined(QUARN_HAVE_WIDE_SPANS)
+SpanBuild chosenBuild = BestSpanBuild();
+#else
+SpanBuild chosenBuild = SpanBuild::kPlain;
+#endif
+}  // namespace
+
 #if defined(QUARN_HAVE_WIDE_SPANS)
 namespace wide_spans {
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
 }  // namespace wide_spans
+namespace wide512_spans {
+long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
+                  const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
+}  // namespace wide512_spans
 
-namespace {
-bool wideSpansAllowed = true;
-}  // namespace
+bool SpanBuildAvailable(SpanBuild build) {
+  // Asked while the program's globals are made (the build first used): the processor's features
+  // are read here, not left to their own initialiser's turn.
+  static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  switch (build) {
+    case SpanBuild::kPlain: return true;
+    case SpanBuild::kWide: return avx2;
+    case SpanBuild::kWide512: return avx512;
+  }
+  return false;
+}
+#else
+bool SpanBuildAvailable(SpanBuild build) { return build == SpanBuild::kPlain; }
+#endif
 
-bool WideSpansAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available;
+SpanBuild BestSpanBuild() {
+  for (SpanBuild build : {SpanBuild::kWide512, SpanBuild::kWide})
+    if (SpanBuildAvailable(build)) return build;
+  return SpanBuild::kPlain;
 }
 
-void AllowWideSpans(bool allowed) { wideSpansAllowed = allowed; }
-#else
-bool WideSpansAvailable() { return false; }
-void AllowWideSpans(bool) {}
-#endif
+bool UseSpanBuild(SpanBuild build) {
+  if (!SpanBuildAvailable(build)) return false;
+  chosenBuild = build;
+  return true;
+}
+
+SpanBuild UsedSpanBuild() { return chosenBuild; }
 
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
 #if defined(QUARN_HAVE_WIDE_SPANS)
-  if (wideSpansAllowed && WideSpansAvailable()) return wide_spans::DrawTriangle(target, texture, s, a, b, c, area);
+  if (chosenBuild == SpanBuild::kWide512) return wide512_spans::DrawTriangle(target, texture, s, a, b, c, area);
+  if (chosenBuild == SpanBuild::kWide) return wide_spans::DrawTriangle(target, texture, s, a, b, c, area);
 #endif
   return plain_spans::DrawTriangle(target, texture, s, a, b, c, area);
 }

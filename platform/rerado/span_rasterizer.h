@@ -30,12 +30,17 @@ namespace platform::rerado {
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area);
 
-// The span loops exist twice on x86-64: as built for every such processor, and built again for
-// those with 256-bit vector instructions (AVX2), which DrawTriangleSpans uses where the processor
-// has them; both draw the same pixels. Available: whether this processor and build have the
-// second; AllowWideSpans(false) keeps DrawTriangleSpans to the first (the tests draw with both).
-bool WideSpansAvailable();
-void AllowWideSpans(bool allowed);
+// The span loops exist three times on x86-64: as built for every such processor, built again for
+// those with 256-bit vector instructions (AVX2), and again for those that also have the 512-bit
+// family's (AVX-512 F, VL, BW and DQ: twice the vector registers, masked loads and stores), all
+// drawing the same pixels. DrawTriangleSpans uses the best the processor runs unless told
+// otherwise (the tests draw with each).
+enum class SpanBuild { kPlain, kWide, kWide512 };
+bool SpanBuildAvailable(SpanBuild build);
+SpanBuild BestSpanBuild();
+// False, changing nothing, where the processor or build lacks it.
+bool UseSpanBuild(SpanBuild build);
+SpanBuild UsedSpanBuild();
 
 // A texture's texels (0xAARRGGBB) as RasterTexture::lanes: blue, green, red and alpha in the
 // 16-bit lanes from the lowest, in rows of width + 1 texels and one row more, the extra column and

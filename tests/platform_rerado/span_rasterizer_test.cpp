@@ -264,7 +264,16 @@ pr::RasterState SeeThroughState(bool bilinear, bool key, int dest) {
   return s;
 }
 
-// One triangle drawn on copies of a canvas by the AVX2 loops and by the plain build's.
+// The builds of the span loops with wider vector instructions that this processor runs.
+std::vector<pr::SpanBuild> WideBuilds() {
+  std::vector<pr::SpanBuild> builds;
+  for (pr::SpanBuild build : {pr::SpanBuild::kWide, pr::SpanBuild::kWide512})
+    if (pr::SpanBuildAvailable(build)) builds.push_back(build);
+  return builds;
+}
+
+// One triangle drawn on copies of a canvas by the wide builds' loops (wide: the first of them;
+// any other that draws differently from it fails the test here) and by the plain build's.
 struct BothBuilds {
   Canvas wide, plain;
   long drawnWide = 0, drawnPlain = 0;
@@ -273,15 +282,26 @@ struct BothBuilds {
 BothBuilds DrawInBothBuilds(const Canvas& start, const pr::RasterTexture* texture, const pr::RasterState& s,
                             const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
   BothBuilds d{start, start};
-  d.drawnWide = pr::DrawTriangle(d.wide.Target(), texture, s, a, b, c);
-  pr::AllowWideSpans(false);
+  const std::vector<pr::SpanBuild> builds = WideBuilds();
+  for (size_t i = 0; i < builds.size(); ++i) {
+    pr::UseSpanBuild(builds[i]);
+    Canvas canvas = start;
+    const long drawn = pr::DrawTriangle(canvas.Target(), texture, s, a, b, c);
+    if (i == 0) {
+      d.wide = canvas, d.drawnWide = drawn;
+    } else {
+      EXPECT_TRUE(drawn == d.drawnWide && canvas.pixels == d.wide.pixels && canvas.z == d.wide.z)
+          << "the AVX-512 build draws otherwise than the AVX2 build";
+    }
+  }
+  pr::UseSpanBuild(pr::SpanBuild::kPlain);
   d.drawnPlain = pr::DrawTriangle(d.plain.Target(), texture, s, a, b, c);
-  pr::AllowWideSpans(true);
+  pr::UseSpanBuild(pr::BestSpanBuild());
   return d;
 }
 
 TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
-  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(99);
   const RampTexture square(16, 16, true), odd(12, 10, false);
   const pr::RasterTexture* textures[] = {nullptr, &square.view, &odd.view};
@@ -329,7 +349,7 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
 // build's, with texture coordinates wrapping both ways, stored depths passing and failing within
 // a group of eight, and rows ending inside a group.
 TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
-  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(2024);
   const RampTexture square(16, 16, false), flat(64, 8, false);
   // Every channel value from 0 to 255 along a row, each in all three channels: under a white
@@ -383,7 +403,7 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
 // perspective): pixels, depths and counts are the plain build's, over screens of random pixels
 // (every 565 value) and textures with and without alpha, down to the smallest keyed one.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
-  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
   const RampTexture withAlpha(16, 16, true), opaque(16, 16, false), wide(64, 8, true);
   RampTexture tiny(2, 2, true);
@@ -439,7 +459,7 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
 // edge coming in a pixel or two a row and their depth rising past 1 towards the bottom: the AVX2
 // loops draw the plain build's pixels and depths.
 TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoops) {
-  if (!pr::WideSpansAvailable()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(77);
   const RampTexture square(16, 16, false);
   std::uniform_real_distribution<float> left(0.0f, kWidth - 1.0f), near(0.9f, 1.0f), far(1.0f, 1.6f),
