@@ -1,6 +1,7 @@
 #include "platform/rerado/config.h"
 
 #include <map>
+#include <unordered_map>
 
 #include "platform/rerado/ddraw.h"
 #include "platform/rerado/draw_state.h"
@@ -31,8 +32,9 @@ ReradoConfig& Current() {
   return config;
 }
 
-std::map<uint32_t, IReradoDrawSurface*>& Surfaces() {
-  static std::map<uint32_t, IReradoDrawSurface*> surfaces;
+// Looked up by id for every primitive drawn with a texture: hashed, not a tree.
+std::unordered_map<uint32_t, IReradoDrawSurface*>& Surfaces() {
+  static std::unordered_map<uint32_t, IReradoDrawSurface*> surfaces;
   return surfaces;
 }
 

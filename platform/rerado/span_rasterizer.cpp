@@ -1555,8 +1555,9 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
                const RowRuns& runs, Prepare&& prepare) {
   long drawn = 0;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Groups passing the depth test wait here to be shaded two at a time, side by side (one group's
-  // chain of operations alone leaves the processor idle); they are written in the order tested.
+  // Groups passing the depth test wait here to be shaded kWaiting at a time, side by side (one
+  // group's chain of operations alone leaves the processor idle); they are written in the order
+  // tested.
   // A row going to span first has those before it written: a group cut short at a row's end may
   // write back pixels after it.
   struct Waiting {
@@ -1566,7 +1567,12 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     int offset;        // the group's first pixel in its row
     uint32_t fog;      // the stepped fog factor at that pixel
   };
+  // Four groups' values fill the sixteen vector registers of AVX2; with AVX-512's thirty-two, six.
+#if defined(QUARN_WIDE512_SPANS)
+  constexpr int kWaiting = 6;
+#else
   constexpr int kWaiting = 4;
+#endif
   Waiting waiting[kWaiting];
   int count = 0;
 
@@ -1583,13 +1589,10 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     for (int j = 0; j < N; ++j)
       drawn += WriteGroup<kZGreaterEqual, 1>(waiting[j].test, EightPixels::Narrowed(shaded[j]), waiting[j].out, waiting[j].z);
   };
-  auto flush = [&] {
-    switch (count) {
-      case 1: shade(std::integral_constant<int, 1>{}); break;
-      case 2: shade(std::integral_constant<int, 2>{}); break;
-      case 3: shade(std::integral_constant<int, 3>{}); break;
-      default: break;
-    }
+  auto flush = [&] {  // the groups left waiting, fewer than kWaiting
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+      ((count == N + 1 ? shade(std::integral_constant<int, N + 1>{}) : void()), ...);
+    }(std::make_integer_sequence<int, kWaiting - 1>{});
     count = 0;
   };
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(acc.dz) << 3));
@@ -1747,13 +1750,15 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       runs && !perPixel ? RunLength(s, perspectiveTexture, fogRuns, vertexValues, dx, texWidth, texHeight) : 0;
   // The fog factor is stepped along the rows unless runs make it anew.
   const bool steppedFog = s.fogEnable && !fogRuns;
-  // Steps along a row are the triangle's; only the starting values are made per row.
-  SpanAccum steps;
-  steps.dz = Fixed64(dx[kZ] * 65535.0);
-  for (int k = 0; k < 7; ++k) steps.dc[k] = Fixed32(dx[kA + k]);
-  if (steppedFog) steps.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
-  steps.du = Fixed64(dx[kU] * texWidth);
-  steps.dv = Fixed64(dx[kV] * texHeight);
+  // The steps along a row are the triangle's; each row sets the starting values anew (the values
+  // no row sets stay 0). One object, set in place: copying it whole after its fields were written
+  // one by one would stall on the stores.
+  SpanAccum acc;
+  acc.dz = Fixed64(dx[kZ] * 65535.0);
+  for (int k = 0; k < 7; ++k) acc.dc[k] = Fixed32(dx[kA + k]);
+  if (steppedFog) acc.dfog = Fixed32(dx[kFog] / 255.0, kFogUnit);
+  acc.du = Fixed64(dx[kU] * texWidth);
+  acc.dv = Fixed64(dx[kV] * texHeight);
   const int channels = x.specular ? 7 : 4;
 
   // The values a row starts with, in the loops' fixed point. Where the planes are tame (every
@@ -1771,12 +1776,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   auto add = [&](int attr, double scale, double offset, int64_t pixelStep) {
     stepped[steppedCount++] = {attr, scale, offset, pixelStep};
   };
-  add(kZ, 65535.0 * kUnit, 0.5 * kUnit, int64_t(steps.dz));
-  for (int k = 0; k < channels; ++k) add(kA + k, kUnit, 0, int32_t(steps.dc[k]));
-  if (steppedFog) add(kFog, kFogUnit / 255.0, 0, int32_t(steps.dfog));
+  add(kZ, 65535.0 * kUnit, 0.5 * kUnit, int64_t(acc.dz));
+  for (int k = 0; k < channels; ++k) add(kA + k, kUnit, 0, int32_t(acc.dc[k]));
+  if (steppedFog) add(kFog, kFogUnit / 255.0, 0, int32_t(acc.dfog));
   if (!runs) {
-    add(kU, texWidth * kUnit, 0, int64_t(steps.du));
-    add(kV, texHeight * kUnit, 0, int64_t(steps.dv));
+    add(kU, texWidth * kUnit, 0, int64_t(acc.du));
+    add(kV, texHeight * kUnit, 0, int64_t(acc.dv));
   }
   bool tame = true;
   {
@@ -1827,12 +1832,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // A colour-keyed triangle whose rows each lie along one texel row (the HUD's panels) leaves out
   // a row's pixels before its texel row's first open texel and after its last: they match the key
   // and would not be drawn. Only where the row's texels lie inside the texture, unwrapped.
-  const bool trimKeyed = textured && x.colorKey && texture->openRows && tame && !runs && steps.dv == 0 &&
-                         int64_t(steps.du) > 0;
+  const bool trimKeyed = textured && x.colorKey && texture->openRows && tame && !runs && acc.dv == 0 &&
+                         int64_t(acc.du) > 0;
   auto trimToOpenTexels = [&](int y, int* xs, int* xe) {
     const Stepped &su = stepped[steppedCount - 2], &sv = stepped[steppedCount - 1];  // added last
     const uint64_t rowsDown = uint64_t(y - yStart);
-    const int64_t du = int64_t(steps.du);
+    const int64_t du = int64_t(acc.du);
     const int64_t u = int64_t(uint64_t(su.origin) + uint64_t(su.rowStep) * rowsDown + uint64_t(du) * uint64_t(*xs));
     const int64_t v = int64_t(uint64_t(sv.origin) + uint64_t(sv.rowStep) * rowsDown);
     if (u < 0 || u + du * (*xe - 1 - *xs) >= (int64_t(x.texWidth) << 16)) return true;
@@ -1855,8 +1860,6 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
-  // Every row sets the same starting values anew; the steps (and the values no row sets) stay.
-  SpanAccum acc = steps;
   if (constantChannels) {
     for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
     x.flatKnown = true;
