@@ -849,6 +849,47 @@ struct SampleLanes {
 // room pixels and depths after the row in the target, up to 7), its depths in zl: which pixels
 // pass (pass, and two bits a pixel in passing), and the depths read, eight of them where the
 // group is whole or the target has them past the row (whole), else the left ones lane by lane.
+#if defined(QUARN_WIDE512_SPANS)
+// With AVX-512 the group's pixels in the row and those passing are masks (a bit a pixel), and its
+// pixels and depths are read and written through them: a group cut short reads and writes
+// nothing past the row's end (room and whole go unused).
+struct GroupTest {
+  __m128i depth, stored;
+  __mmask8 inRow, passing;
+  int left;
+};
+
+template <int Z>
+[[gnu::always_inline]] inline GroupTest TestGroup(__m256i zl, int i, int end, int, int, const uint16_t* zRow) {
+  GroupTest t;
+  t.left = end - i;
+  t.inRow = __mmask8((1u << std::min(t.left, 8)) - 1);
+  t.passing = t.inRow;
+  t.depth = _mm256_cvtepi32_epi16(_mm256_srli_epi32(zl, 16));
+  t.stored = _mm_setzero_si128();
+  if constexpr (Z != kZOff) {
+    t.stored = _mm_maskz_loadu_epi16(t.inRow, zRow + i);
+    if constexpr (Z == kZGreaterEqual) t.passing = _mm_mask_cmpge_epu16_mask(t.inRow, t.depth, t.stored);
+  }
+  return t;
+}
+
+// Leaves out of a tested group the pixels whose lanes (32 bits each) of open are all 0.
+[[gnu::always_inline]] inline void KeepOpen(GroupTest& t, __m256i open) {
+  t.passing &= _mm256_test_epi32_mask(open, open);
+}
+
+template <int Z, int W>
+[[gnu::always_inline]] inline long WriteGroup(const GroupTest& t, __m128i shaded, uint16_t* out, uint16_t* zRow) {
+  _mm_mask_storeu_epi16(out, t.passing, shaded);
+  if constexpr (Z != kZOff && W != 0) _mm_mask_storeu_epi16(zRow, t.passing, t.depth);
+  return __builtin_popcount(unsigned(t.passing));
+}
+
+[[gnu::always_inline]] inline __m128i GroupPixels(const GroupTest& t, const uint16_t* out) {
+  return _mm_maskz_loadu_epi16(t.inRow, out);
+}
+#else
 struct GroupTest {
   __m128i depth, stored, pass;
   int passing, left;
@@ -876,6 +917,13 @@ template <int Z>
   }
   t.passing = _mm_movemask_epi8(t.pass);
   return t;
+}
+
+// Leaves out of a tested group the pixels whose lanes (32 bits each) of open are all 0.
+[[gnu::always_inline]] inline void KeepOpen(GroupTest& t, __m256i open) {
+  const __m256i open16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(open, open), 0x08);
+  t.pass = _mm_and_si128(t.pass, _mm256_castsi256_si128(open16));
+  t.passing = _mm_movemask_epi8(t.pass);
 }
 
 // Writes the shaded pixels (and depths) of a tested group at out and zRow (its first pixel's):
@@ -909,6 +957,8 @@ template <int Z, int W>
   for (int k = t.left - 1; k >= 0; --k) p = _mm_or_si128(_mm_slli_si128(p, 2), _mm_cvtsi32_si128(out[k]));
   return p;
 }
+
+#endif
 
 // The pixels from i to end of a row of n pixels (with room pixels and depths after it in the
 // target, up to 7), eight at a time, depth z (16 fraction bits) from pixel i on stepping by dz;
@@ -1264,11 +1314,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
           __m256i open;
           const __m256i screen = _mm256_cvtepu16_epi32(GroupPixels(t, out16 + i));
           const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha>(tu, tv, screen, &open);
-          if constexpr (K != 0) {  // keyed texels are not drawn
-            const __m256i open16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(open, open), 0x08);
-            t.pass = _mm_and_si128(t.pass, _mm256_castsi256_si128(open16));
-            t.passing = _mm_movemask_epi8(t.pass);
-          }
+          if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
           drawn += WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out16 + i, zRow ? zRow + i : nullptr);
         }
         zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
@@ -1576,6 +1622,10 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   Waiting waiting[kWaiting];
   int count = 0;
 
+  // The steps are the triangle's: their multiples for the eight lanes are made once.
+  const __m256i dzLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dz))), lane);
+  const __m256i dfogLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane);
+
   auto shade = [&]<int N>(std::integral_constant<int, N>) {
     float pq[N], pu[N], pv[N];
     int offset[N];
@@ -1584,7 +1634,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
     if (F != 0 && !runs.tableFog)
       for (int j = 0; j < N; ++j)
-        fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane));
+        fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), dfogLanes);
     x.eight.ShadeGroups<F != 0, N>(u, v, fog, shaded);
     for (int j = 0; j < N; ++j)
       drawn += WriteGroup<kZGreaterEqual, 1>(waiting[j].test, EightPixels::Narrowed(shaded[j]), waiting[j].out, waiting[j].z);
@@ -1607,8 +1657,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       continue;
     }
     auto* const out = reinterpret_cast<uint16_t*>(row.pixels);
-    __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(acc.z))),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dz))), lane));
+    __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(acc.z))), dzLanes);
     for (int i = 0; i < n; i += 8) {
       const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, acc.room, row.z);
       zl = _mm256_add_epi32(zl, dz8);

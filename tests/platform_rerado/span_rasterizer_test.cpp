@@ -453,6 +453,51 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 50000);
 }
 
+// A surface drawn again over itself (the game's decals lie on their walls) meets depths equal to
+// its own, which the greater-or-equal test passes: drawn a second time in another colour, the
+// plain surfaces (with and without fog) and the see-through ones cover every pixel they covered
+// the first time, in the wide builds as in the plain one.
+TEST(SpanRasterizer, EqualDepthsPassTheGreaterOrEqualTestInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(515);
+  long total = 0;
+  const RampTexture square(16, 16, false), withAlpha(16, 16, true);
+  std::uniform_real_distribution<float> x(-30.0f, kWidth + 30.0f), y(-5.0f, kHeight + 5.0f), unit(0.1f, 0.9f),
+      rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
+  for (int surface = 0; surface < 3; ++surface) {
+    pr::RasterState s = surface == 2 ? SeeThroughState(true, false, D3DBLEND_INVSRCALPHA)
+                                     : FoggedState(surface == 0 ? -1 : int(D3DFOG_EXP2), 0.4f);
+    if (surface < 2) s.bilinear = true, s.mapBlend = D3DTBLEND_MODULATE;
+    s.zEnable = true;
+    s.zWrite = true;
+    s.zFunc = D3DCMP_GREATEREQUAL;
+    s.perspective = true;
+    const pr::RasterTexture* texture = surface == 2 ? &withAlpha.view : &square.view;
+    for (int round = 0; round < 10; ++round) {
+      D3DTLVERTEX v[3];
+      for (auto& p : v) {
+        p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
+        p.color = 0xFF206080u;
+        p.specular = 0;
+        p.tu = uv(rng), p.tv = uv(rng);
+      }
+      Canvas first(16, rng);
+      for (auto& z : first.z) z = 0;
+      pr::UseSpanBuild(pr::SpanBuild::kPlain);
+      const long covered = pr::DrawTriangle(first.Target(), texture, s, v[0], v[1], v[2]);
+      pr::UseSpanBuild(pr::BestSpanBuild());
+      for (auto& p : v) p.color = 0xFFE0A040u;
+      const BothBuilds d = DrawInBothBuilds(first, texture, s, v[0], v[1], v[2]);
+      ASSERT_EQ(d.drawnPlain, covered) << "surface " << surface << " round " << round;
+      total += covered;
+      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "surface " << surface << " round " << round;
+      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "surface " << surface << " round " << round;
+      ASSERT_EQ(d.wide.z, d.plain.z);
+    }
+  }
+  EXPECT_GT(total, 3000);
+}
+
 // A group of eight cut short at the canvas's right edge reads the next row's first pixels and
 // writes them back unchanged; where that next row is drawn by the one-pixel loop (its depth leaves
 // 0..1 along it), the group must be written first. Triangles reaching the right edge, their left
