@@ -453,6 +453,55 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 50000);
 }
 
+// Screen panels drawn texel for pixel (the HUD's: colour keyed, nearest, no perspective), as
+// rectangles of two triangles whose texture coordinates step one texel a pixel across and down:
+// rows that start anywhere in the texel row, end inside a group, run past the texel row's end
+// (and wrap), lie on the texture's last texel row, or are cut by the canvas's edges draw the plain
+// build's pixels, depths and counts.
+TEST(SpanRasterizer, PanelsDrawnTexelForPixelDrawTheSameInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(909);
+  const RampTexture withAlpha(16, 16, true), opaque(16, 8, false);
+  long drawn = 0;
+  for (const RampTexture* texture : {&withAlpha, &opaque})
+    for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+      for (bool depth : {false, true})
+        for (int round = 0; round < 40; ++round) {
+          pr::RasterState s = SeeThroughState(false, true, dest);
+          s.perspective = false;
+          s.zEnable = depth;
+          s.zWrite = depth;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          const int w = texture->view.width, h = texture->view.height;
+          const int lengths[] = {3, 8, 13, 16, 21, 40};
+          const int length = lengths[round % 6], height = 1 + int(rng() % 12);
+          const int x0 = int(rng() % (kWidth + 8)) - 8, y0 = int(rng() % (kHeight + 4)) - 4;
+          const int u0 = int(rng() % unsigned(w)), v0 = round % 4 == 0 ? h - 1 : int(rng() % unsigned(h));
+          auto corner = [&](int dx, int dy) {
+            D3DTLVERTEX p;
+            p.sx = float(x0 + dx), p.sy = float(y0 + dy), p.sz = 0.5f, p.rhw = 1.0f;
+            p.color = 0xC0FFE0A0u;
+            p.specular = 0;
+            p.tu = float(u0 + dx) / float(w), p.tv = float(v0 + dy) / float(h);
+            return p;
+          };
+          const D3DTLVERTEX a = corner(0, 0), b = corner(length, 0), c = corner(0, height),
+                            e = corner(length, height);
+          Canvas canvas(16, rng);
+          for (const auto& [p, q, r] : {std::array{a, b, c}, std::array{b, e, c}}) {
+            const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p, q, r);
+            const std::string what = "texture " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                                     std::to_string(u0) + "," + std::to_string(v0) + " length " + std::to_string(length);
+            ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+            ASSERT_EQ(d.wide.z, d.plain.z) << what;
+            drawn += d.drawnWide;
+            canvas = d.plain;
+          }
+        }
+  EXPECT_GT(drawn, 5000);
+}
+
 // A surface drawn again over itself (the game's decals lie on their walls) meets depths equal to
 // its own, which the greater-or-equal test passes: drawn a second time in another colour, the
 // plain surfaces (with and without fog) and the see-through ones cover every pixel they covered
