@@ -38,9 +38,13 @@ inline int ClampedCeil(double f, int limit) {
   return static_cast<int>(std::clamp(std::ceil(f), 0.0, double(limit)));
 }
 
-// The triangle's vertices from top to bottom.
+// The triangle's vertices from top to bottom, those of equal sy in their given order (as an
+// insertion sort leaves them): three compare-and-swaps, no call.
 inline void SortBySy(const D3DTLVERTEX* v[3]) {
-  std::sort(v, v + 3, [](const D3DTLVERTEX* p, const D3DTLVERTEX* q) { return p->sy < q->sy; });
+  auto order = [&](int i, int j) {
+    if (v[j]->sy < v[i]->sy) std::swap(v[i], v[j]);
+  };
+  order(0, 1), order(1, 2), order(0, 1);
 }
 
 // The first and one-past-last pixel of row y inside the triangle whose vertices are sorted by

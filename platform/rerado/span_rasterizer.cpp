@@ -1478,7 +1478,14 @@ SpanFn ChooseSpan(const SpanKey& key) {
 
 enum Attr { kZ, kQ, kU, kV, kA, kR, kG, kB, kSR, kSG, kSB, kFog, kAttrCount };
 
-void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
+// llround(v) for |v| below 2^62, without a call: v - trunc(v) is exact.
+inline int64_t RoundedHalfAway(double v) {
+  double r = std::trunc(v);
+  if (std::fabs(v - r) >= 0.5) r += std::copysign(1.0, v);
+  return int64_t(r);
+}
+
+[[gnu::always_inline]] inline void VertexValues(const D3DTLVERTEX& p, bool perspective, double* out) {
   const double q = p.rhw;
   out[kZ] = p.sz;
   out[kQ] = q;
@@ -1845,7 +1852,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       const double stepLimit = st.attr == kZ || st.attr == kU || st.attr == kV ? kRoom : 1.0e9;
       tame = std::fabs(origin) < kRoom && std::fabs(rowStep) * rows < kRoom &&
              std::fabs(pixelStep) * columns < kRoom && std::fabs(pixelStep) < stepLimit;
-      if (tame) st.origin = int64_t(origin), st.rowStep = std::llround(rowStep);
+      if (tame) st.origin = int64_t(origin), st.rowStep = RoundedHalfAway(rowStep);
     }
   }
   // Colours the same all over the triangle (the game lights flat) are set once, not per row.
