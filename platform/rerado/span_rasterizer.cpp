@@ -1908,9 +1908,10 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     return *xs < *xe;
   };
 
-#if defined(QUARN_WIDE_SPANS)
+#if defined(QUARN_WIDE_SPANS) && !defined(QUARN_WIDE512_SPANS)
   // Pixels after a row's end that lie in the target (and its Z-buffer) besides the rest of the
-  // row: the next row's, where rows follow one another at least a row's width apart.
+  // row: the next row's, where rows follow one another at least a row's width apart. (The
+  // AVX-512 build reads and writes a group through masks and needs none.)
   const int roomBelow = target.pitch >= target.width * bytes && (!target.z || target.zPitch >= target.width * 2) ? 8 : 0;
 #endif
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
@@ -1990,7 +1991,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         }
       }
     }
-#if defined(QUARN_WIDE_SPANS)
+#if defined(QUARN_WIDE_SPANS) && !defined(QUARN_WIDE512_SPANS)
     acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - xe), 7);
 #endif
     return RowAt{row, zRow};
@@ -2064,7 +2065,6 @@ bool UseSpanBuild(SpanBuild build) {
   return true;
 }
 
-SpanBuild UsedSpanBuild() { return chosenBuild; }
 
 long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                        const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {

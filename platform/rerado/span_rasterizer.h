@@ -40,7 +40,6 @@ bool SpanBuildAvailable(SpanBuild build);
 SpanBuild BestSpanBuild();
 // False, changing nothing, where the processor or build lacks it.
 bool UseSpanBuild(SpanBuild build);
-SpanBuild UsedSpanBuild();
 
 // A texture's texels (0xAARRGGBB) as RasterTexture::lanes: blue, green, red and alpha in the
 // 16-bit lanes from the lowest, in rows of width + 1 texels and one row more, the extra column and
