@@ -248,8 +248,6 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                 }
 }
 
-// The loops built for processors with AVX2 (used where this one has them) and the plain build's
-// draw exactly the same pixels, depths and counts in every state.
 // The state of the HUD's see-through panels: the texture modulated with its alpha, added to the
 // screen weighted by that alpha (SRCALPHA) or its inverse, keyed or not; no depth test.
 pr::RasterState SeeThroughState(bool bilinear, bool key, int dest) {
@@ -300,6 +298,8 @@ BothBuilds DrawInBothBuilds(const Canvas& start, const pr::RasterTexture* textur
   return d;
 }
 
+// The loops built for processors with AVX2 and with AVX-512 (each used where this one has them)
+// and the plain build's draw exactly the same pixels, depths and counts in every state.
 TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(99);
