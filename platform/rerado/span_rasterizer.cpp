@@ -1596,6 +1596,15 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
 }
 
+// Asks for the 16-bit pixels and depths under the row below a row of n pixels (from pixels and
+// z on) ahead of their use: the rows of a triangle go down the screen one after the other, and
+// without it each row waits for its depths and pixels from memory.
+[[gnu::always_inline]] inline void PrefetchBelow(const RasterTarget& target, const uint8_t* pixels, const uint16_t* z, int n) {
+  const uint8_t* below = pixels + target.pitch;
+  const uint8_t* zBelow = reinterpret_cast<const uint8_t*>(z) + target.zPitch;
+  for (int k = 0; k < 2 * n + 63; k += 64) __builtin_prefetch(zBelow + k), __builtin_prefetch(below + k, 1);
+}
+
 #if defined(QUARN_WIDE_SPANS)
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
 // every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
@@ -1605,7 +1614,7 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
 // makes the same sample points and depths.
 template <int F, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
-               const RowRuns& runs, Prepare&& prepare) {
+               const RowRuns& runs, Prepare&& prepare, const RasterTarget& target) {
   long drawn = 0;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Groups passing the depth test wait here to be shaded kWaiting at a time, side by side (one
@@ -1664,6 +1673,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       continue;
     }
     auto* const out = reinterpret_cast<uint16_t*>(row.pixels);
+    if (y + 1 < yEnd) PrefetchBelow(target, row.pixels, row.z, n);
     __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(acc.z))), dzLanes);
     for (int i = 0; i < n; i += 8) {
       const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, acc.room, row.z);
@@ -2000,9 +2010,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // The game's plain surfaces in perspective: their rows go to the eight-pixel loops directly.
   if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
     SpanKey plain{2, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
-    if (key == plain) return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow);
+    if (key == plain) return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
     plain.fog = 1;
-    if (key == plain) return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow);
+    if (key == plain) return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {
