@@ -530,10 +530,18 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture(bool bilinear
       for (uint32_t i = 0; i < (1u << bits); ++i) colours[i] = DecodeRaw(i);
     for (int y = 0; y < h; ++y) {
       const uint8_t* row = memory_.data() + y * pitch_;
+      uint32_t* argb = textureArgb_.data() + size_t(y) * size_t(w);
+      uint8_t* keyed = textureKeyed_.data() + size_t(y) * size_t(w);
+      // The palettised textures drawn into every frame without a call a texel.
+      if (indexed && bits == 8) {
+        const uint32_t key = hasColorKey_ ? colorKey_ : 0x100;  // no byte matches 0x100
+        for (int x = 0; x < w; ++x) argb[x] = colours[row[x]], keyed[x] = row[x] == key;
+        continue;
+      }
       for (int x = 0; x < w; ++x) {
         const uint32_t raw = ReadIndex(row, x, bits);
-        textureArgb_[y * w + x] = indexed ? colours[raw & 0xFF] : tables ? tables->DecodeArgb(raw) : DecodeRaw(raw);
-        textureKeyed_[y * w + x] = hasColorKey_ && raw == colorKey_;
+        argb[x] = indexed ? colours[raw & 0xFF] : tables ? tables->DecodeArgb(raw) : DecodeRaw(raw);
+        keyed[x] = hasColorKey_ && raw == colorKey_;
       }
     }
     textureLanesMade_ = false;

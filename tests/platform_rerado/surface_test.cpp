@@ -543,7 +543,8 @@ TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
 namespace {
 
 // A palettized texture as the rasteriser takes it: every texel the palette's colour of its index
-// (opaque black past the palette's end or without one), following a change of the palette.
+// (opaque black past the palette's end or without one), following a change of the palette, and
+// keyed where its index is the colour key.
 TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
   struct Case {
     DDPIXELFORMAT format;
@@ -572,6 +573,9 @@ TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
           b = uint8_t(x % 2 ? (b & 0x0F) | index << 4 : (b & 0xF0) | index);
       }
     ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+    constexpr int kKey = 7;
+    DDCOLORKEY key{kKey, kKey};
+    ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     IReradoDrawPalette* palette = nullptr;
     std::vector<PALETTEENTRY> entries(256);
     auto paint = [&](int seed) {
@@ -608,6 +612,7 @@ TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
           ASSERT_EQ(t.argb[size_t(y) * size_t(c.width) + size_t(x)], expected)
               << c.format.dwRGBBitCount << " bits, palette " << size << ", seed " << seed << ", texel " << x << "," << y;
           ASSERT_EQ(s->PixelArgb(x, y), expected);
+          ASSERT_EQ(t.keyed[size_t(y) * size_t(c.width) + size_t(x)], index == kKey) << "texel " << x << "," << y;
         }
     }
     if (palette) palette->Release();
