@@ -1699,6 +1699,12 @@ SpanKey KeyOf(const SpanContext& x, int bytes, int texture) {
 
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, float area) {
+  // A triangle between two rows' centres (or off the target) has no pixel: nothing is set up.
+  const D3DTLVERTEX* v[3] = {&a, &b, &c};
+  SortBySy(v);
+  const int yStart = ClampedCeil(v[0]->sy - 0.5, target.height);
+  const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
+  if (yStart >= yEnd) return 0;
   SpanContext x;
   x.format = &TablesFor(target.codec);
   const int bytes = target.codec.bits() / 8;
@@ -1763,10 +1769,6 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (!s.gouraud)
     for (int i = kA; i <= kFog; ++i) dx[i] = dy[i] = 0.0;
 
-  const D3DTLVERTEX* v[3] = {&a, &b, &c};
-  SortBySy(v);
-  const int yStart = ClampedCeil(v[0]->sy - 0.5, target.height);
-  const int yEnd = ClampedCeil(v[2]->sy - 0.5, target.height);
   const double texWidth = x.texWidth, texHeight = x.texHeight;
   const bool perspectiveTexture = textured && s.perspective;
   double* const vertexValues[3] = {va, vb, vc};
