@@ -1022,6 +1022,45 @@ struct SpanContext {
 #endif
 };
 
+#if defined(QUARN_WIDE_SPANS)
+// A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
+// depth Z and W as in Span, the colour flat over the triangle): the sample points stepped from
+// acc's, or each pixel's own where runs divide at every pixel; the depth stays within 0..65535.
+template <int T, int K, int B, int Z, int W>
+[[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
+                                               uint16_t* out16, uint16_t* zRow) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // Eight values from first on by step, in 32-bit lanes (their low 32 bits), and eight steps.
+  auto lanes8 = [&](uint64_t first, uint64_t step) {
+    return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
+                            _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
+  };
+  auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
+  long drawn = 0;
+  __m256i zl = lanes8(acc.z, acc.dz), ul = lanes8(acc.u, acc.du), vl = lanes8(acc.v, acc.dv);
+  const __m256i dz8 = step8(acc.dz), du8 = step8(acc.du), dv8 = step8(acc.dv);
+  for (int i = 0; i < n; i += 8) {
+    GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
+    if (t.passing != 0) {
+      __m256i tu = ul, tv = vl;
+      if (runs) {  // the sample points are half a texel back from the texture's points
+        __m256i fog;
+        PixelsAt8(*runs, i, &tu, &tv, &fog);
+        const __m256i back = _mm256_set1_epi32(32768);
+        tu = _mm256_add_epi32(tu, back), tv = _mm256_add_epi32(tv, back);
+      }
+      __m256i open;
+      const __m256i screen = _mm256_cvtepu16_epi32(GroupPixels(t, out16 + i));
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha>(tu, tv, screen, &open);
+      if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
+      drawn += WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out16 + i, zRow ? zRow + i : nullptr);
+    }
+    zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
+  }
+  return drawn;
+}
+#endif
+
 // The span loop: Bytes per pixel and the texture mode always fixed, every other parameter
 // either fixed or kAny (read from the context).
 template <int Bytes, int Z, int W, int T, int M, int K, int S, int F, int B, int A>
@@ -1297,30 +1336,8 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
                                K != kAny && S == 0 && F == 0 && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha) &&
                                A == 0 && W != kAny && (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   if constexpr (kEightBlend) {
-    if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n))) {
-      auto* const out16 = reinterpret_cast<uint16_t*>(out);
-      __m256i zl = lanes8(z, dz), ul = lanes8(u0, du), vl = lanes8(v0, dv);
-      const __m256i dz8 = step8(dz), du8 = step8(du), dv8 = step8(dv);
-      for (int i = 0; i < n; i += 8) {
-        GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
-        if (t.passing != 0) {
-          __m256i tu = ul, tv = vl;
-          if (runs) {  // the sample points are half a texel back from the texture's points
-            __m256i fog;
-            PixelsAt8(*runs, i, &tu, &tv, &fog);
-            const __m256i back = _mm256_set1_epi32(32768);
-            tu = _mm256_add_epi32(tu, back), tv = _mm256_add_epi32(tv, back);
-          }
-          __m256i open;
-          const __m256i screen = _mm256_cvtepu16_epi32(GroupPixels(t, out16 + i));
-          const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha>(tu, tv, screen, &open);
-          if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
-          drawn += WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out16 + i, zRow ? zRow + i : nullptr);
-        }
-        zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
-      }
-      return drawn;
-    }
+    if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n)))
+      return BlendGroups<T, K, B, Z, W>(x, acc, runs, n, reinterpret_cast<uint16_t*>(out), zRow);
   }
 #endif
   // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
@@ -2015,6 +2032,32 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     if (key == plain) return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
     plain.fog = 1;
     if (key == plain) return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
+  }
+  // The see-through surfaces the game draws most (the HUD's panels, the world's signs): their rows
+  // go to the eight-pixel loop directly, as span would take them.
+  if (x.eightBlend && (!runs || rowRuns.perPixel)) {
+    auto blendRows = [&]<int T, int K, int B, int Z, int W>() {
+      long drawn = 0;
+      for (int y = yStart; y < yEnd; ++y) {
+        int xs = 0, xe = 0;
+        if (!walk.Span(y, &xs, &xe)) continue;
+        if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
+        const RowAt row = prepareRow(y, xs, xe);
+        if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs))
+          drawn += BlendGroups<T, K, B, Z, W>(x, acc, runs ? &rowRuns : nullptr, xe - xs,
+                                              reinterpret_cast<uint16_t*>(row.pixels), row.z);
+        else
+          drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
+      }
+      return drawn;
+    };
+    constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
+    if (key == SpanKey{2, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRows.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
+    if (key == SpanKey{2, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRows.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
+    if (key == SpanKey{2, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRows.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

@@ -550,21 +550,24 @@ TEST(SpanRasterizer, EqualDepthsPassTheGreaterOrEqualTestInBothLoops) {
 // A group of eight cut short at the canvas's right edge reads the next row's first pixels and
 // writes them back unchanged; where that next row is drawn by the one-pixel loop (its depth leaves
 // 0..1 along it), the group must be written first. Triangles reaching the right edge, their left
-// edge coming in a pixel or two a row and their depth rising past 1 towards the bottom: the AVX2
-// loops draw the plain build's pixels and depths.
+// edge coming in a pixel or two a row and their depth rising past 1 towards the bottom, of plain
+// surfaces (with and without fog) and of see-through ones (the world's signs: keyed, bilinear, in
+// perspective, tested without writing depth): the wide loops draw the plain build's pixels and
+// depths.
 TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(77);
-  const RampTexture square(16, 16, false);
+  const RampTexture square(16, 16, false), keyedWithAlpha(16, 16, true);
   std::uniform_real_distribution<float> left(0.0f, kWidth - 1.0f), near(0.9f, 1.0f), far(1.0f, 1.6f),
       rhw(0.5f, 1.0f), uv(-3.0f, 4.0f);
-  for (int fog : {-1, int(D3DFOG_EXP2)}) {
-    pr::RasterState s = FoggedState(fog, 0.4f);
+  for (int fog : {-1, int(D3DFOG_EXP2), -2}) {  // -2: see-through
+    const bool seeThrough = fog == -2;
+    pr::RasterState s = seeThrough ? SeeThroughState(true, true, D3DBLEND_SRCALPHA) : FoggedState(fog, 0.4f);
+    if (!seeThrough) s.mapBlend = D3DTBLEND_MODULATE;
     s.bilinear = true;
-    s.mapBlend = D3DTBLEND_MODULATE;
     s.zEnable = true;
     s.zFunc = D3DCMP_GREATEREQUAL;
-    s.zWrite = true;
+    s.zWrite = !seeThrough;
     s.perspective = true;
     s.gouraud = true;
     for (int round = 0; round < 300; ++round) {
@@ -574,13 +577,14 @@ TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoop
       for (int i = 0; i < 3; ++i) {
         D3DTLVERTEX& p = v[i];
         p.sx = xs[i], p.sy = ys[i], p.sz = i < 2 ? near(rng) : far(rng), p.rhw = rhw(rng);
-        p.color = 0xFFC0A080u;
+        p.color = seeThrough ? 0x90C0A080u : 0xFFC0A080u;
         p.specular = 0;
         p.tu = uv(rng), p.tv = uv(rng);
       }
       Canvas start(16, rng);
-      for (auto& z : start.z) z = 0;  // every depth passes
-      const BothBuilds d = DrawInBothBuilds(start, &square.view, s, v[0], v[1], v[2]);
+      // every depth passes; the see-through ones, writing none, are held to what lies there
+      for (auto& z : start.z) z = seeThrough ? 0xC000 : 0;
+      const BothBuilds d = DrawInBothBuilds(start, seeThrough ? &keyedWithAlpha.view : &square.view, s, v[0], v[1], v[2]);
       ASSERT_EQ(d.drawnWide, d.drawnPlain) << "fog " << fog << " round " << round;
       ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "fog " << fog << " round " << round;
       ASSERT_EQ(d.wide.z, d.plain.z) << "fog " << fog << " round " << round;
