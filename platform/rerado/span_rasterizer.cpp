@@ -1613,6 +1613,7 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   return std::clamp(int(std::sqrt(limit)), 1, kMaxRun);
 }
 
+#if defined(QUARN_WIDE_SPANS)
 // Asks for the 16-bit pixels and depths under the row below a row of n pixels (from pixels and
 // z on) ahead of their use: the rows of a triangle go down the screen one after the other, and
 // without it each row waits for its depths and pixels from memory.
@@ -1622,7 +1623,6 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   for (int k = 0; k < 2 * n + 63; k += 64) __builtin_prefetch(zBelow + k), __builtin_prefetch(below + k, 1);
 }
 
-#if defined(QUARN_WIDE_SPANS)
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
 // every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
 // short rows too (with the calls gone, a group of eight costs less than their pixels one at a
