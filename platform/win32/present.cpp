@@ -28,6 +28,10 @@ int presentedFrames = 0;
 struct ShownFrame {
   std::vector<uint32_t> pixels;
   int width = 0, height = 0;
+  // The window surface that shows pixels in full, as it was when they were put there: the next
+  // frame writes only the rows that differ while the window keeps that surface.
+  const SDL_Surface* surface = nullptr;
+  int surfaceWidth = 0, surfaceHeight = 0;
 };
 std::map<HWND, ShownFrame> shownFrames;
 
@@ -116,7 +120,10 @@ __attribute__((target("avx2"))) void StretchRowEight(const uint32_t* source, con
 // The frame stretched over a window surface of 0x00RRGGBB pixels and another size, each pixel
 // taking the frame pixel under its centre: the columns are found once, and a row that repeats the
 // row above (a frame shown larger) is copied from it. False when the surface cannot be locked.
-bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchBytes, SDL_Surface* target) {
+// changed: per frame row, whether it is to be written (null: every row); the window rows written
+// are marked in written.
+bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchBytes, SDL_Surface* target,
+                    const uint8_t* changed, std::vector<uint8_t>* written) {
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   const int tw = target->w, th = target->h;
   static StretchColumns columns;
@@ -128,10 +135,13 @@ bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchByte
 #endif
   auto* out = static_cast<uint8_t*>(target->pixels);
   const auto* in = reinterpret_cast<const uint8_t*>(pixels);
+  written->assign(size_t(th), 0);
   int lastRow = -1;
   for (int y = 0; y < th; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(out + size_t(y) * size_t(target->pitch));
     const int sy = int((int64_t(2 * y + 1) * height) / (2 * int64_t(th)));
+    if (changed && !changed[sy]) continue;
+    (*written)[size_t(y)] = 1;
     if (sy == lastRow) {
       std::memcpy(row, out + size_t(y - 1) * size_t(target->pitch), size_t(tw) * 4);
       continue;
@@ -149,27 +159,74 @@ bool StretchNearest(const uint32_t* pixels, int width, int height, int pitchByte
   return true;
 }
 
-void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
+// Per frame row, whether it differs from the same row of the frame the window shows now.
+std::vector<uint8_t> ChangedRows(const uint32_t* pixels, int width, int height, int pitchBytes,
+                                 const ShownFrame& shown) {
+  std::vector<uint8_t> changed(static_cast<size_t>(height));
+  const auto* rows = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y)
+    changed[size_t(y)] = std::memcmp(rows + size_t(y) * size_t(pitchBytes), &shown.pixels[size_t(y) * size_t(width)],
+                                     size_t(width) * 4) != 0;
+  return changed;
+}
+
+// The window's rows marked in rows, as rectangles of whole rows next to one another.
+std::vector<SDL_Rect> RowRects(const std::vector<uint8_t>& rows, int width) {
+  std::vector<SDL_Rect> rects;
+  for (int y = 0; y < int(rows.size());) {
+    if (!rows[size_t(y)]) {
+      ++y;
+      continue;
+    }
+    const int first = y;
+    while (y < int(rows.size()) && rows[size_t(y)]) ++y;
+    rects.push_back(SDL_Rect{0, first, width, y - first});
+  }
+  return rects;
+}
+
+// Shows the frame in the window. Where the window still has the surface that shows the frame kept
+// for it in full (a frame of the same size), only the rows that differ from that one are written
+// and handed to the window system: a still picture costs a comparison. From anywhere else (a
+// repaint, a new or resized window) every row is written.
+void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes, bool repaint) {
   auto* sdl = static_cast<SDL_Window*>(PresentationWindow(window));
   if (!sdl) return;
   SDL_Surface* target = SDL_GetWindowSurface(sdl);
   if (!target) return;
+  ShownFrame& shown = KeptFrame(window);
+  const bool rowsOnly = !repaint && shown.surface == target && shown.surfaceWidth == target->w &&
+                        shown.surfaceHeight == target->h && shown.width == width && shown.height == height &&
+                        shown.pixels.size() >= size_t(width) * size_t(height);
+  shown.surface = nullptr;  // until the window shows this frame in full
+  std::vector<uint8_t> changed;
+  if (rowsOnly) changed = ChangedRows(pixels, width, height, pitchBytes, shown);
+  const uint8_t* changedRows = rowsOnly ? changed.data() : nullptr;
   // A full-screen mode shown in a desktop-sized window: one pass, without SDL's general scaler.
   const bool sameSize = target->w == width && target->h == height;
-  if (!sameSize && target->format->format == SDL_PIXELFORMAT_RGB888 &&
-      StretchNearest(pixels, width, height, pitchBytes, target)) {
-    SDL_UpdateWindowSurface(sdl);
-    return;
+  std::vector<uint8_t> written;
+  const bool stretched = !sameSize && target->format->format == SDL_PIXELFORMAT_RGB888 &&
+                         StretchNearest(pixels, width, height, pitchBytes, target, changedRows, &written);
+  if (!stretched) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888);
+    if (!frame) return;
+    if (sameSize) {
+      written.assign(size_t(height), 1);
+      if (changedRows) written.assign(changed.begin(), changed.end());
+      for (SDL_Rect r : RowRects(written, width)) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(frame, &r, target, &to);
+      }
+    } else {
+      SDL_BlitScaled(frame, nullptr, target, nullptr);
+      written.assign(size_t(target->h), 1);
+    }
+    SDL_FreeSurface(frame);
   }
-  SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888);
-  if (!frame) return;
-  if (sameSize)
-    SDL_BlitSurface(frame, nullptr, target, nullptr);
-  else
-    SDL_BlitScaled(frame, nullptr, target, nullptr);
-  SDL_FreeSurface(frame);
-  SDL_UpdateWindowSurface(sdl);
+  const std::vector<SDL_Rect> rects = RowRects(written, target->w);
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(sdl, rects.data(), int(rects.size()));
+  shown.surface = target, shown.surfaceWidth = target->w, shown.surfaceHeight = target->h;
 }
 
 // Counts a presented frame and saves it when it is the one asked for.
@@ -185,7 +242,7 @@ void CountPresented(const uint32_t* pixels, int width, int height, int pitchByte
 bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, int pitchBytes) {
   if (!IsWindow(window) || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4)
     return false;
-  ShowInWindow(window, pixels, width, height, pitchBytes);
+  ShowInWindow(window, pixels, width, height, pitchBytes, false);
   KeepShown(window, pixels, width, height, pitchBytes);
   CountPresented(pixels, width, height, pitchBytes);
   return true;
@@ -194,7 +251,7 @@ bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, i
 bool PresentFrame(HWND window, std::vector<uint32_t>& pixels, int width, int height) {
   if (!IsWindow(window) || width <= 0 || height <= 0 || pixels.size() / size_t(width) < size_t(height))
     return false;
-  ShowInWindow(window, pixels.data(), width, height, width * 4);
+  ShowInWindow(window, pixels.data(), width, height, width * 4, false);
   ShownFrame& kept = KeptFrame(window);
   kept.pixels.swap(pixels);
   kept.width = width;
@@ -207,7 +264,7 @@ bool PresentAgain(HWND window) {
   auto it = shownFrames.find(window);
   if (it == shownFrames.end() || !IsWindow(window)) return false;
   const ShownFrame& kept = it->second;
-  ShowInWindow(window, kept.pixels.data(), kept.width, kept.height, kept.width * 4);
+  ShowInWindow(window, kept.pixels.data(), kept.width, kept.height, kept.width * 4, true);
   return true;
 }
 

@@ -147,14 +147,11 @@ TEST(Png, AWriteThatCannotBeMadeFailsAndLeavesNoFile) {
 // Presents a frame of width x height (a pitch wider than its rows, filled with a value of its
 // own for each pixel) in the window; the window's pixels that are not the frame pixel under
 // their centre, counted.
-long WrongPixels(HWND window, int width, int height) {
+// The window's pixels that are not the pixel under their centre of the frame px (width x height,
+// pitch pixels a row), counted.
+long PixelsNotShowing(HWND window, const std::vector<uint32_t>& px, int width, int height, int pitch) {
   auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
   if (!sdl) return -1;
-  const int pitch = width + 3;
-  std::vector<uint32_t> px(size_t(pitch) * height, 0xDEADBEEFu);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) px[size_t(y) * pitch + x] = uint32_t(y * 256 + x);
-  if (!platform::PresentPixels(window, px.data(), width, height, pitch * 4)) return -1;
   SDL_Surface* shown = SDL_GetWindowSurface(sdl);
   if (!shown || shown->format->BytesPerPixel != 4) return -1;
   long wrong = 0;
@@ -166,6 +163,15 @@ long WrongPixels(HWND window, int width, int height) {
       if ((got & 0xFFFFFFu) != px[size_t(fy) * pitch + fx]) ++wrong;
     }
   return wrong;
+}
+
+long WrongPixels(HWND window, int width, int height) {
+  const int pitch = width + 3;
+  std::vector<uint32_t> px(size_t(pitch) * height, 0xDEADBEEFu);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px[size_t(y) * pitch + x] = uint32_t(y * 256 + x);
+  if (!platform::PresentPixels(window, px.data(), width, height, pitch * 4)) return -1;
+  return PixelsNotShowing(window, px, width, height, pitch);
 }
 
 TEST_F(PresentTest, AFrameOfAnotherSizeFillsTheWindowPixelUnderPixel) {
@@ -183,4 +189,37 @@ TEST_F(PresentTest, AnOddWidthWindowIsFilledToItsLastColumn) {
   ASSERT_NE(odd, nullptr);
   for (int width : {5, 100, 2, 40}) EXPECT_EQ(WrongPixels(odd, width, 7), 0) << width;
   DestroyWindow(odd);
+}
+
+// A frame that differs from the one before in a few rows (the window writes only those) still
+// shows in full, at the window's size and stretched over it, handed over or copied; and a repaint
+// after the window's pixels were lost writes every row again.
+TEST_F(PresentTest, AFrameLikeTheOneBeforeShowsInFullAndARepaintRestoresEveryRow) {
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
+  ASSERT_NE(sdl, nullptr);
+  for (const auto& size : std::vector<std::pair<int, int>>{{64, 32}, {40, 20}}) {
+    const auto [width, height] = size;
+    auto frame = [&](uint32_t seed, int changedFrom, int changedTo) {
+      std::vector<uint32_t> px(size_t(width) * height);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          px[size_t(y) * width + x] = uint32_t(y * 256 + x) + (y >= changedFrom && y < changedTo ? seed << 16 : 0);
+      return px;
+    };
+    const auto first = frame(1, 0, height), second = frame(2, 3, 6), third = frame(3, height - 1, height);
+    ASSERT_TRUE(platform::PresentPixels(window, first.data(), width, height, width * 4));
+    ASSERT_TRUE(platform::PresentPixels(window, second.data(), width, height, width * 4));
+    EXPECT_EQ(PixelsNotShowing(window, second, width, height, width), 0) << width;
+    auto handed = third;
+    ASSERT_TRUE(platform::PresentFrame(window, handed, width, height));
+    EXPECT_EQ(PixelsNotShowing(window, third, width, height, width), 0) << width;
+    ASSERT_TRUE(platform::PresentPixels(window, third.data(), width, height, width * 4));  // no row differs
+    EXPECT_EQ(PixelsNotShowing(window, third, width, height, width), 0) << width;
+
+    SDL_Surface* shown = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(shown, nullptr);
+    SDL_FillRect(shown, nullptr, 0);
+    ASSERT_TRUE(platform::PresentAgain(window));
+    EXPECT_EQ(PixelsNotShowing(window, third, width, height, width), 0) << width;
+  }
 }
