@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -1623,6 +1624,110 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
   for (int k = 0; k < 2 * n + 63; k += 64) __builtin_prefetch(zBelow + k), __builtin_prefetch(below + k, 1);
 }
 
+// What the rows of a triangle of the game's plain surfaces start with, made for kRowBatch rows at
+// once, four rows to an instruction, with the arithmetic of RowSpan and of the one-row preparation
+// in DrawTriangle, to the same bits: where that triangle's values are stepped in integers (tame)
+// and every pixel divides on its own, with no stepped fog.
+constexpr int kRowBatch = 16;
+
+struct RowBatch {
+  alignas(32) int32_t xs[kRowBatch], xe[kRowBatch];  // xs >= xe: the row has no pixel
+  alignas(32) float pq[kRowBatch], pu[kRowBatch], pv[kRowBatch];
+};
+
+class RowStarts {
+ public:
+  // top, mid, bot: the corners from top to bottom; a: the corner the planes start from, with the
+  // planes' values there (va) and steps (dx, dy); z: the depth at the centre of pixel 0 of row
+  // yStart and its steps, as DrawTriangle steps it.
+  RowStarts(const D3DTLVERTEX* top, const D3DTLVERTEX* mid, const D3DTLVERTEX* bot, int width, const D3DTLVERTEX& a,
+            const double* va, const double* dx, const double* dy, double texWidth, double texHeight, bool perspective,
+            int yStart, uint64_t zOrigin, uint64_t zRowStep, uint64_t zPixelStep)
+      : long_(Line(top, bot)), upper_(Line(top, mid)), lower_(Line(mid, bot)), midY_(mid->sy), width_(width),
+        ax_(a.sx), ay_(a.sy), texWidth_(texWidth), texHeight_(texHeight), perspective_(perspective),
+        yStart_(yStart), zOrigin_(zOrigin), zRowStep_(zRowStep), zPixelStep_(zPixelStep) {
+    for (int i = 0; i < 3; ++i) {
+      const int attr = kQ + i;  // q, u, v
+      plane_[i][0] = va[attr], plane_[i][1] = dx[attr], plane_[i][2] = dy[attr];
+    }
+  }
+
+  // Rows y .. y + count - 1 (count <= kRowBatch).
+  void Make(int y, int count, RowBatch* b) const {
+    for (int k = 0; k < count; k += 4) {
+      const __m128i rows = _mm_add_epi32(_mm_set1_epi32(y + k), _mm_setr_epi32(0, 1, 2, 3));
+      // RowSpan: the centre's height in float, each edge's x as EdgeX makes it
+      const __m256d yc = _mm256_cvtps_pd(_mm_add_ps(_mm_cvtepi32_ps(rows), _mm_set1_ps(0.5f)));
+      const __m256d xLong = long_.At(yc);
+      const __m256d upper = _mm256_cmp_pd(yc, _mm256_set1_pd(midY_), _CMP_LT_OQ);
+      const __m256d xShort = _mm256_blendv_pd(lower_.At(yc), upper_.At(yc), upper);
+      // A row with an edge not finite has no pixel (RowSpan's min and max give one of them or an
+      // empty span); otherwise min and max are std::min's and std::max's.
+      const __m256d infinity = _mm256_set1_pd(HUGE_VAL);
+      const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+      const __m256d finite = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(xLong, absMask), infinity, _CMP_LT_OQ),
+                                           _mm256_cmp_pd(_mm256_and_pd(xShort, absMask), infinity, _CMP_LT_OQ));
+      const __m256d xl = _mm256_min_pd(xLong, xShort), xr = _mm256_max_pd(xLong, xShort);
+      auto clampedCeil = [&](__m256d f) {
+        const __m256d c = _mm256_round_pd(_mm256_sub_pd(f, _mm256_set1_pd(0.5)), _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(c, _mm256_setzero_pd()), _mm256_set1_pd(width_)));
+      };
+      const __m128i keep = _mm256_cvtpd_epi32(_mm256_and_pd(finite, _mm256_set1_pd(1.0)));  // 1 or 0
+      const __m128i xs = clampedCeil(xl);
+      const __m128i xe = _mm_mullo_epi32(clampedCeil(xr), keep);  // 0: no pixel
+      _mm_store_si128(reinterpret_cast<__m128i*>(b->xs + k), xs);
+      _mm_store_si128(reinterpret_cast<__m128i*>(b->xe + k), xe);
+      // The planes at each row's first pixel, as DrawTriangle's row preparation makes them.
+      const __m256d px = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(xs), _mm256_set1_pd(0.5)), _mm256_set1_pd(ax_));
+      const __m256d py = _mm256_sub_pd(_mm256_add_pd(_mm256_cvtepi32_pd(rows), _mm256_set1_pd(0.5)), _mm256_set1_pd(ay_));
+      __m256d value[3];
+      for (int i = 0; i < 3; ++i)
+        value[i] = _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(plane_[i][0]), _mm256_mul_pd(_mm256_set1_pd(plane_[i][1]), px)),
+                                 _mm256_mul_pd(_mm256_set1_pd(plane_[i][2]), py));
+      const __m256d back = _mm256_mul_pd(_mm256_set1_pd(32768.0), perspective_ ? value[0] : _mm256_set1_pd(1.0));
+      const __m256d unit = _mm256_set1_pd(kUnit);
+      _mm_store_ps(b->pq + k, _mm256_cvtpd_ps(value[0]));
+      _mm_store_ps(b->pu + k, _mm256_cvtpd_ps(_mm256_sub_pd(
+                                  _mm256_mul_pd(_mm256_mul_pd(value[1], _mm256_set1_pd(texWidth_)), unit), back)));
+      _mm_store_ps(b->pv + k, _mm256_cvtpd_ps(_mm256_sub_pd(
+                                  _mm256_mul_pd(_mm256_mul_pd(value[2], _mm256_set1_pd(texHeight_)), unit), back)));
+    }
+  }
+
+  // The depth at pixel xs of row y, in the loops' fixed point.
+  uint64_t Depth(int y, int xs) const {
+    return zOrigin_ + zRowStep_ * uint64_t(y - yStart_) + zPixelStep_ * uint64_t(xs);
+  }
+
+ private:
+  // An edge in the order EdgeX puts its ends in: x at height y is ax + (y - ay) dx / dy, or ax
+  // where the edge lies flat.
+  struct EdgeLine {
+    double ax, ay, dx, dy;
+    bool flat;
+    __m256d At(__m256d y) const {
+      if (flat) return _mm256_set1_pd(ax);
+      return _mm256_add_pd(_mm256_set1_pd(ax), _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(y, _mm256_set1_pd(ay)),
+                                                                            _mm256_set1_pd(dx)),
+                                                              _mm256_set1_pd(dy)));
+    }
+  };
+  static EdgeLine Line(const D3DTLVERTEX* a, const D3DTLVERTEX* b) {
+    if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
+    return {a->sx, a->sy, double(b->sx) - a->sx, double(b->sy) - a->sy, b->sy == a->sy};
+  }
+
+  EdgeLine long_, upper_, lower_;
+  double midY_;
+  int width_;
+  double ax_, ay_;
+  double plane_[3][3];  // q, u, v: at a, step along x, step along y
+  double texWidth_, texHeight_;
+  bool perspective_;
+  int yStart_;
+  uint64_t zOrigin_, zRowStep_, zPixelStep_;
+};
+
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
 // every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
 // short rows too (with the calls gone, a group of eight costs less than their pixels one at a
@@ -1631,7 +1736,8 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
 // makes the same sample points and depths.
 template <int F, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
-               const RowRuns& runs, Prepare&& prepare, const RasterTarget& target) {
+               const RowRuns& runs, Prepare&& prepare, const RasterTarget& target, const RowStarts* starts,
+               [[maybe_unused]] int roomBelow) {
   long drawn = 0;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Groups passing the depth test wait here to be shaded kWaiting at a time, side by side (one
@@ -1679,6 +1785,53 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     count = 0;
   };
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(acc.dz) << 3));
+  // The groups of a row of n pixels from pixels and zRow on, whose first pixel has depth z and the
+  // planes pq, pu, pv.
+  auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, int room, float pq, float pu, float pv)
+      __attribute__((always_inline)) {
+    auto* const out = reinterpret_cast<uint16_t*>(pixels);
+    if (y + 1 < yEnd) PrefetchBelow(target, pixels, zRow, n);
+    __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), dzLanes);
+    for (int i = 0; i < n; i += 8) {
+      const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, room, zRow);
+      zl = _mm256_add_epi32(zl, dz8);
+      if (t.passing == 0) continue;
+      __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
+      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, acc.fog + acc.dfog * uint32_t(i)};
+      if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
+    }
+  };
+  if (starts) {
+    // The rows' spans and planes a batch at a time; a row whose depth leaves the range is made as
+    // one and goes to span.
+    RowBatch batch;
+    for (int y0 = yStart; y0 < yEnd; y0 += kRowBatch) {
+      const int rows = std::min(kRowBatch, yEnd - y0);
+      starts->Make(y0, rows, &batch);
+      for (int k = 0; k < rows; ++k) {
+        const int y = y0 + k, xs = batch.xs[k], n = batch.xe[k] - xs;
+        if (n <= 0) continue;
+        const uint64_t z = starts->Depth(y, xs);
+        if (!DepthStaysInRange(z, acc.dz, n)) {
+          flush();
+          const auto row = prepare(y, xs, xs + n);
+          drawn += span(x, acc, &runs, n, row.pixels, row.z);
+          continue;
+        }
+        uint8_t* const pixels = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * 2;
+        uint16_t* const zRow =
+            reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) + size_t(y) * size_t(target.zPitch)) + xs;
+#if defined(QUARN_WIDE512_SPANS)
+        const int room = 0;
+#else
+        const int room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - (xs + n)), 7);
+#endif
+        groups(y, n, pixels, zRow, z, room, batch.pq[k], batch.pu[k], batch.pv[k]);
+      }
+    }
+    flush();
+    return drawn;
+  }
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
     if (!walk.Span(y, &xs, &xe)) continue;
@@ -1689,17 +1842,11 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       drawn += span(x, acc, &runs, n, row.pixels, row.z);
       continue;
     }
-    auto* const out = reinterpret_cast<uint16_t*>(row.pixels);
-    if (y + 1 < yEnd) PrefetchBelow(target, row.pixels, row.z, n);
-    __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(acc.z))), dzLanes);
-    for (int i = 0; i < n; i += 8) {
-      const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, acc.room, row.z);
-      zl = _mm256_add_epi32(zl, dz8);
-      if (t.passing == 0) continue;
-      __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
-      waiting[count++] = {t, out + i, row.z + i, runs.pq, runs.pu, runs.pv, i, acc.fog + acc.dfog * uint32_t(i)};
-      if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
-    }
+    int room = 0;
+#if !defined(QUARN_WIDE512_SPANS)
+    room = acc.room;
+#endif
+    groups(y, n, row.pixels, row.z, acc.z, room, runs.pq, runs.pu, runs.pv);
   }
   flush();
   return drawn;
@@ -2026,12 +2173,24 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     return RowAt{row, zRow};
   };
 #if defined(QUARN_WIDE_SPANS)
-  // The game's plain surfaces in perspective: their rows go to the eight-pixel loops directly.
+  // The game's plain surfaces in perspective: their rows go to the eight-pixel loops directly,
+  // their spans and planes made a batch of rows at a time where the depth is stepped in integers
+  // and the fog is not.
   if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
+#if defined(QUARN_WIDE512_SPANS)
+    const int roomBelow = 0;
+#endif
+    std::optional<RowStarts> starts;
+    if (tame && !steppedFog && textured)
+      starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
+                     uint64_t(stepped[0].origin), uint64_t(stepped[0].rowStep), uint64_t(stepped[0].pixelStep));
+    const RowStarts* batched = starts ? &*starts : nullptr;
     SpanKey plain{2, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
-    if (key == plain) return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
+    if (key == plain)
+      return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
     plain.fog = 1;
-    if (key == plain) return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target);
+    if (key == plain)
+      return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
   }
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs): their rows
   // go to the eight-pixel loop directly, as span would take them.

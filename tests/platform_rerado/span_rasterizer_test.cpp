@@ -397,6 +397,49 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// The plain surfaces' rows where coverage is decided by a hair: corners on rows' centres and on
+// pixels' edges, flat tops and bottoms, edges steep and nearly flat, and rows through the middle
+// corner, where either edge's x lies within rounding of a pixel's edge. The wide builds make
+// several rows' spans and planes at once; each covers exactly the plain build's pixels.
+TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(777);
+  const RampTexture square(16, 16, false);
+  std::uniform_int_distribution<int> column(-8, kWidth + 8), row(-4, kHeight + 4);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
+  const float offsets[] = {0.0f, 0.5f, 0.25f, 1.0f / 3.0f};
+  long drawn = 0;
+  for (int fog : {-1, int(D3DFOG_EXP2)}) {
+    pr::RasterState s = FoggedState(fog, 0.4f);
+    s.bilinear = true;
+    s.mapBlend = D3DTBLEND_MODULATE;
+    s.zEnable = true;
+    s.zFunc = D3DCMP_GREATEREQUAL;
+    s.zWrite = true;
+    s.perspective = true;
+    for (int round = 0; round < 400; ++round) {
+      D3DTLVERTEX v[3];
+      const uint32_t colour = uint32_t(rng()) | 0xFF000000u;  // the same all over, as the game lights
+      for (auto& p : v) {
+        p.sx = float(column(rng)) + offsets[rng() % 4];
+        p.sy = float(row(rng)) + 0.5f;
+        p.sz = unit(rng), p.rhw = rhw(rng);
+        p.color = colour;
+        p.specular = 0;
+        p.tu = uv(rng), p.tv = uv(rng);
+      }
+      if (round % 4 == 1) v[1].sy = v[0].sy;                   // a flat edge
+      if (round % 4 == 2) v[2].sx = v[1].sx + float(rng() % 3);  // a steep one
+      const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), &square.view, s, v[0], v[1], v[2]);
+      drawn += d.drawnWide;
+      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "round " << round;
+      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "round " << round;
+      ASSERT_EQ(d.wide.z, d.plain.z) << "round " << round;
+    }
+  }
+  EXPECT_GT(drawn, 20000);
+}
+
 // The see-through surfaces on a 565 screen (a texture modulated with its alpha by a colour the
 // same all over the triangle, added to the screen by that alpha or its inverse, keyed or not,
 // nearest or bilinear, through every depth test the loops take as their own, with and without

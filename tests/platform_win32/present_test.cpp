@@ -198,7 +198,7 @@ TEST_F(PresentTest, AFrameLikeTheOneBeforeShowsInFullAndARepaintRestoresEveryRow
   auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
   ASSERT_NE(sdl, nullptr);
   for (const auto& size : std::vector<std::pair<int, int>>{{64, 32}, {40, 20}}) {
-    const auto [width, height] = size;
+    const int width = size.first, height = size.second;
     auto frame = [&](uint32_t seed, int changedFrom, int changedTo) {
       std::vector<uint32_t> px(size_t(width) * height);
       for (int y = 0; y < height; ++y)
