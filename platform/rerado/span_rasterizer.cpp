@@ -2176,15 +2176,17 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // The game's plain surfaces in perspective: their rows go to the eight-pixel loops directly,
   // their spans and planes made a batch of rows at a time where the depth is stepped in integers
   // and the fog is not.
-  if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
 #if defined(QUARN_WIDE512_SPANS)
-    const int roomBelow = 0;
+  const int roomBelow = 0;
 #endif
-    std::optional<RowStarts> starts;
-    if (tame && !steppedFog && textured)
-      starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
-                     uint64_t(stepped[0].origin), uint64_t(stepped[0].rowStep), uint64_t(stepped[0].pixelStep));
-    const RowStarts* batched = starts ? &*starts : nullptr;
+  // Rows whose spans and planes are made a batch at a time (RowStarts), for the loops below.
+  std::optional<RowStarts> starts;
+  if ((x.eightPixels || x.eightBlend) && runs && rowRuns.perPixel && !trimKeyed && tame && !steppedFog && textured &&
+      target.z)
+    starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
+                   uint64_t(stepped[0].origin), uint64_t(stepped[0].rowStep), uint64_t(stepped[0].pixelStep));
+  const RowStarts* batched = starts ? &*starts : nullptr;
+  if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
     SpanKey plain{2, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
     if (key == plain)
       return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
@@ -2197,6 +2199,33 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (x.eightBlend && (!runs || rowRuns.perPixel)) {
     auto blendRows = [&]<int T, int K, int B, int Z, int W>() {
       long drawn = 0;
+      if (Z != kZOff && batched) {  // the world's signs in perspective
+        RowBatch batch;
+        for (int y0 = yStart; y0 < yEnd; y0 += kRowBatch) {
+          const int rows = std::min(kRowBatch, yEnd - y0);
+          batched->Make(y0, rows, &batch);
+          for (int k = 0; k < rows; ++k) {
+            const int y = y0 + k, xs = batch.xs[k], n = batch.xe[k] - xs;
+            if (n <= 0) continue;
+            acc.z = batched->Depth(y, xs);
+            if (!DepthStaysInRange(acc.z, acc.dz, n)) {
+              const RowAt row = prepareRow(y, xs, xs + n);
+              drawn += span(x, acc, &rowRuns, n, row.pixels, row.z);
+              continue;
+            }
+            rowRuns.pq = batch.pq[k], rowRuns.pu = batch.pu[k], rowRuns.pv = batch.pv[k];
+#if !defined(QUARN_WIDE512_SPANS)
+            acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - (xs + n)), 7);
+#endif
+            auto* const out = reinterpret_cast<uint16_t*>(target.pixels + size_t(y) * size_t(target.pitch)) + xs;
+            uint16_t* const zRow =
+                reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) + size_t(y) * size_t(target.zPitch)) +
+                xs;
+            drawn += BlendGroups<T, K, B, Z, W>(x, acc, &rowRuns, n, out, zRow);
+          }
+        }
+        return drawn;
+      }
       for (int y = yStart; y < yEnd; ++y) {
         int xs = 0, xe = 0;
         if (!walk.Span(y, &xs, &xe)) continue;
