@@ -121,6 +121,22 @@ bool DepthModePasses(int mode, int func, uint16_t incoming, uint16_t stored) {
   }
 }
 
+// Pixel x of row y of the target, and its depth.
+inline uint8_t* PixelAt(const RasterTarget& t, int y, int x, int bytes) {
+  return t.pixels + size_t(y) * size_t(t.pitch) + size_t(x) * size_t(bytes);
+}
+inline uint16_t* DepthAt(const RasterTarget& t, int y, int x) {
+  return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(t.z) + size_t(y) * size_t(t.zPitch)) + x;
+}
+
+#if defined(QUARN_WIDE_SPANS) && !defined(QUARN_WIDE512_SPANS)
+// SpanAccum::room of a row of y ending before pixel xe, with roomBelow pixels after each row's
+// end in the rows below.
+inline int RoomAfter(const RasterTarget& t, int roomBelow, int y, int xe) {
+  return std::min((y < t.height - 1 ? roomBelow : 0) + (t.width - xe), 7);
+}
+#endif
+
 // Whether a depth stepped from z by dz (16 fraction bits) stays within 0..65535 for count pixels:
 // it does where the first and last do, the values between lying on the line between them.
 bool DepthStaysInRange(uint64_t z, uint64_t dz, int count) {
@@ -1728,6 +1744,19 @@ class RowStarts {
   uint64_t zOrigin_, zRowStep_, zPixelStep_;
 };
 
+// Calls row(y, xs, n, pq, pu, pv) for each row of yStart .. yEnd - 1 that has pixels: its first
+// pixel, their count and the planes there, made a batch of rows at a time.
+template <class Row>
+[[gnu::always_inline]] inline void EachBatchedRow(const RowStarts& starts, int yStart, int yEnd, Row&& row) {
+  RowBatch batch;
+  for (int y0 = yStart; y0 < yEnd; y0 += kRowBatch) {
+    const int rows = std::min(kRowBatch, yEnd - y0);
+    starts.Make(y0, rows, &batch);
+    for (int k = 0; k < rows; ++k)
+      if (batch.xe[k] > batch.xs[k]) row(y0 + k, batch.xs[k], batch.xe[k] - batch.xs[k], batch.pq[k], batch.pu[k], batch.pv[k]);
+  }
+}
+
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
 // every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
 // short rows too (with the calls gone, a group of eight costs less than their pixels one at a
@@ -1802,33 +1831,22 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     }
   };
   if (starts) {
-    // The rows' spans and planes a batch at a time; a row whose depth leaves the range is made as
-    // one and goes to span.
-    RowBatch batch;
-    for (int y0 = yStart; y0 < yEnd; y0 += kRowBatch) {
-      const int rows = std::min(kRowBatch, yEnd - y0);
-      starts->Make(y0, rows, &batch);
-      for (int k = 0; k < rows; ++k) {
-        const int y = y0 + k, xs = batch.xs[k], n = batch.xe[k] - xs;
-        if (n <= 0) continue;
-        const uint64_t z = starts->Depth(y, xs);
-        if (!DepthStaysInRange(z, acc.dz, n)) {
-          flush();
-          const auto row = prepare(y, xs, xs + n);
-          drawn += span(x, acc, &runs, n, row.pixels, row.z);
-          continue;
-        }
-        uint8_t* const pixels = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * 2;
-        uint16_t* const zRow =
-            reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) + size_t(y) * size_t(target.zPitch)) + xs;
-#if defined(QUARN_WIDE512_SPANS)
-        const int room = 0;
-#else
-        const int room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - (xs + n)), 7);
-#endif
-        groups(y, n, pixels, zRow, z, room, batch.pq[k], batch.pu[k], batch.pv[k]);
+    // A row whose depth leaves the range is made as one and goes to span.
+    EachBatchedRow(*starts, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
+      const uint64_t z = starts->Depth(y, xs);
+      if (!DepthStaysInRange(z, acc.dz, n)) {
+        flush();
+        const auto row = prepare(y, xs, xs + n);
+        drawn += span(x, acc, &runs, n, row.pixels, row.z);
+        return;
       }
-    }
+#if defined(QUARN_WIDE512_SPANS)
+      const int room = 0;
+#else
+      const int room = RoomAfter(target, roomBelow, y, xs + n);
+#endif
+      groups(y, n, PixelAt(target, y, xs, 2), DepthAt(target, y, xs), z, room, pq, pu, pv);
+    });
     flush();
     return drawn;
   }
@@ -2149,11 +2167,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       acc.u = Fixed64(base[kU] * texWidth);
       acc.v = Fixed64(base[kV] * texHeight);
     }
-    uint8_t* row = target.pixels + size_t(y) * size_t(target.pitch) + size_t(xs) * size_t(bytes);
-    uint16_t* zRow = target.z ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) +
-                                                            size_t(y) * size_t(target.zPitch)) +
-                                    xs
-                              : nullptr;
+    uint8_t* row = PixelAt(target, y, xs, bytes);
+    uint16_t* zRow = target.z ? DepthAt(target, y, xs) : nullptr;
     if (runs) {
       rowRuns.q = va[kQ] + dx[kQ] * px + dy[kQ] * py;
       rowRuns.u = va[kU] + dx[kU] * px + dy[kU] * py;
@@ -2168,7 +2183,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       }
     }
 #if defined(QUARN_WIDE_SPANS) && !defined(QUARN_WIDE512_SPANS)
-    acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - xe), 7);
+    acc.room = RoomAfter(target, roomBelow, y, xe);
 #endif
     return RowAt{row, zRow};
   };
@@ -2200,30 +2215,20 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     auto blendRows = [&]<int T, int K, int B, int Z, int W>() {
       long drawn = 0;
       if (Z != kZOff && batched) {  // the world's signs in perspective
-        RowBatch batch;
-        for (int y0 = yStart; y0 < yEnd; y0 += kRowBatch) {
-          const int rows = std::min(kRowBatch, yEnd - y0);
-          batched->Make(y0, rows, &batch);
-          for (int k = 0; k < rows; ++k) {
-            const int y = y0 + k, xs = batch.xs[k], n = batch.xe[k] - xs;
-            if (n <= 0) continue;
-            acc.z = batched->Depth(y, xs);
-            if (!DepthStaysInRange(acc.z, acc.dz, n)) {
-              const RowAt row = prepareRow(y, xs, xs + n);
-              drawn += span(x, acc, &rowRuns, n, row.pixels, row.z);
-              continue;
-            }
-            rowRuns.pq = batch.pq[k], rowRuns.pu = batch.pu[k], rowRuns.pv = batch.pv[k];
-#if !defined(QUARN_WIDE512_SPANS)
-            acc.room = std::min((y < target.height - 1 ? roomBelow : 0) + (target.width - (xs + n)), 7);
-#endif
-            auto* const out = reinterpret_cast<uint16_t*>(target.pixels + size_t(y) * size_t(target.pitch)) + xs;
-            uint16_t* const zRow =
-                reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(target.z) + size_t(y) * size_t(target.zPitch)) +
-                xs;
-            drawn += BlendGroups<T, K, B, Z, W>(x, acc, &rowRuns, n, out, zRow);
+        EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
+          acc.z = batched->Depth(y, xs);
+          if (!DepthStaysInRange(acc.z, acc.dz, n)) {
+            const RowAt row = prepareRow(y, xs, xs + n);
+            drawn += span(x, acc, &rowRuns, n, row.pixels, row.z);
+            return;
           }
-        }
+          rowRuns.pq = pq, rowRuns.pu = pu, rowRuns.pv = pv;
+#if !defined(QUARN_WIDE512_SPANS)
+          acc.room = RoomAfter(target, roomBelow, y, xs + n);
+#endif
+          drawn += BlendGroups<T, K, B, Z, W>(x, acc, &rowRuns, n, reinterpret_cast<uint16_t*>(PixelAt(target, y, xs, 2)),
+                                              DepthAt(target, y, xs));
+        });
         return drawn;
       }
       for (int y = yStart; y < yEnd; ++y) {
