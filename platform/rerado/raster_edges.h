@@ -24,11 +24,16 @@ inline bool DepthPasses(int func, uint16_t incoming, uint16_t stored) {
   }
 }
 
-// x of the edge (a, b) at height y; the endpoints are put in one order first, so that two
-// triangles sharing the edge compute exactly the same value.
+// Puts an edge's ends in one order, so that two triangles sharing the edge compute exactly the
+// same values along it.
+inline void OrderEdgeEnds(const D3DTLVERTEX*& a, const D3DTLVERTEX*& b) {
+  if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
+}
+
+// x of the edge (a, b) at height y, its ends in OrderEdgeEnds' order.
 // Multiplying before dividing in double keeps an exact crossing (a centre on the edge) exact.
 inline double EdgeX(const D3DTLVERTEX* a, const D3DTLVERTEX* b, double y) {
-  if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
+  OrderEdgeEnds(a, b);
   if (b->sy == a->sy) return a->sx;
   return a->sx + (y - a->sy) * (double(b->sx) - a->sx) / (double(b->sy) - a->sy);
 }

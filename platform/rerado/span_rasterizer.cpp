@@ -1040,22 +1040,22 @@ struct SpanContext {
 };
 
 #if defined(QUARN_WIDE_SPANS)
+// Eight values from first on by step, in 32-bit lanes (their low 32 bits), and the step of eight.
+[[gnu::always_inline]] inline __m256i Lanes8(uint64_t first, uint64_t step) {
+  return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
+                          _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+[[gnu::always_inline]] inline __m256i Step8(uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); }
+
 // A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
 // depth Z and W as in Span, the colour flat over the triangle): the sample points stepped from
 // acc's, or each pixel's own where runs divide at every pixel; the depth stays within 0..65535.
 template <int T, int K, int B, int Z, int W>
 [[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
                                                uint16_t* out16, uint16_t* zRow) {
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Eight values from first on by step, in 32-bit lanes (their low 32 bits), and eight steps.
-  auto lanes8 = [&](uint64_t first, uint64_t step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
-                            _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
-  };
-  auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
   long drawn = 0;
-  __m256i zl = lanes8(acc.z, acc.dz), ul = lanes8(acc.u, acc.du), vl = lanes8(acc.v, acc.dv);
-  const __m256i dz8 = step8(acc.dz), du8 = step8(acc.du), dv8 = step8(acc.dv);
+  __m256i zl = Lanes8(acc.z, acc.dz), ul = Lanes8(acc.u, acc.du), vl = Lanes8(acc.v, acc.dv);
+  const __m256i dz8 = Step8(acc.dz), du8 = Step8(acc.du), dv8 = Step8(acc.dv);
   for (int i = 0; i < n; i += 8) {
     GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
     if (t.passing != 0) {
@@ -1276,13 +1276,6 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // runs and for rows without runs of kEightRun pixels or more (on shorter ones the set-up costs
   // more than it saves).
   const bool eightSet = kEight && x.eightPixels;
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  // Eight values from first on by step, in 32-bit lanes (their low 32 bits), and eight steps.
-  [[maybe_unused]] auto lanes8 = [&](uint64_t first, uint64_t step) {
-    return _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(first))),
-                            _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(step))), lane));
-  };
-  [[maybe_unused]] auto step8 = [](uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); };
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
     if constexpr (kEight)
       drawn += EightGroups<Z, W, F>(kernel, i, end, n, acc.room, z, dz, reinterpret_cast<uint16_t*>(out), zRow, samples);
@@ -1291,8 +1284,8 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   };
   // A run of pixels stepping its sample points from u, v.
   [[maybe_unused]] auto eightAtATime = [&](const EightPixels& kernel, int i, int end, uint64_t u, uint64_t v) {
-    const SampleLanes first{lanes8(u - 32768, du), lanes8(v - 32768, dv), lanes8(fogFactor, dfog)};
-    const SampleLanes step{step8(du), step8(dv), step8(dfog)};
+    const SampleLanes first{Lanes8(u - 32768, du), Lanes8(v - 32768, dv), Lanes8(fogFactor, dfog)};
+    const SampleLanes step{Step8(du), Step8(dv), Step8(dfog)};
     eightGroups(kernel, i, end, [&, start = i](int at) {
       const __m256i groups = _mm256_set1_epi32((at - start) >> 3);
       auto moved = [&](__m256i a, __m256i d) { return _mm256_add_epi32(a, _mm256_mullo_epi32(d, groups)); };
@@ -1309,7 +1302,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       eightGroups(x.eight, 0, n, [&](int i) {
         SampleLanes sample{};
         PixelsAt8(*runs, i, &sample.u, &sample.v, &sample.fog);
-        if (F != 0 && !runs->tableFog) sample.fog = lanes8(fog0 + dfog * uint32_t(i), dfog);
+        if (F != 0 && !runs->tableFog) sample.fog = Lanes8(fog0 + dfog * uint32_t(i), dfog);
         return sample;
       });
       return drawn;
@@ -1320,13 +1313,13 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
       for (int start = 0, end = 0; start < n; start = end) {
         const RunStart r = runs->Next(start, n, first);
         end = start + r.n;
-        __m256i ul = lanes8(r.u - 32768, r.du), vl = lanes8(r.v - 32768, r.dv);
-        const __m256i du8 = step8(r.du), dv8 = step8(r.dv);
+        __m256i ul = Lanes8(r.u - 32768, r.du), vl = Lanes8(r.v - 32768, r.dv);
+        const __m256i du8 = Step8(r.du), dv8 = Step8(r.dv);
         __m256i fl{}, dfog8{};
         if constexpr (F != 0) {
           const bool table = runs->tableFog;
-          fl = lanes8(table ? r.fog : fogFactor + dfog * uint32_t(start), table ? r.dfog : dfog);
-          dfog8 = step8(table ? r.dfog : dfog);
+          fl = Lanes8(table ? r.fog : fogFactor + dfog * uint32_t(start), table ? r.dfog : dfog);
+          dfog8 = Step8(table ? r.dfog : dfog);
         }
         for (int k = start; k < end; k += 8) {  // up to 7 past the run's end: the next run's, or spare
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(us + k), ul);
@@ -1729,7 +1722,7 @@ class RowStarts {
     }
   };
   static EdgeLine Line(const D3DTLVERTEX* a, const D3DTLVERTEX* b) {
-    if (b->sy < a->sy || (b->sy == a->sy && b->sx < a->sx)) std::swap(a, b);
+    OrderEdgeEnds(a, b);
     return {a->sx, a->sy, double(b->sx) - a->sx, double(b->sy) - a->sy, b->sy == a->sy};
   }
 

@@ -212,8 +212,7 @@ void ShowInWindow(HWND window, const uint32_t* pixels, int width, int height, in
         const_cast<uint32_t*>(pixels), width, height, 32, pitchBytes, SDL_PIXELFORMAT_RGB888);
     if (!frame) return;
     if (sameSize) {
-      written.assign(size_t(height), 1);
-      if (changedRows) written.assign(changed.begin(), changed.end());
+      written = changedRows ? changed : std::vector<uint8_t>(size_t(height), 1);
       for (SDL_Rect r : RowRects(written, width)) {
         SDL_Rect to = r;
         SDL_BlitSurface(frame, &r, target, &to);
