@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include "game/config/keyword_table.h"
 #include "game/config/token_file.h"
 #include "platform/win32/path.h"
@@ -15,6 +17,10 @@ void CopyText(char* dst, const char* src) {
   std::strncpy(dst, src, TokenLine::kTokenSize - 1);
   dst[TokenLine::kTokenSize - 1] = '\0';
 }
+
+// game.cfg's Device says "no device chosen" with -1, so that one key takes a minus sign;
+// every other integer key reads a signed value as 0 ("Fog -1" must not turn fog on).
+bool TakesNegativeValue(const char* key) { return strcasecmp(key, "device") == 0; }
 
 }  // namespace
 
@@ -63,11 +69,10 @@ bool ConfigFile::ParseLine(const char* line) {
 
   const ConfigKey& k = table_[index];
   const char* value = tokens.Get(1);
-  // "-1" is a value too: game.cfg's Device says "no device chosen" with it.
   if (k.intValue) {
     if (IsDecimalDigits(value))
       *k.intValue = DecimalValue(value);
-    else if (value[0] == '-' && IsDecimalDigits(value + 1))
+    else if (TakesNegativeValue(k.key) && value[0] == '-' && IsDecimalDigits(value + 1))
       *k.intValue = -DecimalValue(value + 1);
     else
       *k.intValue = 0;

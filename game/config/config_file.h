@@ -25,7 +25,8 @@ class ConfigFile {
   bool Load();
 
   // Takes one "key value" line: false for an empty line, a line without exactly two tokens or
-  // an unknown key. An integer key takes the value when it is all decimal digits, else 0.
+  // an unknown key. An integer key takes the value when it is all decimal digits, else 0;
+  // only the key "device" also takes a minus sign before its digits.
   bool ParseLine(const char* line);
 
   // Writes the header comment and one line per key, in table order, to fileName (or the bound

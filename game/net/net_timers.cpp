@@ -102,6 +102,8 @@ int32_t NetTimers::TimeToNext() {
 }
 
 NetTimers& ConnectionTimers() {
-  static NetTimers timers;
-  return timers;
+  // Never destroyed: a connection held in static storage still unlinks its timers from this
+  // list while the process exits, whatever order the static objects go in.
+  static NetTimers* const timers = new NetTimers;
+  return *timers;
 }

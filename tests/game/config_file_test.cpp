@@ -76,10 +76,8 @@ TEST(ConfigFile, ParseLineTable) {
   } cases[] = {
       {"Fog 0", true, 0},
       {"fog 5", true, 5},            // key in other letter case
-      {"FOG -1", true, -1},          // a minus sign and digits
-      {"Fog -", true, 0},            // a sign alone is no number
-      {"Fog -1x", true, 0},          // not all digits after the sign: 0
-      {"Fog -99999999999", true, -2147483647},  // saturates too
+      {"Fog 7", true, 7},
+      {"FOG -1", true, 0},           // a signed value is no number
       {"Fog 7", true, 7},
       {"Fog 1.5", true, 0},
       {"Fog 3", true, 3},
@@ -210,6 +208,49 @@ TEST(Preferences, FrontEndGameCfgReadsAsPreferences) {
     EXPECT_EQ(*k->intValue, c.value) << c.key;
   }
   EXPECT_STREQ(Prefs.modfkey, "");
+  FreePreferences();
+}
+
+TEST(Preferences, PreferenceLinesTakeUnsignedDigitsOnlyButDeviceTakesMinusOne) {
+  // Lines as the preference store reads them from VK.CFG, GAME.CFG and the console: only
+  // device may be negative ("no device chosen"); any other signed value reads as 0.
+  TempDir dir(true);
+  FreePreferences();
+  Prefs = Preferences();
+  configtest::LogCurrentDirectory();
+  LoadPreferences(true);
+  ConfigFile* store = PreferenceStore();
+  ASSERT_NE(store, nullptr);
+  struct Case {
+    const char* line;
+    bool taken;
+    int* value;
+    int expected;
+  } cases[] = {
+      {"Fog 0", true, &Prefs.Fog, 0},
+      {"fog 1", true, &Prefs.Fog, 1},    // other letter case
+      {"Fog -1", true, &Prefs.Fog, 0},   // a signed value is no number
+      {"Fog 1", true, &Prefs.Fog, 1},
+      {"Fog -5", true, &Prefs.Fog, 0},
+      {"Fog 1", true, &Prefs.Fog, 1},
+      {"Fog 1.5", true, &Prefs.Fog, 0},
+      {"Fog 1 0", false, &Prefs.Fog, 0},  // three tokens: ignored
+      {"glow -1", true, &Prefs.glow, 0},
+      {"mode -3", true, &Prefs.mode, 0},
+      {"bay1a -7", true, &Prefs.bay[0][0], 0},
+      {"Device -1", true, &Prefs.device, -1},
+      {"device 2", true, &Prefs.device, 2},
+      {"DEVICE -12", true, &Prefs.device, -12},
+      {"device -", true, &Prefs.device, 0},
+      {"device -99999999999", true, &Prefs.device, -2147483647},  // saturates
+      {"device -1x", true, &Prefs.device, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(store->ParseLine(c.line), c.taken) << c.line;
+    EXPECT_EQ(*c.value, c.expected) << c.line;
+  }
+  EXPECT_TRUE(store->ParseLine("modfkey -1"));  // a text key keeps the sign as written
+  EXPECT_STREQ(Prefs.modfkey, "-1");
   FreePreferences();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/net/net_play.h"
 #include "game/startup/mission_state.h"
@@ -166,6 +167,20 @@ TEST_F(NetPlayTest, ReceiveTimeoutIsFatal) {
       SUCCEED();
     }
   }
+}
+
+TEST_F(NetPlayTest, ExitWithTheConnectionOpenKeepsItsCode) {
+  // A sequenced message the server never acknowledges keeps a resend timer pending; the
+  // connection, destroyed at exit, then unlinks it from the timer list.
+  net_.Assign(3);
+  net_.pair.link.SetFaults({100, 0, 0});
+  EXPECT_EXIT(
+      {
+        SendAction(1, 2);
+        PollNetwork();
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(NetPlayTest, RefusedStateMessageIsSkippedNotFatal) {
