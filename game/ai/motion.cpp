@@ -313,7 +313,12 @@ int32_t Motion::Step() {
       LeaveEngaged();
       SetSpeed(0);
       if (body_) {
-        if (std::abs(AngleDelta(body_->heading, wanderHeading_)) == 0 || body_->TurnTo(wanderHeading_)) {
+        bool facing = AngleDelta(body_->heading, wanderHeading_) == 0;
+        if (!facing) {
+          body_->turnRate = kWanderTurnRate;  // before the turn: this tick turns at that rate too
+          facing = body_->TurnTo(wanderHeading_);
+        }
+        if (facing) {
           if (stopCountdown_ > 0) {
             --stopCountdown_;
           } else {
@@ -321,7 +326,6 @@ int32_t Motion::Step() {
             body_->statusFlags |= 1;
           }
         } else {
-          body_->turnRate = kWanderTurnRate;
           stopCountdown_ = kStopCountdown;
         }
       }

@@ -348,10 +348,24 @@ bool SearchAgent::Step() {
   return false;
 }
 
+const char* PointReachedFault(const WanderRecord* wander, int32_t index, int32_t count, const uint8_t* reserved,
+                              NavNode* const* nodes) {
+  if (!wander) return "wander missing";
+  if (index < 0 || index >= count) return "Bad reach point!";
+  if (!reserved) return "reached when solution gone!";
+  if (!nodes) return "reached when solution gone2";
+  return nullptr;
+}
+
 void SearchAgent::PointReached(int32_t index) {
   ForgetOldGraph();
-  if (index < 0 || index >= pointCount()) {
-    DisplayMessage(reserved_.empty() ? "reached when solution gone!" : "Bad reach point!");
+  // A dropped solution leaves the path-follow record's points: an index among those tells
+  // that the solution went, an index beyond them is a bad point.
+  const int32_t count = solution_.empty() ? path_->count() : pointCount();
+  const char* fault = PointReachedFault(&wander_, index, count, reserved_.empty() ? nullptr : reserved_.data(),
+                                        solution_.empty() ? nullptr : solution_.data());
+  if (fault) {
+    DisplayMessage(fault);
     return;
   }
   if (reserved_[static_cast<size_t>(index)]) {

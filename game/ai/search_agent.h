@@ -40,6 +40,11 @@ struct WanderRecord {
   int32_t Score(NavNode* n, int32_t link, int32_t heading, const Vec3i& destination, bool topLevel) const;
 };
 
+// The fault a reached-point report shows, checked in this order: no wander record, an index
+// beyond the path's count points, no reserved-byte array, no node array; null when none.
+const char* PointReachedFault(const WanderRecord* wander, int32_t index, int32_t count, const uint8_t* reserved,
+                              NavNode* const* nodes);
+
 class SearchAgent;
 struct SearchQueueEntry {
   SearchAgent* agent;

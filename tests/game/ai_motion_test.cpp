@@ -281,6 +281,21 @@ TEST_F(MotionTest, AnInheritedPathIsFollowedFromItsNearestPoint) {
   EXPECT_GT(unit->wantedSpeed, 0);
 }
 
+TEST_F(MotionTest, AStoppedUnitTurnsToItsWanderHeadingAtRateFourFromTheFirstTick) {
+  unit->heading = 0;
+  unit->turnRate = 64;
+  Motion m(unit.get());
+  m.SetWanderHeading(1000);
+  m.GoPosition(M_STOPPED, nullptr);
+  std::vector<int32_t> headings;
+  for (int t = 0; t < 6; ++t) {
+    EXPECT_EQ(m.Step(), M_STOPPED);
+    headings.push_back(unit->heading);
+  }
+  EXPECT_EQ(headings, (std::vector<int32_t>{4, 8, 12, 16, 20, 24}));
+  EXPECT_EQ(unit->turnRate, 4);
+}
+
 TEST_F(MotionTest, ReportShowsTheStateName) {
   Motion m(unit.get());
   const Vec3i where{0, 0, 0};

@@ -406,6 +406,40 @@ TEST_F(SearchTest, AFoundPathReservesItsNodesAndCarriesJumpHeadings) {
   EXPECT_EQ(a.lastNode(), GraphNode(n1));
   a.PointReached(7);
   EXPECT_EQ(Last(), "Bad reach point!");
+  // Arrived: the solution is dropped while the path-follow record keeps its three points.
+  ObjectMessage complete;
+  complete.code = MSG_COMPLETE;
+  a.HandleMessage(complete);
+  a.PointReached(2);
+  EXPECT_EQ(Last(), "reached when solution gone!");
+  a.PointReached(3);
+  EXPECT_EQ(Last(), "Bad reach point!");
+}
+
+TEST(PointReachedFault, FaultsAreToldInTheirOrder) {
+  WanderRecord wander;
+  uint8_t reserved[2] = {1, 1};
+  NavNode* nodes[2] = {nullptr, nullptr};
+  struct Case {
+    const WanderRecord* wander;
+    int32_t index;
+    const uint8_t* reserved;
+    NavNode* const* nodes;
+    const char* fault;
+  } cases[] = {
+      {nullptr, 0, reserved, nodes, "wander missing"},
+      {nullptr, 9, nullptr, nullptr, "wander missing"},
+      {&wander, 2, reserved, nodes, "Bad reach point!"},
+      {&wander, -1, nullptr, nullptr, "Bad reach point!"},
+      {&wander, 1, nullptr, nodes, "reached when solution gone!"},
+      {&wander, 1, nullptr, nullptr, "reached when solution gone!"},
+      {&wander, 1, reserved, nullptr, "reached when solution gone2"},
+      {&wander, 0, reserved, nodes, nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* fault = PointReachedFault(c.wander, c.index, 2, c.reserved, c.nodes);
+    EXPECT_STREQ(fault, c.fault) << c.index;
+  }
 }
 
 TEST_F(SearchTest, AnArrivalGivesBackEveryReservedNode) {
