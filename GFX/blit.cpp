@@ -1,6 +1,7 @@
 #include "GFX/blit.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "GFX/fixed.h"
 #include "GFX/memory.h"
@@ -16,32 +17,50 @@ struct Rect {
   bool empty() const { return right <= left || bottom <= top; }
 };
 
-// Cuts src to the box and moves the destination point with its left and top edges.
-void CutSource(Rect& src, int& dstX, int& dstY, const GFX_box& box) {
-  if (src.left < box.left) {
-    dstX += box.left - src.left;
-    src.left = box.left;
+// A copy's source rectangle and destination point while they are cut, in 64 bits: coordinates
+// anywhere in int's range and their differences never overflow.
+struct CopyBox {
+  int64_t left, top, right, bottom, dstX, dstY;
+
+  CopyBox(const Rect& r, int x, int y) : left(r.left), top(r.top), right(r.right), bottom(r.bottom), dstX(x), dstY(y) {}
+  bool empty() const { return right <= left || bottom <= top; }
+  // Back to int; false when a coordinate left int's range, where no context has pixels.
+  bool Take(Rect& r, int& x, int& y) const {
+    for (int64_t v : {left, top, right, bottom, dstX, dstY})
+      if (v < INT_MIN || v > INT_MAX) return false;
+    r = {int(left), int(top), int(right), int(bottom)};
+    x = int(dstX);
+    y = int(dstY);
+    return true;
   }
-  if (src.top < box.top) {
-    dstY += box.top - src.top;
-    src.top = box.top;
+};
+
+// Cuts the source to the box and moves the destination point with its left and top edges.
+void CutSource(CopyBox& c, const GFX_box& box) {
+  if (c.left < box.left) {
+    c.dstX += box.left - c.left;
+    c.left = box.left;
   }
-  src.right = std::min(src.right, box.right);
-  src.bottom = std::min(src.bottom, box.bottom);
+  if (c.top < box.top) {
+    c.dstY += box.top - c.top;
+    c.top = box.top;
+  }
+  c.right = std::min<int64_t>(c.right, box.right);
+  c.bottom = std::min<int64_t>(c.bottom, box.bottom);
 }
 
 // Cuts the destination (dstX, dstY plus the source size) to the box, the source alike.
-void CutDestination(Rect& src, int& dstX, int& dstY, const GFX_box& box) {
-  if (dstX < box.left) {
-    src.left += box.left - dstX;
-    dstX = box.left;
+void CutDestination(CopyBox& c, const GFX_box& box) {
+  if (c.dstX < box.left) {
+    c.left += box.left - c.dstX;
+    c.dstX = box.left;
   }
-  if (dstY < box.top) {
-    src.top += box.top - dstY;
-    dstY = box.top;
+  if (c.dstY < box.top) {
+    c.top += box.top - c.dstY;
+    c.dstY = box.top;
   }
-  src.right = std::min(src.right, src.left + (box.right - dstX));
-  src.bottom = std::min(src.bottom, src.top + (box.bottom - dstY));
+  c.right = std::min(c.right, c.left + (box.right - c.dstX));
+  c.bottom = std::min(c.bottom, c.top + (box.bottom - c.dstY));
 }
 
 int ColorCount(uint32_t bits) { return bits >= 8 ? 256 : 1 << bits; }
@@ -103,9 +122,10 @@ void ReapplyClipOf(GFX_DC* dc) {
 
 // The section of a bitmap cut to the bitmap and the DC's clip rectangle; false when empty.
 bool ClipSection(const GFX_DC* s, const GFX_bitmap* bm, Rect& src, int& dstX, int& dstY) {
-  CutSource(src, dstX, dstY, {0, 0, bm->width, bm->height});
-  if (s->clipEnabled && !src.empty()) CutDestination(src, dstX, dstY, s->clipRect);
-  return !src.empty();
+  CopyBox c(src, dstX, dstY);
+  CutSource(c, {0, 0, bm->width, bm->height});
+  if (s->clipEnabled && !c.empty()) CutDestination(c, s->clipRect);
+  return !c.empty() && c.Take(src, dstX, dstY);
 }
 
 GFX_fixed Scale(int to, int from) {
@@ -236,14 +256,17 @@ void GFX_bitBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bott
   GFX_DC* S = GFX_recordOf(src);
   GFX_DC* D = GFX_recordOf(dst);
   if (S->bitsPerPixel == 1) return Refuse();
-  Rect r = {left, top, right, bottom};
-  if (S->clipEnabled) CutSource(r, dstX, dstY, S->clipRect);
-  if (r.empty()) return;
-  if (D->clipEnabled) CutDestination(r, dstX, dstY, D->clipRect);
-  if (r.empty()) return;
-  r = {r.left + S->viewport.left, r.top + S->viewport.top, r.right + S->viewport.left, r.bottom + S->viewport.top};
-  dstX += D->viewport.left;
-  dstY += D->viewport.top;
+  CopyBox c({left, top, right, bottom}, dstX, dstY);
+  if (S->clipEnabled) CutSource(c, S->clipRect);
+  if (c.empty()) return;
+  if (D->clipEnabled) CutDestination(c, D->clipRect);
+  if (c.empty()) return;
+  c.left += S->viewport.left, c.right += S->viewport.left;
+  c.top += S->viewport.top, c.bottom += S->viewport.top;
+  c.dstX += D->viewport.left;
+  c.dstY += D->viewport.top;
+  Rect r;
+  if (!c.Take(r, dstX, dstY)) return;
 
   if (src == dst) {
     ReapplyClipOf(dst);
@@ -341,9 +364,13 @@ void GFX_getDivot(GFX_DC* dc, int left, int top, int right, int bottom, void* bu
     right = std::min(right, s->clipRect.right);
     bottom = std::min(bottom, s->clipRect.bottom);
   }
-  if (right <= left || bottom <= top) return;
-  s->r.dev.saveRect(s, left + s->viewport.left, top + s->viewport.top, right + s->viewport.left,
-                    bottom + s->viewport.top, buffer);
+  // Whatever the clip setting, the drivers read only the context's own pixels.
+  const int64_t devLeft = std::max<int64_t>(int64_t(left) + s->viewport.left, 0);
+  const int64_t devTop = std::max<int64_t>(int64_t(top) + s->viewport.top, 0);
+  const int64_t devRight = std::min<int64_t>(int64_t(right) + s->viewport.left, int64_t(s->maxX) + 1);
+  const int64_t devBottom = std::min<int64_t>(int64_t(bottom) + s->viewport.top, int64_t(s->maxY) + 1);
+  if (devRight <= devLeft || devBottom <= devTop) return;
+  s->r.dev.saveRect(s, int(devLeft), int(devTop), int(devRight), int(devBottom), buffer);
 }
 
 void GFX_putDivot(GFX_DC* dc, const void* buffer) {

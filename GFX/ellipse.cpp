@@ -1,6 +1,8 @@
 #include "GFX/ellipse.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "GFX/dc.h"
 #include "GFX/init.h"
@@ -16,20 +18,37 @@ bool OutsideClip(const GFX_DC& s, int x, int y) {
   return s.clipEnabled && (x < c.left || x >= c.right || y < c.top || y >= c.bottom);
 }
 
-// A bounding rectangle the ellipse entries draw nothing for.
-bool NoEllipse(int left, int top, int right, int bottom) {
-  return right - left == 1 || bottom - top == 1 || right <= left || bottom <= top;
+// The largest width or height the scan converter takes: its span lists hold 16-bit values.
+constexpr int64_t kMaxEllipseSide = 0xFFFF;
+
+// A bounding rectangle the ellipse entries draw nothing for: no inner width or height, or one
+// past the scan converter's sizes. In 64 bits, so boxes anywhere in int's range compare.
+bool NoEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const int64_t width = right - left - 1, height = bottom - top - 1;
+  return width < 1 || height < 1 || width > kMaxEllipseSide || height > kMaxEllipseSide;
 }
+
+bool FitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
 
 // The clip flag for a box (right and bottom exclusive): -1 wholly outside the clip rectangle,
 // 1 crossing it, 0 inside or with clipping off.
-int ClipFlag(const GFX_DC& s, int left, int top, int right, int bottom) {
+int ClipFlag(const GFX_DC& s, int64_t left, int64_t top, int64_t right, int64_t bottom) {
   if (!s.clipEnabled) return 0;
   const GFX_box& c = s.clipRect;
   const bool cut = left < c.left || top < c.top || right > c.right || bottom > c.bottom;
-  if (std::max(left, c.left) >= std::min(right, c.right) || std::max(top, c.top) >= std::min(bottom, c.bottom))
+  if (std::max<int64_t>(left, c.left) >= std::min<int64_t>(right, c.right) ||
+      std::max<int64_t>(top, c.top) >= std::min<int64_t>(bottom, c.bottom))
     return -1;
   return cut ? 1 : 0;
+}
+
+// The device corner of a drawn box; false when it lies past int's range (on no context).
+bool DeviceCorner(const GFX_DC& s, int left, int top, int* x, int* y) {
+  const int64_t dx = int64_t(left) + s.viewport.left, dy = int64_t(top) + s.viewport.top;
+  if (!FitsInt(dx) || !FitsInt(dy)) return false;
+  *x = int(dx);
+  *y = int(dy);
+  return true;
 }
 
 // The span builders' state between the scan converter's callbacks.
@@ -216,10 +235,11 @@ void GFX_ellipseEngineRect(int left, int top, int right, int bottom, GFX_ellipse
 void GFX_ellipse(int left, int top, int right, int bottom) {
   if (NoEllipse(left, top, right, bottom)) return;
   GFX_DC& s = S();
-  const int clip = ClipFlag(s, left, top, right + s.penWidthM1, bottom + s.penHeightM1);
-  if (clip < 0) return;
+  const int clip = ClipFlag(s, left, top, int64_t(right) + s.penWidthM1, int64_t(bottom) + s.penHeightM1);
+  int x, y;
+  if (clip < 0 || !DeviceCorner(s, left, top, &x, &y)) return;
   const int width = right - left - 1, height = bottom - top - 1;
-  s.r.active.ellipse(left + s.viewport.left, top + s.viewport.top, width, height, clip);
+  s.r.active.ellipse(x, y, width, height, clip);
   // A one-pixel XOR outline of even width plots its top and bottom poles twice, which clears
   // them: plot them once more. The side poles of an even height are plotted once, and a wide
   // pen draws each row once, so those are left alone.
@@ -231,19 +251,22 @@ void GFX_ellipse(int left, int top, int right, int bottom) {
 }
 
 void GFX_ellipseCoord(int x, int y, int xRadius, int yRadius) {
-  GFX_ellipse(x - xRadius, y - yRadius, x + xRadius, y + yRadius);
+  const int64_t box[4] = {int64_t(x) - xRadius, int64_t(y) - yRadius, int64_t(x) + xRadius, int64_t(y) + yRadius};
+  if (std::all_of(box, box + 4, FitsInt)) GFX_ellipse(int(box[0]), int(box[1]), int(box[2]), int(box[3]));
 }
 
 void GFX_fillEllipse(int left, int top, int right, int bottom) {
   if (NoEllipse(left, top, right, bottom)) return;
   GFX_DC& s = S();
   const int clip = ClipFlag(s, left, top, right, bottom);
-  if (clip < 0) return;
-  s.r.active.fillEllipse(left + s.viewport.left, top + s.viewport.top, right - left - 1, bottom - top - 1, clip);
+  int x, y;
+  if (clip < 0 || !DeviceCorner(s, left, top, &x, &y)) return;
+  s.r.active.fillEllipse(x, y, right - left - 1, bottom - top - 1, clip);
 }
 
 void GFX_fillEllipseCoord(int x, int y, int xRadius, int yRadius) {
-  GFX_fillEllipse(x - xRadius, y - yRadius, x + xRadius, y + yRadius);
+  const int64_t box[4] = {int64_t(x) - xRadius, int64_t(y) - yRadius, int64_t(x) + xRadius, int64_t(y) + yRadius};
+  if (std::all_of(box, box + 4, FitsInt)) GFX_fillEllipse(int(box[0]), int(box[1]), int(box[2]), int(box[3]));
 }
 
 int GFX_ellipseOutlineSpans(GFX_ellipseSpans* list, int left, int top, int width, int height, int penWidthM1,

@@ -1,6 +1,7 @@
 // Copies between and inside real packed contexts through the shared blit routines: the
 // overlap-safe copy, the doublings and the general stretch with palette and pixel-format
 // translation.
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,42 @@ TEST_F(Blit, OverlappingCopyInsideOneDC) {
 
 // 8-bit sources: the nearest destination colour on 8-bit contexts, even at 1 x 2; the source
 // colour packed on direct-colour ones. Scale 1.5 repeats columns 2, 1, 2, 1, ...
+// Copies whose corners lie at the ends of int's range: the cuts to the clip rectangles are
+// worked out in 64 bits, so a source moved that far right of the destination copies nothing
+// and a source cut at the left moves its destination by the exact distance.
+TEST_F(Blit, CopiesFromTheEndsOfTheIntRange) {
+  GFX_DC* src = Make(40, 20, 8);
+  Scribble(src);
+  GFX_DC* dst = Make(40, 20, 8);
+  struct Case {
+    const char* name;
+    int left, top, right, bottom, dstX, dstY;
+    int copiedLeft, copiedTop, copiedRight, copiedBottom, atX, atY;  // an empty copy: right 0
+  } cases[] = {
+      {"left at INT_MIN, destination near INT_MAX", INT_MIN, 0, 30, 10, INT_MAX - 9, 0, 0, 0, 0, 0, 0, 0},
+      {"top at INT_MIN, destination near INT_MAX", 0, INT_MIN, 10, 15, 0, INT_MAX - 4, 0, 0, 0, 0, 0, 0},
+      {"the whole range, destination as far left", INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0, 0, 40,
+       20, 0, 0},
+      {"the whole range in place", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"destination at INT_MIN", 0, 0, 40, 20, INT_MIN, INT_MIN, 0, 0, 0, 0, 0, 0},
+      {"destination at INT_MAX", 0, 0, 40, 20, INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0},
+      {"source cut at the left", -2147483000, 0, 10, 5, -2147483000, 3, 0, 0, 10, 5, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(dst->surface, 0xEE, size_t(dst->bytesPerLine) * 20);
+    GFX_bitBlt(dst, src, c.left, c.top, c.right, c.bottom, c.dstX, c.dstY, 0);
+    std::vector<uint8_t> want(size_t(dst->bytesPerLine) * 20, 0xEE);
+    for (int y = c.copiedTop; y < c.copiedBottom; ++y)
+      for (int x = c.copiedLeft; x < c.copiedRight; ++x)
+        want[size_t(y - c.copiedTop + c.atY) * dst->bytesPerLine + size_t(x - c.copiedLeft + c.atX)] =
+            src->surface[size_t(y) * src->bytesPerLine + size_t(x)];
+    EXPECT_EQ(Bytes(dst), want);
+  }
+  GFX_destroyDC(dst);
+  GFX_destroyDC(src);
+}
+
 TEST_F(Blit, TranslatedStretchesFromEightBits) {
   uint32_t mine[256], theirs[256];
   for (int i = 0; i < 256; ++i) mine[i] = GFX_palEntry(i, 255 - i, (i * 5) & 255);

@@ -192,6 +192,40 @@ TEST_F(SubByte, SavedRectangleSizesAndRoundTrips) {
   }
 }
 
+// With clipping off, a saved rectangle is still cut to the context: what comes back is its
+// part inside, and nothing is read beyond the pixels.
+TEST_F(SubByte, DivotsWithoutClippingAreCutToTheContext) {
+  // Edges on multiples of 4: the 8-bit saves keep whole words of pixels.
+  const int rects[][4] = {{0, 10, 40, 30}, {-5, -3, 12, 5}, {36, 0, 60, 20}, {-9, -9, 50, 50}};
+  for (int bits : {1, 4, 8}) {
+    for (const auto& r : rects) {
+      SCOPED_TRACE(::testing::Message() << bits << " bits, " << r[0] << "," << r[1] << " .. " << r[2] << "," << r[3]);
+      GFX_DC* dc = Make(40, 20, bits);
+      ASSERT_NE(dc, nullptr);
+      GFX_setClipModeDC(dc, 0);
+      const uint32_t top = bits == 1 ? 1 : 15;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) Put(x, y, uint32_t(x * 7 + y * 3 + x * y) & top);
+      Cur().writeMode = 0;
+      auto pixel = [&](int x, int y) { return Cur().r.dev.getPixel(x, y); };
+      std::vector<uint32_t> original;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) original.push_back(pixel(x, y));
+      std::vector<uint8_t> saved(GFX_divotSize(dc, r[0], r[1], r[2], r[3]));
+      GFX_getDivot(dc, r[0], r[1], r[2], r[3], saved.data());
+      GFX_setColor(bits == 1 ? 0 : 9);
+      GFX_fillRectClipped(0, 0, 40, 20);
+      GFX_putDivot(dc, saved.data());
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool inside = x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+          ASSERT_EQ(pixel(x, y), inside ? original[size_t(y) * 40 + x] : uint32_t(bits == 1 ? 0 : 9)) << x << ", " << y;
+        }
+      GFX_destroyDC(dc);
+    }
+  }
+}
+
 TEST_F(SubByte, SavedRectanglesThatDoNotFitAreNotRestored) {
   GFX_DC* dc = Make(16, 16, 4);
   std::vector<uint8_t> saved(GEN_saveRectSize(dc, 0, 0, 8, 8));
@@ -248,6 +282,44 @@ TEST_F(SubByte, ColourScansAndTheirLimits) {
       {GEN_scanRightForColor, 0, 5, 2, 20},      {GEN_scanLeftForColor, 10, -1, 2, -1},  // rows outside
   };
   for (const Case& c : cases) EXPECT_EQ(c.scan(c.x, c.y, c.color), c.expected) << c.x << ", " << c.y;
+}
+
+// Bracket slots that record, and a pixel read that counts reads outside the bracket.
+int g_depth = 0, g_begins = 0, g_unbracketedReads = 0;
+uint32_t (*g_getPixel)(int, int) = nullptr;
+void CountBegin() { ++g_depth, ++g_begins; }
+void CountEnd() { --g_depth; }
+uint32_t CountedGet(int x, int y) {
+  if (g_depth <= 0) ++g_unbracketedReads;
+  return g_getPixel(x, y);
+}
+
+TEST_F(SubByte, ColourScansReadInsideThePixelBracket) {
+  GFX_DC* dc = Make(20, 2, 4);
+  ASSERT_NE(dc, nullptr);
+  for (int x = 0; x < 20; ++x) Put(x, 0, x < 5 || x > 14 ? 2 : 7);
+  g_getPixel = Cur().r.dev.getPixel;
+  Cur().r.dev.beginPixel = CountBegin;
+  Cur().r.dev.endPixel = CountEnd;
+  Cur().r.dev.getPixel = CountedGet;
+  struct Case {
+    int (*scan)(int, int, uint32_t);
+    int x;
+    uint32_t color;
+    int expected;
+  } cases[] = {
+      {GEN_scanRightForColor, 0, 7, 5},
+      {GEN_scanLeftForColor, 19, 7, 14},
+      {GEN_scanRightWhileColor, 5, 7, 15},
+      {GEN_scanLeftWhileColor, 14, 7, 4},
+  };
+  for (const Case& c : cases) {
+    g_depth = g_begins = g_unbracketedReads = 0;
+    EXPECT_EQ(c.scan(c.x, 0, c.color), c.expected) << c.x;
+    EXPECT_EQ(g_begins, 1) << c.x;
+    EXPECT_EQ(g_depth, 0) << c.x;
+    EXPECT_EQ(g_unbracketedReads, 0) << c.x;
+  }
 }
 
 // 4-bit images keep the even pixel high; the context keeps it low. Rows meet through the

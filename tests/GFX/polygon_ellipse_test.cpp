@@ -1,5 +1,6 @@
 // Polygons and ellipses: what the entries hand to a recording render vector, and the ellipse
 // span lists against the ellipse equation.
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -187,6 +188,48 @@ TEST_F(Shapes, EllipseEntriesClipAndReplotPolesInXorMode) {
   GFX_currentDC.r.active.ellipse = Ellipse;
   GFX_ellipse(10, 10, 21, 19);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"ellipse 11 12 10 8 0"}));
+}
+
+// Boxes anywhere in int's range: their sizes and device corners are worked out without
+// overflow, and a box the scan converter cannot take, or one whose corner is past int's range
+// once moved by the viewport, draws nothing.
+TEST_F(Shapes, EllipseBoxesAtTheEndsOfTheIntRange) {
+  constexpr int kMin = INT_MIN, kMax = INT_MAX;
+  GFX_setClipMode(0);
+  GFX_setViewport(20, 0, 100, 80);
+  GFX_currentDC.r.active.ellipse = Ellipse;
+  GFX_currentDC.r.active.fillEllipse = FillEllipse;
+  struct Case {
+    const char* name;
+    void (*draw)();
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"the whole range", [] { GFX_ellipse(kMin, kMin, kMax, kMax); }, {}},
+      {"filled, the whole range", [] { GFX_fillEllipse(kMin, 0, kMax, 10); }, {}},
+      {"by centre, radii at the ends", [] { GFX_fillEllipseCoord(kMax, kMin, kMax, kMax); }, {}},
+      {"outline by centre", [] { GFX_ellipseCoord(0, 0, kMax, 3); }, {}},
+      {"the largest side", [] { GFX_fillEllipse(0, 0, 65536, 10); }, {"fill 20 0 65535 9 0"}},
+      {"one past it", [] { GFX_fillEllipse(0, 0, 65537, 10); }, {}},
+      {"corner past the range after the viewport", [] { GFX_ellipse(kMax - 10, 10, kMax, 20); }, {}},
+      {"filled, likewise", [] { GFX_fillEllipse(kMax - 10, 10, kMax, 20); }, {}},
+      {"near the top of the range", [] { GFX_ellipse(kMax - 40, 10, kMax - 20, 20); },
+       {"ellipse " + std::to_string(kMax - 20) + " 10 19 9 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_calls.clear();
+    c.draw();
+    EXPECT_EQ(g_calls, c.calls);
+  }
+  // A wide pen grows the tested box past INT_MAX: wholly outside the clip rectangle.
+  GFX_setClipMode(1);
+  GFX_setViewport(0, 0, 100, 80);
+  GFX_setPenSize(8, 8);
+  GFX_currentDC.r.active.ellipse = Ellipse;
+  g_calls.clear();
+  GFX_ellipse(kMax - 30, 10, kMax - 1, 20);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{}));
+  GFX_setPenSize(1, 1);
 }
 
 TEST_F(Shapes, PixelsAreClippedAndBracketed) {

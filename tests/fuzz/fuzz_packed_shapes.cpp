@@ -15,21 +15,14 @@
 #include "GFX/ellipse.h"
 #include "GFX/init.h"
 #include "GFX/state.h"
+#include "tests/fuzz/fuzz_memory_dcs.h"
 
 namespace {
 
 GFX_DC* g_dcs[3];
 
 void Start() {
-  static bool started = [] {
-    GFX_registerPackedDrivers();
-    int id = -1, mode = -1;
-    GFX_init(&id, &mode, "");
-    g_dcs[0] = GFX_createMemoryDC(37, 29, 1, nullptr);
-    g_dcs[1] = GFX_createMemoryDC(37, 29, 4, nullptr);
-    g_dcs[2] = GFX_createMemoryDC(37, 29, 8, nullptr);
-    return true;
-  }();
+  static const bool started = fuzzdcs::Start(g_dcs, {1, 4, 8});
   (void)started;
 }
 
@@ -64,18 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GFX_setColor(op >> 6);
     GFX_setClipRect(in.byte() % 8, in.byte() % 8, 40 - in.byte() % 12, 32 - in.byte() % 8);
     const int a = in.number(), b = in.number(), c = in.number(), d = in.number();
-    // The core's entries take the program's own coordinates: kept to 16 bits.
-    auto near = [](int v) { return v % 32768; };
     switch (op & 15) {
       case 0: PACK_ellipseArcRect(a, b, c, d, in.number(), in.number()); break;
       case 1: PACK_fillEllipseArcRect(a, b, c, d, in.number(), in.number()); break;
       case 2: PACK_ellipseArcCoord(a, b, c, d, in.number(), in.number()); break;
       case 3: PACK_fillEllipseArcCoord(a, b, c, d, in.number(), in.number()); break;
-      case 4: GFX_ellipse(near(a), near(b), near(c), near(d)); break;
-      case 5: GFX_fillEllipse(near(a), near(b), near(c), near(d)); break;
+      case 4: GFX_ellipse(a, b, c, d); break;
+      case 5: GFX_fillEllipse(a, b, c, d); break;
       case 6:
         GFX_setPenSize(1 + (a & 7), 1 + (b & 7));
-        GFX_ellipse(near(c), near(d), near(in.number()), near(in.number()));
+        GFX_ellipse(c, d, in.number(), in.number());
         GFX_setPenSize(1, 1);
         break;
       case 7: {
@@ -95,11 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 9:
-        GFX_stretchBlt(g_dcs[(op >> 6) % 3 == 0 ? 2 : 1], g_dcs[2], near(a), near(b), near(c), near(d), 0, 0, 37 + a % 9, 29);
+        // A stretch's sizes are 16.16 fixed-point numbers: its box is kept to 16 bits.
+        GFX_stretchBlt(g_dcs[(op >> 6) % 3 == 0 ? 2 : 1], g_dcs[2], a % 32768, b % 32768, c % 32768, d % 32768, 0,
+                       0, 37 + a % 9, 29);
         break;
       case 10:
-        GFX_bitBlt(g_dcs[1], g_dcs[1 + (op >> 6) % 2], near(a), near(b), near(c), near(d), near(in.number()),
-                   near(in.number()), op >> 6);
+        GFX_bitBlt(g_dcs[1], g_dcs[1 + (op >> 6) % 2], a, b, c, d, in.number(),
+                   in.number(), op >> 6);
         break;
       case 11:
         if (dc->bitsPerPixel < 8) {
@@ -109,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           GEN_scanRightWhileColor(a, b, uint32_t(c));
         }
         break;
-      default: GFX_lineCoord(near(a), near(b), near(c), near(d)); break;
+      default: GFX_lineCoord(a, b, c, d); break;
     }
   }
   return 0;

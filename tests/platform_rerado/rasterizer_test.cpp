@@ -334,20 +334,29 @@ TEST(Rasterizer, TableAndVertexFogMixTowardsTheFogColour) {
 }
 
 TEST(Rasterizer, HostileVerticesDrawNothingAndDoNotCrash) {
-  Canvas canvas(8, 8);
   const float inf = INFINITY, nan = NAN;
-  const D3DTLVERTEX cases[][3] = {
-      {V(0, 0), V(nan, 0), V(0, 8)},
-      {V(0, 0), V(inf, 0), V(0, 8)},
-      {V(-1e30f, -1e30f), V(1e30f, -1e30f), V(0, 1e30f)},
-      {V(0, 0), V(4, 4), V(8, 8)},  // no area
+  struct Case {
+    const char* name;
+    D3DTLVERTEX v[3];
+    bool linesToo;  // the first edge as a line and the second vertex as a point draw nothing either
+  } cases[] = {
+      {"not a number", {V(0, 0), V(nan, 0), V(0, 8)}, true},
+      {"infinite", {V(0, 0), V(inf, 0), V(0, 8)}, true},
+      {"minus infinite", {V(0, 0), V(4, -inf), V(0, 8)}, true},
+      {"an area past the float range", {V(-1e30f, -1e30f), V(1e30f, -1e30f), V(0, 1e30f)}, true},
+      {"no area", {V(0, 0), V(4, 4), V(8, 8)}, false},
   };
-  for (const auto& c : cases) {
-    pr::DrawTriangle(canvas.Target(), nullptr, Plain(), c[0], c[1], c[2]);
-    pr::DrawLine(canvas.Target(), nullptr, Plain(), c[0], c[1]);
-    pr::DrawPoint(canvas.Target(), nullptr, Plain(), c[1]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(8, 8);
+    pr::DrawTriangle(canvas.Target(), nullptr, Plain(), c.v[0], c.v[1], c.v[2]);
+    if (c.linesToo) {
+      pr::DrawLine(canvas.Target(), nullptr, Plain(), c.v[0], c.v[1]);
+      pr::DrawPoint(canvas.Target(), nullptr, Plain(), c.v[1]);
+    }
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) ASSERT_EQ(canvas.pixels[size_t(y) * 8 + x], 0u) << x << ", " << y;
   }
-  SUCCEED();
 }
 
 TEST(Rasterizer, LinesStepAlongTheLongerAxis) {

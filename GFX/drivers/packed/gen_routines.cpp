@@ -39,6 +39,22 @@ void TransBlt(bool sourceTest, GFX_DC* dc, GFX_DC* src, int left, int top, int r
   d.r.dev.endPixel();
 }
 
+// The scans read through the context's pixel bracket, whose slots may map or lock the pixels.
+template <bool Right, bool Equal>
+int ScanForColor(int x, int y, uint32_t color) {
+  const GFX_DC& d = D();
+  d.r.dev.beginPixel();
+  int found = Right ? d.maxX + 1 : -1;
+  for (int i = Right ? std::max(x, 0) : std::min(x, d.maxX); Right ? i <= d.maxX : i >= 0; i += Right ? 1 : -1) {
+    if ((d.r.dev.getPixel(i, y) == color) == Equal) {
+      found = i;
+      break;
+    }
+  }
+  d.r.dev.endPixel();
+  return found;
+}
+
 int32_t ReadI32(const uint8_t* p) { return int32_t(PACK_load<4>(p)); }
 
 }  // namespace
@@ -72,36 +88,28 @@ void GEN_stippleLine(GFX_fixed x1, GFX_fixed y1, GFX_fixed x2, GFX_fixed y2) {
 int GEN_scanRightForColor(int x, int y, uint32_t color) {
   const GFX_DC& d = D();
   if (x > d.maxX) return x;
-  if (y >= 0 && y <= d.maxY)
-    for (int i = std::max(x, 0); i <= d.maxX; ++i)
-      if (d.r.dev.getPixel(i, y) == color) return i;
-  return d.maxX + 1;
+  if (y < 0 || y > d.maxY) return d.maxX + 1;
+  return ScanForColor<true, true>(x, y, color);
 }
 
 int GEN_scanLeftForColor(int x, int y, uint32_t color) {
   const GFX_DC& d = D();
   if (x < 0 || y < 0 || y > d.maxY) return -1;
-  for (int i = std::min(x, d.maxX); i >= 0; --i)
-    if (d.r.dev.getPixel(i, y) == color) return i;
-  return -1;
+  return ScanForColor<false, true>(x, y, color);
 }
 
 int GEN_scanRightWhileColor(int x, int y, uint32_t color) {
   const GFX_DC& d = D();
   if (x > d.maxX) return x;
-  if (y >= 0 && y <= d.maxY)
-    for (int i = std::max(x, 0); i <= d.maxX; ++i)
-      if (d.r.dev.getPixel(i, y) != color) return i;
-  return d.maxX + 1;
+  if (y < 0 || y > d.maxY) return d.maxX + 1;
+  return ScanForColor<true, false>(x, y, color);
 }
 
 int GEN_scanLeftWhileColor(int x, int y, uint32_t color) {
   const GFX_DC& d = D();
   if (x < 0) return x;
-  if (y >= 0 && y <= d.maxY)
-    for (int i = std::min(x, d.maxX); i >= 0; --i)
-      if (d.r.dev.getPixel(i, y) != color) return i;
-  return -1;
+  if (y < 0 || y > d.maxY) return -1;
+  return ScanForColor<false, false>(x, y, color);
 }
 
 void GEN_srcTransBlt(GFX_DC* dc, GFX_DC* src, int left, int top, int right, int bottom, int dstX, int dstY, int,
