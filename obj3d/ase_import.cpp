@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +49,30 @@ int Int(const TokenLine& t, int i) {
   const char* s = t.Get(i);
   return s ? std::atoi(s) : 0;
 }
+// A number past float's range reads as 0, as an unreadable one does.
 float Float(const TokenLine& t, int i) {
   const char* s = t.Get(i);
-  return s ? static_cast<float>(std::atof(s)) : 0.0f;
+  const double v = s ? std::atof(s) : 0.0;
+  return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) : 0.0f;
 }
+
+// Tokens first .. first + n - 1 as finite floats of at most limit in size; false (and a
+// message naming the line's keyword) when any is not, so the line is ignored.
+bool Numbers(const TokenLine& t, int first, int n, float limit, float* out) {
+  for (int k = 0; k < n; ++k) {
+    const char* s = t.Get(first + k);
+    const double v = s ? std::atof(s) : 0.0;
+    if (!(std::fabs(v) <= limit)) {
+      std::printf("Number out of range in a %s line; the line is ignored.\n", t.Get(0));
+      return false;
+    }
+    out[k] = static_cast<float>(v);
+  }
+  return true;
+}
+
+// Vertex colours are stored as 256ths in whole numbers.
+constexpr float kMaxColour = 2147483520.0f / 256;
 std::string Unquoted(TokenLine& t, int i) {
   char* s = t.Get(i);
   return s ? StripQuotes(s) : "";
@@ -92,6 +113,11 @@ int CompiledMesh::ImportAse(const char* name, float size, float verticalFactor,
   ParseAse((std::string(name) + ".ASE").c_str());
   if (objects.empty()) return 0;
   Compile(baseAnchored, size, verticalFactor, name);
+  if (!GeometryInRange()) {
+    std::printf("The compiled mesh lies outside the coordinate range; nothing is kept.\n");
+    Release();
+    return 0;
+  }
   return static_cast<int>(objects.size());
 }
 
@@ -161,7 +187,9 @@ void CompiledMesh::ParseAse(const char* fileName) {
       case kVertex: {
         const int i = Int(file, 1);
         if (i < 0 || size_t(i) >= current->vertices.size()) break;
-        current->vertices[size_t(i)] = {Float(file, 2), -Float(file, 4), Float(file, 3)};
+        float v[3];
+        if (!Numbers(file, 2, 3, FLT_MAX, v)) break;
+        current->vertices[size_t(i)] = {v[0], -v[2], v[1]};
         break;
       }
       case kFace: {
@@ -190,7 +218,9 @@ void CompiledMesh::ParseAse(const char* fileName) {
       case kTVert: {
         const int i = Int(file, 1);
         if (i < 0 || size_t(i) >= current->tverts.size()) break;
-        current->tverts[size_t(i)] = {Float(file, 2), Float(file, 3)};
+        float t[2];
+        if (!Numbers(file, 2, 2, FLT_MAX, t)) break;
+        current->tverts[size_t(i)] = {t[0], t[1]};
         break;
       }
       case kTFace: {
@@ -203,11 +233,13 @@ void CompiledMesh::ParseAse(const char* fileName) {
       case kVertCol: {
         const int i = Int(file, 1);
         if (i < 0 || size_t(i) >= current->colours.size()) break;
+        float rgb[3];
+        if (!Numbers(file, 2, 3, kMaxColour, rgb)) break;
         ColourEntry& c = current->colours[size_t(i)];
         c.alpha = 0;
-        c.red = int32_t(Float(file, 2) * 256);
-        c.green = int32_t(Float(file, 3) * 256);
-        c.blue = int32_t(Float(file, 4) * 256);
+        c.red = int32_t(rgb[0] * 256);
+        c.green = int32_t(rgb[1] * 256);
+        c.blue = int32_t(rgb[2] * 256);
         c.packed = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
         break;
       }

@@ -33,7 +33,9 @@ constexpr SpecialIndex kSpecialIndexes[] = {
     {255, 255, kPolyTranslucent}, {252, 252, kPolyAnimColours}, {240, 249, kPolyAnimColours},
 };
 
-uint32_t Clamp255(int32_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
+uint32_t Clamp255(int64_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
+
+bool Finite(const Float3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -54,10 +56,30 @@ int32_t DecodeTextureWord(uint32_t word, int32_t* textureIndex) {
 }
 
 uint32_t LoadedCornerRgb(const ColourEntry& e) {
-  const uint32_t r = uint32_t(float(Clamp255(e.red + 40)) * 0.9f);
-  const uint32_t g = uint32_t(float(Clamp255(e.green + 40)) * 0.9f);
-  const uint32_t b = uint32_t(float(Clamp255(e.blue + 40)) * 0.9f);
+  const uint32_t r = uint32_t(float(Clamp255(int64_t(e.red) + 40)) * 0.9f);
+  const uint32_t g = uint32_t(float(Clamp255(int64_t(e.green) + 40)) * 0.9f);
+  const uint32_t b = uint32_t(float(Clamp255(int64_t(e.blue) + 40)) * 0.9f);
   return r << 16 | g << 8 | b;
+}
+
+bool CompiledMesh::GeometryInRange() const {
+  // The model keeps its box as whole numbers too: every corner must convert.
+  for (float f : box) {
+    if (!(f > -2147483648.0f && f < 2147483648.0f)) return false;
+  }
+  for (const Float3& v : vertices) {
+    if (!Finite(v)) return false;
+  }
+  for (const Float3& n : normals) {
+    if (!Finite(n)) return false;
+  }
+  for (const Float2& t : tverts) {
+    if (!std::isfinite(t.u) || !std::isfinite(t.v)) return false;
+  }
+  for (const PolygonRecord& p : polygons) {
+    if (!std::isfinite(p.planeDistance)) return false;
+  }
+  return true;
 }
 
 // ---- .3DB -----------------------------------------------------------------------------------
@@ -156,7 +178,7 @@ bool CompiledMesh::Read3dbBytes(const uint8_t* data, size_t size) {
   }
   normals.resize(norms);
   for (Float3& n : normals) in.F32(n.x), in.F32(n.y), in.F32(n.z);
-  if (!in.ok()) return Release(), false;
+  if (!in.ok() || !GeometryInRange()) return Release(), false;
   return true;
 }
 

@@ -65,7 +65,8 @@ class CompiledMesh {
   int ImportAse(const char* name, float size, float verticalFactor, bool baseAnchored,
                 const char* objectName);
   // name + ".3DB" through the archive library. False when the state already holds data, the
-  // file is missing, or any count, index or length in it is inconsistent.
+  // file is missing, any count, index or length in it is inconsistent, or its geometry is out
+  // of range (GeometryInRange).
   bool Read3db(const char* name);
   // Reads a .3DB image already in memory (same checks as Read3db).
   bool Read3dbBytes(const uint8_t* data, size_t size);
@@ -75,6 +76,9 @@ class CompiledMesh {
   std::string Bytes3db() const;
 
   void Compile(bool baseAnchored, float size, float verticalFactor, const char* glowName);
+  // Every number finite and the box corners within int's range (the runtime model keeps
+  // them as whole numbers): what a model file may hold and a compile may give.
+  bool GeometryInRange() const;
 
   // Accessors used by the load.
   int PolygonCount() const { return static_cast<int>(polygons.size()); }

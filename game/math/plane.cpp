@@ -10,7 +10,8 @@ float Plane::FromPoints(const Vec3& p1, const Vec3& p2, const Vec3& p3) {
   Vec3 b{p1.x - p2.x, p1.y - p2.y, p1.z - p2.z};
   Vec3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   float length = n.Length();
-  if (length == 0.0f) {  // guarded: no division by zero on a degenerate triangle
+  // Degenerate: no area, or a normal too long for float (its directions would be NaN).
+  if (length == 0.0f || !std::isfinite(length)) {
     x = y = z = 0.0f;
     return 0.0f;
   }

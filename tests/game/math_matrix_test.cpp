@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "game/math/angles.h"
 #include "game/math/matrix4.h"
@@ -198,6 +199,21 @@ TEST_F(MatrixTest, PlaneFromPoints) {
   EXPECT_NEAR(scaled, std::round(scaled), 0.05f);
   // Degenerate: no division by zero.
   EXPECT_EQ(p.FromPoints(Vec3{1, 1, 1}, Vec3{1, 1, 1}, Vec3{1, 1, 1}), 0.0f);
+
+  // A normal too long for float, or points that are not numbers, make a degenerate plane too.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec3 far[][3] = {
+      {{0, 0, 0}, {0, 5e30f, 0}, {0, 0, 5e30f}},
+      {{0, 0, 0}, {inf, 0, 0}, {0, 0, 1}},
+      {{0, 0, 0}, {1, 0, 0}, {0, nan, 1}},
+  };
+  for (const auto& t : far) {
+    p.x = p.y = p.z = 7;
+    EXPECT_EQ(p.FromPoints(t[0], t[1], t[2]), 0.0f);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+    EXPECT_EQ(p.z, 0.0f);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // merging, materials, scaling and glow lights.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -83,6 +84,35 @@ TEST_F(AseTest, DegenerateAndDuplicateFacesAreDropped) {
     EXPECT_EQ(int(mesh.polygons.size()), c.polygons) << c.what;
     EXPECT_EQ(int(mesh.tverts.size()), c.tverts) << c.what;  // the dropped face adds nothing
     mesh.Release();
+  }
+}
+
+TEST_F(AseTest, NumbersOutOfRangeAreRefused) {
+  // A vertex past float's range: its line is ignored, and the rest compiles with finite numbers.
+  std::string text = Scene(kSquare, {{0, 1, 2}, {0, 2, 3}});
+  text.replace(text.find("*MESH_VERTEX 3"), 0, "*MESH_VERTEX 1 5e55 0 0\n*MESH_VERTEX 2 10 nan 0\n");
+  ASSERT_EQ(Import(text), 1);
+  EXPECT_TRUE(mesh.GeometryInRange());
+  for (int i = 0; i < 6; ++i) EXPECT_LT(std::fabs(mesh.box[i]), 1000.0f) << i;
+  mesh.Release();
+
+  // A vertex within float's range that the compile's scale (34 without a size) takes past the
+  // box's whole-number range: nothing is kept.
+  ASSERT_EQ(Import(Scene({{0, 0, 0}, {1e30f, 0, 0}, {0, 10, 0}}, {{0, 1, 2}}), 0), 0);
+  EXPECT_TRUE(mesh.polygons.empty() && mesh.objects.empty());
+  mesh.Release();
+
+  // Vertex colours are kept as 256ths in whole numbers: one that does not fit is ignored.
+  const std::string colours =
+      "*MESH_NUMCVERTEX 2\n*MESH_VERTCOL 0 0.5 0.5 0.5\n*MESH_VERTCOL 1 55555552 0 -1e30\n"
+      "*MESH_CFACE 0 0 1 1\n*MESH_CFACE 1 1 0 1\n";
+  ASSERT_EQ(Import(Scene(kSquare, {{0, 1, 2}, {0, 2, 3}}, {"stone"}, colours)), 1);
+  ASSERT_FALSE(mesh.colours.empty());
+  for (const ColourEntry& c : mesh.colours) {
+    for (int32_t channel : {c.red, c.green, c.blue}) {
+      EXPECT_GE(channel, 0);
+      EXPECT_LE(channel, 255);
+    }
   }
 }
 

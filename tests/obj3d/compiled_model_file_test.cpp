@@ -2,6 +2,8 @@
 // the runtime model the load builds.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "model_fixture.h"
@@ -128,6 +130,69 @@ TEST(CompiledModelFile, InconsistentCountsAndIndexesAreRefused) {
     m.Init(1.0f);
     EXPECT_FALSE(m.Read3dbBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
         << c.what;
+  }
+}
+
+TEST(CompiledModelFile, NumbersThatAreNotFiniteOrPastTheBoxRangeAreRefused) {
+  const std::string good = TwoPolygonModel().m.Bytes3db();
+  const size_t polys = CountsOffset(0) + 24;
+  const size_t vertices = polys + 2 * 64, tverts = vertices + 7 * 12;
+  const size_t normals = good.size() - 2 * 12;
+  const float inf = INFINITY, nan = NAN;
+  struct Case {
+    const char* what;
+    size_t offset;
+    float value;
+  } cases[] = {
+      {"box corner at -1.7e38", 4, -1.7e38f},
+      {"box corner past INT_MAX", 8, 3e9f},
+      {"box corner at -2^31 - 256", 12, -2147483904.0f},
+      {"box corner not a number", 24, nan},
+      {"vertex infinite", vertices + 4, inf},
+      {"vertex not a number", vertices + 12 * 6 + 8, nan},
+      {"texture vertex infinite", tverts, -inf},
+      {"normal not a number", normals + 4, nan},
+      {"plane distance infinite", polys + 60, inf},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    uint32_t bits;
+    std::memcpy(&bits, &c.value, 4);
+    for (int i = 0; i < 4; ++i) bytes[c.offset + size_t(i)] = char(bits >> (8 * i));
+    CompiledMesh m;
+    m.Init(1.0f);
+    EXPECT_FALSE(m.Read3dbBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << c.what;
+    EXPECT_TRUE(m.polygons.empty() && m.vertices.empty()) << c.what;
+  }
+  // The 52-byte file of version 0 whose first box corner is -1.7e38 and which holds nothing.
+  std::string tiny(52, '\0');
+  tiny[7] = char(0xFF);
+  CompiledMesh m;
+  m.Init(1.0f);
+  EXPECT_FALSE(m.Read3dbBytes(reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size()));
+  tiny[7] = 0;
+  EXPECT_TRUE(m.Read3dbBytes(reinterpret_cast<const uint8_t*>(tiny.data()), tiny.size()));
+  // The box is checked as scaled: 3e8 read at ten times its size is past the range.
+  std::string scaled = good;
+  const float corner = 3e8f;
+  uint32_t bits;
+  std::memcpy(&bits, &corner, 4);
+  for (int i = 0; i < 4; ++i) scaled[4 + size_t(i)] = char(bits >> (8 * i));
+  CompiledMesh one, ten;
+  one.Init(1.0f);
+  ten.Init(10.0f);
+  EXPECT_TRUE(one.Read3dbBytes(reinterpret_cast<const uint8_t*>(scaled.data()), scaled.size()));
+  EXPECT_FALSE(ten.Read3dbBytes(reinterpret_cast<const uint8_t*>(scaled.data()), scaled.size()));
+}
+
+TEST(CompiledModelFile, CornerColoursAtTheEndsOfTheIntRange) {
+  struct Case {
+    int32_t channel;
+    uint32_t value;  // (channel + 40) kept to 0..255, times 0.9
+  } cases[] = {{INT32_MAX, 229}, {INT32_MAX - 39, 229}, {INT32_MIN, 0}, {-40, 0}, {-39, 0}, {0, 36}, {215, 229}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadedCornerRgb(ColourEntry{0, c.channel, 0, 0, 0}) >> 16, c.value) << c.channel;
+    EXPECT_EQ(LoadedCornerRgb(ColourEntry{0, 0, 0, c.channel, 0}) & 255, c.value) << c.channel;
   }
 }
 
