@@ -1,11 +1,13 @@
 // fuzz-libs: DazeVezuv GFX platform_win32
-// The application's command-line parser: the input is split into arguments at newlines.
+// The application's command-line parser: the input is split into arguments at newlines. Its
+// line for each option it does not know is silenced.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "DazeVezuv/game_app.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ class ParseOnlyApp : public GameApp {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzquiet::QuietStderr quiet;
   std::vector<std::string> words = {"pexal"};
   std::string word;
   for (size_t i = 0; i < size; ++i) {

@@ -1,9 +1,11 @@
 // fuzz-libs: game
 // The connection's datagram parser on any bytes: the first byte chooses plain (even) or
-// Huffman-coded (odd) datagrams; what parses is delivered and acknowledged.
+// Huffman-coded (odd) datagrams; what parses is delivered and acknowledged. The transport's
+// statistics, printed as it closes, are silenced.
 #include <memory>
 
 #include "game/net/conn.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ class NullPort : public DatagramPort {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  fuzzquiet::QuietStderr quiet;  // made first: it outlives the connection
   CONN::Params params;
   params.channels = 2;
   params.window = 8;

@@ -1,18 +1,21 @@
 // fuzz-libs: pexal_campaign
 // The player script reader: the first byte picks how the rest is read (a clan inventory
 // script, a saved game or the mission result under its waiting name); then the same bytes as a
-// saved game are listed, which reads their description.
-#include <unistd.h>
-
+// saved game are listed, which reads their description. It works in a scratch folder of its
+// own, emptied after each input of all it wrote (start files take their names from the input),
+// so give the fuzzer absolute corpus and artifact paths.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/modules_table.h"
 #include "pexal/campaign/player.h"
 #include "platform/win32/clock.h"
 #include "qpkapilib/qpkapi.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -36,19 +39,31 @@ ModulesRow Row(int id, const char* etype, char type, int amount) {
   return r;
 }
 
-// The price list and the names, once, where the archive finds them.
+constexpr const char* kKept[] = {"Modules.dat", "names.txt"};
+
+// The price list and the names, once, in the scratch folder where the archive finds them.
 void Prepare() {
   static bool done = false;
   if (done) return;
   done = true;
+  static testsupport::TempDir dir(true);
   std::string table = FormatModulesHeader();
   for (const ModulesRow& r : {Row(1, "M_PULSE", 'E', 4), Row(2, "D_SHIELD", 'T', 1), Row(3, "E_POD_MK1", 'V', 1),
                               Row(4, "E_RAVEN", 'V', 1), Row(5, "E_HTANK", 'V', 1)})
     table += FormatModulesRow(r);
-  WriteFile("Modules.dat", table + FormatModulesEnd() + "\r\n");
-  WriteFile("names.txt", "names\nAda\nBo\nCy\n");
+  WriteFile(kKept[0], table + FormatModulesEnd() + "\r\n");
+  WriteFile(kKept[1], "names\nAda\nBo\nCy\n");
   QPKAPI::Init(4, 1);
   QPKAPI::LogCurrentDir();
+}
+
+// Everything the input made in the scratch folder goes: all but the price list and the names.
+void Sweep() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != kKept[0] && name != kKept[1]) std::filesystem::remove_all(entry.path(), ec);
+  }
 }
 
 }  // namespace
@@ -74,8 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     player.ListSavedGames();
     if (player.SavedGameNames().size() != player.SavedGameDescriptions().size()) __builtin_trap();
   }
-  std::remove("PlayerDbg.txt");
-  std::remove("out.sav");
-  std::remove(kFiles[pick]);
+  Sweep();
   return 0;
 }
