@@ -188,15 +188,13 @@ bool Launcher::WriteLaunchDat() {
 }
 
 bool Launcher::ReadHubProcessId(DWORD* pid) {
-  char line[kLineMax + 1];
   for (int attempt = 0; attempt < kHubprocTries; ++attempt) {
-    if (FILE* f = platform::HostFopen(hubproc_dat_path_.c_str(), "rb")) {
-      bool full = std::fgets(line, sizeof line, f) && std::strchr(line, '\n');
-      std::fclose(f);
-      if (full) {
-        DeleteFileA(hubproc_dat_path_.c_str());
-        return ParseProcessId(line, pid);
-      }
+    DWORD id = 0;
+    if (ReadHubProcessFile(hubproc_dat_path_, &id)) {
+      DeleteFileA(hubproc_dat_path_.c_str());
+      if (id == 0) return false;
+      *pid = id;
+      return true;
     }
     Sleep(kHubprocRetryMs);
   }
@@ -227,19 +225,33 @@ bool Launcher::MultiplayerStep() {
 }
 
 bool Launcher::ReadWebAddress() {
-  web_address_.clear();
-  FILE* f = platform::HostFopen(web_dat_path_.c_str(), "rb");
+  web_address_ = ReadWebAddressFile(web_dat_path_);
+  DeleteFileA(web_dat_path_.c_str());
+  return !web_address_.empty();
+}
+
+bool ReadHubProcessFile(const std::string& path, DWORD* pid) {
+  *pid = 0;
+  FILE* f = platform::HostFopen(path.c_str(), "rb");
   if (!f) return false;
+  char line[kLineMax + 1];
+  const bool full = std::fgets(line, sizeof line, f) && std::strchr(line, '\n');
+  std::fclose(f);
+  if (full && !ParseProcessId(line, pid)) *pid = 0;
+  return full;
+}
+
+std::string ReadWebAddressFile(const std::string& path) {
+  FILE* f = platform::HostFopen(path.c_str(), "rb");
+  if (!f) return "";
   std::string text;
   char chunk[kLineMax + 1];
   while (std::fgets(chunk, sizeof chunk, f)) text += chunk;
   std::fclose(f);
-  DeleteFileA(web_dat_path_.c_str());
   text = text.substr(0, text.find_first_of("\r\n"));
   // Only a web address is handed to the browser; anything else counts as none.
-  if (!StartsWithNoCase(text, "http://") && !StartsWithNoCase(text, "https://")) return false;
-  web_address_ = text;
-  return true;
+  if (!StartsWithNoCase(text, "http://") && !StartsWithNoCase(text, "https://")) return "";
+  return text;
 }
 
 }  // namespace launch

@@ -57,4 +57,12 @@ class Launcher {
   std::string fatal_message_;
 };
 
+// One look at the hub's process-id file: false while the file or a full first line is not
+// there yet (the launcher looks again later); true once a full line is, with *pid its process
+// id, or 0 when the line holds none.
+bool ReadHubProcessFile(const std::string& path, DWORD* pid);
+
+// The first line of the web address file when it is an http or https address, else "".
+std::string ReadWebAddressFile(const std::string& path);
+
 }  // namespace launch

@@ -11,39 +11,16 @@
 
 #include "game/inventory/inventory.h"
 #include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/object/handle_table.h"
-#include "game/object/id_map.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/startup/mission_state.h"
-#include "game/world/collision_grid.h"
-#include "game/world/entity_manager.h"
 #include "qpkapilib/qpkapi.h"
-#include "tests/demo_archives.h"
+#include "tests/fuzz/fuzz_world.h"
 #include "tests/test_support.h"
-
-namespace {
-
-bool SetUpWorld() {
-  if (!testsupport::LogDemoModelArchives()) return false;
-  InitSinCosTables();
-  CreateHandleTable();
-  CreateIdMap();
-  CreateCollisionGrid();
-  CreateEntityPools();
-  PodSystemInit();
-  CreateInventory();
-  Multiplayer = 0;
-  SetPlayerId(-1);
-  return true;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static testsupport::TempDir dir(true);
-  static const bool ready = SetUpWorld();
+  static const bool ready = fuzzworld::SetUp();
   if (!ready) return 0;
   // A fresh robot to be claimed by a PILOT= line, and the player's name back each run.
   static int32_t robotId = -1;

@@ -1,0 +1,32 @@
+// The mission program's world as the game-level fuzz targets need it: handles, ids, the
+// collision grid, object pools, the walkers (their models from the demo archives of the game
+// directory named by QUARN_GAME_DIR) and the inventory, with the single-player local walker.
+#pragma once
+#include "game/inventory/inventory.h"
+#include "game/math/angles.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+#include "game/pods/pod_manager.h"
+#include "game/startup/mission_state.h"
+#include "game/world/collision_grid.h"
+#include "game/world/entity_manager.h"
+#include "tests/demo_archives.h"
+
+namespace fuzzworld {
+
+// False when the demo models are not there.
+inline bool SetUp() {
+  if (!testsupport::LogDemoModelArchives()) return false;
+  InitSinCosTables();
+  CreateHandleTable();
+  CreateIdMap();
+  CreateCollisionGrid();
+  CreateEntityPools();
+  PodSystemInit();
+  CreateInventory();
+  Multiplayer = 0;
+  SetPlayerId(-1);
+  return true;
+}
+
+}  // namespace fuzzworld
