@@ -213,6 +213,7 @@ void GameApp::Init() {
     FatalError("Unable to find %dx%dx%d graphics mode", m_width, m_height, m_bitsPerPixel);
   if (!GM_setMode(&m_modeEntry, m_startWindowed, 1, 1)) FatalError(NULL);
   gm.mainWindow = GetActiveWindow();
+  TakePointerPosition();
   StartGraphics();
   if (m_startWindowed) ShowCursor(FALSE);
   GFX_makeCurrentDC(gm.dc);
@@ -288,6 +289,7 @@ void GameApp::Quit() {
 
 void GameApp::ResumeGraphics() {
   if (!GM_setMode(&m_modeEntry, m_startWindowed, 1, 1)) FatalError(NULL);
+  TakePointerPosition();
   StartGraphics();
   GFX_makeCurrentDC(gm.dc);
   GFX_clearDevice();
@@ -485,6 +487,22 @@ void GameApp::MouseMove(int x, int y) {
   if (target) target->MouseMove(x - target->Left(), y - target->Top());
 }
 
+void GameApp::TakePointerPosition() {
+  POINT p{};
+  if (!gm.mainWindow || !GetCursorPos(&p)) return;
+  // In the window's coordinates, as the mouse events give them (scaled to the mode where the
+  // full-screen display scales them).
+  int modeW = 0, modeH = 0, deskW = 0, deskH = 0;
+  if (GFX_fullScreenMouseScale(&modeW, &modeH, &deskW, &deskH) && deskW > 0 && deskH > 0) {
+    p.x = int(int64_t(p.x) * modeW / deskW);
+    p.y = int(int64_t(p.y) * modeH / deskH);
+  } else if (!ScreenToClient(gm.mainWindow, &p)) {
+    return;
+  }
+  m_lastMouseX = p.x;
+  m_lastMouseY = p.y;
+}
+
 void GameApp::OnMouseDown(GFX_event* event) {
   DV_ASSERT(theApp != NULL);
   theApp->m_lastMouseX = event->x;
@@ -558,6 +576,9 @@ void GameApp::OnDraw() {
     app.DrawFrameRate();  // the frame time still counts the pass (the overlay is off)
     return;
   }
+  // The box at the mouse is drawn anew under the cursor (its old box is dirty from its draw).
+  if (app.SoftwareCursorShown())
+    app.AddDirtyRect(GadRect(app.m_lastMouseX, app.m_lastMouseY, app.m_lastMouseX + 16, app.m_lastMouseY + 16));
   app.m_frameRegion = app.m_dirty ? app.m_dirty : GFX_newRegion();
   if (!app.m_frameRegion) OutOfMemory();
   app.m_dirty = nullptr;

@@ -134,6 +134,8 @@ class GameApp {
  private:
   void DrawTreeInto(const GFX_box& rect);
   static void DrawRectCallback(const GFX_box* rect);
+  // The mouse position starts where the pointer is, not at the top left until it first moves.
+  void TakePointerPosition();
   // Windowed: the system cursor shows while the pointer is outside the client area.
   void TrackSystemCursor();
   bool SoftwareCursorShown() const;

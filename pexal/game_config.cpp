@@ -33,17 +33,16 @@ constexpr IntKey kIntKeys[] = {
     {"JOY_TURNREV", &GameConfig::joyTurnRev},
 };
 
-// One line of at most 255 characters into line; the rest of a longer line is skipped. False at
-// the end of the file.
+// One line of at most 255 characters into line, without its line feed; the rest of a longer
+// line is skipped. A line ends at its line feed only: a zero byte in it cuts what the reader
+// sees of that line, never the next one. False at the end of the file.
 bool ReadCutLine(FILE* file, char (&line)[256]) {
   std::memset(line, 0, sizeof line);
-  if (!std::fgets(line, sizeof line, file)) return false;
-  if (!std::strchr(line, '\n')) {
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-    }
-  }
-  return true;
+  size_t length = 0;
+  int c = 0;
+  while ((c = std::fgetc(file)) != EOF && c != '\n')
+    if (length < sizeof line - 1) line[length++] = static_cast<char>(c);
+  return c != EOF || length > 0;
 }
 
 const char* Flag(bool on) { return on ? "1" : "0"; }

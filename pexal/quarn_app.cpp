@@ -65,6 +65,26 @@ char* ReadLaunchOptions() {
   return CheckedDup(options.c_str());
 }
 
+// One argument of the started program's command line, quoted where the command-line splitting
+// would otherwise break it up or change it: a blank can add arguments, a quote end a quoted one.
+std::string QuotedArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled and the quote escaped; elsewhere they are literal.
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');  // before the closing quote
+  return quoted + "\"";
+}
+
 }  // namespace
 
 QuarnApp::QuarnApp() : GameApp("Halvenmarch II") {
@@ -214,7 +234,7 @@ void QuarnApp::DrawCursor() {
 
 void QuarnApp::LaunchGame(const char* script) {
   m_launchOptions = ReadLaunchOptions();
-  std::string arguments = std::string("script ") + script;
+  std::string arguments = "script " + QuotedArgument(script ? script : "");
   if (m_launchOptions) arguments += std::string(" ") + m_launchOptions;
   StartGameProcess(arguments.c_str());
   delete[] m_launchOptions;  // read anew at every launch

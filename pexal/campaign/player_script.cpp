@@ -76,6 +76,16 @@ std::string Format(const char* format, ...) {
   return buf;
 }
 
+// A script names its mission files by plain file name only: the start file is written beside
+// the mission program and the name goes onto its command line, so a name that reaches another
+// folder or splits into more arguments is refused.
+bool IsPlainFileName(const char* name) {
+  if (!*name || std::strstr(name, "..")) return false;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
+    if (*c <= ' ' || *c == 0x7F || *c == '/' || *c == '\\') return false;
+  return true;
+}
+
 // The key table of state 0, in one place.
 enum class Key {
   FDescName, EventsFile, ScriptFile, Name, PlayerPilot, SetMoney, ChangeMoney, Mission, Rank, Clan, CanShop,
@@ -309,10 +319,15 @@ int Player::ParsePlayerScript(const char* line, int state) {
   switch (entry->key) {
     case Key::FDescName: break;
     case Key::EventsFile:
-      if (hasValue) m_eventsFile = value, m_hasEventsFile = true;
-      break;
     case Key::ScriptFile:
-      if (hasValue) m_scriptFile = value, m_hasScriptFile = true;
+      if (!hasValue) break;
+      if (!IsPlainFileName(value)) {
+        LogDebug(Format("Bad file name in script. - %s", line).c_str());
+      } else if (entry->key == Key::EventsFile) {
+        m_eventsFile = value, m_hasEventsFile = true;
+      } else {
+        m_scriptFile = value, m_hasScriptFile = true;
+      }
       break;
     case Key::Name: m_name = value ? value : ""; break;
     case Key::PlayerPilot:

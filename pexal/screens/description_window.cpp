@@ -131,6 +131,10 @@ void DescriptionWindow::MouseUp(int, int, int button) {
 
 DescriptionWindow* OpenDescription(Gadget* screen, const InventoryItem* item, int x, int y) {
   if (!item) return nullptr;
+  // A module's text is the price list's row its ID counts to: without that row there is
+  // nothing to describe.
+  if (item->GetType() != InventoryItem::PILOT && (item->GetId() < 1 || !ThePlayer().PriceList().GetAt(item->GetId() - 1)))
+    return nullptr;
   auto* window = new (std::nothrow) DescriptionWindow("ItemDesc", "tempDesc.bmp", false, item);
   if (!window) return nullptr;
   screen->AddFirstChild(window);

@@ -34,5 +34,6 @@ class DescriptionWindow : public StaticBitmap {
 };
 
 // Makes a description window for the item as the screen's first child, placed at (x, y) and
-// given the mouse; null (nothing made) without an item.
+// given the mouse; null (nothing made) without an item or for a module whose ID counts to no row
+// of the price list.
 DescriptionWindow* OpenDescription(Gadget* screen, const InventoryItem* item, int x, int y);

@@ -186,20 +186,7 @@ bool ModuleShop::MarketRefusesPilot(const InventoryItem* item) const {
 }
 
 void ModuleShop::PutInStorage() {
-  if (!m_held) return;
-  if (m_heldOrigin == FROM_STORAGE) ChangeMoney(-m_held->GetPrice());
-  const int32_t left = AddUnits(*m_storage, m_held);
-  m_storageBox->Invalidate();
-  if (left > 0 && m_heldOrigin != FROM_STORAGE) {
-    // The storage would not take it: back to the market with the price refunded.
-    m_heldOrigin = FROM_MARKET;
-    ChangeMoney(m_held->GetPrice());
-    AddUnits(*m_market, m_held);
-  }
-  delete m_held;
-  m_held = nullptr;
-  m_heldOrigin = FROM_NOWHERE;
-  UpdateLocks();
+  if (m_held) Land(FROM_STORAGE);
 }
 
 void ModuleShop::PutInMarket() {
@@ -210,8 +197,26 @@ void ModuleShop::PutInMarket() {
     PutInStorage();
     return;
   }
-  if (m_heldOrigin == FROM_MARKET) ChangeMoney(m_held->GetPrice());
-  AddUnits(*m_market, m_held);
+  Land(FROM_MARKET);
+}
+
+void ModuleShop::Land(int32_t side) {
+  ModuleList* to = side == FROM_MARKET ? m_market : m_storage;
+  ModuleList* home = m_heldOrigin == FROM_MARKET ? m_market : m_storage;
+  // The take paid (from the market) or credited (from the storage) the price; a way back
+  // home, or a move of which nothing lands, undoes that.
+  const int32_t refund = m_heldOrigin == FROM_MARKET ? m_held->GetPrice() : -m_held->GetPrice();
+  const int32_t units = m_held->GetQuantity();
+  int32_t left = AddUnits(*to, m_held);
+  BoxOf(to)->Invalidate();
+  if (to == home || left == units) ChangeMoney(refund);
+  if (left > 0 && to != home) {
+    // Units the list would not take (a stock at its limit, a pilot's name taken) stay where
+    // they were.
+    left = AddUnits(*home, m_held);
+    BoxOf(home)->Invalidate();
+  }
+  if (left > 0) DebugPrintf("--> Error, %d units of '%s' found no list\n", left, m_held->GetName());
   delete m_held;
   m_held = nullptr;
   m_heldOrigin = FROM_NOWHERE;
@@ -234,7 +239,9 @@ InventoryItem* ModuleShop::TakeAndPay(ModuleList* list) {
     }
   }
   InventoryItem* item = TakeSelected(list);
-  if (item) ChangeMoney(list == m_market ? -item->GetPrice() : item->GetPrice());
+  if (!item) return nullptr;
+  ChangeMoney(list == m_market ? -item->GetPrice() : item->GetPrice());
+  m_heldOrigin = list == m_market ? FROM_MARKET : FROM_STORAGE;
   return item;
 }
 

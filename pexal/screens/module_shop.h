@@ -53,6 +53,9 @@ class ModuleShop : public StaticBitmap {
   bool MarketRefusesPilot(const InventoryItem* item) const;
   void Buy();
   void Sell();
+  // Puts the held item into the side's list (FROM_MARKET or FROM_STORAGE) and settles the
+  // money; what that list does not take goes back where it came from.
+  void Land(int32_t side);
   // Takes from the list and pays (from the market) or is paid (from the storage) at once.
   InventoryItem* TakeAndPay(ModuleList* list);
   void Leave();

@@ -10,7 +10,9 @@
 
 #include "DazeVezuv/gad_bitmap.h"
 #include "app_harness.h"
+#include "GFX/windows_support.h"
 #include "platform/win32/display.h"
+#include "platform/win32/window.h"
 
 namespace {
 
@@ -403,6 +405,29 @@ TEST_F(Loop, AStillScreenDrawsNothingUntilSomethingChanges) {
   EXPECT_EQ(Rgb(310, 205), 0x000066u);
 }
 
+// The cursor moved onto a gadget: the frame draws the gadget anew under the cursor's box at
+// the mouse (what lay there last is not left to the back buffer), and the box stays dirty.
+TEST_F(Loop, TheBoxAtAMovedCursorIsDrawnAnew) {
+  auto* spot = new Probe("spot", 300, 200, 16, 16);
+  spot->fill = true;
+  spot->colour = GadColor{255, 0, 0};
+  Root().AddLastChild(spot);
+  auto* background = new Probe("background", 0, 0, 640, 480);
+  background->fill = true;
+  Root().AddLastChild(background);
+  app->SetCursorVisible(true);
+  Mouse('m', 100, 100, 0);
+  Frame();
+  Frame();
+  const int before = spot->draws;
+  Mouse('m', 300, 200, 0);
+  Frame();
+  Frame();
+  EXPECT_GT(spot->draws, before);
+  EXPECT_TRUE(DirtyHas(300, 200));
+  EXPECT_TRUE(DirtyHas(315, 215));
+}
+
 TEST_F(Loop, FrameTimeAverages) {
   Frame(0);  // 0 ms counts as 1
   EXPECT_EQ(app->FrameTime(), 1u);
@@ -442,12 +467,26 @@ class Framework : public ::testing::Test {
   }
 };
 
+// The pointer's place in the mode's coordinates, as the mouse events of the full-screen display
+// give it.
+GadPoint InMode(int x, int y) {
+  int modeW = 0, modeH = 0, deskW = 0, deskH = 0;
+  if (!GFX_fullScreenMouseScale(&modeW, &modeH, &deskW, &deskH)) return GadPoint{x, y};
+  return GadPoint{int(int64_t(x) * modeW / deskW), int(int64_t(y) * modeH / deskH)};
+}
+
 TEST_F(Framework, ResumeRebuildsADestroyedRootAndKeepsALiveOne) {
   dvtest::TestApp app;
   app.DriverOptions()[1] = 0;  // not the ReradoDraw drivers...
   app.DriverOptions()[7] = 1;  // ...but the full-screen DIB drivers
+  // The software cursor is drawn where the pointer is from the first frame on, and where it is
+  // when the display comes back: not at the top left until the mouse first moves.
+  SetCursorPos(123, 45);
   app.Init();
   ASSERT_TRUE(app.IsGraphicsShown());
+  EXPECT_EQ(app.GetMouseX(), InMode(123, 45).x);
+  EXPECT_EQ(app.GetMouseY(), InMode(123, 45).y);
+  EXPECT_GT(app.GetMouseX(), 0);
   EXPECT_EQ(app.GetWidth(), 640);
   EXPECT_EQ(app.rootsMade, 1);
   Gadget* first = app.GetRoot();
@@ -455,8 +494,12 @@ TEST_F(Framework, ResumeRebuildsADestroyedRootAndKeepsALiveOne) {
   // Hidden and back with the root alive: kept.
   app.ShowGraphics(false);
   app.SuspendGraphics();
+  SetCursorPos(300, 200);
   app.ShowGraphics(true);
   app.ResumeGraphics();
+  EXPECT_EQ(app.GetMouseX(), InMode(300, 200).x);
+  EXPECT_EQ(app.GetMouseY(), InMode(300, 200).y);
+  SetCursorPos(0, 0);
   EXPECT_EQ(app.GetRoot(), first);
   EXPECT_EQ(app.rootsMade, 1);
 

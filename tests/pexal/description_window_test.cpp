@@ -3,6 +3,7 @@
 // release anywhere with a click memo to the parent. Frames are saved beside the test's folder.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/static_bitmap.h"
 #include "DazeVezuv/static_text_gadget.h"
+#include "pexal/campaign/module.h"
 #include "pexal/campaign_screen.h"
 #include "pexal/screen_frame.h"
 #include "pexal/screens/description_window.h"
@@ -124,6 +126,20 @@ TEST_F(Description, TheNextReleaseAnywhereClosesItWithAClickToTheParent) {
   EXPECT_EQ(app->GetMouseOwner(), nullptr);
   // Nothing to describe: nothing is made.
   EXPECT_EQ(OpenDescription(holder, nullptr, 250, 200), nullptr);
+}
+
+// A module's text is found by its ID: an ID that counts past the price list's rows (or none
+// at all) has no text, and no empty window opens for it.
+TEST_F(Description, AModuleWhoseIdFindsNoRowOpensNothing) {
+  const int32_t rows = ThePlayer().PriceList().Count();
+  for (const int32_t id : {rows + 21, rows + 1, 0, -1, INT32_MIN}) {
+    Module stray(id, 2, "Stray", "M_STRAY", 10, false, false, 1, 1, 1);
+    EXPECT_EQ(OpenDescription(holder, &stray, 250, 200), nullptr) << id;
+    EXPECT_EQ(holder->FindChild("ItemDesc"), nullptr) << id;
+    EXPECT_EQ(app->GetMouseOwner(), nullptr) << id;
+  }
+  Module last(rows, 2, "Last", "M_LAST", 10, false, false, 1, 1, 1);
+  EXPECT_NE(OpenDescription(holder, &last, 250, 200), nullptr);
 }
 
 }  // namespace

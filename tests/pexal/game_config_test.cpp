@@ -106,6 +106,9 @@ TEST(GameCfg, ReadingRules) {
       // The rest of a line over 255 characters is skipped, never read as a line of its own.
       {"a long line", "VideoCard " + std::string(245, 'x') + "Fog 0\nMode 1\n",
        [](const GameConfig& c) { return c.fog && c.mode == 1 && c.videoCard == std::string(245, 'x'); }},
+      // A zero byte cuts only its own line short: the line after it is read.
+      {"zero bytes", std::string("Fog 0\n\0junk\nGlow 0\nZZ\0Mode 3\nMode 1\n", 36),
+       [](const GameConfig& c) { return !c.fog && !c.glow && c.mode == 1; }},
   };
   for (const Case& c : cases) {
     testsupport::WriteFile("game.cfg", c.file);

@@ -12,6 +12,7 @@
 #include "DazeVezuv/list_box.h"
 #include "DazeVezuv/two_state_button.h"
 #include "pexal/campaign/vehicle_sellect_button.h"
+#include "pexal/campaign/module.h"
 #include "pexal/campaign_screen.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/screen_frame.h"
@@ -245,6 +246,19 @@ TEST_F(Arming, OtherButtonsOnTheSelectionButtonsAndLinesDescribeWithoutSelecting
     EXPECT_FALSE(s->GetPodButton(1)->GetState()) << c.button;
     EXPECT_EQ(Root().CurrentState(), QuarnRoot::kArming);
   }
+}
+
+// A module whose ID counts past the price list's rows has no description to show.
+TEST_F(Arming, AModuleWithoutARowOpensNoDescription) {
+  Stock();
+  Module stray(P().PriceList().Count() + 21, 2, "Stray", "M_STRAY", 10, false, false, 1, 1, 1);
+  P().Storage().Add(&stray);
+  InventorySelect* s = Open();
+  Gadget* line = Line(s->GetWarehouseBox(), "M_STRAY");
+  ASSERT_NE(line, nullptr);
+  ClickOn(line, 2);
+  Frame();
+  EXPECT_EQ(s->FindChild("ItemDesc"), nullptr);
 }
 
 // The drop rules: what is held, where it came from, where it is let go, the can-arm right and

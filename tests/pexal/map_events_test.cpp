@@ -180,7 +180,7 @@ TEST_F(MapEventsTest, TimeStrings) {
 TEST_F(MapEventsTest, TimeWordsAreCutAt31Characters) {
   MapEvents events;
   // The colon stands at character 32, so the word the parser sees has none.
-  const std::string longWord = std::string(31, '0') + ":05";
+  const std::string longWord = std::string(31, '0').append(":05");
   EXPECT_EXIT(Load(events, "EVENT " + longWord + "\n"), ::testing::ExitedWithCode(1),
               Literal("Colon(:) missing in time string on line: '1'"));
   // Within 31 characters it is read.

@@ -4,11 +4,13 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/list_box.h"
 #include "DazeVezuv/static_text_gadget.h"
 #include "DazeVezuv/two_state_button.h"
+#include "pexal/campaign/module.h"
 #include "pexal/campaign_screen.h"
 #include "pexal/gadget_message_box.h"
 #include "pexal/screen_frame.h"
@@ -277,6 +279,54 @@ TEST_F(Shop, ADescriptionShrinksTheStorageBoxAndItsCloseRestoresIt) {
   Frame();
   EXPECT_EQ(shop->FindChild("ItemDesc"), nullptr);
   EXPECT_EQ(shop->GetStorageBox()->Height(), 380);
+}
+
+// A module whose ID counts past the price list's rows has no description: a right click on it
+// opens nothing and leaves the storage box as it was.
+TEST_F(Shop, AModuleWithoutARowOpensNoDescription) {
+  const int32_t id = P().PriceList().Count() + 21;
+  Module stray(id, 2, "Stray", "M_STRAY", 10, false, false, 1, 1, 1);
+  P().Storage().Add(&stray);
+  P().Market().Add(&stray);
+  ModuleShop* shop = Open();
+  for (ListBox* box : {shop->GetStorageBox(), shop->GetMarketBox()}) {
+    ClickOn(Line(box, "M_STRAY"), 2);
+    Frame();
+    EXPECT_EQ(shop->FindChild("ItemDesc"), nullptr) << box->GetName();
+    EXPECT_EQ(shop->GetStorageBox()->Height(), 380) << box->GetName();
+  }
+}
+
+// A stock stops at 2,147,483,647 units: the units of a move that the other side cannot take
+// stay where they were, and a move of which nothing lands costs nothing.
+TEST_F(Shop, UnitsPastTheStockLimitStayWhereTheyWere) {
+  struct Case {
+    const char* button;
+    int32_t market, storage;  // before; M_QUAD moves four at a time for 50
+    int32_t marketAfter, storageAfter, moneyAfter;
+  };
+  const Case cases[] = {
+      {"Sell", INT32_MAX - 1, 8, INT32_MAX, 7, 1050},
+      {"Sell", INT32_MAX, 8, INT32_MAX, 8, 1000},
+      {"Buy", 8, INT32_MAX - 1, 7, INT32_MAX, 950},
+      {"Buy", 8, INT32_MAX, 8, INT32_MAX, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.market) + " " + std::to_string(c.storage));
+    P().Market().Clear();
+    P().Storage().Clear();
+    Put(P().Market(), "M_QUAD", c.market);
+    Put(P().Storage(), "M_QUAD", c.storage);
+    P().SetMoney(1000);
+    ModuleShop* shop = Open();
+    Select(std::strcmp(c.button, "Sell") == 0 ? shop->GetStorageBox() : shop->GetMarketBox(), "M_QUAD");
+    Press(shop, c.button);
+    EXPECT_EQ(Units(P().Market(), "M_QUAD"), c.marketAfter);
+    EXPECT_EQ(Units(P().Storage(), "M_QUAD"), c.storageAfter);
+    EXPECT_EQ(P().GetMoney(), c.moneyAfter);
+    EXPECT_EQ(shop->GetHeld(), nullptr);
+    Press(shop, "Back");
+  }
 }
 
 TEST_F(Shop, BackLeavesBothListsUnfilteredAndDetached) {

@@ -157,7 +157,7 @@ class FrontEnd : public pexaltest::FrontEndFixture {
     for (const char* name : {"fonts.qpk", "hub.qpk"})
       if (!fs::exists(name)) fs::copy_file(fs::path(game) / name, name);
     testsupport::WriteFile("events.txt", "DEBRIEFING\nENDDEBRIEFING\n");
-    testsupport::WriteFile("events.inv", "EVENTSFILE=./events.txt\r\n");
+    testsupport::WriteFile("events.inv", "EVENTSFILE=events.txt\r\n");
     ASSERT_TRUE(ThePlayer().LoadScript("./events.inv"));
   }
 
@@ -335,6 +335,24 @@ TEST_F(FrontEnd, GameCfgTable) {
     EXPECT_EQ(Runs(), std::vector<std::string>{"game " + received + " @" + dir.file("work")});
   }
   unsetenv("QUARN_DEBUG_OUTPUT");
+}
+
+// Whatever the script's name holds, the mission program receives it as one argument after
+// "script": blanks add no arguments ("host" and "port" would steer the program), quotes and
+// backslashes come through as they are.
+TEST_F(FrontEnd, TheScriptNameIsOneArgument) {
+  CopyStandIn();
+  Start({"/NS"});
+  for (const char* script : {"x.vkx host H port P", "tab\there", "", "a\"b", "say \"hi\\\" there\\", "dir\\",
+                             "dir\\ x\\\\", "C:\\games\\m.vkx"}) {
+    SCOPED_TRACE(script);
+    fs::remove(dir.file("runs.log"));
+    Launch(script);
+    WaitForExit();
+    EXPECT_EQ(IdleUntilShown(10), 3);
+    app->ResumeGraphics();
+    EXPECT_EQ(Runs(), std::vector<std::string>{"game script|" + std::string(script) + " @" + dir.path().string()});
+  }
 }
 
 TEST_F(FrontEnd, AQuickMissionIsNoticedOnTheThirdIdleTickAndTheDebriefingFollows) {

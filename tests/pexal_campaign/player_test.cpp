@@ -400,6 +400,41 @@ TEST_F(PlayerScript, GoldenStartFile) {
   EXPECT_FALSE(fresh->WriteMissionConfig());  // no script file, no start file
 }
 
+// A save or a clan's inventory is handed from player to player: the mission files it names
+// must stay beside the mission program. A refused name is logged like any bad line and leaves
+// nothing to launch; the start file of a "../.." name would land two folders up.
+TEST_F(PlayerScript, MissionFileNamesArePlainNames) {
+  ::mkdir("a", 0755);
+  ::mkdir("a/b", 0755);
+  for (const char* name : {"../../escaped.vkx", "..\\..\\escaped.vkx", "b/escaped.vkx", "..", "escaped..vkx",
+                           "escaped.vkx host H port P", "escaped\t.vkx", "escaped\x01.vkx", "escaped\x7f.vkx"}) {
+    SCOPED_TRACE(name);
+    player = std::make_unique<Player>();
+    player->SetGamePath("a/b");
+    const std::string script = std::string("SCRIPTFILE=") + name + "\r\nEVENTSFILE=" + name + "\r\n";
+    ASSERT_TRUE(Load("escape.sav", "SET_MONEY=5000\r\n" + script));
+    EXPECT_EQ(player->GetScriptFile(), nullptr);
+    EXPECT_EQ(player->GetEventsFile(), nullptr);
+    EXPECT_FALSE(player->WriteMissionConfig());
+    EXPECT_FALSE(std::filesystem::exists("escaped.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("a/escaped.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("a/b/b/escaped.cfg"));
+    const std::string debug = testsupport::ReadFile("a/b/PlayerDbg.txt");  // beside the mission program
+    EXPECT_NE(debug.find("Bad file name in script. - SCRIPTFILE=" + std::string(name)), std::string::npos);
+    EXPECT_NE(debug.find("Bad file name in script. - EVENTSFILE=" + std::string(name)), std::string::npos);
+    std::remove("a/b/PlayerDbg.txt");
+  }
+  // A plain name, also one of other letters, is taken and the start file written beside the
+  // mission program.
+  player = std::make_unique<Player>();
+  player->SetGamePath("a/b");
+  ASSERT_TRUE(Load("plain.sav", "SCRIPTFILE=m\xc3\xa9-1_a.vkx\r\nEVENTSFILE=brief.txt\r\n"));
+  EXPECT_STREQ(player->GetScriptFile(), "m\xc3\xa9-1_a.vkx");
+  EXPECT_STREQ(player->GetEventsFile(), "brief.txt");
+  EXPECT_TRUE(player->WriteMissionConfig());
+  EXPECT_TRUE(std::filesystem::exists("a/b/m\xc3\xa9-1_a.cfg"));
+}
+
 TEST_F(PlayerScript, SaveLoadSaveRoundTrips) {
   ASSERT_TRUE(Load("golden.inv", kGolden));
   ASSERT_TRUE(player->SavePlayer("first.sav", "Vera - Mission 1"));
