@@ -156,7 +156,9 @@ void VideoOptions::SetSettings(GameConfig* config) {
   }
   m_cardList = VideoCardList();
   m_cardList.Load();
+  m_settingUp = true;
   FillVideoCards();
+  m_settingUp = false;
   FillDrivers();
   // The boxes show what was saved, also where a card's defaults were shown above.
   m_autoHead->SetState(m_config->autoHeadTracking);
@@ -198,7 +200,10 @@ void VideoOptions::FillDrivers() {
     if (!wanted.empty() && r.name == wanted) found = true;
   }
   m_filling = false;
+  // A saved device that exists is shown as saved; with none (a first run) the list's first
+  // device is chosen, so that its resolutions and a mode are shown and saved too.
   if (found) m_drivers->SetSelection(wanted, true);
+  else if (!m_drivers->GetSelection().empty()) m_drivers->SetSelection(m_drivers->GetSelection(), true);
 }
 
 void VideoOptions::FillResolutions(const std::string& deviceName) {
@@ -228,20 +233,31 @@ void VideoOptions::FillResolutions(const std::string& deviceName) {
 
 void VideoOptions::ApplyCardFlags() {
   VideoCard& card = m_currentCard;
-  (card.defaults[kOptHiresTextures] ? m_hires : m_lores)->Select();
   if (m_hiresMissing) card.disabled[kOptHiresTextures] = card.disabled[kOptLoresTextures] = true;
+  // A card the player chooses puts its defaults into the record with the boxes: what the panel
+  // shows is what is saved, also for the options the card greys. While the saved settings are
+  // shown, the boxes are set from the record afterwards.
+  const bool hires = card.defaults[kOptHiresTextures] && !m_hiresMissing;
+  if (!m_settingUp) m_config->hiresTextures = hires;
+  (hires ? m_hires : m_lores)->Select();
   m_hires->Enable(!card.disabled[kOptHiresTextures]);
   m_lores->Enable(!card.disabled[kOptLoresTextures]);
+  if (!m_settingUp) m_config->eightBitTextures = card.defaults[kOpt8BitTextures];
   (card.defaults[kOpt8BitTextures] ? m_8bit : m_16bit)->Select();
   m_8bit->Enable(!card.disabled[kOpt8BitTextures]);
   m_16bit->Enable(!card.disabled[kOpt16BitTextures]);
-  // Only the boxes change: the record follows when the player clicks one.
   const struct {
     int slot;
     CheckBox* box;
-  } boxes[] = {{kOptFog, m_fog},       {kOptDynamicLighting, m_dynamicLighting}, {kOptSkyDome, m_skyDome},
-               {kOptFilter, m_filter}, {kOptGlow, m_glow},                       {kOptDetailMap, m_detailMap}};
+    bool GameConfig::*field;
+  } boxes[] = {{kOptFog, m_fog, &GameConfig::fog},
+               {kOptDynamicLighting, m_dynamicLighting, &GameConfig::dynamicLighting},
+               {kOptSkyDome, m_skyDome, &GameConfig::skyDome},
+               {kOptFilter, m_filter, &GameConfig::filter},
+               {kOptGlow, m_glow, &GameConfig::glow},
+               {kOptDetailMap, m_detailMap, &GameConfig::detailMap}};
   for (const auto& b : boxes) {
+    if (!m_settingUp) m_config->*b.field = card.defaults[b.slot];
     b.box->SetState(card.defaults[b.slot]);
     b.box->Enable(!card.disabled[b.slot]);
   }

@@ -1,6 +1,6 @@
 // The "Video" tab of the options screen: the 3D video card, the 3D device, the resolution and
 // ten graphics options, each choice written into the screen's GameConfig. Choosing a card shows
-// that card's defaults and greys what it cannot use; choosing a device decides between
+// and takes that card's defaults and greys what it cannot use; choosing a device decides between
 // Rerado3D and Glide and which resolutions are offered.
 #pragma once
 #include <string>
@@ -84,4 +84,6 @@ class VideoOptions : public Frame {
   VideoCard m_currentCard;
   // While a box is being filled its selection memos change nothing: what was saved stays.
   bool m_filling = false;
+  // While the saved card is shown its defaults change the boxes only: the saved options follow.
+  bool m_settingUp = false;
 };

@@ -121,31 +121,42 @@ TEST_F(Options, TheDefaultDeviceIsTheIndexedOneOrForNoneTheLastCardOfTheKnownMak
   EXPECT_EQ(VideoOptions::DefaultDeviceName(-1), "");
 }
 
-TEST_F(Options, FirstRunChoosesOnlyAThreeDCardOfTheKnownMakes) {
+// A first run (no saved device matches) shows a device, its resolutions and a mode, and the
+// record holds them: the last 3D device of the known makes, else the list's first 3D device.
+TEST_F(Options, FirstRunChoosesAKnownMakeElseTheFirstThreeDDevice) {
   Files(kCards, true);
   struct Case {
     const char* name;
     std::vector<DeviceRecord> devices;
+    int32_t savedDevice;
     std::vector<std::string> drivers;
     int32_t device;
     std::vector<std::string> resolutions;
+    int32_t mode;
   } cases[] = {
-      {"no known make", {Device("Primary display", false), Device("Walker 3D card", true, kCardModes)},
-       {"Walker 3D card"}, -1, {}},
+      {"no known make", {Device("Primary display", false), Device("Walker 3D card", true, kCardModes)}, -1,
+       {"Walker 3D card"}, 1, {"512x384 16bit color", "800x600 16bit color"}, 3},
       {"a known make",
-       {Device("Voodoo Rush", true, {{640, 480, 16}, {800, 600, 16}}), Device("Primary display", false)},
-       {"Voodoo Rush"}, 0, {"640x480 16bit color", "800x600 16bit color"}},
+       {Device("Voodoo Rush", true, {{640, 480, 16}, {800, 600, 16}}), Device("Primary display", false)}, -1,
+       {"Voodoo Rush"}, 0, {"640x480 16bit color", "800x600 16bit color"}, 2},
       {"the last match is no 3D card",
-       {Device("Voodoo Rush", true, {{640, 480, 16}}), Device("3Dfx display", false)}, {"Voodoo Rush"}, -1, {}},
+       {Device("Voodoo Rush", true, {{640, 480, 16}}), Device("3Dfx display", false)}, -1, {"Voodoo Rush"}, 0,
+       {"640x480 16bit color"}, 2},
+      {"a saved device that is gone",
+       {Device("Primary display", false), Device("Walker 3D card", true, kCardModes)}, 7, {"Walker 3D card"}, 1,
+       {"512x384 16bit color", "800x600 16bit color"}, 3},
   };
   for (const Case& c : cases) {
     DeviceList = c.devices;
     GameConfig config;
+    config.device = c.savedDevice;
     VideoOptions* panel = Video(config);
     EXPECT_EQ(Items(panel->GetDrivers()), c.drivers) << c.name;
+    EXPECT_EQ(panel->GetDrivers()->GetSelection(), c.drivers[0]) << c.name;
     EXPECT_EQ(config.device, c.device) << c.name;
     EXPECT_EQ(Items(panel->GetResolutions()), c.resolutions) << c.name;
-    EXPECT_EQ(config.mode, 2) << c.name;
+    EXPECT_EQ(config.mode, c.mode) << c.name;
+    EXPECT_EQ(panel->GetResolutions()->GetSelection(), panel->ModeName(config.mode)) << c.name;
     EXPECT_TRUE(config.rerado3D) << c.name;
     panel->Destroy();
   }
@@ -211,15 +222,23 @@ TEST_F(Options, CardsShowTheirDefaultsAndGreyWhatTheyCannotUse) {
   auto* fog = Child<CheckBox>(panel, "fog");
   EXPECT_TRUE(fog->GetState());
   EXPECT_TRUE(fog->IsEnabled());
-  // The foggy card: the box is greyed and shows the card's default; the record keeps its value.
+  // The foggy card: the box is greyed and shows the card's default, and the record takes it
+  // (what the panel shows is what is saved).
   panel->GetCards()->SetSelection("Foggy Card", true);
   EXPECT_EQ(config.videoCard, "Foggy Card");
   EXPECT_EQ(config.chipSet, 7);
   EXPECT_FALSE(fog->IsEnabled());
   EXPECT_FALSE(fog->GetState());
-  EXPECT_TRUE(config.fog);
+  EXPECT_FALSE(config.fog);
   EXPECT_EQ(RadioGroupMap::GetSelected("texturepixeldepth"), Child<RadioBox>(panel, "8bittextures"));
-  EXPECT_FALSE(config.eightBitTextures);
+  EXPECT_TRUE(config.eightBitTextures);
+  EXPECT_EQ(RadioGroupMap::GetSelected("texture"), Child<RadioBox>(panel, "lorestextures"));
+  EXPECT_FALSE(config.hiresTextures);
+  // Every box the card sets shows the record's value.
+  for (const auto& [name, field] : {std::pair{"fog", &GameConfig::fog}, {"dynamiclighting", &GameConfig::dynamicLighting},
+                                    {"skydome", &GameConfig::skyDome}, {"filter", &GameConfig::filter},
+                                    {"glow", &GameConfig::glow}, {"detailmap", &GameConfig::detailMap}})
+    EXPECT_EQ(Child<CheckBox>(panel, name)->GetState(), config.*field) << name;
   // Clicking a box changes the record.
   ClickOn(Child<CheckBox>(panel, "glow"));
   EXPECT_FALSE(config.glow);
@@ -227,6 +246,18 @@ TEST_F(Options, CardsShowTheirDefaultsAndGreyWhatTheyCannotUse) {
   EXPECT_FALSE(config.eightBitTextures);
   ClickOn(Child<RadioBox>(panel, "lorestextures"));
   EXPECT_FALSE(config.hiresTextures);
+  EXPECT_EQ(RadioGroupMap::GetSelected("texture"), Child<RadioBox>(panel, "lorestextures"));
+  panel->Destroy();
+
+  // Opening with a saved card shows the saved options, not the card's defaults.
+  GameConfig own;
+  own.videoCard = "Plain Card";
+  own.fog = false;
+  own.hiresTextures = false;
+  panel = Video(own);
+  EXPECT_FALSE(own.fog);
+  EXPECT_FALSE(Child<CheckBox>(panel, "fog")->GetState());
+  EXPECT_FALSE(own.hiresTextures);
   EXPECT_EQ(RadioGroupMap::GetSelected("texture"), Child<RadioBox>(panel, "lorestextures"));
   panel->Destroy();
 
@@ -360,11 +391,12 @@ TEST_F(OptionsScreenTest, TheScreenShowsTheVideoTabAndBackWritesGameCfg) {
   EXPECT_EQ(screen->GetVideoPanel()->GetRect(), GadRect(20, 22 + (tabs.bottom - tabs.top), 776, 526));
   Click(kBackX, kBackY);
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMainScreen);
-  // No known card and no device chosen; no "hires.qpk" here, so low-resolution textures.
+  // No known card; no device of a known make, so the first 3D device (index 1) and its first
+  // offered mode (800x600); no "hires.qpk" here, so low-resolution textures.
   EXPECT_EQ(testsupport::ReadFile("game.cfg"),
             "AutoHeadTracking 0\r\nHiresTextures 0\r\nFog 1\r\n8bitTextures 0\r\nDynamicLighting 1\r\n"
             "SkyDome 1\r\nRerado3D 1\r\nFilter 1\r\nGlow 1\r\nDetailMap 1\r\nFullScreen 1\r\nChipSet 0\r\n"
-            "Device -1\r\nMode 2\r\nJoyMode 0\r\nJoy_ZTwist 0\r\nJoy_TurnRev 0\r\nVideoCard \r\n");
+            "Device 1\r\nMode 3\r\nJoyMode 0\r\nJoy_ZTwist 0\r\nJoy_TurnRev 0\r\nVideoCard \r\n");
 }
 
 TEST_F(OptionsScreenTest, TabsSwitchPanelsAndChoicesSurviveTheSwitch) {
