@@ -345,26 +345,30 @@ intptr_t ModuleShop::HandleMemo(GadgetMemo* memo) {
     return 1;
   }
   if (memo->IsA(MouseUpMemo::ClassName())) {
-    if (m_held) {
-      const auto* up = static_cast<const MouseUpMemo*>(memo);
-      Gadget* target = ListBoxOrTop(DropTargetOf(memo, up->GetX(), up->GetY()));
-      if (target && std::strcmp(target->GetName(), kStorageName) == 0)
-        PutInStorage();
-      else if (target && std::strcmp(target->GetName(), kMarketName) == 0)
-        PutInMarket();
-      else
-        ReturnHeld();
-    }
-    SetCursorMode(0);
+    const auto* up = static_cast<const MouseUpMemo*>(memo);
+    DropAt(DropTargetOf(memo, up->GetX(), up->GetY()));
     return 1;
   }
   return 0;
 }
 
+void ModuleShop::DropAt(Gadget* under) {
+  if (m_held) {
+    Gadget* target = ListBoxOrTop(under);
+    if (target && std::strcmp(target->GetName(), kStorageName) == 0)
+      PutInStorage();
+    else if (target && std::strcmp(target->GetName(), kMarketName) == 0)
+      PutInMarket();
+    else
+      ReturnHeld();
+  }
+  SetCursorMode(0);
+}
+
 void ModuleShop::MouseUp(int x, int y, int button) {
   StaticBitmap::MouseUp(x, y, button);
-  // A release that reaches the screen (the background, or a drag whose line went away) puts
-  // the held item back where it came from.
-  if (m_held) ReturnHeld();
-  SetCursorMode(0);
+  // The release of a drag whose line went away with its last unit comes here: it lands where
+  // it is let go like any other. A release over no box puts the item back.
+  Gadget* root = Gadget::GetRootGadget();
+  DropAt(root ? root->GadgetAt(x + Left(), y + Top()) : nullptr);
 }

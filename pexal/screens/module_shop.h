@@ -59,6 +59,8 @@ class ModuleShop : public StaticBitmap {
   // Takes from the list and pays (from the market) or is paid (from the storage) at once.
   InventoryItem* TakeAndPay(ModuleList* list);
   void Leave();
+  // Ends a drag over the gadget under the release: into the box there, else back.
+  void DropAt(Gadget* under);
 
   static constexpr char kClassName[] = "ModuleShop";
   ButtonGadget* m_back = nullptr;

@@ -192,18 +192,41 @@ TEST_F(Shop, DragsChargeOnTheWayOutAndADropOutsideBothBoxesReturnsWithTheMoneyAs
   }
 }
 
-TEST_F(Shop, DraggingTheLastUnitAwayStillLandsWhereItCameFrom) {
-  PutPilot(P().Storage(), "Ada Stone");
-  P().SetMoney(0);
+// A drag that takes a line's last unit (a pilot, a vehicle, the rest of a module) takes the
+// line away under the pointer: it still lands where it is let go. Only a release over no box,
+// or over the box it came from, puts it back.
+TEST_F(Shop, DraggingTheLastUnitAwayLandsWhereItIsLetGo) {
+  struct Case {
+    const char* what;
+    bool fromMarket;
+    int toX, toY;
+    int market, storage, money;
+  };
+  const Case cases[] = {
+      {"Ada Stone", true, 620, 300, 0, 1, 900},     // bought
+      {"Ada Stone", false, 100, 300, 1, 0, 1000},   // sold again
+      {"E_POD_MK2", true, 620, 300, 0, 1, 990},     // a vehicle bought
+      {"M_QUAD", true, 620, 300, 0, 4, 940},        // a module's last four bought
+      {"M_QUAD", false, 790, 590, 0, 4, 940},       // over no box: back
+      {"M_QUAD", false, 620, 300, 0, 4, 940},       // over its own box: back
+  };
+  PutPilot(P().Market(), "Ada Stone");
+  Put(P().Market(), "E_POD_MK2", 1);
+  Put(P().Market(), "M_QUAD", 4);
+  P().SetMoney(1000);
   ModuleShop* shop = Open();
-  Gadget* line = Line(shop->GetStorageBox(), "Ada Stone");
-  ASSERT_NE(line, nullptr);
-  Drag(CentreX(line), CentreY(line), 100, 300);
-  Frame(300);
-  EXPECT_EQ(Units(P().Storage(), "Ada Stone"), 1);
-  EXPECT_EQ(Units(P().Market(), "Ada Stone"), 0);
-  EXPECT_EQ(P().GetMoney(), 0);
-  EXPECT_EQ(shop->GetHeld(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(c.toX) + "," + std::to_string(c.toY));
+    Gadget* line = Line(c.fromMarket ? shop->GetMarketBox() : shop->GetStorageBox(), c.what);
+    ASSERT_NE(line, nullptr);
+    Drag(CentreX(line), CentreY(line), c.toX, c.toY);
+    Frame(300);
+    EXPECT_EQ(Units(P().Market(), c.what), c.market);
+    EXPECT_EQ(Units(P().Storage(), c.what), c.storage);
+    EXPECT_EQ(P().GetMoney(), c.money);
+    EXPECT_EQ(shop->GetHeld(), nullptr);
+    EXPECT_EQ(QUARN_APP::QuarnApp()->GetCursorMode(), 0);
+  }
 }
 
 TEST_F(Shop, SellingAPilotWhoseNameTheMarketHoldsIsRefused) {
