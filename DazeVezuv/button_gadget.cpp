@@ -210,9 +210,10 @@ void ButtonGadget::DrawDisabled(const GadRect& clip) {
 }
 
 void ButtonGadget::DrawState(const GadRect& clip, GadBitmap* bitmap, double lightFactor, double darkFactor) {
-  if (m_up) {
-    StaticBitmap::DrawPlaced(bitmap ? bitmap : m_up, clip, m_captionPlacement, Width(), Height(),
-                             m_bitmapsTransparent != 0);
+  // A button over a picture that draws its look has no up picture, only the state pictures
+  // that differ from the picture (a disabled look, say).
+  if (GadBitmap* shown = bitmap ? bitmap : m_up) {
+    StaticBitmap::DrawPlaced(shown, clip, m_captionPlacement, Width(), Height(), m_bitmapsTransparent != 0);
   } else if (m_hasCaption) {
     DrawFace(clip, ScaleColor(m_face, lightFactor), ScaleColor(m_face, darkFactor));
     DrawCaption();

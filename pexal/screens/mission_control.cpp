@@ -47,7 +47,11 @@ MissionControl::MissionControl(const char* name, const char* background, bool tr
     const HubButton& b = kButtons[i];
     m_buttons[i] = AddAreaButton(this, b.name, b.x, b.y, b.w, b.h, b.help);
   }
-  if (m_buttons[6]) m_buttons[6]->Enable(ThePlayer().CanShop());
+  if (m_buttons[6]) {
+    // The picture draws every button's look; the shop's greyed look shows while it is disabled.
+    m_buttons[6]->SetDisabledBitmap("shopoff.bmp");
+    m_buttons[6]->Enable(ThePlayer().CanShop());
+  }
 }
 
 void MissionControl::LoadMission(int32_t n) {

@@ -1,15 +1,19 @@
 // The mission control hub and the load and save screen over the global player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "DazeVezuv/button_gadget.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/list_box.h"
 #include "pexal/campaign/player.h"
 #include "pexal/quarn_screen.h"
+#include "pexal/screen_frame.h"
 #include "pexal/screens/load_save.h"
 #include "pexal/screens/mission_control.h"
 #include "qpkapilib/qpkapi.h"
@@ -40,6 +44,13 @@ class CampaignScreens : public pexaltest::QuarnScreen {
     EXPECT_EQ(screen->HandleMemo(&memo), 1);
   }
   Gadget* Screen(const char* name) { return Root().FindChild(name); }
+  // The screen's pixels over the hub's shop button.
+  std::vector<uint32_t> ShopPixels() {
+    std::vector<uint32_t> pixels;
+    for (int y = 222; y < 268; ++y)
+      for (int x = 293; x < 349; ++x) pixels.push_back(pexaltest::ScreenRgb(screen, x, y));
+    return pixels;
+  }
 };
 
 TEST_F(CampaignScreens, HubButtonsAndTheShopRight) {
@@ -68,9 +79,11 @@ TEST_F(CampaignScreens, HubButtonsAndTheShopRight) {
     EXPECT_EQ(button->GetRect().bottom, b.rect.bottom) << b.name;
     EXPECT_STREQ(button->GetHelpText(), b.help);
   }
-  // No CAN_SHOP: the shop button is disabled and a click on it leads nowhere.
+  // No CAN_SHOP: the shop button is disabled, looks it, and a click on it leads nowhere.
   Gadget* shop = hub->FindChild("shop");
   EXPECT_FALSE(shop->IsEnabled());
+  Frame();
+  const std::vector<uint32_t> disabled = ShopPixels();
   Root().MouseDown(300, 230, 1);
   Root().MouseUp(300, 230, 1);
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMissionControl);
@@ -82,6 +95,17 @@ TEST_F(CampaignScreens, HubButtonsAndTheShopRight) {
   Gadget::ReapDestroyed();
   Root().GoToScreen(QuarnRoot::kMissionControl);
   EXPECT_TRUE(Screen("MissionControl")->FindChild("shop")->IsEnabled());
+  app->AddDirtyRect(Root().GetRect());
+  Frame();
+  const std::vector<uint32_t> enabled = ShopPixels();
+  size_t differ = 0;
+  for (size_t i = 0; i < enabled.size(); ++i) differ += enabled[i] != disabled[i];
+  EXPECT_GT(differ, enabled.size() / 2) << "the disabled shop looks like the enabled one";
+  // Greyed: no pixel of the disabled look is far from grey.
+  for (uint32_t p : disabled) {
+    const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+    EXPECT_LE(std::max({r, g, b}) - std::min({r, g, b}), 24) << std::hex << p;
+  }
 }
 
 TEST_F(CampaignScreens, BriefingsLoadTheirMissionFirst) {
