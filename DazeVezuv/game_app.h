@@ -74,6 +74,8 @@ class GameApp {
   void SetMouseOwner(Gadget* gadget) { m_mouseOwner = gadget; }
   void PushModal(Gadget* gadget) { m_modal.push_back(gadget); }
   void PopModal();
+  // The gadget that takes the mouse hits now (the last pushed), or null.
+  Gadget* TopModal() const { return m_modal.empty() ? nullptr : m_modal.back(); }
   // Takes a gadget leaving the tree off the modal stack; a hidden one stays modal.
   void DropModal(Gadget* gadget);
   HWND GetMainWindow() const;

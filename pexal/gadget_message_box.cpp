@@ -46,12 +46,16 @@ intptr_t GadgetMessageBox::HandleMemo(GadgetMemo* memo) {
   if (!memo->IsA(ClickMemo::ClassName())) return 0;
   const Gadget* sender = memo->GetGadget();
   if (!sender || StrICmp(sender->GetName(), "ok") != 0) return 0;
+  Dismiss(true);
+  return 0;
+}
+
+void GadgetMessageBox::Dismiss(bool goOn) {
   GameApp* app = GameApp::AppChecked();
   app->PopModal();
   app->AddDirtyRect(GetRect());
   Destroy();
-  if (m_goOn) static_cast<QuarnRoot*>(app->GetRoot())->GoToScreen(m_returnState);
-  return 0;
+  if (goOn && m_goOn) static_cast<QuarnRoot*>(app->GetRoot())->GoToScreen(m_returnState);
 }
 
 void ShowMessageBox(const char* text, int returnState) {

@@ -23,6 +23,9 @@ class GadgetMessageBox : public StaticBitmap {
 
   // A click of "ok" closes the box (and changes the screen when a return state was given).
   intptr_t HandleMemo(GadgetMemo* memo) override;
+  // Closes the box; "ok" then changes the screen when a return state was given. Escape closes
+  // it where it stands: the player stays on the screen under it.
+  void Dismiss(bool goOn);
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
   const char* GetClassName() const override { return ClassName(); }
   static const char* ClassName() { return kClassName; }

@@ -10,6 +10,8 @@
 #include "DazeVezuv/dv_assert.h"
 #include "DazeVezuv/gad_bitmap.h"
 #include "DazeVezuv/gadget.h"
+#include "DazeVezuv/key_event.h"
+#include "pexal/gadget_message_box.h"
 #include "common/audio.h"
 #include "pexal/device_list.h"
 #include "pexal/quarn_root.h"
@@ -162,6 +164,15 @@ void QuarnApp::Tick(uint32_t ms) {
     AudioServe();
     g_soundMs = 0;
   }
+}
+
+void QuarnApp::KeyDown(const KeyEvent& key) {
+  Gadget* modal = TopModal();
+  if (key.GetChar() == 27 && modal && modal->IsA(GadgetMessageBox::ClassName())) {
+    static_cast<GadgetMessageBox*>(modal)->Dismiss(false);
+    return;
+  }
+  GameApp::KeyDown(key);
 }
 
 void QuarnApp::Deactivate() {

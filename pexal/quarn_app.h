@@ -23,6 +23,9 @@ class QuarnApp : public GameApp {
   void ResumeGraphics() override { Activate(); }
   void SuspendGraphics() override { Deactivate(); }
   void Tick(uint32_t ms) override;
+  // Escape over a message box closes the box (the player stays on the screen under it);
+  // elsewhere it ends the program as always.
+  void KeyDown(const KeyEvent& key) override;
   void DrawMouseCursor() override { DrawCursor(); }
   Gadget* CreateRootGadget() override;
 

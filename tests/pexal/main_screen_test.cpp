@@ -194,6 +194,33 @@ TEST_F(MainScreenTest, StackedBoxesGoFrontFirstAndReturnStateZeroOnlyCloses) {
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kLoadSave);
 }
 
+// Escape over a box closes it, the player staying on the screen under it (also under the
+// first-run box, whose button leads on); it never ends the program from under a box.
+TEST_F(MainScreenTest, EscapeClosesTheBoxWhereItStands) {
+  auto escape = [] {
+    GFX_event e{};
+    e.what = GFX_keyDownEvent;
+    e.message = 27 | 0x01 << 8;
+    GameApp::OnKeyDown(&e);
+  };
+  EnterMainScreen();
+  ASSERT_EQ(Boxes(), 1);
+  ShowMessageBox("a note", 0);
+  Frame();
+  escape();
+  EXPECT_FALSE(app->GetFlag(GameApp::F_QUIT));
+  ASSERT_EQ(Boxes(), 1);
+  EXPECT_STREQ(Box()->GetText(), MainScreen::FirstRunText());
+  escape();
+  EXPECT_FALSE(app->GetFlag(GameApp::F_QUIT));
+  EXPECT_EQ(Boxes(), 0);
+  Frame();
+  EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMainScreen);
+  // The main screen takes clicks again.
+  Click(700, 50);
+  EXPECT_EQ(Root().CurrentState(), QuarnRoot::kLoadSave);
+}
+
 TEST_F(MainScreenTest, AClickOutsideTheBoxReachesNothing) {
   testsupport::WriteFile("game.cfg", "x\r\n");
   EnterMainScreen();

@@ -138,6 +138,8 @@ TEST_F(FrontEndRun, LaunchStartsTheFrontEndWhichShowsTheFirstMovieCentred) {
 // timed in milliseconds (idle turns run at very different speeds in the movies and on the main
 // screen, and slower still under the sanitizers); Esc comes after both movies would have ended.
 TEST_F(FrontEndRun, SpacesSkipBothMoviesToTheMainScreenAndEscEnds) {
+  // Set up before: no first-run box, whose Escape would only close it.
+  testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
   testsupport::WriteFile(Path("input.txt"), "800ms key 32\n1600ms key 32\n6000ms key 27\n");
   EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "launch", 180), 0) << errors_;
   const size_t first = errors_.find("GoToScreen 1\n"), second = errors_.find("GoToScreen 2\n"),
