@@ -23,12 +23,16 @@ namespace {
 
 // One thing the user waits for or does.
 struct Step {
-  enum Kind { kSee, kClick, kKey, kMissionKey } kind;
+  enum Kind { kSee, kClick, kKey, kMissionKey, kDrag } kind;
   std::string text;  // kSee: the debug line; kKey, kMissionKey: the keys
-  int x = 0, y = 0;  // kClick: the point of the 800 x 600 screen
+  int x = 0, y = 0;  // kClick, kDrag: the point of the 800 x 600 screen
+  int toX = 0, toY = 0;  // kDrag: where the button is let go
 };
 Step See(const std::string& line) { return {Step::kSee, line}; }
 Step Click(int x, int y) { return {Step::kClick, "", x, y}; }
+// The left button pressed at a point, the pointer carried to another in a few motions and the
+// button let go there.
+Step Drag(int x, int y, int toX, int toY) { return {Step::kDrag, "", x, y, toX, toY}; }
 Step Key(const std::string& keys) { return {Step::kKey, keys}; }
 // The mission program's window comes; the keys are typed into it (none: the mission plays to
 // its end); then the front end's window comes back.
@@ -65,10 +69,21 @@ long SavedMoney(const fs::path& file) {
   return at == std::string::npos ? -1 : std::atol(text.c_str() + at + 10);
 }
 
+// The pilots a saved game holds in the storage.
+int StoredPilots(const fs::path& file) {
+  const std::string text = testsupport::ReadFile(file.string());
+  int n = 0;
+  for (size_t at = text.find("ADD_PILOT_TO_STORAGE="); at != std::string::npos;
+       at = text.find("ADD_PILOT_TO_STORAGE=", at + 1))
+    ++n;
+  return n;
+}
+
 // The points of the screens, in the 800 x 600 screen.
 constexpr int kOkX = 35 + 288 + 20, kOkY = 140 + 203 + 10;  // the first-run box's OK
 constexpr int kCampaignX = 256 + 161, kCampaignY = 172 + 206;
 constexpr int kExitX = 120, kExitY = 470;
+constexpr int kMainOptionsX = 629, kMainOptionsY = 500;  // the main screen's Options
 constexpr int kOnlineX = 93, kOnlineY = 183;
 constexpr int kBriefingX = 363 + 73, kBriefingY = 232 + 28;  // the hub's "Goto Briefing" of mission 1
 constexpr int kLaunchX = 451 + 153, kLaunchY = 496 + 30;     // the briefing's launch
@@ -77,10 +92,14 @@ constexpr int kDebriefingExitX = 737, kDebriefingExitY = 33;
 constexpr int kDiskX = 307, kDiskY = 298;  // the hub's disk: the load and save screen
 constexpr int kSaveX = 640, kSaveY = 120;
 constexpr int kOptionsBackX = 690 + 45, kOptionsBackY = 544 + 20;
+constexpr int kCardsX = 150, kCardsY = 117;  // the video panel's card box
+constexpr int kSoftwareCardY = 170;  // the third 18-pixel line of its list, "Software Rasteriser"
 constexpr int kLoadSaveExitX = 640, kLoadSaveExitY = 200;
 constexpr int kBriefingExitX = 672 + 35, kBriefingExitY = 13 + 20;
 constexpr int kShopX = 293 + 28, kShopY = 222 + 23;               // the hub's "Buy/Sell"
 constexpr int kFirstMarketLineX = 24 + 150, kFirstMarketLineY = 73 + 19;
+constexpr int kFirstMarketPilotY = 73 + 4 * 38 + 19;  // after the demo market's four modules
+constexpr int kStorageX = 464 + 150, kStorageY = 73 + 300;
 constexpr int kBuyX = 356 + 50, kBuyY = 138 + 20;
 constexpr int kShopBackX = 21 + 50, kShopBackY = 16 + 20;
 constexpr int kSkirmishX = 627 + 56, kSkirmishY = 218 + 58;          // the main screen's Skirmish
@@ -93,14 +112,34 @@ std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more) {
 
 const std::vector<Journey>& Journeys() {
   static const std::vector<Journey> all = {
-      {"TheFirstRunBoxOkLeadsToTheOptions", false, false,
-       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Key("Escape")}), {}},
-      // A new user: the first-run box, the options as they come, "back"; the main screen then
-      // shows no box (its Exit takes the click) and game.cfg is written.
+      // Escape closes the first-run box and nothing more: the main screen then takes the click
+      // on its Options (the OK of the box leads there too, below); Escape there ends.
+      {"EscapeClosesTheFirstRunBoxAndTheMainScreenGoesOn", false, false,
+       Then(ToTheMainScreen(), {Key("Escape"), Click(kMainOptionsX, kMainOptionsY), See("GoToScreen 17\n"),
+                                Key("Escape")}),
+       {}},
+      // A new user: the first-run box, the options as they come (a device and a resolution
+      // shown without any pick), the software card chosen from its list, "back"; the main
+      // screen then shows no box (its Exit takes the click) and game.cfg holds what the panel
+      // showed: a device, a mode and the card's settings, the greyed ones included.
       {"TheFirstRunOptionsAreSavedAndTheMainScreenFollows", false, true,
-       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Click(kOptionsBackX, kOptionsBackY),
+       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Click(kCardsX, kCardsY),
+                                Click(kCardsX, kSoftwareCardY), Click(kOptionsBackX, kOptionsBackY),
                                 See("GoToScreen 4\n"), Click(kExitX, kExitY)}),
-       {{"game.cfg", "AutoHeadTracking 0\r\nHiresTextures "}}, true},
+       {{"game.cfg", "AutoHeadTracking 0\r\nHiresTextures 0\r\nFog 1\r\n8bitTextures 0\r\nDynamicLighting 0\r\n"
+                     "SkyDome 1\r\n"}},
+       true,
+       [](const fs::path& dir) {
+         const std::string cfg = testsupport::ReadFile((dir / "game.cfg").string());
+         EXPECT_NE(cfg.find("\r\nFilter 0\r\n"), std::string::npos) << cfg;
+         EXPECT_NE(cfg.find("\r\nVideoCard Software Rasteriser\r\n"), std::string::npos) << cfg;
+         const size_t device = cfg.find("\r\nDevice "), mode = cfg.find("\r\nMode ");
+         ASSERT_NE(device, std::string::npos) << cfg;
+         ASSERT_NE(mode, std::string::npos) << cfg;
+         EXPECT_GE(std::atoi(cfg.c_str() + device + 9), 0) << cfg;
+         const int m = std::atoi(cfg.c_str() + mode + 7);
+         EXPECT_TRUE(m >= 0 && m <= 3) << cfg;
+       }},
       {"CampaignOpensTheHubAndEscEnds", true, false,
        Then(ToTheMainScreen(), {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Key("Escape")}), {}},
       {"EscOnTheMainScreenEndsLaunchToo", true, true, Then(ToTheMainScreen(), {Key("Escape")}), {}},
@@ -125,14 +164,16 @@ const std::vector<Journey>& Journeys() {
              See("GoToScreen 9\n"), Click(kSaveX, kSaveY), Key("Escape")}),
        {{"GamesOut.cfg", "PRIMARY_END_GAME=-1\r\n"}, {"save0.sav", ""}}},
       // Between missions: the briefing of mission 1 and back, a save, the first market line
-      // bought in the shop, a second save that holds less money.
+      // bought in the shop and the market's first pilot dragged into the storage (the drag
+      // takes the pilot's line away under the pointer), a second save that holds less money
+      // and one pilot more in the storage.
       {"TheShopBuysAndTheNextSaveHoldsLessMoney", true, false,
        Then(ToTheMainScreen(),
             {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"),
              Click(kBriefingExitX, kBriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
              Click(kSaveX, kSaveY), Click(kLoadSaveExitX, kLoadSaveExitY), See("GoToScreen 5\n"), Click(kShopX, kShopY),
              See("GoToScreen 7\n"), Click(kFirstMarketLineX, kFirstMarketLineY), Click(kBuyX, kBuyY),
-             Click(kShopBackX, kShopBackY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
+             Drag(kFirstMarketLineX, kFirstMarketPilotY, kStorageX, kStorageY), Click(kShopBackX, kShopBackY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
              Click(kSaveX, kSaveY), Key("Escape")}),
        {{"save0.sav", ""}, {"save1.sav", ""}},
        false,
@@ -141,6 +182,7 @@ const std::vector<Journey>& Journeys() {
          EXPECT_GT(first, 0);
          EXPECT_GT(second, 0);
          EXPECT_LT(second, first);
+         EXPECT_EQ(StoredPilots(dir / "save1.sav"), StoredPilots(dir / "save0.sav") + 1);
        }},
       // The skirmish set-up as it comes: Launch writes the first choice of every box.
       {"SkirmishLaunchWritesTheSetUp", true, false,
@@ -210,6 +252,15 @@ TEST_P(RealInput, Journey) {
         window = display.Window("Halvenmarch II");
         display.MoveTo(window, step.x, step.y, 800, 600);
         display.Click();
+        break;
+      case Step::kDrag:
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        window = display.Window("Halvenmarch II");
+        display.MoveTo(window, step.x, step.y, 800, 600);
+        display.Tool("mousedown 1");
+        for (int i = 1; i <= 4; ++i)
+          display.MoveTo(window, step.x + (step.toX - step.x) * i / 4, step.y + (step.toY - step.y) * i / 4, 800, 600);
+        display.Tool("mouseup 1");
         break;
       case Step::kKey:
         // As before a click: the screen that came is looked at before typing.
