@@ -289,8 +289,8 @@ void PodObject::ApplyModuleEffect(int32_t bay) {
 
 void PodObject::UseCharge(int32_t bay) {
   if (bay < 0 || bay >= kBayCount || bays[bay].kind == NULLTYPE) return;
-  if (bays[bay].count > 0 && --bays[bay].count > 0) return;
-  if (bays[bay].count < 0) return;
+  // A module without charges (a cannon, a laser) is never used up.
+  if (bays[bay].count <= 0 || --bays[bay].count > 0) return;
   const bool wasSelected = selectedBay == bay;
   RemoveModule(bay);
   if (wasSelected && previousBay >= 0 && previousBay < kBayCount && bays[previousBay].kind != NULLTYPE) {
