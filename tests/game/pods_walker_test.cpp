@@ -377,6 +377,36 @@ TEST_F(PodTest, WeaponSelectionAndCharges) {
   EXPECT_EQ(pod->FindBayOfKind(M_GAUSS), 0);
 }
 
+TEST_F(PodTest, AChargeIsTakenOnlyFromABayThatHasCharges) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int32_t count;  // the bay's charges before
+    int uses;
+    int32_t kindAfter, countAfter;
+  } cases[] = {
+      {"a cannon without charges stays", M_GAUSS, 0, 5, M_GAUSS, 0},
+      {"a laser without charges stays", M_PULSE, 0, 1, M_PULSE, 0},
+      {"three charges, one used", M_GRENADES, 3, 1, M_GRENADES, 2},
+      {"three charges, three used", M_GRENADES, 3, 3, NULLTYPE, 0},
+      {"the last charge clears the bay", M_ROCKEYE, 1, 1, NULLTYPE, 0},
+      {"a negative count is no charge", M_PLASMA, -1, 2, M_PLASMA, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PodObject* pod = MakeRobot();
+    ASSERT_TRUE(pod->AddModule(c.kind, 0, -1, 0));
+    pod->UseModule(0);
+    pod->bays[0].count = c.count;
+    for (int i = 0; i < c.uses; ++i) pod->UseCharge(0);
+    EXPECT_EQ(pod->bays[0].kind, c.kindAfter);
+    EXPECT_EQ(pod->bays[0].count, c.countAfter);
+    // A cleared weapon bay leaves the blaster selected; a kept one stays selected.
+    EXPECT_EQ(pod->selectedBay, c.kindAfter == NULLTYPE ? -1 : 0);
+    RemovePod(pod);
+  }
+}
+
 TEST_F(PodTest, InputRecordTable) {
   PodObject* pod = MakePlayer();
   pod->onGround = 1;
