@@ -12,6 +12,7 @@
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_seam.h"
 #include "game/input/key_queue.h"
+#include "game/input/mouse_sample.h"
 #include "game/math/transform.h"
 #include "game/math/vis_entry.h"
 #include "game/messages/camera_step.h"
@@ -330,7 +331,10 @@ void DrawHud(bool withWorld) {
     DropBeaconExpire();
     beaconShown = false;
   }
-  if (GameOverTime) return;
+  // The mouse steers the walker, except while a module page lets it move the drop point.
+  SetMousePolling(modulePage ? 0 : 1);
+  // At the end the panels of the world go (withWorld is false then), but the message panel
+  // stays, so the end text is read until the program ends.
   DrawHudPanels(withWorld);
 }
 
