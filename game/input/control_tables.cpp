@@ -33,12 +33,34 @@ const KeyboardTurnKeys kKeyboardTurn = {
     25, 10, 2,       // pitch counters up to 25, 10 a count, falling back 2 a frame
 };
 
+const WalkerControl kWalkerControls[] = {
+    {0x200, kRecordFire},         // Space
+    {0x40, kRecordJump},          // Z, keypad +
+    {0x10, kRecordCentre},        // keypad 5
+    {0x4000, kRecordCrouch},      // A, keypad -
+    {0x4, kRecordLookUp},         // Up arrow, keypad 8
+    {0x8, kRecordLookDown},       // Down arrow, keypad 2
+    {0x400, kRecordTwistLeft},    // Insert, keypad 0
+    {0x800, kRecordTwistRight},   // Delete, keypad .
+};
+const int kWalkerControlCount = int(sizeof kWalkerControls / sizeof kWalkerControls[0]);
+
+int32_t WalkerRecordButtons(int32_t flags) {
+  int32_t bits = 0;
+  for (int i = 0; i < kWalkerControlCount; ++i)
+    if (flags & kWalkerControls[i].flag) bits |= kWalkerControls[i].recordBit;
+  return bits;
+}
+
+// The joystick's axes steer through their values, so their flags are those of the keys that do
+// nothing more for the walker (the arrows' turn and Page Up/Down are counted from the keyboard
+// and the mouse only).
 const DeviceMapping kDeviceMapping = {
     50,                                               // half the axis range
-    0x1, 0x2, 0x4, 0x8,                               // as the arrows
+    0x1, 0x2, 0x100, 0x10000,                         // as the arrows and Page Up / Page Down
     {0x200, 0x20000, 0x2000, 0x10, 0x40, 0x4000, 0x80, 0x8000},  // as Space, keypad *, Enter, keypad 5, +, -, 7, 1
-    {0x100, 0x800, 0x10000, 0x400},                   // as Page Up, Delete, Page Down, Insert
+    {0x4, 0x800, 0x8, 0x400},                         // look up, twist right, look down, twist left
     2, 10,                                            // motion of more than 2 counts, held 10 polls
-    0x400, 0x800, 0x100, 0x200,                       // horizontal 0x400 / 0x800, vertical 0x100 / 0x200
+    0x1, 0x2, 0x4, 0x8,                               // turn left / right, look up / down
     0x200, 0x20000, 0x200 | 0x20000,                  // first button as Space, second as keypad *
 };

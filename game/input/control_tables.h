@@ -21,7 +21,8 @@ struct WindowKeyFlag {
 extern const WindowKeyFlag kWindowKeyFlags[];
 extern const int kWindowKeyFlagCount;
 
-// The keyboard turn and pitch: the flags that count up the repeat counters.
+// The keyboard turn and pitch: the flags that count up the repeat counters. The "pitch" is the
+// walker record's y axis, which walks it forward and back.
 struct KeyboardTurnKeys {
   int32_t left, right;        // turn speed -step x count, +step x count
   int32_t pitchUp, pitchDown; // pitch -step x count, +step x count
@@ -29,6 +30,21 @@ struct KeyboardTurnKeys {
   int pitchLimit, pitchStep, pitchFallBack;
 };
 extern const KeyboardTurnKeys kKeyboardTurn;
+
+// A control flag and the button bit of the walker's input record it sets. Each flag does one
+// thing: the turn and walk flags reach the record only through the counters above.
+struct WalkerControl {
+  int32_t flag;
+  int32_t recordBit;
+};
+// The walker record's button bits.
+constexpr int32_t kRecordFire = 0x1, kRecordJump = 0x2, kRecordCentre = 0x4, kRecordCrouch = 0x8,
+                  kRecordLookUp = 0x100, kRecordLookDown = 0x200, kRecordTwistLeft = 0x400,
+                  kRecordTwistRight = 0x800;
+extern const WalkerControl kWalkerControls[];
+extern const int kWalkerControlCount;
+// The record's button bits for a set of control flags.
+int32_t WalkerRecordButtons(int32_t flags);
 
 // How the joystick and the mouse reach the control flags.
 struct DeviceMapping {

@@ -102,10 +102,12 @@ const InputState& PollInput(int range, int typing) {
     s.cameraFlags = s.flags;
     s.flags = 0;
   }
-  KeyboardTurn(s, s.flags);
-  s.flags |= PollJoystick(s, range);
+  // The mouse turns as the arrow keys do, through the same counters; the joystick turns and
+  // walks through its axes' values instead.
   s.mouseX = s.mouseY = s.mouseButtons = 0;
   if (MousePollingOn()) s.flags |= PollMouse(s);
+  KeyboardTurn(s, s.flags);
+  s.flags |= PollJoystick(s, range);
   return s;
 }
 

@@ -1,6 +1,7 @@
 #include "game/messages/camera_step.h"
 
 #include "game/hud/hud_seam.h"
+#include "game/input/control_tables.h"
 #include "game/input/input_state.h"
 #include "game/input/key_queue.h"
 #include "game/math/angles.h"
@@ -19,7 +20,6 @@ int SlewMode = 0;
 namespace {
 
 constexpr int kInputRange = 30;
-constexpr int32_t kHalfTurn = 2048;
 constexpr int32_t kQuarterTurn = 1024;
 constexpr int32_t kEyeRaise = 500;
 constexpr int kNarrationGroup = 6;
@@ -111,8 +111,10 @@ void ApplyPlayerInput(const PlayerInput& in) {
     return;
   }
   if (SlewMode) return SlewLocalWalker(in);
-  const PodInputRecord record{in.x + in.turn, in.y + in.pitch, in.twist, in.fourth, in.buttons};
-  ApplyPodInput(-1, in.flags, record);
+  // Every control reaches the walker through its input record's button bits, the record that
+  // a walker driven over the network gets; no control flag is taken as a record bit as it is.
+  const PodInputRecord record{in.x + in.turn, in.y + in.pitch, in.twist, in.fourth, WalkerRecordButtons(in.flags)};
+  ApplyPodInput(-1, 0, record);
 }
 
 void SetFreeCamera(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t pitch) {
@@ -129,7 +131,10 @@ void PlaceCamera() {
   const bool following = !robotView && FollowCameraOn && TheFollowCamera.Update(true);
   if (robotView) {
     stored = Vec3i{view.eye.x, view.eye.y - kEyeRaise, view.eye.z};
-    heading = view.heading + view.turret + kHalfTurn;
+    // This camera looks along its heading (heading 0 along +z), as a walker walks and aims along
+    // its own: the view looks where the guns point. Turned by a half turn, as a camera that looks
+    // along -z would need, the player saw behind the walker and shot at what was out of sight.
+    heading = view.heading + view.turret;
     pitch = view.pitch;
   } else if (following) {
     TheFollowCamera.Place(&stored, &heading, &pitch);

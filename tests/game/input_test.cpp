@@ -305,10 +305,46 @@ TEST_F(GameInput, MouseIsReadOnlyWhilePollingIsOnAndItsMotionHoldsAFlag) {
   EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseRight);
   EXPECT_EQ(LocalInput.mouseX, 20);
   for (int i = 1; i < kDeviceMapping.mouseHoldPolls; ++i) EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseRight) << i;
+  // Held, the motion turns the walker right as the Right arrow does, faster each poll.
+  EXPECT_EQ(LocalInput.turn, kKeyboardTurn.turnStep * kDeviceMapping.mouseHoldPolls);
+  EXPECT_EQ(WalkerRecordButtons(LocalInput.flags), 0);
   EXPECT_EQ(PollInput(30, 0).flags, 0);
+  EXPECT_EQ(LocalInput.turn, 0);
+  // Motion up looks up; the first button fires.
   Motion(0, -9);
   Button(SDL_BUTTON_LEFT, true);
   EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseUp | kDeviceMapping.mouseFirstButton);
+  EXPECT_EQ(WalkerRecordButtons(LocalInput.flags), kRecordLookUp | kRecordFire);
+  EXPECT_EQ(LocalInput.turn, 0);
+}
+
+// The record bits of the walker's controls: one for each key of the table, none for the keys
+// that turn and walk (their counters give the record's axes).
+TEST_F(GameInput, EachControlKeySetsOneRecordBit) {
+  ASSERT_STREQ(CreateInputDevices(256, 1, 1), "No joystick found");
+  const struct {
+    SDL_Scancode key;
+    int32_t bits;
+  } cases[] = {
+      {SDL_SCANCODE_SPACE, kRecordFire},        {SDL_SCANCODE_Z, kRecordJump},
+      {SDL_SCANCODE_KP_PLUS, kRecordJump},      {SDL_SCANCODE_A, kRecordCrouch},
+      {SDL_SCANCODE_KP_MINUS, kRecordCrouch},   {SDL_SCANCODE_KP_5, kRecordCentre},
+      {SDL_SCANCODE_UP, kRecordLookUp},         {SDL_SCANCODE_KP_8, kRecordLookUp},
+      {SDL_SCANCODE_DOWN, kRecordLookDown},     {SDL_SCANCODE_KP_2, kRecordLookDown},
+      {SDL_SCANCODE_INSERT, kRecordTwistLeft},  {SDL_SCANCODE_KP_0, kRecordTwistLeft},
+      {SDL_SCANCODE_DELETE, kRecordTwistRight}, {SDL_SCANCODE_KP_PERIOD, kRecordTwistRight},
+      {SDL_SCANCODE_LEFT, 0},                   {SDL_SCANCODE_RIGHT, 0},
+      {SDL_SCANCODE_KP_4, 0},                   {SDL_SCANCODE_KP_6, 0},
+      {SDL_SCANCODE_PAGEUP, 0},                 {SDL_SCANCODE_PAGEDOWN, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.key));
+    Hold(c.key, true);
+    const InputState& s = PollInput(30, 0);
+    EXPECT_EQ(WalkerRecordButtons(s.flags), c.bits);
+    Hold(c.key, false);
+    PollInput(30, 0);
+  }
 }
 
 TEST_F(GameInput, JoystickIsFoundAndMappedOntoTheFlags) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/math/transform.h"
+#include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/follow_camera.h"
 #include "game/messages/key_commands.h"
@@ -59,7 +60,7 @@ void ExpectAt(const Vec3i& got, const Vec3i& want) {
 
 }  // namespace
 
-TEST_F(CameraTest, RobotViewSitsAtTheEyeRaisedBy500LookingBack) {
+TEST_F(CameraTest, RobotViewSitsAtTheEyeRaisedBy500LookingWhereTheGunsPoint) {
   PodObject* pod = MakePlayer();
   ASSERT_NE(pod, nullptr);
   pod->heading = 300;
@@ -71,7 +72,14 @@ TEST_F(CameraTest, RobotViewSitsAtTheEyeRaisedBy500LookingBack) {
   ExpectAt(CameraAt(), Vec3i{eye.x, eye.y - 500, eye.z});
   EXPECT_EQ(CameraTransform().lastAngles[0], -12);
   EXPECT_EQ(CameraTransform().lastAngles[1], 0);  // no roll
-  EXPECT_EQ(CameraTransform().lastAngles[2], 300 + 40 + 2048);
+  EXPECT_EQ(CameraTransform().lastAngles[2], 300 + 40);
+  // A point ahead along the walker's aim (heading plus turret) lies ahead in the view, as do
+  // the walker's shots.
+  const Vec3i ahead = PolarOffset(CameraAt(), 5000, pod->AimHeading());
+  Vec3 v;
+  v.Transform(Vec3{float(ahead.x), float(ahead.y), float(ahead.z)}, CameraTransform().world);
+  EXPECT_GT(v.z, 4000);
+  EXPECT_NEAR(v.x, 0, 50);
 
   // While the screen burst runs there is no robot view: the free camera stays.
   ASSERT_TRUE(TheScreenBurst.Start(0, 100, 0));
@@ -175,11 +183,61 @@ TEST_F(CameraTest, TargetKeysChooseAmongTheOtherWalkers) {
   EXPECT_EQ(PlayerTargetId, -1);
 }
 
+// Each control flag of the keyboard table does one thing to the local walker: the arrows only
+// turn (Left never fires, Right never jumps), Up and Down look, Insert and Delete twist the
+// torso, Space fires, Z (keypad +) jumps, A (keypad -) crouches and keypad 5 centres the view.
+TEST_F(CameraTest, EachControlDoesOneThingToTheLocalWalker) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  Prefs.joymode = 0;
+  Prefs.joy_ztwist = 0;
+  struct Case {
+    const char* name;
+    PlayerInput in;
+    bool fire, jump, centre, crouch;
+    int32_t turn, turretRate, pitchRate;
+  } cases[] = {
+      {"Left arrow", {.flags = 0x1, .turn = -25}, false, false, false, false, -25, 0, 0},
+      {"Right arrow", {.flags = 0x2, .turn = 25}, false, false, false, false, 25, 0, 0},
+      {"Left and Right", {.flags = 0x3, .turn = -25}, false, false, false, false, -25, 0, 0},
+      {"Up arrow", {.flags = 0x4}, false, false, false, false, 0, 0, 20},
+      {"Down arrow", {.flags = 0x8}, false, false, false, false, 0, 0, -20},
+      {"Insert", {.flags = 0x400}, false, false, false, false, 0, -20, 0},
+      {"Delete", {.flags = 0x800}, false, false, false, false, 0, 20, 0},
+      {"Space", {.flags = 0x200}, true, false, false, false, 0, 0, 0},
+      {"Z", {.flags = 0x40}, false, true, false, false, 0, 0, 0},
+      {"A", {.flags = 0x4000}, false, false, false, true, 0, 0, 0},
+      {"keypad 5", {.flags = 0x10}, false, false, true, false, 0, 0, 0},
+      {"Page Up walks", {.flags = 0x100, .pitch = -30}, false, false, false, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pod->statusFlags &= ~static_cast<int32_t>(PS_CROUCHED | PS_FIREHELD);
+    pod->airborne = 0;
+    pod->onGround = 1;
+    pod->speed = 0;
+    pod->viewReset = 0;
+    pod->crouchCounter = 0;
+    pod->jumpPose = 0;
+    ApplyPlayerInput(c.in);
+    EXPECT_EQ((pod->statusFlags & PS_FIREHELD) != 0, c.fire);
+    EXPECT_EQ(pod->jumpPose != 0, c.jump);
+    EXPECT_EQ((pod->inputFlags & 4) != 0, c.centre);
+    EXPECT_EQ((pod->statusFlags & PS_CROUCHED) != 0, c.crouch);
+    if (!c.crouch) {
+      EXPECT_EQ(pod->turn, c.turn);
+      EXPECT_EQ(pod->turretRate, c.turretRate);
+      EXPECT_EQ(pod->pitchRate, c.pitchRate);
+      EXPECT_EQ(pod->drive, -c.in.pitch);
+    }
+  }
+}
+
 TEST_F(CameraTest, InputDrivesTheLocalWalkerOrSlewsIt) {
   PodObject* pod = MakePlayer();
   ASSERT_NE(pod, nullptr);
-  ApplyPlayerInput(PlayerInput{.flags = 0x4});
-  EXPECT_EQ(pod->inputFlags & 0x4, 0x4);
+  ApplyPlayerInput(PlayerInput{.flags = 0x200});
+  EXPECT_EQ(pod->inputFlags & 0x1, 0x1);
 
   SlewMode = 1;
   pod->heading = 0;
