@@ -71,6 +71,8 @@ class AiWorld {
   virtual intptr_t SpawnShot(const ShotRequest& /*shot*/, ObjectHandle /*watcher*/) { return 0; }
   // True when the projectile a token names was launched as a phantom.
   virtual bool IsPhantomShot(intptr_t /*projectile*/) { return false; }
+  // A fire control shot (phantoms are not shots): the mission's performance counters.
+  virtual void CountShot(int32_t /*shooterId*/, int32_t /*shooterTeam*/) {}
 };
 
 // The installed world (the default one when none is).

@@ -372,6 +372,7 @@ void FireControl::Shoot() {
     shot.target = AwarenessTarget() > 0 ? AwarenessTarget() : 0;
   }
   TheAiWorld().SpawnShot(shot, userControl_ ? -1 : handle_);
+  TheAiWorld().CountShot(shot.ownerId, shot.team);
   ++shots_;
   if (engage_ && !engage_->CountShot(tracker_.distance())) DropTarget();
 }

@@ -6,6 +6,7 @@
 #include "game/events/timed_events.h"
 #include "game/kinds/kind_names.h"
 #include "game/messages/player_target.h"
+#include "game/perf/perf_counters.h"
 #include "game/pods/pod_manager.h"
 #include "game/projectiles/projectile.h"
 #include "game/pods/pod_object.h"
@@ -97,6 +98,8 @@ bool GameAiWorld::IsPhantomShot(intptr_t projectile) {
   if (projectile == 0 || projectile == kNoArg) return false;
   return (reinterpret_cast<const Projectile*>(projectile)->shotFlags & kShotInstant) != 0;
 }
+
+void GameAiWorld::CountShot(int32_t shooterId, int32_t shooterTeam) { ::CountShot(shooterId, shooterTeam); }
 
 void InstallGameAiWorld() { SetAiWorld(&g_gameAiWorld); }
 

@@ -28,6 +28,7 @@ class GameAiWorld : public AiWorld {
                                  intptr_t extra) override;
   intptr_t SpawnShot(const ShotRequest& shot, ObjectHandle watcher) override;
   bool IsPhantomShot(intptr_t projectile) override;
+  void CountShot(int32_t shooterId, int32_t shooterTeam) override;
 };
 
 // Mission load installs the game's world for the AI; unload puts the default back (only when

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ai_test_support.h"
@@ -46,6 +47,9 @@ struct SpawningWorld : FakeWorld {
     launched.push_back({shot, watcher, nextToken});
     return nextToken++;
   }
+  // The shots counted for the mission's statistics: shooter id and team.
+  std::vector<std::pair<int32_t, int32_t>> counted;
+  void CountShot(int32_t shooterId, int32_t shooterTeam) override { counted.emplace_back(shooterId, shooterTeam); }
   bool IsPhantomShot(intptr_t projectile) override {
     for (const Launch& l : launched) {
       if (l.token == projectile) return (l.shot.flags & kPhantomShotFlag) != 0;
@@ -301,6 +305,7 @@ TEST_F(FireControlShooting, AConfirmedTargetIsShotAtTheFireInterval) {
   EXPECT_EQ(spawner.launched[0].shot.heading, HeadingTo(owner.position, target.position));
   EXPECT_EQ(fc->aimHeading(), 1000);
   EXPECT_FALSE(fc->HasTargetInFocus());
+  EXPECT_TRUE(spawner.counted.empty()) << "a phantom is no shot";
   Hit(*fc, spawner.launched[0].token, target.id);
   EXPECT_EQ(fc->confirmedTargets(), 1);
 
@@ -320,6 +325,7 @@ TEST_F(FireControlShooting, AConfirmedTargetIsShotAtTheFireInterval) {
   EXPECT_EQ(real.shot.ownerId, owner.id);
   EXPECT_EQ(real.watcher, fc->handle());  // a computer unit hears how its shots went
   EXPECT_EQ(fc->shotsFired(), 1);
+  EXPECT_EQ(spawner.counted, (std::vector<std::pair<int32_t, int32_t>>{{owner.id, owner.Team()}}));
 
   // The next shot waits for the interval.
   if (fc->fireInterval() > 0) {
@@ -344,6 +350,7 @@ TEST_F(FireControlShooting, TheShotCarriesTheOwnersSpeedAndTheLocalPlayerHearsNo
   EXPECT_EQ(spawner.launched[0].shot.speed, fc->projectileSpeed() + 35);
   EXPECT_EQ(spawner.launched[0].shot.heading, 300);  // aimed by hand
   EXPECT_EQ(spawner.launched[0].watcher, -1);
+  EXPECT_EQ(spawner.counted, (std::vector<std::pair<int32_t, int32_t>>{{owner.id, owner.Team()}}));
 }
 
 TEST_F(FireControlShooting, ABlockedLineHoldsFireUntilTheOwnerStandsLongEnough) {
