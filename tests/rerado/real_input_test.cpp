@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "real_display.h"
+#include "real_mission.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -38,29 +39,13 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
                            std::string("quarn2.fun script default") + (windowed ? " window" : ""));
   const testsupport::WindowPlace first = display.Window("Halvenmarch 2");
   ASSERT_FALSE(first.id.empty()) << "no window came\n" << run.Errors();
-  // The walker is dropped into the city: the view, still while the mission loads, moves while
-  // it falls; wait until it stands (two looks a second apart nearly alike after the fall, yet
-  // not the same: a mission that draws changes its frame meter, rain and sway each second; a
-  // picture that stays whole is a mission still loading or not drawing), then hold Left.
   const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
   EXPECT_EQ(window.id, first.id) << "the window was made anew: what was typed into the first was lost";
   ASSERT_TRUE(display.Focus(window)) << run.Errors();
   const fs::path before = dir_.path() / "before.png", after = dir_.path() / "after.png";
   const long area = long(window.width) * window.height;
-  long still = -1;
-  bool fell = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  ASSERT_TRUE(display.WindowShot(window, before.string()));
-  do {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    display.Focus(window);  // a window without the focus stops drawing
-    ASSERT_TRUE(display.WindowShot(window, after.string())) << run.Errors();
-    still = display.DifferentPixels(before.string(), after.string());
-    fell = fell || still > area / 10;
-    fs::rename(after, before);
-  } while ((!fell || still <= 0 || still > area / 10) && std::chrono::steady_clock::now() < end);
-  ASSERT_TRUE(fell && still > 0 && still <= area / 10)
-      << "the view never came to rest after the drop (" << still << " pixels change)";
+  const long still = testsupport::WaitUntilStanding(display, window, before);
+  ASSERT_GT(still, 0) << "the view never came to rest after the drop\n" << run.Errors();
   display.Hold("Left", 2000);
   ASSERT_TRUE(display.WindowShot(window, after.string()));
   const long turned = display.DifferentPixels(before.string(), after.string());
@@ -69,10 +54,18 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
   EXPECT_GT(turned, std::max(2 * still, area / 6))
       << "the Left arrow did not turn the view (" << still << " pixels change standing)";
   display.Key("shift+q");
+  // The mission ends 120 ticks (a second) later; until then the message panel says so.
+  const fs::path quitting = dir_.path() / "quitting.png";
+  display.Focus(window);
+  ASSERT_TRUE(display.WindowShot(window, quitting.string()));
+  EXPECT_TRUE(testsupport::MessagePanelShown(display, after, quitting, dir_.path()))
+      << "no message panel after Shift-Q";
   EXPECT_EQ(run.Wait(120), 0) << run.Errors();
   const std::string result = testsupport::ReadFile(dir_.file("GamesOut.cfg"));
   EXPECT_EQ(result.rfind("PRIMARY_END_GAME=", 0), 0u) << result;
   EXPECT_NE(result.find("END_GAMESOUT.CFG\r\n"), std::string::npos) << result;
+  // Turning is no fire: the Left arrow fired no shot.
+  EXPECT_EQ(testsupport::ResultValue(result, "shots_fired_by_player"), 0) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MissionRealInput, ::testing::Values(true, false),
