@@ -110,7 +110,11 @@ bool Mesh::Load(const char* meshName, int32_t mode, bool withExtents) {
 void Mesh::BindTextures(MeshModel& model, bool preload) {
   const bool named = !model.textureNames.empty();
   for (MeshPolygon& p : model.polygons) {
-    if (p.texture == 0) continue;
+    // An untextured polygon draws in its colours alone: id 0 is the table's first picture.
+    if (p.texture == 0) {
+      p.texture = kNoTexture;
+      continue;
+    }
     int32_t id = 0;
     if (named) {
       if (size_t(p.texture) <= model.textureNames.size()) {

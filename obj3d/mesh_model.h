@@ -46,6 +46,9 @@ struct MeshPlane {
   float inverseNy = 0;  // -1 / normal y, 0 for a vertical plane
 };
 
+// The texture id of a polygon drawn without a texture (the back ends bind none for it).
+constexpr int32_t kNoTexture = -1;
+
 struct MeshPolygon {
   MeshVertex** corners = nullptr;
   void* clipCorners = nullptr;

@@ -214,10 +214,13 @@ int32_t Midpoint(int32_t a, int32_t b) {
   SubVertex& m = subVertices[subCount];
   m.v.sx = (p.sx + q.sx) / 2;
   m.v.sy = (p.sy + q.sy) / 2;
-  m.v.sz = (p.sz + q.sz) / 2;
+  // 1/z and u/z, v/z change linearly across the screen, the texture coordinates themselves do
+  // not: halving them would bend the texture at every new vertex of a near, slanted wall.
   m.v.rhw = (p.rhw + q.rhw) / 2;
-  m.v.tu = (p.tu + q.tu) / 2;
-  m.v.tv = (p.tv + q.tv) / 2;
+  m.v.sz = std::min(1.0f, 100.0f * m.v.rhw);
+  const float weight = p.rhw + q.rhw;
+  m.v.tu = weight > 0 ? (p.tu * p.rhw + q.tu * q.rhw) / weight : (p.tu + q.tu) / 2;
+  m.v.tv = weight > 0 ? (p.tv * p.rhw + q.tv * q.rhw) / weight : (p.tv + q.tv) / 2;
   m.v.color = AverageColour(p.color, q.color);
   m.v.specular = 0;
   m.view = ViewFromScreen(m.v.sx, m.v.sy, m.v.rhw);

@@ -262,7 +262,7 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
   RenderListEntry* e = Take(list, count);
   if (!e) return;
   e->flags = p.flags;
-  e->texture = mode == 1 ? -1 : p.texture + View.textureOffset;
+  e->texture = mode == 1 || p.texture == kNoTexture ? kNoTexture : p.texture + View.textureOffset;
   std::copy(v, v + count, e->vertices);
   if (mode == 3) {
     e->polygon = &p;
@@ -289,7 +289,7 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
 
 void DrawIndexedNow(MeshPolygon& p, int32_t, D3DTLVERTEX* v, int vertexCount, const uint16_t* indices,
                     int indexCount) {
-  SelectRenderTexture(p.texture + View.textureOffset);
+  SelectRenderTexture(p.texture == kNoTexture ? kNoTexture : p.texture + View.textureOffset);
   ActiveRenderBackend().DrawIndexed(v, vertexCount, indices, indexCount);
   statTriangles += indexCount / 3;
   ++statLitPolygons;
@@ -473,17 +473,62 @@ void DrawBoxEdges(const float b[6], uint32_t colour) {
   be.LineState(0);
 }
 
+namespace {
+
+// Keeps the part of the segment on the kept side of the plane z = limit (beyond it when
+// keepBeyond, else before it); false when none is left.
+bool ClipSegmentAtDepth(Vec3& a, Vec3& b, float limit, bool keepBeyond) {
+  const bool aIn = keepBeyond ? a.z >= limit : a.z <= limit;
+  const bool bIn = keepBeyond ? b.z >= limit : b.z <= limit;
+  if (!aIn && !bIn) return false;
+  if (aIn && bIn) return true;
+  const float t = (limit - a.z) / (b.z - a.z);
+  const Vec3 cut{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), limit};
+  (aIn ? b : a) = cut;
+  return true;
+}
+
+// Keeps the part of the screen segment inside the view rectangle; false when none is left.
+bool ClipSegmentToView(float& ax, float& ay, float& bx, float& by) {
+  const float dx = bx - ax, dy = by - ay;
+  float enter = 0, leave = 1;
+  // Each edge as p * t <= q along the segment.
+  const float p[4] = {-dx, dx, -dy, dy};
+  const float q[4] = {ax - View.x0, View.x1 - ax, ay - View.y0, View.y1 - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float t = q[i] / p[i];
+    if (p[i] < 0) enter = std::max(enter, t);
+    else leave = std::min(leave, t);
+  }
+  if (enter > leave) return false;
+  bx = ax + leave * dx, by = ay + leave * dy;
+  ax += enter * dx, ay += enter * dy;
+  return true;
+}
+
+}  // namespace
+
+// A line is clipped as polygons are: at the near and far planes in view space before it is
+// projected (a point behind or beside the camera has no screen position of its own), then to
+// the view rectangle on the screen.
 bool Draw3DLineInState(const Vec3& from, const Vec3& to, uint32_t colour) {
   Vec3 a, b;
   a.Transform(from, View.worldToView);
   b.Transform(to, View.worldToView);
-  for (const Vec3* p : {&a, &b}) {
-    if (p->z < View.nearZ || p->z > View.farZ) return false;
-  }
+  if (!ClipSegmentAtDepth(a, b, View.nearZ, true) || !ClipSegmentAtDepth(a, b, View.farZ, false)) return false;
+  auto project = [](const Vec3& p, float* x, float* y) {
+    const float w = 2 / p.z;
+    *x = w * p.x * View.halfWidth + View.centreX;
+    *y = w * p.y * View.halfHeight + View.centreY;
+  };
   float ax, ay, bx, by;
-  ProjectToScreen(a, &ax, &ay);
-  ProjectToScreen(b, &bx, &by);
-  if (!IsOnScreen(ax, ay) || !IsOnScreen(bx, by)) return false;
+  project(a, &ax, &ay);
+  project(b, &bx, &by);
+  if (!ClipSegmentToView(ax, ay, bx, by)) return false;
   ActiveRenderBackend().DrawLine(ax, ay, bx, by, colour);
   return true;
 }

@@ -1,11 +1,15 @@
 #include "obj3d/sprite_material.h"
 
+#include <strings.h>
+
+#include <cstdio>
 #include <deque>
 
 #include "game/world/entity_manager.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
+#include "platform/win32/debug_output.h"
 
 namespace {
 std::deque<SpriteMaterial> materials;  // stable addresses
@@ -16,12 +20,20 @@ SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t
   SpriteMaterial& m = materials.emplace_back();
   m.texture.Load(texture, width, height, frameWidth, frameHeight, 0, frames, 0, 0xFFFFFFFFu);
   m.texture.SetFrame(0, 1, 0);
+  // An unknown name looks up as the table's first picture, which is not this effect's.
+  const int id = m.texture.baseId;
+  m.found = id >= 0 && id < TextureCount() && strcasecmp(TextureTable[id].name, texture) == 0;
+  if (!m.found) {
+    char message[128];
+    std::snprintf(message, sizeof message, "Effect picture '%s' is missing: its effects are not drawn.\n", texture);
+    OutputDebugStringA(message);
+  }
   return &m;
 }
 
 void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size, uint32_t colour,
                   int mode) {
-  if (!material) return;
+  if (!material || !material->found) return;
   // The colour belongs to this draw: the shared record is tinted for it.
   AnimTexture& t = const_cast<AnimTexture&>(material->texture);
   t.SetColor(colour);
@@ -35,7 +47,7 @@ void DrawWireBox(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int
 
 bool DrawEffectFrame(int kind, int frame, int x, int y, int size) {
   const SpriteMaterial* material = EffectMaterial(kind);
-  if (!material) return false;
+  if (!material || !material->found) return false;
   AnimTexture& t = const_cast<AnimTexture&>(material->texture);
   const bool shown = t.SetFrame(frame, 0, 0);
   if (shown) {

@@ -54,6 +54,9 @@ int overlayFrames = 0;
 long overlayTriangles = 0;
 int framesPerSecond100 = 0;  // frames a second x 100
 long trianglesPerSecond = 0;
+int frameRateTextWidth = 0;  // the pixels of the frame-rate and info texts as drawn
+int infoTextWidth = 0;
+RECT overlayRects[2] = {};   // where the two texts were last put
 
 D3DAppRenderStates DefaultRenderStates() {
   return {1, 0, D3DSHADE_GOURAUD, D3DFILTER_NEAREST, D3DTBLEND_MODULATE, D3DFILL_SOLID, 0, 1, 0, 0, 0, D3DFOG_LINEAR,
@@ -470,6 +473,7 @@ void UpdateOverlayTexts() {
   if (trianglesPerSecond) std::snprintf(tps, sizeof tps, "%ld tps   ", trianglesPerSecond);
   std::snprintf(line, sizeof line, "%s%s", fps, tps);
   DrawOverlayText(frameRateBuffer, line);
+  frameRateTextWidth = OverlayInkWidth(line, overlayScale);
   const bool mono = (info.thisDriver.desc.dcmColorModel & D3DCOLOR_MONO) != 0;
   if (info.bFullscreen)
     std::snprintf(line, sizeof line, "%dx%dx%d (%s)", info.thisMode.width, info.thisMode.height,
@@ -478,11 +482,23 @@ void UpdateOverlayTexts() {
     std::snprintf(line, sizeof line, "%dx%d (%s)", info.clientWidth, info.clientHeight,
                   mono ? "MONO" : info.thisDriver.name);
   DrawOverlayText(infoBuffer, line);
+  infoTextWidth = OverlayInkWidth(line, overlayScale);
 }
+
+// The overlay stands where the HUD has no panel: right of the message panel (the top left
+// 256 x 256 pixels), left of the module list (at 511/640 of the width) and above the target and
+// debug panels (from 150/480 of the height). Its left edge and the room up to the module list:
+constexpr int kMessagePanelWidth = 256;
+int OverlayLeft() { return kMessagePanelWidth + 4 * overlayScale; }
+int OverlayRoom() { return info.clientWidth * 511 / 640 - kMessagePanelWidth; }
+
+// The widest frame-rate line the overlay expects (the trailing blanks stay unseen).
+const char* const kWidestFrameRate = "000.00 fps   00000000 tps";
 
 int CreateOverlay() {
   ReleaseOverlay();
-  overlayScale = info.clientWidth <= 600 ? 1 : 2;
+  // The large text of a screen over 600 pixels wide, unless it would not fit its place.
+  overlayScale = info.clientWidth > 600 && OverlayTextWidth(kWidestFrameRate, 2) + 16 <= OverlayRoom() ? 2 : 1;
   frameRateBuffer = MakeOverlaySurface(kFrameRateTemplate);
   if (!frameRateBuffer) return D3DAppSetError(DDERR_GENERIC, "Could not create frame rate buffer.\n%s", D3DAppResultText(DDERR_GENERIC));
   infoBuffer = MakeOverlaySurface(kInfoTemplate);
@@ -515,13 +531,20 @@ void BlitOverlay() {
     infoBuffer->Restore();
     UpdateOverlayTexts();
   }
+  // Only the drawn part of each text is copied, so that its rectangle stays in the overlay's place.
   const int margin = 4 * overlayScale;
-  RECT r{margin, margin, margin + frameRateBuffer->width(), margin + frameRateBuffer->height()};
-  info.backBuffer->Blt(&r, frameRateBuffer, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr);
-  r.top = r.bottom + margin;
-  r.bottom = r.top + infoBuffer->height();
-  r.right = r.left + infoBuffer->width();
-  info.backBuffer->Blt(&r, infoBuffer, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr);
+  const int left = OverlayLeft();
+  int top = margin;
+  IReradoDrawSurface* const buffers[2] = {frameRateBuffer, infoBuffer};
+  const int widths[2] = {frameRateTextWidth, infoTextWidth};
+  for (int i = 0; i < 2; ++i) {
+    const int width = std::min(widths[i], buffers[i]->width());
+    overlayRects[i] = RECT{left, top, left + width, top + buffers[i]->height()};
+    top = overlayRects[i].bottom + margin;
+    if (width <= 0) continue;
+    RECT source{0, 0, width, buffers[i]->height()};
+    info.backBuffer->Blt(&overlayRects[i], buffers[i], &source, DDBLT_KEYSRC | DDBLT_WAIT, nullptr);
+  }
 }
 
 // ---- building ----
@@ -668,6 +691,11 @@ const char* D3DAppResultText(HRESULT result) {
 HRESULT D3DAppLastResult() { return info.lastResult; }
 const char* D3DAppLastMessage() { return info.lastMessage; }
 D3DAppInfo* D3DAppInformation() { return created ? &info : nullptr; }
+
+void D3DAppOverlayRects(RECT* frameRate, RECT* modeInfo) {
+  if (frameRate) *frameRate = overlayRects[0];
+  if (modeInfo) *modeInfo = overlayRects[1];
+}
 IReradoDrawSurface* D3DAppBackBuffer() { return info.backBuffer; }
 
 void D3DAppPreset(int device, int width, int height) {

@@ -147,6 +147,9 @@ const char* D3DAppLastMessage();
 const char* D3DAppResultText(HRESULT result);
 int D3DAppRelease();
 IReradoDrawSurface* D3DAppBackBuffer();
+// Where the frame-rate overlay's two texts (frame rate, then mode and driver) were last put on
+// the back buffer: beside the HUD's panels, not over them.
+void D3DAppOverlayRects(RECT* frameRate, RECT* modeInfo);
 // The framework record (null before D3DAppCreate).
 D3DAppInfo* D3DAppInformation();
 

@@ -1,10 +1,12 @@
 // The small font of the framework's frame-rate overlay: 5 x 7 glyphs in 6 x 12 cells, scaled by
-// a whole factor. Lower-case letters draw as capitals; characters it lacks draw as blanks.
+// a whole factor: digits, letters in both cases and a few signs; characters it lacks draw as blanks.
 #pragma once
 #include <cstdint>
 
 int OverlayTextWidth(const char* text, int scale);
 int OverlayTextHeight(int scale);
+// The width of the text up to its last character that is not a blank.
+int OverlayInkWidth(const char* text, int scale);
 // Draws text from the top-left corner: glyph pixels in ink, the rest of each cell in paper.
 // bytesPerPixel is 2, 3 or 4; pixels outside width x height are skipped.
 void DrawOverlayString(uint8_t* pixels, int pitch, int width, int height, int bytesPerPixel, uint32_t ink,

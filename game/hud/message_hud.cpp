@@ -169,7 +169,10 @@ int MessageHud::DrawMenu() {
     }
     char text[kMessageLineSize];
     std::snprintf(text, sizeof text, "%s", s.text.c_str());
-    FitHudText(text, kMenuColumnWidth - kMenuTextX);
+    // A left-column text runs on over the right column where that column's row is empty (the
+    // demo's module names are wider than a column); the right column ends at the panel's edge.
+    const bool besideUsed = i < kMenuColumnRows && i + kMenuColumnRows < kMenuSlotCount && menuLines[i + kMenuColumnRows].used;
+    FitHudText(text, (besideUsed ? x0 + kMenuColumnWidth : kPanelSize) - x0 - kMenuTextX);
     DrawText(text, x0 + kMenuTextX, y, colour);
     lowest = std::max(lowest, y + kLineStep);
   }

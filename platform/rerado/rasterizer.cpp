@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
@@ -229,12 +231,20 @@ float TableFogFactor(const RasterState& s, float w) {
   return std::clamp(f, 0.0f, 1.0f);
 }
 
+bool ReferenceRasterWanted() {
+  static const bool wanted = [] {
+    const char* value = std::getenv("QUARN_RASTER");
+    return value && std::strcmp(value, "reference") == 0;
+  }();
+  return wanted;
+}
+
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
   float area = 0;
   long drawn = 0;
   if (!FilledTriangleLeft(target, texture, s, a, b, c, &area, &drawn)) return drawn;
-  if (!TablesFor(target.codec).usable) return ReferenceDrawTriangle(target, texture, s, a, b, c);
+  if (!TablesFor(target.codec).usable || ReferenceRasterWanted()) return ReferenceDrawTriangle(target, texture, s, a, b, c);
   return DrawTriangleSpans(target, texture, s, a, b, c, area);
 }
 

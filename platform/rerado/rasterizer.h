@@ -73,6 +73,10 @@ struct RasterState {
 // difference to ReferenceDrawTriangle is bounded there.
 long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,
                   const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
+// True when the environment's QUARN_RASTER is "reference": DrawTriangle then draws every
+// triangle with ReferenceDrawTriangle, so that a whole scene of a program can be compared with
+// the span loops' picture of it.
+bool ReferenceRasterWanted();
 // The plain rasteriser, shading pixel by pixel in float: the reference the span loops are
 // measured against, and the path for targets the span loops do not take.
 long ReferenceDrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& state,

@@ -148,7 +148,8 @@ TEST_F(MessagePanelTest, FortyMenuRowsInTwoColumnsWithKeysHighlightAndTheirOwnSp
   panel.ClearMenu("AAAA");
   EXPECT_TRUE(panel.menuOpen);
   for (int i = 0; i < 25; ++i) {
-    const char* text = i == 5 ? "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" : "AA";  // row 5 is too wide for its column
+    // Rows 1, 5 and 22 are too wide for a column.
+    const char* text = i == 1 || i == 5 || i == 22 ? "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA" : "AA";
     panel.SetMenuItem(i == 8 ? 13 : 0, text, i, "AAAA", i != 3);
   }
   panel.SetMenuItem(0, "A", 40, "AAAA", true);   // no such row
@@ -164,7 +165,7 @@ TEST_F(MessagePanelTest, FortyMenuRowsInTwoColumnsWithKeysHighlightAndTheirOwnSp
   for (int i = 20; i < 25; ++i) {
     SCOPED_TRACE(i);
     const int y = 9 + 11 * (i - 20) + 4;
-    EXPECT_EQ(RightmostIn(y, 10, 128), 128 + 30 + 10);
+    EXPECT_EQ(RightmostIn(y, 10, 128), 128 + 30 + (i == 22 ? 16 * 6 - 2 : 10));
     EXPECT_TRUE(RightmostIn(y, 9, 128) >= 128);
   }
   EXPECT_EQ(RightmostIn(9 + 4, 10, 0, 127), 30 + 10);        // row 0
@@ -173,8 +174,11 @@ TEST_F(MessagePanelTest, FortyMenuRowsInTwoColumnsWithKeysHighlightAndTheirOwnSp
   EXPECT_EQ(RightmostIn(9 + 33 + 4, 12, 0, 127), 30 + 10);   // row 3 cannot be chosen: no key label
   EXPECT_EQ(RightmostIn(9 + 33 + 4, 9, 0, 127), -1);
   EXPECT_GE(RightmostIn(9 + 88 + 4, 9, 0, 29), 0);           // row 8's "ENT"
-  // Row 5's text is cut to what fits its column: 16 glyphs end at x 124.
-  EXPECT_EQ(RightmostIn(9 + 55 + 4, 10), 30 + 16 * 6 - 2);
+  // A wide text is cut to what fits its column (16 glyphs end at x 124) where the right column
+  // has a row beside it (row 1 beside row 21; row 22 at the panel's edge), else it runs on over
+  // the empty right column whole (row 5).
+  EXPECT_EQ(RightmostIn(9 + 11 + 4, 10, 0, 127), 30 + 16 * 6 - 2);
+  EXPECT_EQ(RightmostIn(9 + 55 + 4, 10), 30 + 30 * 6 - 2);
   // Messages stay below the lowest menu row (the left column's 20th, at 218): 244 and 232 only.
   EXPECT_TRUE(RowHas(248, 14));
   EXPECT_TRUE(RowHas(236, 14));

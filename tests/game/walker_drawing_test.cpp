@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "game/messages/screen_burst.h"
 #include "game/pods/jump_pose.h"
@@ -127,4 +129,42 @@ TEST_F(WalkerDrawingTest, BurstCellsDrawTheirEffectFramesOnTheScreen) {
   for (int i = 0; i < 4; ++i) burst.Step();  // step 4: frame 2, past the one frame
   burst.Draw();
   for (const BurstCell& cell : burst.cells) EXPECT_EQ(cell.effectKind, 0);
+}
+
+// Every effect draws its own picture from the demo's databases: a name the table lacks would look
+// up as the table's first picture (the logo) and stand in the world as a wrong billboard.
+TEST_F(WalkerDrawingTest, EveryEffectFindsItsOwnPicture) {
+  int materials = 0;
+  for (int32_t kind = 0; kind < kKindCount; ++kind) {
+    const SpriteMaterial* m = EffectMaterial(kind);
+    if (!m) continue;
+    ++materials;
+    EXPECT_TRUE(m->found) << KindName(kind) << ": " << m->texture.name;
+    if (m->found) {
+      EXPECT_STRCASEEQ(TextureTable[m->texture.baseId].name, m->texture.name.c_str()) << KindName(kind);
+    }
+  }
+  EXPECT_GE(materials, 20);
+}
+
+// A material whose picture is missing draws nothing, in the world or on the screen, and says so
+// once on the debug output when it is made.
+TEST_F(WalkerDrawingTest, AMaterialWithoutItsPictureDrawsNothingAndSaysSoOnce) {
+  setenv("QUARN_DEBUG_OUTPUT", "1", 1);
+  testing::internal::CaptureStderr();
+  const SpriteMaterial* missing = CreateSpriteMaterial("nosuchfx", 64, 64, 64, 64, 1);
+  const SpriteMaterial* present = CreateSpriteMaterial("burst01", 64, 64, 64, 64, 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("QUARN_DEBUG_OUTPUT");
+  EXPECT_EQ(said, "Effect picture 'nosuchfx' is missing: its effects are not drawn.\n");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FALSE(missing->found);
+  EXPECT_TRUE(present->found);
+  rendertest::RecordingBackend backend;
+  SetRenderClipRect(0, 0, 639, 479);
+  SetWorldViewMatrix(Matrix4{});
+  DrawSpriteAt(missing, 0, 0, 2000, 100, 0xFFFFFFFFu, 3);  // 100 pixels across, straight ahead
+  EXPECT_TRUE(backend.Fans().empty()) << backend.Trace();
+  DrawSpriteAt(present, 0, 0, 2000, 100, 0xFFFFFFFFu, 3);
+  EXPECT_EQ(backend.Fans().size(), 1u) << backend.Trace();
 }

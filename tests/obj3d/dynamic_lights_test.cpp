@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "obj3d/dynamic_lights.h"
 #include "obj3d/polygon_pipeline.h"
@@ -189,4 +190,31 @@ TEST_F(LitPipelineTest, LitPolygonsAreSubdividedFirstThenLitPerVertex) {
   SubmitPolygon(&big.polygon, 0);
   FlushRenderLists();
   for (const D3DTLVERTEX& v : backend.Fans()[0]->vertices) EXPECT_EQ(v.color, 0xFF202020u);
+}
+
+// A lit wall receding from the camera is cut into smaller triangles; each new corner carries the
+// texture coordinate of its point on the wall (perspective-correct), not the half of its edge's
+// ends on the screen, or the texture bends at the cuts (zig-zag window rows, a seam across).
+TEST_F(LitPipelineTest, SubdividedCornersKeepTheTextureInPerspective) {
+  const int32_t at[3] = {0, 0, 2000};
+  AddDynamicLight(at, 7, 2000, 1000000);
+  // A wall to the right, from depth 300 to 8300; u runs along it, v up it.
+  TestPolygon wall({{100, -100, 300}, {100, -100, 8300}, {100, 100, 8300}, {100, 100, 300}}, 1, 0, 0xFF202020u);
+  wall.uv = {0, 0, 1, 0, 1, 1, 0, 1};
+  wall.polygon.uv = wall.uv.data();
+  wall.FacePlane({-1, 0, 0});
+  View.detail = 0;
+  BeginRenderLists();
+  SetLighting(true);
+  ASSERT_TRUE(SubmitPolygon(&wall.polygon, 0));
+  ASSERT_EQ(backend.calls.size(), 2u) << backend.Trace();
+  ASSERT_EQ(backend.calls[1].op, "indexed");
+  const std::vector<D3DTLVERTEX>& corners = backend.calls[1].vertices;
+  ASSERT_GT(corners.size(), 8u);
+  for (const D3DTLVERTEX& v : corners) {
+    const float z = 2 / v.rhw;
+    const float y = (v.sy - View.centreY) / (v.rhw * View.halfHeight);
+    EXPECT_NEAR(v.tu, (z - 300) / 8000, 1e-3f) << "at depth " << z;
+    EXPECT_NEAR(v.tv, (y + 100) / 200, 1e-3f) << "at depth " << z;
+  }
 }

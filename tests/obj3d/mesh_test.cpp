@@ -131,6 +131,21 @@ TEST_F(MeshTest, TextureCoordinatesShiftIntoTheFirstUnit) {
   EXPECT_FLOAT_EQ(p.uv[1], 0.5f);  // 3.5 - 3
 }
 
+// A polygon the model leaves untextured (texture 0 as loaded) is bound to no texture, not to the
+// table's first picture.
+TEST_F(MeshTest, UntexturedPolygonsAreBoundToNoTexture) {
+  ModelBuilder b;
+  b.Square(0, 0, 0, 100);
+  b.Square(200, 0, 0, 100);
+  b.m.polygons[1].texture = 2;
+  b.Write("plain");
+  Relog();
+  Mesh mesh;
+  mesh.Load("plain", 1, false);
+  EXPECT_EQ(mesh.lods[0]->polygons[0].texture, kNoTexture);
+  EXPECT_GE(mesh.lods[0]->polygons[1].texture, 0);
+}
+
 TEST_F(MeshTest, DrawAtCullsSkipsAndClips) {
   WriteSquares("flat", 3);
   Relog();

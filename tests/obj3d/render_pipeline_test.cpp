@@ -2,9 +2,11 @@
 // back end that records every drawing and state call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "obj3d/anim_texture.h"
 #include "obj3d/dynamic_lights.h"
@@ -400,7 +402,7 @@ TEST_F(PipelineTest, BoxVisibilityClassifiesAndReportsTheNearestDepth) {
 
 TEST_F(PipelineTest, LinesAndDebugDrawsGoThroughThePipeline) {
   EXPECT_TRUE(Draw3DLine({0, 0, 1000}, {100, 0, 1000}, 0xFF00FF00u, 0));
-  EXPECT_FALSE(Draw3DLine({0, 0, 1000}, {0, 0, 5}, 0xFF00FF00u, 0));  // one end behind the near plane
+  EXPECT_FALSE(Draw3DLine({0, 0, -1000}, {0, 0, 5}, 0xFF00FF00u, 0));  // wholly behind the near plane
   EXPECT_EQ(backend.Trace(), "linestate1 line2 linestate0 linestate1 linestate0");
   backend.calls.clear();
   const Vec3 square[4] = {{-10, -10, 1000}, {10, -10, 1000}, {10, 10, 1000}, {-10, 10, 1000}};
@@ -418,6 +420,57 @@ TEST_F(PipelineTest, LinesAndDebugDrawsGoThroughThePipeline) {
   EXPECT_EQ(LineObjectCount(), before);
   DrawLineObjects();
   EXPECT_EQ(backend.Trace(), "linestate1 line2 linestate0");
+}
+
+// A line is cut where it leaves the view, at its true projection: an end above, beside or behind
+// the camera has no screen point of its own (a rain streak near the camera must not be drawn from
+// the top edge's middle).
+TEST_F(PipelineTest, LinesAreClippedToTheViewBeforeTheyAreDrawn) {
+  struct Case {
+    const char* name;
+    Vec3 from, to;
+    bool drawn;
+    float ax, ay, bx, by;
+  } cases[] = {
+      {"inside", {0, 0, 1000}, {100, 0, 1000}, true, 319.95f, 239.95f, 383.95f, 239.95f},
+      {"upper end above the view", {60, -100, 150}, {60, -50, 150}, true, 575.91f, 0, 575.91f, 79.98f},
+      {"one end behind the camera", {50, 0, -100}, {50, 0, 200}, true, 639.9f, 239.95f, 479.93f, 239.95f},
+      {"crossing the whole view", {-1000, 0, 1000}, {1000, 0, 1000}, true, 0, 239.95f, 639.9f, 239.95f},
+      {"wholly beside the view", {2000, 0, 1000}, {2100, 0, 1000}, false, 0, 0, 0, 0},
+      {"wholly above the view", {0, -900, 1000}, {0, -700, 1000}, false, 0, 0, 0, 0},
+      {"wholly behind the camera", {0, 0, -1000}, {0, 0, 5}, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    backend.calls.clear();
+    EXPECT_EQ(Draw3DLine(c.from, c.to, 0xFF00FF00u, 0), c.drawn) << c.name;
+    std::vector<const rendertest::Call*> lines;
+    for (const rendertest::Call& call : backend.calls)
+      if (call.op == "line") lines.push_back(&call);
+    ASSERT_EQ(lines.size(), c.drawn ? 1u : 0u) << c.name;
+    if (!c.drawn) continue;
+    const std::vector<D3DTLVERTEX>& v = lines[0]->vertices;
+    EXPECT_NEAR(v[0].sx, c.ax, 0.02f) << c.name;
+    EXPECT_NEAR(v[0].sy, c.ay, 0.02f) << c.name;
+    EXPECT_NEAR(v[1].sx, c.bx, 0.02f) << c.name;
+    EXPECT_NEAR(v[1].sy, c.by, 0.02f) << c.name;
+  }
+}
+
+// An untextured polygon draws without a texture, from the lists and lit at once, also under a
+// walker team's texture offset (which would otherwise turn it into some picture of the table).
+TEST_F(PipelineTest, UntexturedPolygonsSelectNoTextureUnderAnOffset) {
+  TestPolygon plain = Triangle(0, 0, 1000, kNoTexture);
+  TestPolygon textured = Triangle(100, 0, 1000, 5);
+  View.textureOffset = 2;
+  ASSERT_TRUE(SubmitPolygon(&plain.polygon, 0));
+  ASSERT_TRUE(SubmitPolygon(&textured.polygon, 0));
+  FlushRenderLists();
+  View.textureOffset = 0;
+  std::vector<int> selected;
+  for (const rendertest::Call& c : backend.calls)
+    if (c.op == "texture") selected.push_back(c.value);
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<int>{kNoTexture, 7}));
 }
 
 TEST_F(PipelineTest, CornerThatIsNoNumberStopsTheProgram) {

@@ -5,13 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "demo_archives.h"
 #include "game/config/preferences.h"
+#include "game/hud/dbg_hud.h"
+#include "game/hud/hud_frame.h"
+#include "game/hud/hud_seam.h"
+#include "game/hud/message_hud.h"
+#include "game/hud/mods_hud.h"
+#include "game/hud/mplanner_hud.h"
+#include "game/hud/power_hud.h"
+#include "game/hud/radar_hud.h"
+#include "game/hud/reticule_hud.h"
+#include "game/hud/status_hud.h"
+#include "game/hud/target_hud.h"
+#include "gfont/recording_overlay.h"
 #include "obj3d/d3d_backend.h"
 #include "platform/rerado/config.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/message.h"
 #include "qpkapilib/qpkapi.h"
+#include "rerado/overlay_font.h"
 #include "rerado/scene_replay.h"
 #include "test_support.h"
 
@@ -169,6 +185,62 @@ TEST_F(Framework, LostSurfacesAreRestoredAndCleared) {
   EXPECT_EQ(app_->frontBuffer->IsLost(), DD_OK);
   EXPECT_EQ(app_->backBuffer->IsLost(), DD_OK);
   EXPECT_EQ(app_->backBuffer->PixelArgb(3, 3), 0xFF000000u);
+}
+
+// The frame-rate overlay stands where no HUD panel is, in every full-screen size up to 1024 x 768:
+// its two texts' rectangles (the frame-rate line taken at its widest) meet none of the panels
+// that the mission makes from the demo's pictures and lays out for that screen.
+TEST_F(Framework, FrameRateOverlayMeetsNoHudPanel) {
+  ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo content is not built";
+  hudtest::RecordingOverlay overlay;  // the panels' textures
+  RadarHudInit(8);
+  StatusHudInit(30);
+  ModsHudInit(0);
+  ReticuleHudInit(0);
+  MPlannerHudInit(8);
+  MessageHudInit(0);
+  TargetHudInit(30);
+  DbgHudInit(1);
+  for (int i = 0; i < 5; ++i) PowerHudInit(60, i);
+  const std::vector<std::pair<const char*, const HudPanel*>> panels = {
+      {"radar", &TheRadarHud()},     {"status", &TheStatusHud()},   {"modules", &TheModsHud()},
+      {"reticule", &TheReticuleHud()}, {"planner", &TheMPlannerHud()}, {"messages", &TheMessageHud()},
+      {"target", &TheTargetHud()},   {"debug", &TheDbgHud()},       {"power map", &ThePowerHud(0)},
+  };
+  for (const auto& [name, panel] : panels) ASSERT_TRUE(panel->created) << name;
+  platform::FakeClock clock(1000);
+  platform::ScopedClock useClock(&clock);
+  auto meet = [](const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    D3DAppPreset(1, width, height);
+    ASSERT_EQ(Create(), 1) << D3DAppLastMessage();
+    ASSERT_EQ(app_->clientWidth, width);
+    // Two frames a second apart: the frame rate is known and shown.
+    ASSERT_EQ(D3DAppShowBackBuffer(D3DAPP_SHOWALL), 1);
+    clock.Advance(1000);
+    ASSERT_EQ(D3DAppShowBackBuffer(D3DAPP_SHOWALL), 1);
+    RECT rate{}, mode{};
+    D3DAppOverlayRects(&rate, &mode);
+    ASSERT_GT(rate.right, rate.left);
+    ASSERT_GT(mode.right, mode.left);
+    const int scale = (rate.bottom - rate.top) / OverlayTextHeight(1);
+    EXPECT_EQ(scale, width > 640 ? 2 : 1);
+    rate.right = rate.left + OverlayTextWidth("000.00 fps   00000000 tps", scale);
+    LayoutHudPanels(width, height);
+    for (const RECT& text : {rate, mode}) {
+      EXPECT_TRUE(text.left >= 0 && text.top >= 0 && text.right <= width && text.bottom <= height);
+      for (const auto& [name, panel] : panels) {
+        const RECT r{panel->x, panel->y, panel->x + panel->width, panel->y + panel->height};
+        EXPECT_FALSE(meet(text, r)) << name << " at " << r.left << "," << r.top << " - " << r.right << ","
+                                    << r.bottom << "; text at " << text.left << "," << text.top << " - "
+                                    << text.right << "," << text.bottom;
+      }
+    }
+    D3DAppRelease();
+  }
 }
 
 TEST(MergeRects, JoinsOverlapsDropsEmptiesAndCapsTheCount) {

@@ -502,3 +502,78 @@ TEST_F(ProgramRun, PatrolBlowsUpTheCityBuildingAndItRains) {
   // cross every frame.
   for (const auto* frame : {&calmBefore, &calmAfter, &patrolBefore, &patrolAfter}) EXPECT_GT(RainPixels(*frame), 500);
 }
+
+namespace {
+
+// Level cameras of the demo missions: in the rain of a street, along a wall, pressed against a
+// building, and beside a tower whose light falls on the walls (which the pipeline then cuts
+// into smaller, lit triangles).
+struct FixedCamera {
+  const char* name;
+  const char* mission;
+  const char* camera;
+};
+constexpr FixedCamera kStreetCameras[] = {
+    {"in the rain", "default", "8625,-1500,-2000,0,0"},
+    {"along a wall", "default", "1200,-1500,3000,0,0"},
+    {"pressed against a building", "default", "1470,-1500,3000,300,-100"},
+    {"beside a lit tower", "patrol", "-23900,-1500,-5000,150,0"},
+};
+
+}  // namespace
+
+// The fast span loops draw the demo's street scenes as the per-pixel reference rasteriser does
+// (QUARN_RASTER=reference), within the bound the reference frame tests use.
+TEST_F(ProgramRun, StreetFramesMatchTheReferenceRasteriser) {
+  for (const FixedCamera& c : kStreetCameras) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> frames[2];
+    for (int reference = 0; reference < 2; ++reference) {
+      if (reference) setenv("QUARN_RASTER", "reference", 1);
+      setenv("QUARN_SAVE_FRAME", "10:street.png", 1);
+      setenv("QUARN_CAMERA", c.camera, 1);
+      const int code = Run(std::string("script ") + c.mission + " notimer", 12);
+      unsetenv("QUARN_SAVE_FRAME");
+      unsetenv("QUARN_CAMERA");
+      unsetenv("QUARN_RASTER");
+      ASSERT_EQ(code, 0) << errors_;
+      int w = 0, h = 0;
+      ASSERT_TRUE(platform::ReadPng((dir_.path() / "street.png").string(), &frames[reference], &w, &h));
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    const FrameDifference d = Compare(frames[0], frames[1]);
+    EXPECT_LE(d.differing, d.total / 100) << d.differing << " of " << d.total << " pixels differ";
+  }
+}
+
+// A rain streak falls straight down: seen from a level camera it is a vertical run of pixels.
+// A streak with an end beside, above or behind the view is cut where it leaves the view, not
+// drawn from a stand-in point (long slanted lines fanning out from the top edge's middle).
+TEST_F(ProgramRun, RainStreaksStandUprightFromALevelCamera) {
+  for (const char* camera : {"8625,-1500,-2000,0,0", "1200,-1500,3000,0,0"}) {
+    SCOPED_TRACE(camera);
+    setenv("QUARN_SAVE_FRAME", "30:rain.png", 1);
+    setenv("QUARN_CAMERA", camera, 1);
+    const int code = Run("script default notimer", 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / "rain.png").string(), &frame, &w, &h));
+    auto rain = [&](int x, int y) {
+      return x >= 0 && y >= 0 && x < w && y < h && RainPixels({frame[size_t(y) * size_t(w) + size_t(x)]}) == 1;
+    };
+    // Rain pixels with neither neighbour above nor below in the rain's colour: only the ends of
+    // the shortest streaks.
+    int drops = 0, alone = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (!rain(x, y)) continue;
+        ++drops;
+        if (!rain(x, y - 1) && !rain(x, y + 1)) ++alone;
+      }
+    EXPECT_GT(drops, 200);
+    EXPECT_LE(alone, drops / 10) << alone << " of " << drops << " rain pixels stand alone";
+  }
+}
