@@ -283,7 +283,16 @@ bool FireControl::Step() {
   if (haveMuzzle_ || owner_) muzzle_ = MuzzlePoint();
 
   AiObject* target = CurrentTarget();
-  if (!userControl_) {
+  if (userControl_) {
+    // The player's guns follow the selected target by the tracker's turn a step, so that the
+    // shots of both barrels meet on it; without a target they fly along the walker's aim.
+    if (target && (!tracker_.active() || target->ObjectId() != targetId_)) {
+      AcquireObject(*target);
+    } else if (!target && targetId_ != -1) {
+      targetId_ = -1;
+      tracker_.Clear();
+    }
+  } else {
     if (!target) {
       // Phantoms already out keep testing an id the awareness does not select.
       if (searching_ && phantomCount_ > 0 && targetId_ != -1) {

@@ -5,6 +5,8 @@
 
 #include "game/messages/game_hud.h"
 #include "game/messages/game_messages.h"
+#include "game/object/message_codes.h"
+#include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 
@@ -65,6 +67,8 @@ void SelectTargetByClass(int mode) {
 
 void SetPlayerTarget(int id) {
   PlayerTargetId = id;
+  // The local walker's own choice follows, so its guns follow the target the player sees marked.
+  if (const PodObject* player = GetPlayerPod()) SendToObject(player->handle, MSG_TARGETSELECT, id);
   if (id == -1) DisplayMessage("No Target");
   Hud().SetTargetMarker(id);
 }

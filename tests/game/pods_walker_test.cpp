@@ -11,6 +11,7 @@
 #include "game/math/vec3.h"
 #include "game/messages/player_target.h"
 #include "game/object/id_map.h"
+#include "game/perf/perf_counters.h"
 #include "game/projectiles/projectile.h"
 #include "game/world/collision_grid.h"
 #include "game/world/game_ai_world.h"
@@ -688,6 +689,50 @@ TEST_F(PodTest, ARemovedWalkerIsForgottenByTheAwarenessThatSawIt) {
   RemovePod(seen);
   // The contact held the walker's address: it must not outlive the walker.
   EXPECT_EQ(awareness.FindContact(id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's walker holds fire with the Gauss Cannon at a standing robot of the other team
+// 6000 ahead that it has chosen as its target: the guns follow the target, so the shots of both
+// barrels (a walker's width apart, wider than the robot's volume) hit it, take its hull down
+// and count for the player, until it is destroyed.
+TEST_F(PodTest, ThePlayersShotsFollowTheTargetHitAndDestroyIt) {
+  InstallGameAiWorld();
+  ResetPerfCounters();
+  Values.gauss_time = 75;  // the demo's values: a shot flies 75 steps and does 1300
+  Values.gauss_damage = 1300;
+  PodObject* player = MakePlayer();
+  ASSERT_NE(player, nullptr);
+  player->position = Vec3i{0, 0, 0};
+  player->heading = 0;
+  ASSERT_TRUE(player->AddModule(M_GAUSS, 0, -1, 0));
+  player->UseModule(0);
+  const int32_t robotId = AddRobot(Vec3i{0, 0, 6000}, "target", LocalTeamIndex == 1 ? 2 : 1, E_POD_MK2);
+  PodObject* robot = FindPodById(robotId);
+  ASSERT_NE(robot, nullptr);
+  robot->ai.reset();  // it stands and does not shoot back
+  bool targeted = false;
+  for (int tick = 0; tick < 2400 && FindPodById(robotId); ++tick) {
+    ++GameClock;
+    if (!targeted && tick > 40) {
+      // The player sees the robot and marks it as the target.
+      ASSERT_TRUE(player->ai && player->ai->awareness());
+      player->ai->awareness()->ReportContact(kReportSeen, robot, 6000, 0);
+      SetPlayerTarget(robotId);
+      targeted = true;
+    }
+    ApplyPodInput(-1, 0, PodInputRecord{0, 0, 0, 0, targeted ? 1 : 0});  // fire held once targeted
+    UpdateAllPods();
+    UpdateEntities();
+  }
+  EXPECT_GT(Perf.shotsPlayer, 0);
+  EXPECT_GT(Perf.damageInflictedPlayer, 0);
+  EXPECT_EQ(FindPodById(robotId), nullptr) << "the robot still stands";
+  EXPECT_EQ(Perf.destroyedPodsPlayer, 1);
+  RemoveGameAiWorld();
 }
 
 }  // namespace
