@@ -1,6 +1,7 @@
 #include "game/pods/speed_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "game/ai/awareness.h"
@@ -205,13 +206,23 @@ void EForce::Release() {
   handle = -1;
 }
 
+namespace {
+
+// The level comes with the object's creation, from a script or the network: a height past
+// the int32 range is held at its end instead of wrapping.
+int32_t CruiseHeight(int32_t level, int32_t step, int32_t base) {
+  return int32_t(std::clamp<int64_t>(int64_t(level) * step + base, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void FlightPlan::Init(int32_t kind, int32_t level) {
   *this = FlightPlan{};
   switch (kind) {
-    case E_RAVEN: cruiseHeight = level * 1600 + 6400; break;
-    case E_SPACESHIP: cruiseHeight = level * 1600 + 14400; break;
-    case E_AFREIGHT: cruiseHeight = level * 400 + 28000; break;
-    case E_DROPSHIP: cruiseHeight = level * 1600 + 10400; break;
+    case E_RAVEN: cruiseHeight = CruiseHeight(level, 1600, 6400); break;
+    case E_SPACESHIP: cruiseHeight = CruiseHeight(level, 1600, 14400); break;
+    case E_AFREIGHT: cruiseHeight = CruiseHeight(level, 400, 28000); break;
+    case E_DROPSHIP: cruiseHeight = CruiseHeight(level, 1600, 10400); break;
     default: break;
   }
 }

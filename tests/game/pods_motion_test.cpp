@@ -221,7 +221,10 @@ TEST(FlightPlanTest, HeightsBankAndPitch) {
   struct {
     int32_t kind, level, height;
   } cases[] = {{E_RAVEN, 2, 9600}, {E_SPACESHIP, 0, 14400}, {E_AFREIGHT, 3, 29200},
-               {E_DROPSHIP, 1, 12000}, {E_HTANK, 2, 0}};
+               {E_DROPSHIP, 1, 12000}, {E_HTANK, 2, 0},
+               // Levels from the network: heights past the int32 range are held at its ends.
+               {E_RAVEN, 1685584896, INT32_MAX}, {E_DROPSHIP, INT32_MIN, INT32_MIN},
+               {E_AFREIGHT, 5368639, 2147483600}, {E_SPACESHIP, -1342186, -2147483200}};
   FlightPlan plan;
   for (const auto& c : cases) {
     plan.Init(c.kind, c.level);
