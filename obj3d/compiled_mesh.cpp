@@ -35,7 +35,7 @@ constexpr SpecialIndex kSpecialIndexes[] = {
 
 uint32_t Clamp255(int64_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
 
-bool Finite(const Float3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 
 }  // namespace
 
@@ -63,15 +63,20 @@ uint32_t LoadedCornerRgb(const ColourEntry& e) {
 }
 
 bool CompiledMesh::GeometryInRange() const {
-  // The model keeps its box as whole numbers too: every corner must convert.
+  // Coordinates are turned into whole numbers (the model's box, the collision extents, which
+  // also widen a range by a margin), so they keep well inside int's range; a plane's normal
+  // is a unit vector.
+  constexpr float kMaxCoordinate = 1073741824.0f;  // 2^30
+  constexpr float kMaxNormal = 1.001f;
+  auto coordinate = [](float f) { return std::fabs(f) <= kMaxCoordinate; };  // false for NaN
   for (float f : box) {
-    if (!(f > -2147483648.0f && f < 2147483648.0f)) return false;
+    if (!coordinate(f)) return false;
   }
   for (const Float3& v : vertices) {
-    if (!Finite(v)) return false;
+    if (!coordinate(v.x) || !coordinate(v.y) || !coordinate(v.z)) return false;
   }
   for (const Float3& n : normals) {
-    if (!Finite(n)) return false;
+    if (!(std::fabs(n.x) <= kMaxNormal && std::fabs(n.y) <= kMaxNormal && std::fabs(n.z) <= kMaxNormal)) return false;
   }
   for (const Float2& t : tverts) {
     if (!std::isfinite(t.u) || !std::isfinite(t.v)) return false;

@@ -76,8 +76,8 @@ class CompiledMesh {
   std::string Bytes3db() const;
 
   void Compile(bool baseAnchored, float size, float verticalFactor, const char* glowName);
-  // Every number finite and the box corners within int's range (the runtime model keeps
-  // them as whole numbers): what a model file may hold and a compile may give.
+  // Every number finite, box corners and vertices within 2^30 (they are turned into whole
+  // numbers) and normals unit-sized: what a model file may hold and a compile may give.
   bool GeometryInRange() const;
 
   // Accessors used by the load.

@@ -14,15 +14,16 @@ namespace {
 
 GFX_DC* g_dcs[3];
 
-bool Start() {
+void Start() {
   static const bool started = fuzzdcs::Start(g_dcs, {8, 16, 32});
-  return started;
+  (void)started;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 6 || !Start()) return 0;
+  if (size < 6) return 0;
+  Start();
   const int x = int16_t(data[0] | data[1] << 8), y = int16_t(data[2] | data[3] << 8);
   const int colours = data[4];
   const long length = long(size - 5);
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   int w = 0, h = 0, bits = 0;
   if (GFX_getJPEGSizeExt(file, 0, length, &w, &h, &bits, nullptr) && int64_t(w) * h <= 1000000) {
-    for (GFX_DC* dc : g_dcs) GFX_loadJPEGIntoDCExt(dc, file, 0, length, x, y, colours);
+    for (GFX_DC* dc : g_dcs)
+      if (dc) GFX_loadJPEGIntoDCExt(dc, file, 0, length, x, y, colours);
   }
   std::fclose(file);
   return 0;

@@ -146,9 +146,12 @@ TEST(CompiledModelFile, NumbersThatAreNotFiniteOrPastTheBoxRangeAreRefused) {
   } cases[] = {
       {"box corner at -1.7e38", 4, -1.7e38f},
       {"box corner past INT_MAX", 8, 3e9f},
+      {"box corner past 2^30", 16, 1.2e9f},
       {"box corner at -2^31 - 256", 12, -2147483904.0f},
       {"box corner not a number", 24, nan},
       {"vertex infinite", vertices + 4, inf},
+      {"vertex past 2^30", vertices + 8, -2.67e30f},
+      {"normal longer than a unit", normals + 4, -2.67e30f},
       {"vertex not a number", vertices + 12 * 6 + 8, nan},
       {"texture vertex infinite", tverts, -inf},
       {"normal not a number", normals + 4, nan},
