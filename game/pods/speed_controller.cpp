@@ -208,10 +208,11 @@ void EForce::Release() {
 
 namespace {
 
-// The level comes with the object's creation, from a script or the network: a height past
-// the int32 range is held at its end instead of wrapping.
+// The level comes with the object's creation, from a script or the network. The height is
+// held within 2^30 either way, so that it can be taken from a ground height without overflow.
 int32_t CruiseHeight(int32_t level, int32_t step, int32_t base) {
-  return int32_t(std::clamp<int64_t>(int64_t(level) * step + base, INT32_MIN, INT32_MAX));
+  constexpr int64_t kMaxHeight = int64_t(1) << 30;
+  return int32_t(std::clamp<int64_t>(int64_t(level) * step + base, -kMaxHeight, kMaxHeight));
 }
 
 }  // namespace

@@ -222,9 +222,9 @@ TEST(FlightPlanTest, HeightsBankAndPitch) {
     int32_t kind, level, height;
   } cases[] = {{E_RAVEN, 2, 9600}, {E_SPACESHIP, 0, 14400}, {E_AFREIGHT, 3, 29200},
                {E_DROPSHIP, 1, 12000}, {E_HTANK, 2, 0},
-               // Levels from the network: heights past the int32 range are held at its ends.
-               {E_RAVEN, 1685584896, INT32_MAX}, {E_DROPSHIP, INT32_MIN, INT32_MIN},
-               {E_AFREIGHT, 5368639, 2147483600}, {E_SPACESHIP, -1342186, -2147483200}};
+               // Levels from the network: heights are held within 2^30 either way.
+               {E_RAVEN, 1685584896, 1 << 30}, {E_DROPSHIP, INT32_MIN, -(1 << 30)},
+               {E_AFREIGHT, 2684284, 1073741600}, {E_SPACESHIP, -671097, -1073740800}};
   FlightPlan plan;
   for (const auto& c : cases) {
     plan.Init(c.kind, c.level);
