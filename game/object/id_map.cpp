@@ -1,6 +1,7 @@
 #include "game/object/id_map.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -85,7 +86,13 @@ void FreeIdMap() { g_map.reset(); }
 
 int32_t RegisterId(int32_t id, ObjectHandle handle) {
   IdMapState& m = Map();
-  if (id <= 0) id = m.nextId++;
+  if (id <= 0) {
+    id = m.nextId;
+    // The network may assign any start: past INT32_MAX, or from a start that is no id, the
+    // automatic ids begin again at the first one instead of overflowing.
+    m.nextId = id > 0 && id < INT32_MAX ? id + 1 : kFirstAutomaticId;
+    if (id <= 0) id = m.nextId++;
+  }
   m.ids.try_emplace(id, IdRecord{id, handle});  // an id already present keeps its first handle
   return id;
 }

@@ -253,6 +253,15 @@ TEST_F(DispatchTest, IdMapRegistrationAndLookup) {
   EXPECT_EQ(RegisterId(0, hb), 5000);
   EXPECT_EQ(ObjectIdRangeEnd(), 6000);
   EXPECT_EQ(RegisterId(0, hb), 5001);  // the range end is not enforced here
+  // An assigned start at the top of the range, or one that is no id, wraps to the first id
+  // (100 and 101 are taken: they keep their first handles).
+  SetNextObjectId(INT32_MAX, 0);
+  EXPECT_EQ(RegisterId(0, hb), INT32_MAX);
+  EXPECT_EQ(RegisterId(0, hb), 100);
+  SetNextObjectId(-5, 0);
+  EXPECT_EQ(RegisterId(0, hb), 100);
+  EXPECT_EQ(RegisterId(0, hb), 101);
+  EXPECT_EQ(UnregisterId(INT32_MAX), 1);
 
   EXPECT_EQ(SendToId(101, MSG_QUERY, 9), 2);
   EXPECT_EQ(b.got.back().arg(1), 9);
