@@ -102,10 +102,14 @@ void Apply(const PowerStatusMessage& m) {
   SetPodPowerStatus(-1, hull, shield, b[8], m.e);
 }
 
+// The scores message carries each id and score one higher, in 32 bits: taking the one off
+// wraps as that adding did, so INT32_MIN gives INT32_MAX back instead of overflowing.
+int32_t LessOne(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) - 1u); }
+
 void Apply(const ScoresMessage& m) {
   for (size_t i = 0; i < m.ids.size(); ++i) {
     const int32_t score = i < m.scores.size() ? m.scores[i] : 0;
-    SetPodScore(m.ids[i] - 1, score - 1);
+    SetPodScore(LessOne(m.ids[i]), LessOne(score));
   }
 }
 

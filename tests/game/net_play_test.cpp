@@ -244,6 +244,10 @@ TEST_F(NetPlayPodTest, ScoresGoToTheWalkerBeforeTheId) {
   net_->ServerSends(ScoresMessage{{robot->id + 1}, {11}});
   PollNetwork();
   EXPECT_EQ(robot->score, 10);
+  // The one is taken off in wrapping 32-bit arithmetic: INT32_MIN stands for INT32_MAX.
+  net_->ServerSends(ScoresMessage{{robot->id + 1, INT32_MIN}, {INT32_MIN, INT32_MIN}});
+  PollNetwork();
+  EXPECT_EQ(robot->score, INT32_MAX);
 }
 
 }  // namespace
