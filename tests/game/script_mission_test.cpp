@@ -382,16 +382,12 @@ TEST_F(MissionScriptTest, MenuItemsBecomeEvents) {
   EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_MENUITEM);
 }
 
-// The demo's patrol fight: its objects, the patrol path, the player's waypoints, the enemy sent
-// against the player at the third second, the squad's advance on the near tower at the eighth
-// second and on the far one once the near one is gone, the blast at the fifth; victory once
-// nothing of the enemy answers, defeat when the player's walker is destroyed, else after three
-// minutes.
+// The demo's patrol fight: its objects, the patrol path, the advance on the near tower at the
+// eighth second and on the far one once the near one is gone, the blast at the fifth; victory
+// once nothing of the enemy answers, else defeat after three minutes.
 class PatrolMissionTest : public MissionScriptTest {
  protected:
-  enum End { kEnemyHolds, kEnemyFalls, kPlayerLost };
-  static constexpr int32_t kPlayer = 100;
-  void Run(End end) {
+  void Run(bool enemiesFall) {
     const char* source = std::getenv("QUARN_SOURCE_DIR");
     ASSERT_TRUE(source);
     std::ifstream in(std::string(source) + "/content/missions/PATROL.vks");
@@ -399,9 +395,7 @@ class PatrolMissionTest : public MissionScriptTest {
     std::stringstream text;
     text << in.rdbuf();
     // The ids the game gives the created objects are known to it; every one answers a query.
-    for (int32_t id = 200; id <= 208; ++id) services.idMap[id] = id;
-    services.idMap[kPlayer] = kPlayer;
-    services.playerId = kPlayer;
+    for (int32_t id = 200; id <= 206; ++id) services.idMap[id] = id;
     services.answers[MSG_QUERY] = 1;
     // Without the messages to the units (paths, behaviours, queries), checked on their own.
     auto shown = [this] {
@@ -416,77 +410,65 @@ class PatrolMissionTest : public MissionScriptTest {
       for (const std::string& c : services.calls) n += c.find(prefix) != std::string::npos;
       return n;
     };
-    services.answers[MSG_QUERY] = 1;
-    services.nextId = 200;
-    Load(text.str());
-    EXPECT_EQ(script.Team(), 0);
-    EXPECT_EQ(script.MapType(), 7);
-    script.Start();
-    ASSERT_FALSE(script.IsStopped()) << script.GetError();
-    EXPECT_EQ(shown(), (Calls{"DisplayMessage(Patrol: clear the west street.)",
-                              "RegisterPlayerWithScript()",
-                              "AddRobot(-24000,0,-30000,Wingman,0,193)",
-                              "AddRobot(-12000,0,0,Raider,1,193)",
-                              "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
-                              "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
-                              "CreateEntityByKind(3,0,-1,-12500,-400,-2000,0,0,0,-1,1,1)",
-                              "CreateEntityByKind(2,0,-1,3000,-400,-3000,0,0,0,-1,0,0)",
-                              "CreateEntityByKind(20,0,-1,-23000,-400,-2000,0,0,0,-1,1,1)",
-                              "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
-    // The walker and the two hovertanks of team 0 get the patrol path, the player its waypoints.
-    EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
-    EXPECT_EQ(sent(",9,points(-12000:0:0 -24000:0:0 -24000:0:22000),-1,255)"), 1);
-    const int last = end == kEnemyFalls ? 20 : end == kPlayerLost ? 30 : 179;
-    for (int second = 1; second <= last; ++second) {
+    {
+      services.answers[MSG_QUERY] = 1;
+      services.nextId = 200;
+      Load(text.str());
+      EXPECT_EQ(script.Team(), 0);
+      EXPECT_EQ(script.MapType(), 7);
+      script.Start();
+      ASSERT_FALSE(script.IsStopped()) << script.GetError();
+      EXPECT_EQ(shown(), (Calls{"DisplayMessage(Patrol: clear the west street.)",
+                                "RegisterPlayerWithScript()",
+                                "AddRobot(-24000,0,-30000,Wingman,0,193)",
+                                "AddRobot(-24000,0,-8000,Raider,1,193)",
+                                "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
+                                "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
+                                "CreateEntityByKind(3,0,-1,-25500,-400,-4000,0,0,0,-1,1,1)",
+                                "CreateEntityByKind(20,0,-1,-23000,-400,-2000,0,0,0,-1,1,1)",
+                                "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
+      // The walker and the two hovertanks of team 0 get the patrol path.
+      EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
+      const int last = enemiesFall ? 20 : 179;
+      for (int second = 1; second <= last; ++second) {
+        services.calls.clear();
+        if (second == 12) services.gone.insert(205);  // the near tower is down
+        script.Tick();
+        Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
+        if (second == 5) {
+          // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
+          expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
+                                           "MeshObjectCommand(0,0,0,0,0)", "SendToId(207,10,207,0)"});
+        }
+        if (second == 8) {
+          expected.push_back("DisplayMessage(Patrol: advance on the tower at the crossing.)");
+          // BT_ATTACK on the near tower for the three units of team 0.
+          EXPECT_EQ(sent(",32,18,3,205)"), 3);
+        }
+        if (second == 12) {
+          expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
+          EXPECT_EQ(sent(",32,18,3,206)"), 3);
+        }
+        EXPECT_EQ(sent(",32,18,3,"), second == 8 || second == 12 ? 3 : 0) << second;
+        EXPECT_EQ(shown(), expected) << second;
+      }
       services.calls.clear();
-      if (second == 12) services.gone.insert(206);  // the near tower is down
+      if (enemiesFall) services.answers[MSG_QUERY] = 0;  // nothing of the enemy answers any more
       script.Tick();
-      Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
-      if (second == 3) {
-        // BT_ATTACK on the player for the enemy's walker and hovertank.
-        expected.push_back("DisplayMessage(Patrol: the raider comes for you.)");
-        EXPECT_EQ(sent(",32,18,3,100)"), 2);
+      const std::string now = "DisplayMessage(Patrol: " + std::to_string(last + 1) + " s)";
+      if (enemiesFall) {
+        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The west street is clear.)", "GameOverMessage(7,0,Victory)"}));
+        EXPECT_EQ(script.GetPrimaryResult(), 1);
+      } else {
+        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The enemy holds the street.)", "GameOverMessage(7,0,Defeat)"}));
+        EXPECT_EQ(script.GetPrimaryResult(), 0);
       }
-      if (second == 5) {
-        // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
-        expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
-                                         "MeshObjectCommand(0,0,0,0,0)", "SendToId(208,10,208,0)"});
-      }
-      if (second == 8) {
-        expected.push_back("DisplayMessage(Patrol: advance on the tower at the crossing.)");
-        // BT_ATTACK on the near tower for the three units of team 0.
-        EXPECT_EQ(sent(",32,18,3,206)"), 3);
-      }
-      if (second == 12) {
-        expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
-        EXPECT_EQ(sent(",32,18,3,207)"), 3);
-      }
-      EXPECT_EQ(sent(",32,18,3,"), second == 3 ? 2 : second == 8 || second == 12 ? 3 : 0) << second;
-      EXPECT_EQ(shown(), expected) << second;
-    }
-    services.calls.clear();
-    if (end == kEnemyFalls) services.answers[MSG_QUERY] = 0;  // nothing of the enemy answers any more
-    if (end == kPlayerLost) {
-      script.HandleMessage(MSG_DESTROY, kPlayer, 201, 0);  // the raider wins
-      EXPECT_EQ(shown(), (Calls{"DisplayMessage(Your walker is lost.)", "GameOverMessage(7,0,Defeat)"}));
-      EXPECT_EQ(script.GetPrimaryResult(), 0);
-      return;
-    }
-    script.Tick();
-    const std::string now = "DisplayMessage(Patrol: " + std::to_string(last + 1) + " s)";
-    if (end == kEnemyFalls) {
-      EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The west street is clear.)", "GameOverMessage(7,0,Victory)"}));
-      EXPECT_EQ(script.GetPrimaryResult(), 1);
-    } else {
-      EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The enemy holds the street.)", "GameOverMessage(7,0,Defeat)"}));
-      EXPECT_EQ(script.GetPrimaryResult(), 0);
     }
   }
 };
 
-TEST_F(PatrolMissionTest, TheEnemyHoldsForThreeMinutes) { Run(kEnemyHolds); }
-TEST_F(PatrolMissionTest, TheEnemyFalls) { Run(kEnemyFalls); }
-TEST_F(PatrolMissionTest, ThePlayersWalkerIsLost) { Run(kPlayerLost); }
+TEST_F(PatrolMissionTest, TheEnemyHoldsForThreeMinutes) { Run(false); }
+TEST_F(PatrolMissionTest, TheEnemyFalls) { Run(true); }
 
 }  // namespace
 

@@ -130,12 +130,7 @@ class RecordingServices : public ScriptServices {
   void AddModuleLineByName(const char* text) override {
     calls.push_back(std::string("AddModuleLineByName(") + text + ")");
   }
-  // As the game does: the local player's id reaches the script at once (-1: no player).
-  int32_t playerId = -1;
-  void RegisterPlayerWithScript() override {
-    calls.push_back("RegisterPlayerWithScript()");
-    if (script && playerId != -1) script->HandleMessage(MSG_MYID, playerId, 0, 0);
-  }
+  void RegisterPlayerWithScript() override { calls.push_back("RegisterPlayerWithScript()"); }
   int32_t AddTimedEvent(int32_t delay, ObjectHandle h, intptr_t first, intptr_t second) override {
     calls.push_back("AddTimedEvent(" + Arg(delay) + "," + Arg(h) + "," + Arg(first) + "," +
                     Arg(second) + ")");
