@@ -14,10 +14,18 @@ function(quarn_library name)
   endif()
 endfunction()
 
-# quarn_test(name LIBS ...) : one GoogleTest executable from every .cpp in the calling folder (not its sub-folders),
-# run headless (SDL dummy drivers) from its own scratch directory.
+# quarn_test(name LIBS ... [WAITING filter]) : one GoogleTest executable from every .cpp in the
+# calling folder (not its sub-folders), run headless (SDL dummy drivers) from its own scratch
+# directory. WAITING names (as a GoogleTest filter) the cases that mostly wait: programs on a real
+# X server driven at a person's pace, whole front-end runs.
+#
+# Each case takes one slot of a ctest resource: "cpu" for the cases that compute, "waits" for the
+# waiting ones. tools/setup.sh gives ctest as many cpu slots as there are cores and more waits
+# slots besides, so waiting cases run alongside the computing ones without crowding the cores;
+# the waiting cases are started first (their cost), so that they never make the run's tail.
+# A plain `ctest` without a resource file ignores the slots.
 function(quarn_test name)
-  cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "" "WAITING" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -25,6 +33,22 @@ function(quarn_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  # Test files compiled several to a unit: most of a test file's compile time goes to the headers
+  # and templates it shares with its neighbours. A file whose own helpers share a name with a
+  # neighbour's is listed in QUARN_TESTS_ALONE (tests/CMakeLists.txt) and compiled by itself. In a
+  # unit, GCC takes a file's fixtures in an unnamed namespace for a header's.
+  if(QUARN_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST QUARN_TESTS_ALONE)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
   # Each case is its own ctest test, so a failure is named in the output. The environment goes
@@ -34,10 +58,21 @@ function(quarn_test name)
   set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 QUARN_TEST_BIN=${CMAKE_BINARY_DIR}
     QUARN_GAME_DIR=${QUARN_GAME_DIR} QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  if(QT_WAITING)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${work}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${QT_WAITING}"
+      PROPERTIES TIMEOUT 600 RESOURCE_GROUPS "waits:1" COST 1000)
+    set(computing "-${QT_WAITING}")
+  else()
+    set(computing "*")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600)
+    TEST_FILTER "${computing}"
+    PROPERTIES TIMEOUT 600 RESOURCE_GROUPS "cpu:1")
 endfunction()
 
 # quarn_bench(name LIBS ...) : one Google Benchmark executable from every .cpp in the calling folder.

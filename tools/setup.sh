@@ -11,14 +11,19 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 mode=${1:-}
 build=${BUILD_DIR:-$here/build}
-jobs=${JOBS:-$(nproc)}
+# Compile jobs: one a core this process may run on (nproc follows taskset), but no more than the
+# memory holds at about 2 GiB a job.
+cores=$(nproc)
+mem_jobs=$(( $(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / (2 * 1024 * 1024) ))
+[ "$mem_jobs" -lt 1 ] && mem_jobs=1
+jobs=${JOBS:-$(( cores < mem_jobs ? cores : mem_jobs ))}
 
 # xvfb, xdotool and imagemagick: the tests that use the programs as a person does run them on
 # their own X server with real pointer and key events, and take screenshots. The OpenGL
 # run-times (no development headers) serve the graphics library's OpenGL drivers headless.
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libjpeg62-turbo-dev libpng-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev
-          xvfb xdotool imagemagick
+          lld xvfb xdotool imagemagick
           libgl1 libglu1-mesa libegl1 libegl-mesa0 libgl1-mesa-dri)
 
 if [ "$mode" = fuzz ] || [ "${QUARN_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
@@ -61,7 +66,14 @@ case "$mode" in
     install_missing
     configure_and_build
     cd "$build"
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j "$jobs"
+    # The tests that compute take one of as many "cpu" slots as there are cores; those that mostly
+    # wait (programs on a real X server at a person's pace) take "waits" slots, two a core, and
+    # run alongside (their test folders name them).
+    waits=$(( 2 * cores ))
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' \
+      "$cores" "$waits" > ctest-resources.json
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(( cores + waits )) \
+      --resource-spec-file ctest-resources.json
     ;;
   fuzz)
     install_missing
