@@ -43,9 +43,10 @@ void Replace(char** field, const char* value) {
   *field = copy;
 }
 
-// The launch options game.cfg asks for ("GLIDE", "WINDOW", both, or null for none): a key's
-// flag is set when its value's leading digits read non-zero; a key without a value asks for
-// nothing.
+}  // namespace
+
+// A key's flag is set when its value's leading digits read non-zero; a key without a value asks
+// for nothing.
 char* ReadLaunchOptions() {
   FILE* file = platform::HostFopen("game.cfg", "r");
   if (!file) return nullptr;
@@ -66,6 +67,8 @@ char* ReadLaunchOptions() {
   options.pop_back();  // the trailing blank
   return CheckedDup(options.c_str());
 }
+
+namespace {
 
 // One argument of the started program's command line, quoted where the command-line splitting
 // would otherwise break it up or change it: a blank can add arguments, a quote end a quoted one.

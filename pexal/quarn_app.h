@@ -68,6 +68,10 @@ class QuarnApp : public GameApp {
   char* m_launchOptions = nullptr;
 };
 
+// The launch options the current directory's game.cfg asks for ("GLIDE", "WINDOW", both, or
+// null for none), as a new[] string.
+char* ReadLaunchOptions();
+
 namespace QUARN_APP {
 // The application as the front end's own; asserted to be one.
 ::QuarnApp* QuarnApp();
