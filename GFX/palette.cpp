@@ -6,6 +6,9 @@
 
 #include "GFX/init.h"
 #include "GFX/translate.h"
+#include "GFX/windows_support.h"
+#include "platform/pcvideo/dib.h"
+#include "platform/win32/window.h"
 
 int GFX_checkPalettes = 1;
 int GFX_staticColors = 0;
@@ -230,17 +233,40 @@ int GFX_checkIdentityPalette(int flag) {
   return old;
 }
 
-// Windowed palettes need palette handles of the window layer, which the DCs here do not have:
-// nothing is realized.
-int GFX_realizeWindowPalette(GFX_DC*, int) { return 0; }
+// The window's logical palette (kept by the DC's realize entry) made the foreground palette
+// of a fresh device context of its window; force first makes every entry map anew.
+int GFX_realizeWindowPalette(GFX_DC* dc, int force) {
+  GFX_DC* s = GFX_recordOf(dc);
+  if (!GFX_isWindowDIBDC(s) || !s->winPalette) return 0;
+  void* windowDC = pcvideo::GetWindowDC(s->window);
+  if (!windowDC) return 0;
+  if (force) pcvideo::UnrealizeObject(s->winPalette);
+  void* previous = pcvideo::SelectPalette(windowDC, s->winPalette, false);
+  const unsigned realized = pcvideo::RealizePalette(windowDC);
+  pcvideo::SelectPalette(windowDC, previous, false);
+  pcvideo::ReleaseWindowDC(s->window, windowDC);
+  return int(realized);
+}
 
-int GFX_selectWindowPalette(GFX_DC* dc, void*) {
-  if (!dc || dc->kind != GFX_dcWindowed) return 0;
-  return 0;
+int GFX_selectWindowPalette(GFX_DC* dc, void* deviceContext) {
+  GFX_DC* s = GFX_recordOf(dc);
+  if (!s || s->kind != GFX_dcWindowed) return 0;
+  // Windows 3.x hands out a new device context with each paint.
+  if (GFX_isWin3x) {
+    s->winDC = deviceContext;
+    if (dc != s) dc->winDC = deviceContext;
+  }
+  if (!s->winPalette || !s->winDC) return 0;
+  pcvideo::SelectPalette(s->winDC, s->winPalette, false);
+  return int(pcvideo::RealizePalette(s->winDC));
 }
 
 void GFX_appActivate(GFX_DC* dc, int active) {
-  if (!GFX_isWindowDIBDC(dc)) return;
+  GFX_DC* s = GFX_recordOf(dc);
+  if (!GFX_isWindowDIBDC(s)) return;
   GFX_staticColors = active ? 0 : 1;
-  // The simulated screen never gives up its static colours, so there is nothing to realize.
+  // Without static colours another program may have taken every system entry: take them back.
+  if (pcvideo::GetSystemPaletteUse(nullptr) != pcvideo::SYSPAL_NOSTATIC || s->bitsPerPixel > 8) return;
+  GFX_realizePalette(dc, 256, 0, -1);
+  if (s->window) InvalidateRect(static_cast<HWND>(s->window), nullptr, TRUE);
 }

@@ -51,6 +51,7 @@ struct Frame {
 
 struct Palette {
   std::vector<PaletteEntry> entries;
+  bool unrealized = false;  // the next realization maps every entry
 };
 
 bool g_failDibs = false;
@@ -514,17 +515,25 @@ unsigned RealizePalette(void* dc) {
   const int first = system.use == SYSPAL_STATIC ? 10 : 0;
   const int last = system.use == SYSPAL_STATIC ? 245 : 255;
   unsigned changed = 0;
+  const bool all = std::exchange(palette->second->unrealized, false);
   const auto& entries = palette->second->entries;
   for (int i = first; i <= last && i < int(entries.size()); ++i) {
     PaletteEntry e = entries[size_t(i)];
     e.flags = 0;
     PaletteEntry& s = system.entries[i];
-    if (s.red != e.red || s.green != e.green || s.blue != e.blue) {
+    if (all || s.red != e.red || s.green != e.green || s.blue != e.blue) {
       s = e;
       ++changed;
     }
   }
   return changed;
+}
+
+bool UnrealizeObject(void* palette) {
+  auto it = Palettes().find(palette);
+  if (it == Palettes().end()) return false;
+  it->second->unrealized = true;
+  return true;
 }
 
 bool AnimatePalette(void* palette, unsigned start, unsigned count, const PaletteEntry* entries) {

@@ -137,8 +137,12 @@ constexpr unsigned SYSPAL_STATIC = 1, SYSPAL_NOSTATIC = 2;
 void* CreatePalette(const PaletteEntry* entries, int count);
 bool DeletePalette(void* palette);
 void* SelectPalette(void* dc, void* palette, bool background);  // returns the previous one
-// Entries of the system palette it changed; 0 on a screen without palette.
+// Entries of the logical palette selected into the DC that it mapped into the system palette:
+// those whose system entry it changed, or, at the first realization after UnrealizeObject,
+// every entry it could map. 0 on a screen without palette.
 unsigned RealizePalette(void* dc);
+// Makes the next realization of the palette map every entry anew (false for an unknown one).
+bool UnrealizeObject(void* palette);
 bool AnimatePalette(void* palette, unsigned start, unsigned count, const PaletteEntry* entries);
 unsigned GetSystemPaletteEntries(void* dc, unsigned start, unsigned count, PaletteEntry* entries);
 unsigned SetSystemPaletteUse(void* dc, unsigned use);  // returns the previous use
