@@ -35,30 +35,27 @@ struct CopyBox {
   }
 };
 
+// Moves a start edge up to the box's edge when it lies before it, and its partner (the same
+// edge on the other side of the copy) by as much.
+void RaiseEdge(int64_t& edge, int64_t& partner, int64_t boxEdge) {
+  if (edge < boxEdge) {
+    partner += boxEdge - edge;
+    edge = boxEdge;
+  }
+}
+
 // Cuts the source to the box and moves the destination point with its left and top edges.
 void CutSource(CopyBox& c, const GFX_box& box) {
-  if (c.left < box.left) {
-    c.dstX += box.left - c.left;
-    c.left = box.left;
-  }
-  if (c.top < box.top) {
-    c.dstY += box.top - c.top;
-    c.top = box.top;
-  }
+  RaiseEdge(c.left, c.dstX, box.left);
+  RaiseEdge(c.top, c.dstY, box.top);
   c.right = std::min<int64_t>(c.right, box.right);
   c.bottom = std::min<int64_t>(c.bottom, box.bottom);
 }
 
 // Cuts the destination (dstX, dstY plus the source size) to the box, the source alike.
 void CutDestination(CopyBox& c, const GFX_box& box) {
-  if (c.dstX < box.left) {
-    c.left += box.left - c.dstX;
-    c.dstX = box.left;
-  }
-  if (c.dstY < box.top) {
-    c.top += box.top - c.dstY;
-    c.dstY = box.top;
-  }
+  RaiseEdge(c.dstX, c.left, box.left);
+  RaiseEdge(c.dstY, c.top, box.top);
   c.right = std::min(c.right, c.left + (box.right - c.dstX));
   c.bottom = std::min(c.bottom, c.top + (box.bottom - c.dstY));
 }
