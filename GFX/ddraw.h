@@ -55,9 +55,9 @@ int FSOGL_probe(int* driverId, int8_t* recordId, char* driverName);
 int OPENGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize = nullptr,
                    int32_t* bytesPerLine = nullptr);
 // The full-screen OpenGL drivers' entry: through the ReradoDraw list with capability bit 0x1,
-// else through the board's own mode table.
+// else through the board's own mode table; *channelSizes gets the mode's eight channel words.
 int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize = nullptr,
-                  int32_t* bytesPerLine = nullptr);
+                  int32_t* bytesPerLine = nullptr, uint32_t* channelSizes = nullptr);
 // The board probe's result (0 or 6), kept for the mode entries and the mode set.
 extern int GFX_fsoglCaps;
 

@@ -95,13 +95,22 @@ int DDRAW_probe(int* driverId, int8_t* recordId) {
   return 1;
 }
 
+namespace {
+// The first listed mode of a mode number's size and depth, or null.
+const GFX_ddMode* ListedMode(int mode) {
+  int width, height, bits;
+  if (!GFX_modeResolution(mode, &width, &height, &bits)) return nullptr;
+  for (int i = 0; i < g_modeCount; ++i)
+    if (g_modes[i].width == width && g_modes[i].height == height && g_modes[i].bitsPerPixel == bits) return &g_modes[i];
+  return nullptr;
+}
+}  // namespace
+
 int DDRAW_addMode(GFX_modeEntry* table, int mode, int slot, int accelerated, uint32_t* pageSize,
                   int32_t* bytesPerLine) {
   int width, height, bits;
   if (!GFX_modeResolution(mode, &width, &height, &bits)) return 0;
-  const GFX_ddMode* found = nullptr;
-  for (int i = 0; i < g_modeCount && !found; ++i)
-    if (g_modes[i].width == width && g_modes[i].height == height && g_modes[i].bitsPerPixel == bits) found = &g_modes[i];
+  const GFX_ddMode* found = ListedMode(mode);
   if (!found) return 0;
   // The whole page, all its lines, in whole 64 KB units.
   const uint64_t size = (uint64_t(height) * uint64_t(found->bytesPerLine) + 0xFFFF) & ~uint64_t(0xFFFF);
@@ -161,8 +170,14 @@ int OPENGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize,
   return DDRAW_addMode(table, mode, slot, 0, pageSize, bytesPerLine);
 }
 
-int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize, int32_t* bytesPerLine) {
-  if (GFX_fsoglCaps & 0x1) return DDRAW_addMode(table, mode, slot, 1, pageSize, bytesPerLine);
+int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize, int32_t* bytesPerLine,
+                  uint32_t* channelSizes) {
+  if (GFX_fsoglCaps & 0x1) {
+    if (!DDRAW_addMode(table, mode, slot, 1, pageSize, bytesPerLine)) return 0;
+    const uint32_t* format = GFX_ddPixelFormats[ListedMode(mode)->formatIndex];
+    if (channelSizes) std::copy(format, format + 8, channelSizes);
+    return 1;
+  }
   int width, height, bits;
   if (!GFX_modeResolution(mode, &width, &height, &bits)) return 0;
   for (int i = 0; i < g_boardModeCount; ++i) {
@@ -174,6 +189,7 @@ int FSOGL_addMode(GFX_modeEntry* table, int mode, int slot, uint32_t* pageSize, 
     table[mode] = {uint8_t(slot), uint8_t(std::min(m.pages, 255)), GFX_mode3DAccel};
     if (pageSize) *pageSize = uint32_t(size);
     if (bytesPerLine) *bytesPerLine = m.bytesPerLine;
+    if (channelSizes) std::copy(m.format, m.format + 8, channelSizes);
     return 1;
   }
   return 0;
@@ -187,7 +203,7 @@ int GFX_ddSetOpenGLMode(GFX_DC* dc, int virtualX, int virtualY, int buffers, int
   dc->winDC = pcvideo::GetWindowDC(GFX_dd.window);
   dc->hasWinDC = dc->winDC != nullptr;
   if (!GFX_ogl.fglSetVideoMode) return 1;  // a library that renders into the window
-  GFX_ogl.fglSetFocus(GFX_dd.window);
+  GFX_ogl.fglSetFocus(1);
   const int bits = int(dc->bitsPerPixel);
   for (int i = 0; i < g_boardModeCount; ++i) {
     const GFX_ogl3DfxMode& m = g_boardModes[i];

@@ -339,11 +339,26 @@ namespace {
 // The frame buffer the current draw buffer names: 0 the front, 1 the back.
 void* OpenFrameBuffer() { return GFX_ogl.fglBeginReradoAccess(GFX_currentDC.glDrawBuffer == GL_FRONT ? 0 : 1); }
 
+// The display DC whose vector holds the brackets below (there is one wrapped DC at a time).
+GFX_DC* g_fsoglDC = nullptr;
+
+// The driver-specific pair: like the wrappers, for the current DC.
 void FSOGLBeginBracket() {
   if (++GFX_reradoAccessNest == 0) FSOGL_beginAccess();
 }
 void FSOGLEndBracket() {
   if (--GFX_reradoAccessNest == -1) FSOGL_endAccess();
+}
+// Begin direct access, which the core opens around operations on a given DC, current or not:
+// the frame buffer's address goes into that DC's record, and into the current copy only when
+// it is that DC (another current DC keeps its own surface).
+void FSOGLBeginDirectAccess() {
+  if (++GFX_reradoAccessNest != 0) return;
+  uint8_t* address = static_cast<uint8_t*>(OpenFrameBuffer());
+  g_accessFailed = address == nullptr;
+  if (!g_fsoglDC) return;
+  g_fsoglDC->surface = address;
+  if (GFX_isCurrentDC(g_fsoglDC)) GFX_currentDC.surface = address;
 }
 void NoActivePage(GFX_DC*, int) {}
 void NoVisualPage(GFX_DC*, int, int) {}
@@ -360,11 +375,12 @@ void FSOGL_endAccess() {
   GFX_ogl.fglEndReradoAccess();
 }
 
-void FSOGL_realizePalette(GFX_DC*, const uint32_t* palette, int start, int count, int) {
-  GFX_ogl.fglRealizePalette(palette, start, count);
+void FSOGL_realizePalette(GFX_DC*, const uint32_t* palette, int start, int count, int wait) {
+  GFX_ogl.fglRealizePalette(palette, count, start, wait);
 }
 
 void FSOGL_restoreMode(GFX_DC* dc) {
+  g_fsoglDC = nullptr;
   if (GFX_ogl.fglRestoreMode) GFX_ogl.fglRestoreMode();
   DDRAW_releaseSurfaces(dc);
   GFX_oglUnload();
@@ -377,11 +393,12 @@ void FSOGL_setupVectors(GFX_DC* dc) {
     v->setVisualPage = NoVisualPage;
   }
   GFX_savedVector = dc->r;
+  g_fsoglDC = dc;
   g_beginAccess = FSOGL_beginAccess;
   g_endAccess = FSOGL_endAccess;
   dc->r.dev.realizePalette = FSOGL_realizePalette;
   dc->r.dev.beginReradoAccess = FSOGLBeginBracket;
-  dc->r.dev.beginPixel = FSOGLBeginBracket;
+  dc->r.dev.beginPixel = FSOGLBeginDirectAccess;
   dc->r.dev.endReradoAccess = FSOGLEndBracket;
   dc->r.dev.endPixel = FSOGLEndBracket;
   WrapAll(dc->r);

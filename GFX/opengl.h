@@ -75,12 +75,12 @@ struct GFX_oglPrivate {
   // The full-screen board set.
   int (*fglDetect)(int* count, char* boardName, GFX_ogl3DfxMode* modes);
   int (*fglSetVideoMode)(int modeIndex);
-  void (*fglSetFocus)(HWND window);
+  void (*fglSetFocus)(int focus);  // 0 when the application is switched away, 1 when it is back
   void (*fglRestoreMode)();
   void* (*fglBeginReradoAccess)(int buffer);  // 0 the front buffer, 1 the back one
   void (*fglEndReradoAccess)();
   void (*fglSwapBuffers)(int wait);
-  void (*fglRealizePalette)(const uint32_t* palette, int start, int count);
+  void (*fglRealizePalette)(const uint32_t* palette, int count, int start, int wait);
   // The SGI set.
   void* (*gfxGetProcAddress)(const char* name);
   int (*gfxChooseVisual)(GFX_oglSurfaceDesc* desc, int32_t* visual);

@@ -9,6 +9,7 @@
 #include "GFX/events.h"
 #include "GFX/gdi_entries.h"
 #include "GFX/init.h"
+#include "GFX/opengl.h"
 #include "GFX/pages.h"
 #include "GFX/palette.h"
 #include "GFX/winrerado.h"
@@ -40,6 +41,7 @@ WNDPROC g_replacedProc = nullptr;   // by the full-screen procedure
 WNDPROC g_subclassedProc = nullptr;  // by the key filter
 RECT g_savedRect;
 intptr_t g_savedStyle = 0, g_savedExStyle = 0;
+GFX_DC* g_suspendedCurrent = nullptr;  // the current DC while WinRerado has the screen away
 bool g_suspended = false, g_inactive = false, g_reactivating = false, g_surfaceLosing = false;
 bool g_gdiLoaded = false;
 GFX_suspendProc g_suspend = nullptr;
@@ -54,6 +56,12 @@ bool DisplayAt8Bits() {
 }
 
 int AskSuspend(int event) { return g_suspend ? g_suspend(Display(), event) : 1; }
+
+// A full-screen OpenGL display is told when the application loses and regains the screen.
+void BoardFocus(int focus) {
+  GFX_DC* d = Display();
+  if (d && GFX_recordOf(d)->kind == GFX_dcFullScreenGL && GFX_ogl.fglSetFocus) GFX_ogl.fglSetFocus(focus);
+}
 
 bool AltDown(LPARAM lParam) { return (uint32_t(lParam) & KF_ALTDOWN_BIT) != 0; }
 
@@ -109,8 +117,10 @@ void GFX_initFullScreenSupport() {
   GFX_loadReradoDraw();
   GFX_loadWinRerado();
   GFX_loadGDIEntries();
-  // WinRerado's suspend registration and VBE start belong to its back end, which is never
-  // available here (it binds no full-screen entries).
+  if (GFX_winReradoAvailable) {
+    WD_setSuspendAppCallback(GFX_winReradoSuspendHandler);
+    GFX_startWinReradoServices();
+  }
 }
 
 FARPROC GFX_bindEntry(HMODULE module, const char* name) {
@@ -204,16 +214,42 @@ int GFX_loadWinG() { return 0; }
 
 // ---- entering and leaving full screen ----
 
-// Full screen through WinRerado, whose full-screen entries are never bound here: nothing to do.
-void GFX_startFullScreen(int, int) {}
+// The hardware drivers' mode sets take the screen through WinRerado (nothing without it).
+void GFX_startFullScreen(int width, int height) {
+  if (g_suspended || !GFX_loadWinRerado()) return;
+  WD_registerFullScreenWindow(g_registeredWindow);
+  WD_registerEventProc(g_eventProc);
+  WD_setAppInstance(g_instance);
+  if (GFX_fullScreenBackEnd != GFX_backEndWinRerado) GFX_restoreDesktop();
+  if (!g_fullScreenWindow) {
+    g_fullScreenWindow = WD_startFullScreen(g_parentWindow, width, height);
+    g_libraryWindow = false;
+    GFX_fullScreenBackEnd = GFX_backEndWinRerado;
+  } else {
+    WD_changeResolution(width, height);
+  }
+  if (g_fullScreenWindow) {
+    SetForegroundWindow(g_fullScreenWindow);
+    GFX_setEventWindow(g_fullScreenWindow);
+  }
+  GFX_setFullScreenMouseScale(width, height, pcvideo::GetDeviceCaps(nullptr, pcvideo::HORZRES),
+                              pcvideo::GetDeviceCaps(nullptr, pcvideo::VERTRES));
+  GFX_fullScreen = 1;
+}
 
 void GFX_endFullScreen() {
   if (g_suspended) return;
+  if (GFX_winReradoAvailable) WD_registerEventProc(nullptr);
   GFX_fullScreen = 0;
 }
 
 void GFX_restoreDesktop() {
-  if (g_fullScreenWindow) {
+  if (g_fullScreenWindow && GFX_fullScreenBackEnd == GFX_backEndWinRerado) {
+    // WinRerado owns the screen and its window: it gives both back.
+    WD_restoreGDI();
+    WD_registerFullScreenWindow(nullptr);
+    GFX_fullScreenBackEnd = GFX_backEndReradoDraw;
+  } else if (g_fullScreenWindow) {
     if (GFX_fullScreenBackEnd == GFX_backEndDisplaySettings && GFX_gdi.ChangeDisplaySettingsA)
       GFX_gdi.ChangeDisplaySettingsA(nullptr, CDS_FULLSCREEN);
     if (GFX_fullScreenBackEnd == GFX_backEndReradoDraw && GFX_dd.active) {
@@ -356,6 +392,7 @@ LRESULT GFX_keyFilterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 void GFX_deactivate() {
   if (g_inactive) return;
   const int answer = AskSuspend(1);
+  BoardFocus(0);
   GFX_mouseLevelDown();
   if (DisplayAt8Bits()) GFX_setSystemPaletteStatic();
   if (GFX_fullScreenBackEnd == GFX_backEndDisplaySettings) GFX_gdiRestoreMode();
@@ -378,6 +415,7 @@ void GFX_reactivate() {
     GFX_dispatchPendingMessages();
     if (!g_fullScreenWindow || GetActiveWindow() == g_fullScreenWindow) {
       if (GFX_fullScreenBackEnd == GFX_backEndDisplaySettings) GFX_gdiReapplyMode();
+      BoardFocus(1);
       if (!GFX_dd.primary) break;
       if (GFX_dd.primary->Restore() == DD_OK) {
         if (GFX_dd.offscreen) GFX_dd.offscreen->Restore();
@@ -401,6 +439,7 @@ void GFX_surfaceLost() {
   if (g_surfaceLosing) return;
   g_surfaceLosing = true;
   AskSuspend(1);
+  BoardFocus(0);
   GFX_mouseLevelDown();
   if (DisplayAt8Bits()) GFX_setSystemPaletteStatic();
   GFX_enableAutoRun();
@@ -417,20 +456,34 @@ void GFX_dispatchPendingMessages() {
   }
 }
 
+// WinRerado asks before it switches away (event 1) and tells when it is back (event 2).
 int GFX_winReradoSuspendHandler(int event) {
-  // Only WinRerado calls this, and it is never available here; the events still answer.
+  GFX_DC* display = Display();
+  GFX_displayState* state = display ? static_cast<GFX_displayState*>(GFX_recordOf(display)->v) : nullptr;
   if (event == 1) {
     const int answer = AskSuspend(1);
     if (answer == 0) return 0;
     g_suspended = true;
     GFX_mouseSuspend();
+    g_suspendedCurrent = GFX_makeCurrentDC(nullptr);
+    if (state && state->restoreTextMode) state->restoreTextMode(display);
     GFX_enableAutoRun();
     return answer;
   }
   if (event == 2) {
-    ReestablishDisplay();
+    const int active = display ? int(GFX_getActivePage(display)) : 0;
+    const int visual = display ? int(GFX_getVisualPage(display)) : 0;
+    if (state && state->restoreGraphicsMode) state->restoreGraphicsMode(display);
+    if (display) {
+      GFX_makeCurrentDC(display);
+      GFX_makeCurrentDC(g_suspendedCurrent ? g_suspendedCurrent : display);
+      GFX_realizePalette(display, 256, 0, -1);
+      GFX_setActivePage(display, active);
+      GFX_setVisualPage(display, visual, 0);
+    }
+    g_suspendedCurrent = nullptr;
     g_suspended = false;
-    const int answer = g_suspend ? g_suspend(Display(), 2) : 1;
+    const int answer = AskSuspend(2);
     GFX_mouseResume();
     GFX_disableAutoRun();
     return answer;
@@ -543,13 +596,16 @@ void* GFX_getActivePageSurface(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? 
 void* GFX_getOffscreenSurface(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.offscreen : nullptr; }
 void* GFX_getReradoDrawPalette(GFX_DC* dc) { return GFX_isReradoDrawDC(dc, 0) ? GFX_dd.palette : nullptr; }
 
-// At library shutdown: the surfaces and the display object go; the mode list stays valid for a
-// later start, which makes a new object.
+// At library shutdown: the surfaces, the display object and the window class go; the mode list
+// stays valid for a later start, which makes a new object.
 void GFX_releaseReradoDraw() {
   DDRAW_releaseSurfaces(nullptr);
   if (GFX_dd.active) GFX_ddRestoreMode();
   if (GFX_ddObject) GFX_ddObject->Release();
   GFX_ddObject = nullptr;
+  // The window class goes too: a later start registers it again.
+  if (g_classRegistered) UnregisterClassA("GFXReradoDrawWindow", g_instance);
+  g_classRegistered = false;
 }
 
 // ---- small services ----

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "GFX/VESAVBE/vesavbe.h"
 #include "GFX/init.h"
 #include "GFX/windows_support.h"
 
@@ -26,6 +27,7 @@ T Unbound() {
   if constexpr (!std::is_void_v<T>) return T{};
 }
 bool g_loadTried = false;
+bool g_servicesStarted = false;
 
 template <class F>
 void Bind(const pcvideo::WinReradoModule* module, const char* name, F& slot) {
@@ -46,7 +48,6 @@ int GFX_loadWinRerado() {
   if (const char* no = std::getenv("GFX_NO_WINRERADO"); no && std::atoi(no) != 0) return 0;
   const pcvideo::WinReradoModule* module = pcvideo::LoadWinReradoLibrary("WDIR32.DLL");
   if (!module) return 0;
-  // The full-screen and event entries of the same library are bound by the full-screen layer.
 #define GFX_WINRERADO_BIND(name, entry, result, params, args) Bind(module, entry, g_entries.name);
   GFX_WINRERADO_ENTRIES(GFX_WINRERADO_BIND)
   GFX_WINRERADO_DIRECT_ENTRIES(GFX_WINRERADO_BIND)
@@ -55,9 +56,18 @@ int GFX_loadWinRerado() {
   return 1;
 }
 
+void GFX_startWinReradoServices() {
+  if (!GFX_winReradoAvailable || g_servicesStarted) return;
+  g_servicesStarted = true;
+  PM_getBIOSSelector();
+  VBE_init();
+  PM_saveDS();
+}
+
 void GFX_unloadWinRerado() {
   g_entries = Entries{};
   g_loadTried = false;
+  g_servicesStarted = false;
   GFX_winReradoAvailable = 0;
 }
 

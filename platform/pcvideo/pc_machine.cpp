@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pcvideo/winrerado_screen.h"
+
 namespace pcvideo {
 
 namespace {
@@ -34,6 +36,7 @@ PCMachine& Machine() {
 
 void PCMachine::Reset(const VBEConfig& config) {
   config_ = config;
+  WDScreen().Reset();
   std::fill(conventional_.begin(), conventional_.end(), 0);
   vram_.assign(size_t(config.totalMemory64K) * 65536, 0);
   mode = 3;
@@ -558,6 +561,7 @@ void AddMachineEntries(WinReradoModule& m) {
   Add(m, "_VF_init", &MachineVFInit);
   Add(m, "_VF_exit", &MachineVFExit);
   Add(m, "_PM_callRealMode", &MachineCallRealMode);
+  AddScreenEntries(m);
 }
 
 }  // namespace pcvideo

@@ -151,7 +151,9 @@ class PCMachine : public IOBus {
 // The one machine the installed entries drive.
 PCMachine& Machine();
 
-// The machine's entries under WinRerado's exported names (the rest are left to the installer).
+// The machine's entries under WinRerado's exported names, with its full-screen, event and mouse
+// services (winrerado_screen.h); the rest are left to the installer. A Reset of the machine
+// also gives the screen back.
 void AddMachineEntries(WinReradoModule& module);
 
 }  // namespace pcvideo

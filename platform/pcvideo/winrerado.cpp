@@ -12,10 +12,9 @@ std::map<std::string, const WinReradoModule*>& Installed() {
 }  // namespace
 
 void InstallWinRerado(const std::string& fileName, const WinReradoModule* module) {
-  if (module)
-    Installed()[fileName] = module;
-  else
-    Installed().erase(fileName);
+  // One module per file name, whatever its case.
+  std::erase_if(Installed(), [&](const auto& entry) { return platform::SameNameNoCase(entry.first, fileName); });
+  if (module) Installed()[fileName] = module;
 }
 
 const WinReradoModule* LoadWinReradoLibrary(const char* fileName) {

@@ -101,6 +101,9 @@ class Banked32 : public ::testing::Test {
  protected:
   void SetUp() override {
     gfxtest::ResetLibrary();
+    // A detection cached by an earlier test (on a machine without WinRerado) is forgotten.
+    LINEAR_resetForTests();
+    VBE_resetForTests();
     gfxtest::AddSimulatedCardEntries(module_);
     module_.entries["_PM_setBankA"] = reinterpret_cast<void*>(&CountedSetBank);
     switches_.clear();

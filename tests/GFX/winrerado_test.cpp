@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "GFX/VESAVBE/vesavbe.h"
 #include "GFX/init.h"
 #include "GFX/render_vector.h"
 #include "GFX/windows_support.h"
@@ -11,10 +13,10 @@
 
 namespace {
 
-// A simulated WinRerado: every entry does nothing, except the few a test looks at.
+// The simulated machine as WinRerado, with the few entries a test looks at replaced.
 pcvideo::WinReradoModule FullModule() {
   pcvideo::WinReradoModule m;
-  gfxtest::AddNoOpWinReradoEntries(m);
+  gfxtest::AddSimulatedCardEntries(m);
   m.entries["_PM_getByte"] = reinterpret_cast<void*>(
       static_cast<gfx_winrerado::PM_getByteProc>([](uint32_t sel, uint32_t off) { return uint8_t(sel + off); }));
   m.entries["_VF_available"] =
@@ -27,11 +29,13 @@ class WinRerado : public ::testing::Test {
   void SetUp() override {
     unsetenv("GFX_NO_WINRERADO");
     GFX_unloadWinRerado();
+    pcvideo::Machine().Reset(pcvideo::VBEConfig{});
   }
   void TearDown() override {
     pcvideo::InstallWinRerado("WDIR32.DLL", nullptr);
     unsetenv("GFX_NO_WINRERADO");
     GFX_unloadWinRerado();
+    VBE_resetForTests();
   }
 };
 
@@ -67,10 +71,15 @@ TEST_F(WinRerado, EnvironmentSwitchesItOff) {
 
 TEST_F(WinRerado, MissingEntryIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  pcvideo::WinReradoModule module = FullModule();
-  module.entries.erase("_PM_int86");
-  pcvideo::InstallWinRerado("WDIR32.DLL", &module);
-  EXPECT_EXIT(VF_available(), ::testing::ExitedWithCode(1), "GetProcAddress\\(\"_PM_int86\"\\) failed!");
+  for (const char* name : {"_PM_int86", "_WD_startFullScreen", "_WD_restoreGDI", "_WD_setSuspendAppCallback",
+                           "__WD_doSuspendApp", "_WD_setMouseCallback", "_PM_saveDS"}) {
+    pcvideo::WinReradoModule module = FullModule();
+    module.entries.erase(name);
+    pcvideo::InstallWinRerado("WDIR32.DLL", &module);
+    GFX_unloadWinRerado();
+    EXPECT_EXIT(VF_available(), ::testing::ExitedWithCode(1),
+                std::string("GetProcAddress\\(\"") + name + "\"\\) failed!");
+  }
 }
 
 TEST_F(WinRerado, FullScreenSupportLoadsItUnlessTheEnvironmentSaysNo) {

@@ -108,7 +108,7 @@ int FullScreenInit(GFX_DC* dc, int driverId, int mode, void* window, int virtual
   Driver& d = g_fullScreen[Index];
   if (!ModeInformation(dc, mode)) return 0;
   GFX_modeEntry table[GFX_modeCount];
-  if (!FSOGL_addMode(table, mode, 0, &dc->pageSize, &dc->bytesPerLine)) return 0;
+  if (!FSOGL_addMode(table, mode, 0, &dc->pageSize, &dc->bytesPerLine, dc->channelSizes)) return 0;
   dc->modeFlags = table[mode].flags;
   GFX_displayState* state = TakeState(d, dc, driverId, mode);
   if (!state) return 0;
