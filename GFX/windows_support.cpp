@@ -148,7 +148,7 @@ namespace {
 
 // Raises the display video memory to the footprint of a listed mode, rounded up to the sizes
 // boards come in.
-HRESULT CountModeMemory(DDSURFACEDESC* desc, void*) {
+HRESULT GFX_ddrawModeCallback(DDSURFACEDESC* desc, void*) {
   if (desc->ddsCaps.dwCaps & DDSCAPS_MODEX) return DDENUMRET_OK;
   const uint32_t bytesPerPixel = (desc->ddpfPixelFormat.dwRGBBitCount + 7) / 8;
   uint64_t size = uint64_t(desc->dwWidth) * desc->dwHeight * (bytesPerPixel ? bytesPerPixel : 1);
@@ -189,7 +189,7 @@ int GFX_loadReradoDraw() {
   GFX_ddCaps = DDCAPS();
   object->GetCaps(&GFX_ddCaps, nullptr);
   GFX_ddObject = object;
-  object->EnumDisplayModes(0, nullptr, nullptr, CountModeMemory);
+  object->EnumDisplayModes(0, nullptr, nullptr, GFX_ddrawModeCallback);
   GFX_ddCaps.dwVidMemTotal = GFX_ddCaps.dwVidMemTotal > 8192 ? GFX_ddCaps.dwVidMemTotal - 8192 : 0;
   GFX_ddVideoMemory = GFX_ddCaps.dwVidMemTotal;
   return 1;

@@ -5,6 +5,7 @@
 #include <map>
 #include <strings.h>
 
+#include "platform/pcvideo/dib.h"
 #include "platform/win32/module.h"
 
 namespace platform {
@@ -64,7 +65,24 @@ void BoardGL::EndAccess() {
 
 void BoardGL::SwapBuffers(int wait) {
   swaps.push_back(wait);
-  if (mode_ >= 0) front_ = 1 - front_;
+  if (mode_ < 0) return;
+  // A board renders into its back buffer itself; here the system's OpenGL drew into the device
+  // context of the current context, whose frame becomes the back buffer before it is shown.
+  if (HDC dc = wglGetCurrentDC(); dc && ::SwapBuffers(dc)) TakeFrame(dc);
+  front_ = 1 - front_;
+}
+
+void BoardGL::TakeFrame(void* dc) {
+  pcvideo::DCPixels frame;
+  const BoardMode& m = modes[size_t(mode_)];
+  if (!pcvideo::PixelsOf(dc, &frame) || frame.bitsPerPixel != m.bitsPerPixel) return;
+  const size_t rowBytes = std::min<size_t>(size_t(std::min(frame.width, m.width)) * size_t(m.bitsPerPixel / 8),
+                                           size_t(m.bytesPerLine));
+  uint8_t* back = Buffer(1);
+  for (int y = 0; y < std::min(frame.height, m.height); ++y) {
+    const int row = frame.bottomUp ? frame.height - 1 - y : y;
+    std::memcpy(back + size_t(y) * size_t(m.bytesPerLine), frame.bits + size_t(row) * frame.stride, rowBytes);
+  }
 }
 
 void BoardGL::RealizePalette(const uint32_t* entries, int count, int start, int wait) {

@@ -2,6 +2,7 @@
 // board's own entries (detection with its mode list, mode set, focus, direct access to its front
 // and back buffers, buffer swap, palette, mode restore) over two frame buffers in memory, the
 // pixel-format calls of its window-system set, and everything else from the system's OpenGL.
+// What the system's OpenGL drew for the current context lands in the back buffer at each swap.
 // Nothing is shown on a screen; the buffers are there to be read back.
 #pragma once
 #include <cstdint>
@@ -32,6 +33,7 @@ class BoardGL {
   void RestoreMode();
   void* BeginAccess(int buffer);
   void EndAccess();
+  // Shows the back buffer; first the frame OpenGL drew for the current context becomes it.
   void SwapBuffers(int wait);
   void RealizePalette(const uint32_t* palette, int count, int start, int wait);
 
@@ -56,6 +58,8 @@ class BoardGL {
   int loads = 0, frees = 0;    // of the library, through the loader below
 
  private:
+  void TakeFrame(void* dc);
+
   int mode_ = -1;
   int front_ = 0;  // which of memory_ is shown
   std::vector<uint8_t> memory_[2];

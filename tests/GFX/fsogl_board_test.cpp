@@ -1,7 +1,7 @@
 // The full-screen OpenGL drivers run on a stand-in board library (platform/opengl/board_gl.h)
 // through the library's loader: detection and the board's modes, each depth's display DC with
-// its 2D drawing through the access brackets into the board's frame buffer, palettes, swaps,
-// focus and the return to the desktop.
+// its 2D drawing through the access brackets into the board's frame buffer, OpenGL drawing shown
+// at the swap, palettes, swaps, focus and the return to the desktop.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "GFX/ellipse.h"
 #include "GFX/init.h"
 #include "GFX/ogl_context.h"
+#include "GFX/ogl_entries.h"
 #include "GFX/opengl.h"
 #include "GFX/palette.h"
 #include "GFX/render_defaults.h"
@@ -276,4 +277,33 @@ TEST_F(FullScreenOpenGL, SwapsResizesAndFocusGoToTheBoard) {
   GFX_reactivate();
   EXPECT_EQ(platform::Board().focus.back(), 1);
   GFX_setSuspendAppCallback(nullptr);
+}
+
+TEST_F(FullScreenOpenGL, OpenGLDrawingIsShownByTheBoardAtTheSwap) {
+  if (!platform::OpenGLAvailable()) GTEST_SKIP() << "no headless OpenGL (EGL and libGL) on this machine";
+  constexpr GLenum kColorBufferBit = 0x4000, kScissorTest = 0x0C11;
+  GFX_DC* dc = Start(32);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_EQ(GFX_oglCreateContext(dc, 0x2 | 0x10), 1);
+  ASSERT_EQ(GFX_oglMakeCurrent(dc), 1);
+  glViewport(0, 0, 640, 480);
+  glClearColor(0.8f, 0.4f, 0.2f, 1.0f);
+  glClear(kColorBufferBit);
+  // A rectangle from OpenGL's bottom-left origin: x 10..39, y 20..59 from the bottom.
+  glEnable(kScissorTest);
+  glScissor(10, 20, 30, 40);
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(kColorBufferBit);
+  glDisable(kScissorTest);
+  GFX_oglSwapBuffers(dc, 1);
+  EXPECT_EQ(platform::Board().swaps, std::vector<int>{1});
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inRect = x >= 10 && x < 40 && y >= 480 - 60 && y < 480 - 20;
+      wrong += (BoardPixel(0, x, y) & 0xFFFFFF) != (inRect ? 0x00FF00u : 0xCC6633u) ? 1 : 0;
+    }
+  EXPECT_EQ(wrong, 0);
+  GFX_oglMakeCurrent(nullptr);
+  GFX_oglDeleteContext(dc);
 }
