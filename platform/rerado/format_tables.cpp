@@ -3,6 +3,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::rerado {
 namespace {
 
@@ -39,10 +43,54 @@ std::unique_ptr<FormatTables> MakeTables(const PixelCodec& codec) {
       t->encoded565 = t->encode[1][v] == ((v * 31 + 127) / 255) << 11 && t->encode[2][v] == ((v * 63 + 127) / 255) << 5 &&
                       t->encode[3][v] == (v * 31 + 127) / 255;
   }
+  t->rgb888 = t->usable && t->bits == 32 && t->mask[0] == 0 && t->mask[1] == 0xFF0000 && t->mask[2] == 0x00FF00 &&
+              t->mask[3] == 0x0000FF;
   return t;
 }
 
+// The first pixels of a row of 565 pixels (a multiple of eight of them) as 0x00RRGGBB, each
+// channel widened to v * 255 / (its largest value), truncated, eight at a time; returns how many
+// it did. For the 32 five-bit values that is (v * 2106) >> 8, for the 64 six-bit ones
+// 4 v + v / 21, whose quotient is (v * 3121) >> 16.
+int Widen565(const uint16_t* in, uint32_t* out, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i six = _mm_set1_epi16(63), five = _mm_set1_epi16(31);
+  const __m128i fiveBits = _mm_set1_epi16(2106), twentyFirst = _mm_set1_epi16(3121);
+  for (; x + 8 <= count; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    const __m128i r = _mm_srli_epi16(p, 11), g = _mm_and_si128(_mm_srli_epi16(p, 5), six), b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_srli_epi16(_mm_mullo_epi16(r, fiveBits), 8);
+    const __m128i g8 = _mm_add_epi16(_mm_slli_epi16(g, 2), _mm_mulhi_epu16(g, twentyFirst));
+    const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(b, fiveBits), 8);
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(gb, r8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(gb, r8));
+  }
+#endif
+  return x;
+}
+
 }  // namespace
+
+void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out, int count) {
+  if (format.bits == 16) {
+    const auto* in = reinterpret_cast<const uint16_t*>(row);
+    const uint32_t* rgb = format.rgb16.data();
+    int x = 0;
+    if (format.widened565) x = Widen565(in, out, count);
+    // Two pixels a step: the loop's own counting is a third of its work otherwise.
+    for (; x + 1 < count; x += 2) out[x] = rgb[in[x]], out[x + 1] = rgb[in[x + 1]];
+    if (x < count) out[x] = rgb[in[x]];
+    return;
+  }
+  const auto* in = reinterpret_cast<const uint32_t*>(row);
+  if (format.rgb888) {
+    for (int x = 0; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
+    return;
+  }
+  for (int x = 0; x < count; ++x) out[x] = format.DecodeRgb(in[x]);
+}
 
 const FormatTables& TablesFor(const PixelCodec& codec) {
   static std::vector<std::unique_ptr<FormatTables>> made;

@@ -34,6 +34,9 @@ struct FormatTables {
   // The format is 565 without alpha and encode rounds each channel as (v * largest + 127) / 255 (as
   // the codec does): the span loops encode eight pixels at a time instead of looking them up.
   bool encoded565 = false;
+  // The format is 32 bits with red, green and blue in the bytes from the third down and no alpha
+  // field (a channel is its own byte): the span loops write eight pixels at a time as they do 565.
+  bool rgb888 = false;
 
   // 0xAARRGGBB of a pixel, as PixelCodec::Decode gives it (alpha 255 without an alpha field).
   uint32_t DecodeArgb(uint32_t raw) const { return (uint32_t(decode[0][Field(raw, 0)]) << 24) | DecodeRgb(raw); }
@@ -43,6 +46,10 @@ struct FormatTables {
            decode[3][Field(raw, 3)];
   }
 };
+
+// count pixels of a row of the format (16 or 32 bits, usable) as 0x00RRGGBB: 565 eight at a time,
+// rgb888 by dropping the fourth byte, others through the tables.
+void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out, int count);
 
 // The tables of a codec's format; made on first use and kept for the program's life (drawing
 // and presenting run on one thread).

@@ -577,10 +577,10 @@ TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_
 #if defined(QUARN_WIDE_SPANS)
 // Eight pixels at a time, one 32-bit lane each, for the game's plain textured surfaces (bilinear
 // from a texture with sides of powers of two, modulated by a colour the same all over the
-// triangle, with or without fog, no key, specular, blend or alpha field) on a 565 target: each
+// triangle, with or without fog, no key, specular, blend or alpha field) on a 565 or rgb888 target: each
 // channel of the eight is worked on at once, with the arithmetic of the one-pixel loop
-// (MixLanes, Modulated, FoggedChannels or RoundedChannels, the codec's rounding of 565) lane by
-// lane, to the same bits.
+// (MixLanes, Modulated, FoggedChannels or RoundedChannels, the codec's rounding of 565 or the
+// bytes of rgb888) lane by lane, to the same bits.
 // The lanes hold the low 32 bits of the stepped values: the bits a 16-bit depth, texel indices of
 // at most 16 bits and their weights are read from.
 constexpr int kEightRun = 16;  // pixels a row without runs has at least to be shaded eight at a time
@@ -633,6 +633,18 @@ inline __m256i Encoded565(__m256i blue, __m256i green, __m256i red) {
                          _mm256_slli_epi32(Field565(red, 31), 11));
 }
 
+// Blue, green and red 0..255 in 32-bit lanes as pixels of a target of Bytes a pixel: 565, or a
+// 32-bit pixel whose channels are its bytes (FormatTables::rgb888).
+template <int Bytes>
+inline __m256i EncodedPixels(__m256i blue, __m256i green, __m256i red) {
+  if constexpr (Bytes == 2) return Encoded565(blue, green, red);
+  return _mm256_or_si256(_mm256_or_si256(blue, _mm256_slli_epi32(green, 8)), _mm256_slli_epi32(red, 16));
+}
+
+// The pixels of a target of Bytes a pixel.
+template <int Bytes>
+using PixelOf = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
+
 class EightPixels {
  public:
   struct Constants {
@@ -657,18 +669,18 @@ class EightPixels {
     }
   }
 
-  // The 565 pixels of eight sample points (texel units, 16 fraction bits, already half a texel
-  // back) with their fog factors (kFogBits + 16 fraction bits).
-  template <bool Fog>
+  // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight sample points (texel units, 16
+  // fraction bits, already half a texel back) with their fog factors (kFogBits + 16 fraction bits).
+  template <bool Fog, int Bytes>
   [[gnu::always_inline]] __m256i Shade(__m256i su, __m256i sv, __m256i fog) const {
     __m256i out;
-    ShadeGroups<Fog, 1>(&su, &sv, &fog, &out);
+    ShadeGroups<Fog, 1, Bytes>(&su, &sv, &fog, &out);
     return out;
   }
 
   // Shade of N groups at once, each step made for all of them before the next: the groups' chains
   // of operations then run side by side instead of one after the other.
-  template <bool Fog, int N>
+  template <bool Fog, int N, int Bytes>
   [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
@@ -724,7 +736,7 @@ class EightPixels {
     channel(0);
     channel(1);
     channel(2);
-    for (int j = 0; j < N; ++j) out[j] = Encoded565(channels[0][j], channels[1][j], channels[2][j]);
+    for (int j = 0; j < N; ++j) out[j] = EncodedPixels<Bytes>(channels[0][j], channels[1][j], channels[2][j]);
   }
 
   // Eight 32-bit lanes of 0..65535 as eight 16-bit values.
@@ -742,7 +754,7 @@ class EightPixels {
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
 // or not, modulated with its alpha by a colour the same all over the triangle and added to the
 // screen weighted by that alpha or its inverse (no specular, fog or alpha field), on a 565 target
-// whose pixels widen as the presentation widens them. Lane by lane the one-pixel loop's
+// whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
 // arithmetic (the key's texel, BilinearLanes, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
 class EightBlend {
@@ -766,10 +778,10 @@ class EightBlend {
     for (int i = 0; i < 4; ++i) channel_[i] = _mm256_set1_epi32(c.channel[i]);
   }
 
-  // The 565 pixels (in 32-bit lanes) of eight texture points tu, tv (texel units, 16 fraction bits,
-  // as the one-pixel loop steps them) over the screen's 565 pixels; *open gets the lanes whose
-  // nearest texel does not match the key (Keyed).
-  template <bool Bilinear, bool Keyed, bool Inverse>
+  // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
+  // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
+  // kind; *open gets the lanes whose nearest texel does not match the key (Keyed).
+  template <bool Bilinear, bool Keyed, bool Inverse, int Bytes>
   [[gnu::always_inline]] __m256i Shade(__m256i tu, __m256i tv, __m256i screen, __m256i* open) const {
     const __m256i byte = _mm256_set1_epi32(255);
     const __m256i nearest = _mm256_or_si256(_mm256_sll_epi32(_mm256_and_si256(_mm256_srli_epi32(tv, 16), wrapV_), shift_),
@@ -822,16 +834,20 @@ class EightBlend {
     const __m256i one8 = _mm256_set1_epi32(kOne8);
     const __m256i alpha = _mm256_min_epi32(product[3], one8);
     const __m256i k = Inverse ? _mm256_sub_epi32(one8, alpha) : alpha;
-    // The screen's channels widened as the presentation does: five bits as (v * 2106) >> 8, six
-    // as 4 v + ((v * 3121) >> 16).
-    const __m256i fiveBits = _mm256_set1_epi32(2106);
-    const __m256i screenChannel[3] = {
-        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(screen, _mm256_set1_epi32(31)), fiveBits), 8),
-        [&] {
-          const __m256i g = _mm256_and_si256(_mm256_srli_epi32(screen, 5), _mm256_set1_epi32(63));
-          return _mm256_add_epi32(_mm256_slli_epi32(g, 2), _mm256_mulhi_epu16(g, _mm256_set1_epi32(3121)));
-        }(),
-        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(screen, 11), fiveBits), 8)};
+    // The screen's channels: of 565, widened as the presentation does (five bits as
+    // (v * 2106) >> 8, six as 4 v + ((v * 3121) >> 16)); of rgb888, its bytes.
+    __m256i screenChannel[3];
+    if constexpr (Bytes == 2) {
+      const __m256i fiveBits = _mm256_set1_epi32(2106);
+      const __m256i g = _mm256_and_si256(_mm256_srli_epi32(screen, 5), _mm256_set1_epi32(63));
+      screenChannel[0] = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(screen, _mm256_set1_epi32(31)), fiveBits), 8);
+      screenChannel[1] = _mm256_add_epi32(_mm256_slli_epi32(g, 2), _mm256_mulhi_epu16(g, _mm256_set1_epi32(3121)));
+      screenChannel[2] = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(screen, 11), fiveBits), 8);
+    } else {
+      screenChannel[0] = _mm256_and_si256(screen, byte);
+      screenChannel[1] = _mm256_and_si256(_mm256_srli_epi32(screen, 8), byte);
+      screenChannel[2] = _mm256_and_si256(_mm256_srli_epi32(screen, 16), byte);
+    }
     // channel + screen * k / 255 (the quotient as floor(p * 0x80808081 / 2^39), lanes two at a
     // time), rounded and held to 255.
     const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
@@ -843,7 +859,7 @@ class EightBlend {
       const __m256i sum = _mm256_add_epi32(product[c], _mm256_or_si256(even, _mm256_slli_epi64(odd, 32)));
       blended[c] = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8), byte);
     }
-    return Encoded565(blended[0], blended[1], blended[2]);
+    return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
   }
 
  private:
@@ -905,6 +921,18 @@ template <int Z, int W>
 
 [[gnu::always_inline]] inline __m128i GroupPixels(const GroupTest& t, const uint16_t* out) {
   return _mm_maskz_loadu_epi16(t.inRow, out);
+}
+
+// The same for a target of 32-bit pixels.
+template <int Z, int W>
+[[gnu::always_inline]] inline long WriteGroup(const GroupTest& t, __m256i shaded, uint32_t* out, uint16_t* zRow) {
+  _mm256_mask_storeu_epi32(out, t.passing, shaded);
+  if constexpr (Z != kZOff && W != 0) _mm_mask_storeu_epi16(zRow, t.passing, t.depth);
+  return __builtin_popcount(unsigned(t.passing));
+}
+
+[[gnu::always_inline]] inline __m256i GroupPixels(const GroupTest& t, const uint32_t* out) {
+  return _mm256_maskz_loadu_epi32(t.inRow, out);
 }
 #else
 struct GroupTest {
@@ -975,16 +1003,65 @@ template <int Z, int W>
   return p;
 }
 
+// The same for a target of 32-bit pixels: the shaded pixels in 32-bit lanes, the group's passing
+// lanes widened to them.
+template <int Z, int W>
+[[gnu::always_inline]] inline long WriteGroup(const GroupTest& t, __m256i shaded, uint32_t* out, uint16_t* zRow) {
+  auto* const outAt = reinterpret_cast<__m256i*>(out);
+  auto* const zAt = reinterpret_cast<__m128i*>(zRow);
+  constexpr bool kWrite = Z != kZOff && W != 0;
+  if (t.whole) {
+    _mm256_storeu_si256(outAt, _mm256_blendv_epi8(_mm256_loadu_si256(outAt), shaded, _mm256_cvtepi16_epi32(t.pass)));
+    if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(t.stored, t.depth, t.pass));
+  } else {
+    alignas(32) uint32_t pixels8[8];
+    alignas(16) uint16_t depths8[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pixels8), shaded);
+    _mm_store_si128(reinterpret_cast<__m128i*>(depths8), t.depth);
+    for (int k = 0; k < t.left; ++k) {
+      if (!((t.passing >> (2 * k)) & 1)) continue;
+      out[k] = pixels8[k];
+      if constexpr (kWrite) zRow[k] = depths8[k];
+    }
+  }
+  return __builtin_popcount(unsigned(t.passing)) >> 1;
+}
+
+[[gnu::always_inline]] inline __m256i GroupPixels(const GroupTest& t, const uint32_t* out) {
+  if (t.whole) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+  alignas(32) uint32_t p[8] = {};
+  for (int k = 0; k < t.left; ++k) p[k] = out[k];
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 #endif
+
+// A tested group's shaded pixels (in 32-bit lanes) written to a target of Bytes a pixel, and the
+// target's pixels under a group in 32-bit lanes.
+template <int Z, int W, int Bytes>
+[[gnu::always_inline]] inline long WritePixels(const GroupTest& t, __m256i shaded, PixelOf<Bytes>* out, uint16_t* zRow) {
+  if constexpr (Bytes == 2)
+    return WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out, zRow);
+  else
+    return WriteGroup<Z, W>(t, shaded, out, zRow);
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline __m256i ScreenPixels(const GroupTest& t, const PixelOf<Bytes>* out) {
+  if constexpr (Bytes == 2)
+    return _mm256_cvtepu16_epi32(GroupPixels(t, out));
+  else
+    return GroupPixels(t, out);
+}
 
 // The pixels from i to end of a row of n pixels (with room pixels and depths after it in the
 // target, up to 7), eight at a time, depth z (16 fraction bits) from pixel i on stepping by dz;
 // samples(i) gives the sample points of each group with a pixel passing the depth test. The last
 // group, cut short, reads and writes back the pixels and depths after the row's end where the
 // target has them, else goes lane by lane. The pixels drawn.
-template <int Z, int W, int F, class Samples>
+template <int Z, int W, int F, int Bytes, class Samples>
 [[gnu::always_inline]] inline long EightGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
-                                               uint64_t dz, uint16_t* out, uint16_t* zRow, Samples&& samples) {
+                                               uint64_t dz, PixelOf<Bytes>* out, uint16_t* zRow, Samples&& samples) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(dz))), lane));
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(dz) << 3));
@@ -993,8 +1070,8 @@ template <int Z, int W, int F, class Samples>
     const GroupTest t = TestGroup<Z>(zl, i, end, n, room, zRow);
     if (t.passing != 0) {
       const SampleLanes sample = samples(i);
-      const __m128i shaded = EightPixels::Narrowed(kernel.Shade<F != 0>(sample.u, sample.v, sample.fog));
-      drawn += WriteGroup<Z, W>(t, shaded, out + i, zRow + i);
+      const __m256i shaded = kernel.Shade<F != 0, Bytes>(sample.u, sample.v, sample.fog);
+      drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow + i);
     }
     zl = _mm256_add_epi32(zl, dz8);
   }
@@ -1050,9 +1127,9 @@ struct SpanContext {
 // A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
 // depth Z and W as in Span, the colour flat over the triangle): the sample points stepped from
 // acc's, or each pixel's own where runs divide at every pixel; the depth stays within 0..65535.
-template <int T, int K, int B, int Z, int W>
+template <int T, int K, int B, int Z, int W, int Bytes>
 [[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
-                                               uint16_t* out16, uint16_t* zRow) {
+                                               PixelOf<Bytes>* out, uint16_t* zRow) {
   long drawn = 0;
   __m256i zl = Lanes8(acc.z, acc.dz), ul = Lanes8(acc.u, acc.du), vl = Lanes8(acc.v, acc.dv);
   const __m256i dz8 = Step8(acc.dz), du8 = Step8(acc.du), dv8 = Step8(acc.dv);
@@ -1067,10 +1144,10 @@ template <int T, int K, int B, int Z, int W>
         tu = _mm256_add_epi32(tu, back), tv = _mm256_add_epi32(tv, back);
       }
       __m256i open;
-      const __m256i screen = _mm256_cvtepu16_epi32(GroupPixels(t, out16 + i));
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha>(tu, tv, screen, &open);
+      const __m256i screen = ScreenPixels<Bytes>(t, out + i);
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha, Bytes>(tu, tv, screen, &open);
       if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
-      drawn += WriteGroup<Z, W>(t, EightPixels::Narrowed(shaded), out16 + i, zRow ? zRow + i : nullptr);
+      drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
     }
     zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
   }
@@ -1269,7 +1346,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   uint32_t dfog = acc.dfog;
   long drawn = 0;
 #if defined(QUARN_WIDE_SPANS)
-  constexpr bool kEight = Bytes == 2 && T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
+  constexpr bool kEight = T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
                           B == kBlendOff && A == 0 && F != kAny && W != kAny &&
                           (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   // Made for the triangle where its colour is the same all over it; used for whole rows cut into
@@ -1278,7 +1355,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool eightSet = kEight && x.eightPixels;
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
     if constexpr (kEight)
-      drawn += EightGroups<Z, W, F>(kernel, i, end, n, acc.room, z, dz, reinterpret_cast<uint16_t*>(out), zRow, samples);
+      drawn += EightGroups<Z, W, F, Bytes>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
     z += dz * uint64_t(end - i);
     fogFactor += dfog * uint32_t(end - i);
   };
@@ -1342,12 +1419,12 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 #if defined(QUARN_WIDE_SPANS)
   // See-through surfaces eight at a time: rows stepping their texture coordinates (without runs)
   // or making them at every pixel.
-  constexpr bool kEightBlend = Bytes == 2 && (T == kNearest || T == kBilinear) && M == D3DTBLEND_MODULATEALPHA &&
+  constexpr bool kEightBlend = (T == kNearest || T == kBilinear) && M == D3DTBLEND_MODULATEALPHA &&
                                K != kAny && S == 0 && F == 0 && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha) &&
                                A == 0 && W != kAny && (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   if constexpr (kEightBlend) {
     if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n)))
-      return BlendGroups<T, K, B, Z, W>(x, acc, runs, n, reinterpret_cast<uint16_t*>(out), zRow);
+      return BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
   }
 #endif
   // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
@@ -1430,19 +1507,24 @@ struct SpanKey {
   constexpr bool operator==(const SpanKey&) const = default;
 };
 
-// The states the game draws with on its 16-bit screens (no alpha field), each with a loop of its
-// own: textured surfaces (either filter, power-of-two sides) opaque with or without fog, specular
-// and colour key, and the alpha effects; untextured lines and fills; the alpha effects without
-// depth and specular (the HUD's see-through panels and keyed lettering). Any other state (32-bit
-// targets and alpha fields among them) runs a loop that reads the state from the context, still
-// in fixed point.
+// The states the game draws with on its 16 and 32-bit screens (no alpha field), each with a loop
+// of its own: textured surfaces (either filter, power-of-two sides) opaque with or without fog,
+// specular and colour key, and the alpha effects; untextured lines and fills; the alpha effects
+// without depth and specular (the HUD's see-through panels and keyed lettering); the Glide path's
+// glows. Any other state (alpha fields among them) runs a loop that reads the state from the
+// context, still in fixed point.
 constexpr auto kSpecialised = [] {
   constexpr int kAlphaLooks[][2] = {  // texture blend, alpha blend
       {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
       {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha}};
   constexpr int kDepths[][2] = {{kZGreaterEqual, 1}, {kZAlways, 1}, {kZGreaterEqual, 0}, {kZOff, 0}};
-  std::array<SpanKey, 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2 + 2 * 2 * 4> keys{};
+  constexpr size_t kEachWidth = 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2 + 2 * 2 * 4 + 2 * 2;
+  std::array<SpanKey, 2 * kEachWidth> keys{};
   size_t n = 0;
+  // The Glide path's glows: the texture scaled by the source alpha and added to the screen, tested
+  // against depth without writing it (blended through the source and destination factors).
+  for (int texture : {kNearest, kBilinear})
+    for (int key : {0, 1}) keys[n++] = {2, kZGreaterEqual, 0, texture, D3DTBLEND_MODULATE, key, 0, 0, kBlendOther};
   for (int d = 0; d < 4; ++d) {
     const int z = kDepths[d][0], zWrite = kDepths[d][1];
     for (int specular : {0, 1}) {
@@ -1462,6 +1544,11 @@ constexpr auto kSpecialised = [] {
             keys[n++] = {2, z, zWrite, texture, look[0], key, specular, 0, look[1]};
         }
     }
+  }
+  // The same states on 32-bit screens.
+  for (size_t i = 0; i < kEachWidth; ++i) {
+    keys[n] = keys[i];
+    keys[n++].bytes = 4;
   }
   return keys;
 }();
@@ -1624,13 +1711,15 @@ int RunLength(const RasterState& s, bool perspectiveTexture, bool tableFog, cons
 }
 
 #if defined(QUARN_WIDE_SPANS)
-// Asks for the 16-bit pixels and depths under the row below a row of n pixels (from pixels and
+// Asks for the pixels (of Bytes each) and depths under the row below a row of n pixels (from pixels and
 // z on) ahead of their use: the rows of a triangle go down the screen one after the other, and
 // without it each row waits for its depths and pixels from memory.
+template <int Bytes>
 [[gnu::always_inline]] inline void PrefetchBelow(const RasterTarget& target, const uint8_t* pixels, const uint16_t* z, int n) {
   const uint8_t* below = pixels + target.pitch;
   const uint8_t* zBelow = reinterpret_cast<const uint8_t*>(z) + target.zPitch;
-  for (int k = 0; k < 2 * n + 63; k += 64) __builtin_prefetch(zBelow + k), __builtin_prefetch(below + k, 1);
+  for (int k = 0; k < 2 * n + 63; k += 64) __builtin_prefetch(zBelow + k);
+  for (int k = 0; k < Bytes * n + 63; k += 64) __builtin_prefetch(below + k, 1);
 }
 
 // What the rows of a triangle of the game's plain surfaces start with, made for kRowBatch rows at
@@ -1755,8 +1844,8 @@ template <class Row>
 // short rows too (with the calls gone, a group of eight costs less than their pixels one at a
 // time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe) sets acc and
 // runs for the row and says where it lies. The pixels are the span loop's: the one-pixel loop
-// makes the same sample points and depths.
-template <int F, class Prepare>
+// makes the same sample points and depths. Bytes: of the target's pixels.
+template <int F, int Bytes, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
                const RowRuns& runs, Prepare&& prepare, const RasterTarget& target, const RowStarts* starts,
                [[maybe_unused]] int roomBelow) {
@@ -1769,7 +1858,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // write back pixels after it.
   struct Waiting {
     GroupTest test;
-    uint16_t *out, *z;
+    PixelOf<Bytes>* out;
+    uint16_t* z;
     float pq, pu, pv;  // the row's planes
     int offset;        // the group's first pixel in its row
     uint32_t fog;      // the stepped fog factor at that pixel
@@ -1796,9 +1886,9 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     if (F != 0 && !runs.tableFog)
       for (int j = 0; j < N; ++j)
         fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), dfogLanes);
-    x.eight.ShadeGroups<F != 0, N>(u, v, fog, shaded);
+    x.eight.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
     for (int j = 0; j < N; ++j)
-      drawn += WriteGroup<kZGreaterEqual, 1>(waiting[j].test, EightPixels::Narrowed(shaded[j]), waiting[j].out, waiting[j].z);
+      drawn += WritePixels<kZGreaterEqual, 1, Bytes>(waiting[j].test, shaded[j], waiting[j].out, waiting[j].z);
   };
   auto flush = [&] {  // the groups left waiting, fewer than kWaiting
     [&]<int... N>(std::integer_sequence<int, N...>) {
@@ -1811,8 +1901,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // planes pq, pu, pv.
   auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, int room, float pq, float pu, float pv)
       __attribute__((always_inline)) {
-    auto* const out = reinterpret_cast<uint16_t*>(pixels);
-    if (y + 1 < yEnd) PrefetchBelow(target, pixels, zRow, n);
+    auto* const out = reinterpret_cast<PixelOf<Bytes>*>(pixels);
+    if (y + 1 < yEnd) PrefetchBelow<Bytes>(target, pixels, zRow, n);
     __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), dzLanes);
     for (int i = 0; i < n; i += 8) {
       const GroupTest t = TestGroup<kZGreaterEqual>(zl, i, n, n, room, zRow);
@@ -1838,7 +1928,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
 #else
       const int room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-      groups(y, n, PixelAt(target, y, xs, 2), DepthAt(target, y, xs), z, room, pq, pu, pv);
+      groups(y, n, PixelAt(target, y, xs, Bytes), DepthAt(target, y, xs), z, room, pq, pu, pv);
     });
     flush();
     return drawn;
@@ -1981,7 +2071,10 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // by a factor of at most kPixelQRatio along a row, float's rounding of the planes, the division
   // and the product keeps the sample points within 1/16 texel.
   bool perPixel = false;
-  if (runs && x.format->encoded565) {  // the screens the eight-pixel loops draw on; others keep runs
+  // The screens the eight-pixel loops draw on (565 and rgb888, so that a frame on either holds
+  // the same channels); others keep runs.
+  const bool eightTarget = x.format->encoded565 || x.format->rgb888;
+  if (runs && eightTarget) {
     const double qMin = std::min({va[kQ], vb[kQ], vc[kQ]}), qMax = std::max({va[kQ], vb[kQ], vc[kQ]});
     perPixel = qMin > 1e-15 && qMax < 1e15 && qMax <= kPixelQRatio * qMin &&
                (!fogRuns || ((s.fogTableMode == D3DFOG_EXP || s.fogTableMode == D3DFOG_EXP2) &&
@@ -2110,15 +2203,15 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     x.flatChannels = ColourLanes(acc.c).Channels();
 #if defined(QUARN_WIDE_SPANS)
     // Texel indices of 16 bits each way, whose sums stay far inside 32 bits.
-    x.eightPixels = textureMode == kBilinear && x.format->encoded565 && x.texWidth <= 65536 &&
+    x.eightPixels = textureMode == kBilinear && eightTarget && x.texWidth <= 65536 &&
                     x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
     if (x.eightPixels) {
       const ChannelLanes& c = x.flatChannels;
       x.eight.Set({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
                    {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
     }
-    x.eightBlend = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) && x.format->encoded565 &&
-                   x.format->widened565 && x.texWidth <= 65536 && x.texHeight <= 65536 &&
+    x.eightBlend = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) &&
+                   ((x.format->encoded565 && x.format->widened565) || x.format->rgb888) && x.texWidth <= 65536 && x.texHeight <= 65536 &&
                    int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) && (!x.colorKey || x.keyed);
     if (x.eightBlend) {
       const ChannelLanes& c = x.flatChannels;
@@ -2195,17 +2288,19 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                    uint64_t(stepped[0].origin), uint64_t(stepped[0].rowStep), uint64_t(stepped[0].pixelStep));
   const RowStarts* batched = starts ? &*starts : nullptr;
   if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
-    SpanKey plain{2, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
-    if (key == plain)
-      return EightRows<0>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+    auto eightRows = [&]<int F>() {
+      if (bytes == 2) return EightRows<F, 2>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      return EightRows<F, 4>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+    };
+    SpanKey plain{bytes, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
+    if (key == plain) return eightRows.template operator()<0>();
     plain.fog = 1;
-    if (key == plain)
-      return EightRows<1>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+    if (key == plain) return eightRows.template operator()<1>();
   }
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs): their rows
   // go to the eight-pixel loop directly, as span would take them.
   if (x.eightBlend && (!runs || rowRuns.perPixel)) {
-    auto blendRows = [&]<int T, int K, int B, int Z, int W>() {
+    auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes>() {
       long drawn = 0;
       if (Z != kZOff && batched) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
@@ -2219,8 +2314,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if !defined(QUARN_WIDE512_SPANS)
           acc.room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-          drawn += BlendGroups<T, K, B, Z, W>(x, acc, &rowRuns, n, reinterpret_cast<uint16_t*>(PixelAt(target, y, xs, 2)),
-                                              DepthAt(target, y, xs));
+          drawn += BlendGroups<T, K, B, Z, W, Bytes>(
+              x, acc, &rowRuns, n, reinterpret_cast<PixelOf<Bytes>*>(PixelAt(target, y, xs, Bytes)), DepthAt(target, y, xs));
         });
         return drawn;
       }
@@ -2230,20 +2325,24 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
         const RowAt row = prepareRow(y, xs, xe);
         if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs))
-          drawn += BlendGroups<T, K, B, Z, W>(x, acc, runs ? &rowRuns : nullptr, xe - xs,
-                                              reinterpret_cast<uint16_t*>(row.pixels), row.z);
+          drawn += BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs ? &rowRuns : nullptr, xe - xs,
+                                                     reinterpret_cast<PixelOf<Bytes>*>(row.pixels), row.z);
         else
           drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
       }
       return drawn;
     };
+    auto blendRowsOf = [&]<int T, int K, int B, int Z, int W>() {
+      if (bytes == 2) return blendRows.template operator()<T, K, B, Z, W, 2>();
+      return blendRows.template operator()<T, K, B, Z, W, 4>();
+    };
     constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
-    if (key == SpanKey{2, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRows.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
-    if (key == SpanKey{2, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRows.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
-    if (key == SpanKey{2, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRows.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
+    if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRowsOf.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
+    if (key == SpanKey{bytes, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
+    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
+      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -200,6 +201,7 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
       {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
       {D3DTBLEND_DECALALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
       {D3DTBLEND_DECALMASK, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, 3},  // the colour times itself
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},     // the Glide path's glows
   };
   const Depth depths[] = {{false, false, D3DCMP_ALWAYS},
                           {true, true, D3DCMP_GREATEREQUAL},
@@ -306,7 +308,7 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
   const RampTexture square(16, 16, true), odd(12, 10, false);
   const pr::RasterTexture* textures[] = {nullptr, &square.view, &odd.view};
   const int maps[] = {D3DTBLEND_MODULATE, D3DTBLEND_MODULATEALPHA, D3DTBLEND_ADD, D3DTBLEND_DECAL};
-  const int dests[] = {0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+  const int dests[] = {0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, -1};  // -1: the Glide path's glows
   const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP2};
   const int funcs[] = {D3DCMP_ALWAYS, D3DCMP_GREATEREQUAL, D3DCMP_LESS};
   long drawn = 0;
@@ -320,8 +322,8 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
               s.bilinear = rng() % 2;
               s.mapBlend = map;
               s.blendEnable = dest != 0;
-              s.srcBlend = D3DBLEND_ONE;
-              s.destBlend = dest ? dest : D3DBLEND_ZERO;
+              s.srcBlend = dest == -1 ? D3DBLEND_SRCALPHA : D3DBLEND_ONE;
+              s.destBlend = dest == -1 ? D3DBLEND_ONE : dest ? dest : D3DBLEND_ZERO;
               s.colorKeyEnable = rng() % 2;
               s.specularEnable = rng() % 2;
               s.zEnable = true;
@@ -342,7 +344,90 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
   EXPECT_GT(drawn, 10000);
 }
 
-// The game's plain textured surfaces on a 565 screen (bilinear, modulated by a colour the same all
+// A frame drawn on a 32-bit screen (rgb888, the desktop's) is the frame of the 565 screen
+// converted: triangles in every state the game draws with, one after the other over the 565
+// frame, each also drawn on a 32-bit screen holding that frame's colours widened as the
+// presentation widens them; the 32-bit pixels encoded as 565 are the 565 screen's, with the same
+// depths and counts, in the plain build and in each wide one.
+TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
+  std::mt19937 rng(3232);
+  const RampTexture square(16, 16, true), opaque(16, 16, false), odd(12, 10, false);
+  const pr::RasterTexture* textures[] = {nullptr, &square.view, &opaque.view, &odd.view};
+  const Look looks[] = {
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0},
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_MODULATEMASK, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+      {D3DTBLEND_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+  };
+  const Depth depths[] = {{false, false, D3DCMP_ALWAYS},
+                          {true, true, D3DCMP_GREATEREQUAL},
+                          {true, false, D3DCMP_GREATEREQUAL},
+                          {true, true, D3DCMP_LESS}};
+  const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP2, D3DFOG_LINEAR};
+  const pr::PixelCodec codec565(pr::Format565());
+  std::vector<pr::SpanBuild> builds = WideBuilds();
+  builds.insert(builds.begin(), pr::SpanBuild::kPlain);
+  long drawn = 0;
+  for (pr::SpanBuild build : builds) {
+    pr::UseSpanBuild(build);
+    Canvas frame16(16, rng);
+    for (const pr::RasterTexture* texture : textures)
+      for (const Look& look : looks)
+        for (const Depth& depth : depths)
+          for (int fog : fogs) {
+            pr::RasterState s = FoggedState(fog, 0.15f);
+            s.fogTableStart = 1.0f;
+            s.fogTableEnd = 12.0f;
+            s.bilinear = rng() % 3 != 0;
+            s.mapBlend = look.mapBlend;
+            s.blendEnable = look.destBlend != 0;
+            s.srcBlend = look.srcBlend;
+            s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
+            s.colorKeyEnable = rng() % 2;
+            s.specularEnable = rng() % 3 == 0;
+            s.zEnable = depth.enable;
+            s.zWrite = depth.write;
+            s.zFunc = depth.func;
+            s.perspective = rng() % 4 != 0;
+            s.gouraud = rng() % 3 != 0;
+            for (int round = 0; round < 2; ++round) {
+              D3DTLVERTEX v[3] = {RandomVertex(rng), RandomVertex(rng), RandomVertex(rng)};
+              if (round == 0) {  // lit flat, as the game lights, which the eight-pixel loops take
+                for (auto& p : v) p.color = v[0].color, p.specular &= 0xFF000000u;
+                v[1].sx = v[0].sx + 60.0f, v[2].sy = v[0].sy + 30.0f;  // rows long enough for them
+              }
+              Canvas frame32(32, rng);
+              frame32.z = frame16.z;
+              for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                  const uint32_t rgb = codec565.Decode(frame16.Raw(x, y)) & 0xFFFFFFu;
+                  std::memcpy(&frame32.pixels[(size_t(y) * kWidth + size_t(x)) * 4], &rgb, 4);
+                }
+              const long drawn16 = pr::DrawTriangle(frame16.Target(), texture, s, v[0], v[1], v[2]);
+              const long drawn32 = pr::DrawTriangle(frame32.Target(), texture, s, v[0], v[1], v[2]);
+              drawn += drawn16;
+              const std::string what = "build " + std::to_string(int(build)) + " texture " +
+                                       std::to_string(texture ? texture->width : 0) + " map " +
+                                       std::to_string(look.mapBlend) + " dest " + std::to_string(look.destBlend) +
+                                       " z " + std::to_string(depth.func) + "/" + std::to_string(depth.write) +
+                                       " fog " + std::to_string(fog) + " round " + std::to_string(round);
+              ASSERT_EQ(drawn32, drawn16) << what;
+              ASSERT_EQ(frame32.z, frame16.z) << what;
+              for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                  ASSERT_EQ(codec565.Encode(0xFF000000u | frame32.Raw(x, y)), frame16.Raw(x, y))
+                      << what << " at " << x << "," << y;
+            }
+          }
+  }
+  pr::UseSpanBuild(pr::BestSpanBuild());
+  EXPECT_GT(drawn, 50000);
+}
+
+// The game's plain textured surfaces on a 565 and an rgb888 screen (bilinear, modulated by a colour the same all
 // over the triangle, without fog, with vertex and with table fog, through every depth test the
 // loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
 // for the AVX2 loops to shade eight pixels at a time: pixels, depths and counts are the plain
@@ -365,35 +450,36 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
       rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
   long drawn = 0;
   const pr::RasterTexture* textures[] = {&square.view, &flat.view, &grey.view};
-  for (const pr::RasterTexture* texture : textures)
-    for (const Depth& depth : depths)
-      for (int fog : fogs)
-        for (bool perspective : {false, true}) {
-          pr::RasterState s = FoggedState(fog, 0.4f);
-          s.bilinear = true;
-          s.mapBlend = D3DTBLEND_MODULATE;
-          s.zEnable = depth.enable;
-          s.zFunc = depth.func;
-          s.zWrite = depth.write;
-          s.perspective = perspective;
-          s.gouraud = true;
-          for (int round = 0; round < 6; ++round) {
-            const uint32_t colour = texture == &grey.view ? 0xFFFFFFFFu : uint32_t(rng()) | 0xFF000000u;
-            D3DTLVERTEX v[3];
-            for (auto& p : v) {
-              p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
-              p.color = colour;
-              p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
-              p.tu = uv(rng), p.tv = uv(rng);
+  for (int bits : {16, 32})
+    for (const pr::RasterTexture* texture : textures)
+      for (const Depth& depth : depths)
+        for (int fog : fogs)
+          for (bool perspective : {false, true}) {
+            pr::RasterState s = FoggedState(fog, 0.4f);
+            s.bilinear = true;
+            s.mapBlend = D3DTBLEND_MODULATE;
+            s.zEnable = depth.enable;
+            s.zFunc = depth.func;
+            s.zWrite = depth.write;
+            s.perspective = perspective;
+            s.gouraud = true;
+            for (int round = 0; round < 6; ++round) {
+              const uint32_t colour = texture == &grey.view ? 0xFFFFFFFFu : uint32_t(rng()) | 0xFF000000u;
+              D3DTLVERTEX v[3];
+              for (auto& p : v) {
+                p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
+                p.color = colour;
+                p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
+                p.tu = uv(rng), p.tv = uv(rng);
+              }
+              const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, v[0], v[1], v[2]);
+              drawn += d.drawnWide;
+              ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " func " << depth.func;
+              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " func " << depth.func << " write "
+                                                   << depth.write << " perspective " << perspective;
+              ASSERT_EQ(d.wide.z, d.plain.z);
             }
-            const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), texture, s, v[0], v[1], v[2]);
-            drawn += d.drawnWide;
-            ASSERT_EQ(d.drawnWide, d.drawnPlain) << "fog " << fog << " func " << depth.func;
-            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "fog " << fog << " func " << depth.func << " write "
-                                                 << depth.write << " perspective " << perspective;
-            ASSERT_EQ(d.wide.z, d.plain.z);
           }
-        }
   EXPECT_GT(drawn, 20000);
 }
 
@@ -409,42 +495,43 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
   std::uniform_real_distribution<float> unit(0.0f, 1.0f), rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
   const float offsets[] = {0.0f, 0.5f, 0.25f, 1.0f / 3.0f};
   long drawn = 0;
-  for (int fog : {-1, int(D3DFOG_EXP2)}) {
-    pr::RasterState s = FoggedState(fog, 0.4f);
-    s.bilinear = true;
-    s.mapBlend = D3DTBLEND_MODULATE;
-    s.zEnable = true;
-    s.zFunc = D3DCMP_GREATEREQUAL;
-    s.zWrite = true;
-    s.perspective = true;
-    for (int round = 0; round < 400; ++round) {
-      D3DTLVERTEX v[3];
-      const uint32_t colour = uint32_t(rng()) | 0xFF000000u;  // the same all over, as the game lights
-      for (auto& p : v) {
-        p.sx = float(column(rng)) + offsets[rng() % 4];
-        p.sy = float(row(rng)) + 0.5f;
-        p.sz = unit(rng), p.rhw = rhw(rng);
-        p.color = colour;
-        p.specular = 0;
-        p.tu = uv(rng), p.tv = uv(rng);
+  for (int bits : {16, 32})
+    for (int fog : {-1, int(D3DFOG_EXP2)}) {
+      pr::RasterState s = FoggedState(fog, 0.4f);
+      s.bilinear = true;
+      s.mapBlend = D3DTBLEND_MODULATE;
+      s.zEnable = true;
+      s.zFunc = D3DCMP_GREATEREQUAL;
+      s.zWrite = true;
+      s.perspective = true;
+      for (int round = 0; round < 400; ++round) {
+        D3DTLVERTEX v[3];
+        const uint32_t colour = uint32_t(rng()) | 0xFF000000u;  // the same all over, as the game lights
+        for (auto& p : v) {
+          p.sx = float(column(rng)) + offsets[rng() % 4];
+          p.sy = float(row(rng)) + 0.5f;
+          p.sz = unit(rng), p.rhw = rhw(rng);
+          p.color = colour;
+          p.specular = 0;
+          p.tu = uv(rng), p.tv = uv(rng);
+        }
+        if (round % 4 == 1) v[1].sy = v[0].sy;                   // a flat edge
+        if (round % 4 == 2) v[2].sx = v[1].sx + float(rng() % 3);  // a steep one
+        const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), &square.view, s, v[0], v[1], v[2]);
+        drawn += d.drawnWide;
+        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " round " << round;
+        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " round " << round;
+        ASSERT_EQ(d.wide.z, d.plain.z) << "bits " << bits << " round " << round;
       }
-      if (round % 4 == 1) v[1].sy = v[0].sy;                   // a flat edge
-      if (round % 4 == 2) v[2].sx = v[1].sx + float(rng() % 3);  // a steep one
-      const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), &square.view, s, v[0], v[1], v[2]);
-      drawn += d.drawnWide;
-      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "round " << round;
-      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "round " << round;
-      ASSERT_EQ(d.wide.z, d.plain.z) << "round " << round;
     }
-  }
   EXPECT_GT(drawn, 20000);
 }
 
-// The see-through surfaces on a 565 screen (a texture modulated with its alpha by a colour the
+// The see-through surfaces on a 565 and an rgb888 screen (a texture modulated with its alpha by a colour the
 // same all over the triangle, added to the screen by that alpha or its inverse, keyed or not,
 // nearest or bilinear, through every depth test the loops take as their own, with and without
 // perspective): pixels, depths and counts are the plain build's, over screens of random pixels
-// (every 565 value) and textures with and without alpha, down to the smallest keyed one.
+// (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn) and textures with and without alpha, down to the smallest keyed one.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
@@ -458,41 +545,42 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   std::uniform_real_distribution<float> x(-60.0f, kWidth + 60.0f), y(-10.0f, kHeight + 10.0f), unit(0.0f, 1.0f),
       rhw(0.2f, 1.0f), uv(-3.0f, 4.0f), near(-4.0f, 4.0f);
   long drawn = 0;
-  for (const pr::RasterTexture* texture : textures)
-    for (bool bilinear : {false, true})
-      for (bool key : {false, true})
-        for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
-          for (const Depth& depth : depths)
-            for (bool perspective : {false, true}) {
-              pr::RasterState s = SeeThroughState(bilinear, key, dest);
-              s.zEnable = depth.enable;
-              s.zWrite = depth.write;
-              s.zFunc = depth.func;
-              s.perspective = perspective;
-              for (int round = 0; round < 4; ++round) {
-                // Wide triangles, whose rows hold many groups of eight, and small ones.
-                const bool small = round % 2;
-                const uint32_t colour = uint32_t(rng());
-                D3DTLVERTEX v[3];
-                const float cx = x(rng), cy = y(rng);
-                for (auto& p : v) {
-                  p.sx = small ? cx + near(rng) : x(rng), p.sy = small ? cy + near(rng) : y(rng);
-                  p.sz = unit(rng), p.rhw = rhw(rng);
-                  p.color = colour;
-                  p.specular = 0;
-                  p.tu = uv(rng), p.tv = uv(rng);
+  for (int bits : {16, 32})
+    for (const pr::RasterTexture* texture : textures)
+      for (bool bilinear : {false, true})
+        for (bool key : {false, true})
+          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+            for (const Depth& depth : depths)
+              for (bool perspective : {false, true}) {
+                pr::RasterState s = SeeThroughState(bilinear, key, dest);
+                s.zEnable = depth.enable;
+                s.zWrite = depth.write;
+                s.zFunc = depth.func;
+                s.perspective = perspective;
+                for (int round = 0; round < 4; ++round) {
+                  // Wide triangles, whose rows hold many groups of eight, and small ones.
+                  const bool small = round % 2;
+                  const uint32_t colour = uint32_t(rng());
+                  D3DTLVERTEX v[3];
+                  const float cx = x(rng), cy = y(rng);
+                  for (auto& p : v) {
+                    p.sx = small ? cx + near(rng) : x(rng), p.sy = small ? cy + near(rng) : y(rng);
+                    p.sz = unit(rng), p.rhw = rhw(rng);
+                    p.color = colour;
+                    p.specular = 0;
+                    p.tu = uv(rng), p.tv = uv(rng);
+                  }
+                  const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, v[0], v[1], v[2]);
+                  drawn += d.drawnWide;
+                  const std::string what = "bits " + std::to_string(bits) + " texture " + std::to_string(texture->width) + " bilinear " +
+                                           std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
+                                           std::to_string(dest) + " depth " + std::to_string(depth.enable) +
+                                           std::to_string(depth.write) + " perspective " + std::to_string(perspective);
+                  ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+                  ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+                  ASSERT_EQ(d.wide.z, d.plain.z) << what;
                 }
-                const BothBuilds d = DrawInBothBuilds(Canvas(16, rng), texture, s, v[0], v[1], v[2]);
-                drawn += d.drawnWide;
-                const std::string what = "texture " + std::to_string(texture->width) + " bilinear " +
-                                         std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
-                                         std::to_string(dest) + " depth " + std::to_string(depth.enable) +
-                                         std::to_string(depth.write) + " perspective " + std::to_string(perspective);
-                ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-                ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-                ASSERT_EQ(d.wide.z, d.plain.z) << what;
               }
-            }
   EXPECT_GT(drawn, 50000);
 }
 
@@ -506,42 +594,43 @@ TEST(SpanRasterizer, PanelsDrawnTexelForPixelDrawTheSameInBothLoops) {
   std::mt19937 rng(909);
   const RampTexture withAlpha(16, 16, true), opaque(16, 8, false);
   long drawn = 0;
-  for (const RampTexture* texture : {&withAlpha, &opaque})
-    for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
-      for (bool depth : {false, true})
-        for (int round = 0; round < 40; ++round) {
-          pr::RasterState s = SeeThroughState(false, true, dest);
-          s.perspective = false;
-          s.zEnable = depth;
-          s.zWrite = depth;
-          s.zFunc = D3DCMP_GREATEREQUAL;
-          const int w = texture->view.width, h = texture->view.height;
-          const int lengths[] = {3, 8, 13, 16, 21, 40};
-          const int length = lengths[round % 6], height = 1 + int(rng() % 12);
-          const int x0 = int(rng() % (kWidth + 8)) - 8, y0 = int(rng() % (kHeight + 4)) - 4;
-          const int u0 = int(rng() % unsigned(w)), v0 = round % 4 == 0 ? h - 1 : int(rng() % unsigned(h));
-          auto corner = [&](int dx, int dy) {
-            D3DTLVERTEX p;
-            p.sx = float(x0 + dx), p.sy = float(y0 + dy), p.sz = 0.5f, p.rhw = 1.0f;
-            p.color = 0xC0FFE0A0u;
-            p.specular = 0;
-            p.tu = float(u0 + dx) / float(w), p.tv = float(v0 + dy) / float(h);
-            return p;
-          };
-          const D3DTLVERTEX a = corner(0, 0), b = corner(length, 0), c = corner(0, height),
-                            e = corner(length, height);
-          Canvas canvas(16, rng);
-          for (const auto& [p, q, r] : {std::array{a, b, c}, std::array{b, e, c}}) {
-            const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p, q, r);
-            const std::string what = "texture " + std::to_string(w) + "x" + std::to_string(h) + " at " +
-                                     std::to_string(u0) + "," + std::to_string(v0) + " length " + std::to_string(length);
-            ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-            ASSERT_EQ(d.wide.z, d.plain.z) << what;
-            drawn += d.drawnWide;
-            canvas = d.plain;
+  for (int bits : {16, 32})
+    for (const RampTexture* texture : {&withAlpha, &opaque})
+      for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+        for (bool depth : {false, true})
+          for (int round = 0; round < 40; ++round) {
+            pr::RasterState s = SeeThroughState(false, true, dest);
+            s.perspective = false;
+            s.zEnable = depth;
+            s.zWrite = depth;
+            s.zFunc = D3DCMP_GREATEREQUAL;
+            const int w = texture->view.width, h = texture->view.height;
+            const int lengths[] = {3, 8, 13, 16, 21, 40};
+            const int length = lengths[round % 6], height = 1 + int(rng() % 12);
+            const int x0 = int(rng() % (kWidth + 8)) - 8, y0 = int(rng() % (kHeight + 4)) - 4;
+            const int u0 = int(rng() % unsigned(w)), v0 = round % 4 == 0 ? h - 1 : int(rng() % unsigned(h));
+            auto corner = [&](int dx, int dy) {
+              D3DTLVERTEX p;
+              p.sx = float(x0 + dx), p.sy = float(y0 + dy), p.sz = 0.5f, p.rhw = 1.0f;
+              p.color = 0xC0FFE0A0u;
+              p.specular = 0;
+              p.tu = float(u0 + dx) / float(w), p.tv = float(v0 + dy) / float(h);
+              return p;
+            };
+            const D3DTLVERTEX a = corner(0, 0), b = corner(length, 0), c = corner(0, height),
+                              e = corner(length, height);
+            Canvas canvas(bits, rng);
+            for (const auto& [p, q, r] : {std::array{a, b, c}, std::array{b, e, c}}) {
+              const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p, q, r);
+              const std::string what = "bits " + std::to_string(bits) + " texture " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                                       std::to_string(u0) + "," + std::to_string(v0) + " length " + std::to_string(length);
+              ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+              ASSERT_EQ(d.wide.z, d.plain.z) << what;
+              drawn += d.drawnWide;
+              canvas = d.plain;
+            }
           }
-        }
   EXPECT_GT(drawn, 5000);
 }
 
@@ -556,37 +645,38 @@ TEST(SpanRasterizer, EqualDepthsPassTheGreaterOrEqualTestInBothLoops) {
   const RampTexture square(16, 16, false), withAlpha(16, 16, true);
   std::uniform_real_distribution<float> x(-30.0f, kWidth + 30.0f), y(-5.0f, kHeight + 5.0f), unit(0.1f, 0.9f),
       rhw(0.2f, 1.0f), uv(-3.0f, 4.0f);
-  for (int surface = 0; surface < 3; ++surface) {
-    pr::RasterState s = surface == 2 ? SeeThroughState(true, false, D3DBLEND_INVSRCALPHA)
-                                     : FoggedState(surface == 0 ? -1 : int(D3DFOG_EXP2), 0.4f);
-    if (surface < 2) s.bilinear = true, s.mapBlend = D3DTBLEND_MODULATE;
-    s.zEnable = true;
-    s.zWrite = true;
-    s.zFunc = D3DCMP_GREATEREQUAL;
-    s.perspective = true;
-    const pr::RasterTexture* texture = surface == 2 ? &withAlpha.view : &square.view;
-    for (int round = 0; round < 10; ++round) {
-      D3DTLVERTEX v[3];
-      for (auto& p : v) {
-        p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
-        p.color = 0xFF206080u;
-        p.specular = 0;
-        p.tu = uv(rng), p.tv = uv(rng);
+  for (int bits : {16, 32})
+    for (int surface = 0; surface < 3; ++surface) {
+      pr::RasterState s = surface == 2 ? SeeThroughState(true, false, D3DBLEND_INVSRCALPHA)
+                                       : FoggedState(surface == 0 ? -1 : int(D3DFOG_EXP2), 0.4f);
+      if (surface < 2) s.bilinear = true, s.mapBlend = D3DTBLEND_MODULATE;
+      s.zEnable = true;
+      s.zWrite = true;
+      s.zFunc = D3DCMP_GREATEREQUAL;
+      s.perspective = true;
+      const pr::RasterTexture* texture = surface == 2 ? &withAlpha.view : &square.view;
+      for (int round = 0; round < 10; ++round) {
+        D3DTLVERTEX v[3];
+        for (auto& p : v) {
+          p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
+          p.color = 0xFF206080u;
+          p.specular = 0;
+          p.tu = uv(rng), p.tv = uv(rng);
+        }
+        Canvas first(bits, rng);
+        for (auto& z : first.z) z = 0;
+        pr::UseSpanBuild(pr::SpanBuild::kPlain);
+        const long covered = pr::DrawTriangle(first.Target(), texture, s, v[0], v[1], v[2]);
+        pr::UseSpanBuild(pr::BestSpanBuild());
+        for (auto& p : v) p.color = 0xFFE0A040u;
+        const BothBuilds d = DrawInBothBuilds(first, texture, s, v[0], v[1], v[2]);
+        ASSERT_EQ(d.drawnPlain, covered) << "bits " << bits << " surface " << surface << " round " << round;
+        total += covered;
+        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " surface " << surface << " round " << round;
+        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " surface " << surface << " round " << round;
+        ASSERT_EQ(d.wide.z, d.plain.z);
       }
-      Canvas first(16, rng);
-      for (auto& z : first.z) z = 0;
-      pr::UseSpanBuild(pr::SpanBuild::kPlain);
-      const long covered = pr::DrawTriangle(first.Target(), texture, s, v[0], v[1], v[2]);
-      pr::UseSpanBuild(pr::BestSpanBuild());
-      for (auto& p : v) p.color = 0xFFE0A040u;
-      const BothBuilds d = DrawInBothBuilds(first, texture, s, v[0], v[1], v[2]);
-      ASSERT_EQ(d.drawnPlain, covered) << "surface " << surface << " round " << round;
-      total += covered;
-      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "surface " << surface << " round " << round;
-      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "surface " << surface << " round " << round;
-      ASSERT_EQ(d.wide.z, d.plain.z);
     }
-  }
   EXPECT_GT(total, 3000);
 }
 
@@ -603,35 +693,36 @@ TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoop
   const RampTexture square(16, 16, false), keyedWithAlpha(16, 16, true);
   std::uniform_real_distribution<float> left(0.0f, kWidth - 1.0f), near(0.9f, 1.0f), far(1.0f, 1.6f),
       rhw(0.5f, 1.0f), uv(-3.0f, 4.0f);
-  for (int fog : {-1, int(D3DFOG_EXP2), -2}) {  // -2: see-through
-    const bool seeThrough = fog == -2;
-    pr::RasterState s = seeThrough ? SeeThroughState(true, true, D3DBLEND_SRCALPHA) : FoggedState(fog, 0.4f);
-    if (!seeThrough) s.mapBlend = D3DTBLEND_MODULATE;
-    s.bilinear = true;
-    s.zEnable = true;
-    s.zFunc = D3DCMP_GREATEREQUAL;
-    s.zWrite = !seeThrough;
-    s.perspective = true;
-    s.gouraud = true;
-    for (int round = 0; round < 300; ++round) {
-      D3DTLVERTEX v[3];
-      const float x0 = left(rng);
-      const float xs[3] = {x0, kWidth + 60.0f, x0 - 1.0f - 1.5f * kHeight}, ys[3] = {-5.0f, -5.0f, kHeight + 5.0f};
-      for (int i = 0; i < 3; ++i) {
-        D3DTLVERTEX& p = v[i];
-        p.sx = xs[i], p.sy = ys[i], p.sz = i < 2 ? near(rng) : far(rng), p.rhw = rhw(rng);
-        p.color = seeThrough ? 0x90C0A080u : 0xFFC0A080u;
-        p.specular = 0;
-        p.tu = uv(rng), p.tv = uv(rng);
+  for (int bits : {16, 32})
+    for (int fog : {-1, int(D3DFOG_EXP2), -2}) {  // -2: see-through
+      const bool seeThrough = fog == -2;
+      pr::RasterState s = seeThrough ? SeeThroughState(true, true, D3DBLEND_SRCALPHA) : FoggedState(fog, 0.4f);
+      if (!seeThrough) s.mapBlend = D3DTBLEND_MODULATE;
+      s.bilinear = true;
+      s.zEnable = true;
+      s.zFunc = D3DCMP_GREATEREQUAL;
+      s.zWrite = !seeThrough;
+      s.perspective = true;
+      s.gouraud = true;
+      for (int round = 0; round < 300; ++round) {
+        D3DTLVERTEX v[3];
+        const float x0 = left(rng);
+        const float xs[3] = {x0, kWidth + 60.0f, x0 - 1.0f - 1.5f * kHeight}, ys[3] = {-5.0f, -5.0f, kHeight + 5.0f};
+        for (int i = 0; i < 3; ++i) {
+          D3DTLVERTEX& p = v[i];
+          p.sx = xs[i], p.sy = ys[i], p.sz = i < 2 ? near(rng) : far(rng), p.rhw = rhw(rng);
+          p.color = seeThrough ? 0x90C0A080u : 0xFFC0A080u;
+          p.specular = 0;
+          p.tu = uv(rng), p.tv = uv(rng);
+        }
+        Canvas start(bits, rng);
+        // every depth passes; the see-through ones, writing none, are held to what lies there
+        for (auto& z : start.z) z = seeThrough ? 0xC000 : 0;
+        const BothBuilds d = DrawInBothBuilds(start, seeThrough ? &keyedWithAlpha.view : &square.view, s, v[0], v[1], v[2]);
+        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " round " << round;
+        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " round " << round;
+        ASSERT_EQ(d.wide.z, d.plain.z) << "bits " << bits << " fog " << fog << " round " << round;
       }
-      Canvas start(16, rng);
-      // every depth passes; the see-through ones, writing none, are held to what lies there
-      for (auto& z : start.z) z = seeThrough ? 0xC000 : 0;
-      const BothBuilds d = DrawInBothBuilds(start, seeThrough ? &keyedWithAlpha.view : &square.view, s, v[0], v[1], v[2]);
-      ASSERT_EQ(d.drawnWide, d.drawnPlain) << "fog " << fog << " round " << round;
-      ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "fog " << fog << " round " << round;
-      ASSERT_EQ(d.wide.z, d.plain.z) << "fog " << fog << " round " << round;
-    }
   }
 }
 
