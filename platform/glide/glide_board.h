@@ -9,6 +9,7 @@
 
 #include "platform/glide/glide_api.h"
 #include "platform/rerado/rasterizer.h"
+#include "platform/rerado/zeroed_allocator.h"
 #include "platform/win32/types.h"
 
 namespace platform::glide {
@@ -161,7 +162,9 @@ class Board {
   std::vector<uint32_t> shown_;
   rerado::RasterTarget target_;
   BoardState st_;
-  std::vector<uint8_t> memory_ = std::vector<uint8_t>(kTextureMemory);
+  // Zeroed by the system: the pages no texture is downloaded to are never touched.
+  std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>> memory_ =
+      std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>>(kTextureMemory);
   std::map<uint32_t, CachedTexture> cache_;
   // The texture the next draws sample, until the source, the palette, the key or memory changes.
   const rerado::RasterTexture* current_ = nullptr;

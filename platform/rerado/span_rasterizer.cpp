@@ -42,7 +42,10 @@ constexpr int kAny = -1;
 enum ZMode { kZOff, kZAlways, kZGreaterEqual, kZLessEqual, kZOtherFunc };
 // Textures with power-of-two sides wrap with a mask and a shift; others with a division.
 enum TextureMode { kNoTexture, kNearest, kBilinear, kNearestAnySize, kBilinearAnySize };
-enum BlendMode { kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOther };
+// kBlendSrcAlpha: the source plus the screen weighted by the source alpha (ONE, SRCALPHA);
+// kBlendInvSrcAlpha: the same by its inverse; kBlendAlphaAdd: the source weighted by its alpha plus
+// the screen (SRCALPHA, ONE).
+enum BlendMode { kBlendOff, kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendAlphaAdd, kBlendOther };
 
 constexpr int kOne8 = 255 << 8;  // a channel at its full 255, in 8.8 fixed point
 constexpr int kFogBits = 12;     // the fog factor runs from 0 to 1 << kFogBits
@@ -753,7 +756,8 @@ class EightPixels {
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
 // or not, modulated with its alpha by a colour the same all over the triangle and added to the
-// screen weighted by that alpha or its inverse (no specular, fog or alpha field), on a 565 target
+// screen weighted by that alpha or its inverse, or (the Glide path's glows) modulated, weighted by
+// its alpha and added to the screen (no specular, fog or alpha field), on a 565 target
 // whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
 // arithmetic (the key's texel, BilinearLanes, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
@@ -781,7 +785,7 @@ class EightBlend {
   // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
   // kind; *open gets the lanes whose nearest texel does not match the key (Keyed).
-  template <bool Bilinear, bool Keyed, bool Inverse, int Bytes>
+  template <bool Bilinear, bool Keyed, int B, int Bytes>
   [[gnu::always_inline]] __m256i Shade(__m256i tu, __m256i tv, __m256i screen, __m256i* open) const {
     const __m256i byte = _mm256_set1_epi32(255);
     const __m256i nearest = _mm256_or_si256(_mm256_sll_epi32(_mm256_and_si256(_mm256_srli_epi32(tv, 16), wrapV_), shift_),
@@ -833,7 +837,7 @@ class EightBlend {
       product[c] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(t[c], _mm256_slli_epi32(t[c], 8)));
     const __m256i one8 = _mm256_set1_epi32(kOne8);
     const __m256i alpha = _mm256_min_epi32(product[3], one8);
-    const __m256i k = Inverse ? _mm256_sub_epi32(one8, alpha) : alpha;
+    const __m256i k = B == kBlendInvSrcAlpha ? _mm256_sub_epi32(one8, alpha) : alpha;
     // The screen's channels: of 565, widened as the presentation does (five bits as
     // (v * 2106) >> 8, six as 4 v + ((v * 3121) >> 16)); of rgb888, its bytes.
     __m256i screenChannel[3];
@@ -848,15 +852,30 @@ class EightBlend {
       screenChannel[1] = _mm256_and_si256(_mm256_srli_epi32(screen, 8), byte);
       screenChannel[2] = _mm256_and_si256(_mm256_srli_epi32(screen, 16), byte);
     }
-    // channel + screen * k / 255 (the quotient as floor(p * 0x80808081 / 2^39), lanes two at a
-    // time), rounded and held to 255.
+    // floor(p / 255) of 32-bit lanes as floor(p * 0x80808081 / 2^39), lanes two at a time.
     const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
-    __m256i blended[3];
-    for (int c = 0; c < 3; ++c) {
-      const __m256i p = _mm256_mullo_epi32(screenChannel[c], k);
+    auto over255 = [&](__m256i p) {
       const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(p, magic), 39);
       const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(p, 32), magic), 39);
-      const __m256i sum = _mm256_add_epi32(product[c], _mm256_or_si256(even, _mm256_slli_epi64(odd, 32)));
+      return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+    };
+    __m256i blended[3];
+    if constexpr (B == kBlendAlphaAdd) {
+      // The texture modulated (MODULATE: the alpha is the texel's, else the colour's), weighted by
+      // that alpha and added to the screen: channel * alpha / kOne8 (at most 65407 squared, within
+      // 32 bits; the quotient by 255 * 256 as that by 256 and then by 255) plus screen * 256, held
+      // to 2 kOne8, then as a channel: held to kOne8 and rounded.
+      const __m256i weight = texAlpha_ ? _mm256_slli_epi32(t[3], 8) : channel_[3];
+      for (int c = 0; c < 3; ++c) {
+        const __m256i weighted = over255(_mm256_srli_epi32(_mm256_mullo_epi32(product[c], weight), 8));
+        const __m256i sum = _mm256_min_epi32(_mm256_add_epi32(weighted, _mm256_slli_epi32(screenChannel[c], 8)), one8);
+        blended[c] = _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8);
+      }
+      return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
+    }
+    // channel + screen * k / 255, rounded and held to 255.
+    for (int c = 0; c < 3; ++c) {
+      const __m256i sum = _mm256_add_epi32(product[c], over255(_mm256_mullo_epi32(screenChannel[c], k)));
       blended[c] = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8), byte);
     }
     return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
@@ -1145,7 +1164,7 @@ template <int T, int K, int B, int Z, int W, int Bytes>
       }
       __m256i open;
       const __m256i screen = ScreenPixels<Bytes>(t, out + i);
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B == kBlendInvSrcAlpha, Bytes>(tu, tv, screen, &open);
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes>(tu, tv, screen, &open);
       if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
       drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
     }
@@ -1419,9 +1438,11 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 #if defined(QUARN_WIDE_SPANS)
   // See-through surfaces eight at a time: rows stepping their texture coordinates (without runs)
   // or making them at every pixel.
-  constexpr bool kEightBlend = (T == kNearest || T == kBilinear) && M == D3DTBLEND_MODULATEALPHA &&
-                               K != kAny && S == 0 && F == 0 && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha) &&
-                               A == 0 && W != kAny && (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
+  constexpr bool kEightBlend = (T == kNearest || T == kBilinear) &&
+                               ((M == D3DTBLEND_MODULATEALPHA && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha)) ||
+                                (M == D3DTBLEND_MODULATE && B == kBlendAlphaAdd)) &&
+                               K != kAny && S == 0 && F == 0 && A == 0 && W != kAny &&
+                               (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   if constexpr (kEightBlend) {
     if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n)))
       return BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
@@ -1522,9 +1543,9 @@ constexpr auto kSpecialised = [] {
   std::array<SpanKey, 2 * kEachWidth> keys{};
   size_t n = 0;
   // The Glide path's glows: the texture scaled by the source alpha and added to the screen, tested
-  // against depth without writing it (blended through the source and destination factors).
+  // against depth without writing it.
   for (int texture : {kNearest, kBilinear})
-    for (int key : {0, 1}) keys[n++] = {2, kZGreaterEqual, 0, texture, D3DTBLEND_MODULATE, key, 0, 0, kBlendOther};
+    for (int key : {0, 1}) keys[n++] = {2, kZGreaterEqual, 0, texture, D3DTBLEND_MODULATE, key, 0, 0, kBlendAlphaAdd};
   for (int d = 0; d < 4; ++d) {
     const int z = kDepths[d][0], zWrite = kDepths[d][1];
     for (int specular : {0, 1}) {
@@ -2012,9 +2033,10 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (s.blendEnable) {
     x.srcBlend = s.srcBlend;
     x.destBlend = s.destBlend;
-    x.blend = s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_SRCALPHA      ? kBlendSrcAlpha
-              : s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_INVSRCALPHA ? kBlendInvSrcAlpha
-                                                                                  : kBlendOther;
+    x.blend = s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_SRCALPHA        ? kBlendSrcAlpha
+              : s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_INVSRCALPHA   ? kBlendInvSrcAlpha
+              : s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_ONE      ? kBlendAlphaAdd
+                                                                                    : kBlendOther;
   }
   const SpanKey key = KeyOf(x, bytes, textureMode);
   const SpanFn span = ChooseSpan(key);
@@ -2297,8 +2319,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     plain.fog = 1;
     if (key == plain) return eightRows.template operator()<1>();
   }
-  // The see-through surfaces the game draws most (the HUD's panels, the world's signs): their rows
-  // go to the eight-pixel loop directly, as span would take them.
+  // The see-through surfaces the game draws most (the HUD's panels, the world's signs, the Glide
+  // path's glows): their rows go to the eight-pixel loop directly, as span would take them.
   if (x.eightBlend && (!runs || rowRuns.perPixel)) {
     auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes>() {
       long drawn = 0;
@@ -2343,6 +2365,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
+    // The Glide path's glows.
+    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd})
+      return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

@@ -427,9 +427,9 @@ TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
   EXPECT_GT(drawn, 50000);
 }
 
-// The game's plain textured surfaces on a 565 and an rgb888 screen (bilinear, modulated by a colour the same all
-// over the triangle, without fog, with vertex and with table fog, through every depth test the
-// loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
+// The game's plain textured surfaces on a 565 and an rgb888 screen (bilinear, modulated by a
+// colour the same all over the triangle, without fog, with vertex and with table fog, through
+// every depth test the loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
 // for the AVX2 loops to shade eight pixels at a time: pixels, depths and counts are the plain
 // build's, with texture coordinates wrapping both ways, stored depths passing and failing within
 // a group of eight, and rows ending inside a group.
@@ -527,11 +527,13 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
   EXPECT_GT(drawn, 20000);
 }
 
-// The see-through surfaces on a 565 and an rgb888 screen (a texture modulated with its alpha by a colour the
-// same all over the triangle, added to the screen by that alpha or its inverse, keyed or not,
-// nearest or bilinear, through every depth test the loops take as their own, with and without
-// perspective): pixels, depths and counts are the plain build's, over screens of random pixels
-// (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn) and textures with and without alpha, down to the smallest keyed one.
+// The see-through surfaces on a 565 and an rgb888 screen (a texture modulated with its alpha by
+// a colour the same all over the triangle, added to the screen by that alpha or its inverse, or
+// modulated, weighted by its alpha and added to the screen as the Glide path's glows, keyed or
+// not, nearest or bilinear, through every depth test the loops take as their own, with and
+// without perspective): pixels, depths and counts are the plain build's, over screens of random
+// pixels (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn)
+// and textures with and without alpha, down to the smallest keyed one.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
@@ -549,10 +551,12 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
     for (const pr::RasterTexture* texture : textures)
       for (bool bilinear : {false, true})
         for (bool key : {false, true})
-          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA)})
+          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA), -1})  // -1: the Glide path's glows
             for (const Depth& depth : depths)
               for (bool perspective : {false, true}) {
                 pr::RasterState s = SeeThroughState(bilinear, key, dest);
+                if (dest == -1)
+                  s.mapBlend = D3DTBLEND_MODULATE, s.srcBlend = D3DBLEND_SRCALPHA, s.destBlend = D3DBLEND_ONE;
                 s.zEnable = depth.enable;
                 s.zWrite = depth.write;
                 s.zFunc = depth.func;
