@@ -1,10 +1,20 @@
-// One frame of the demo mission from the fixed camera over the city at 640 x 480 ("mode 2"), on
-// the software Rerado3D device and on the Glide path's Glide 3 run-time, in
-// milliseconds and as a share of the 33.3 ms that 30 frames a second leave: the installed
-// program runs headless for two frame counts without the timer; the difference of the run times
-// over the difference of the counts is the time of a frame without start-up and shutdown.
-// The time is the program's processor time (its share of one core); the wall time is printed too.
-// The program saves the mode among its preferences; the file is put back as it was.
+// One frame of the demo mission from the fixed camera over the city, in milliseconds and as a share
+// of the 33.3 ms that 30 frames a second leave, on every path a player meets: the software
+// Rerado3D device and the Glide path's Glide 3 run-time, at 640 x 480 ("mode 2") and 800 x 600
+// ("mode 3"), headless (SDL's dummy driver: a 16-bit screen) and on a real X server with a 24-bit
+// desktop (Xvfb, started here on a display it picks itself), in a window and full screen. The
+// installed program runs for two frame counts without the timer; the difference of the run times
+// over the difference of the counts is the time of a frame without start-up and shutdown. The
+// figure is the program's processor time (its share of one core), the median of the repetitions;
+// the wall time is printed beside it. The X server's own work is not the program's and not counted.
+//
+// Start to first frame: the program started headless and ended after its first frame
+// (QUARN_MAX_FRAMES=1), wall and processor time, the median of its runs.
+//
+// QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
+//
+// The program saves the mode and the window among its preferences: each run starts without them,
+// and the file is put back as it was at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,12 +22,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
-namespace {
+#include "tests/real_display.h"
+
+namespace frame_bench {
+
+// The game directory measured: QUARN_BENCH_GAME_DIR, else this build's.
+std::string GameDir() {
+  const char* other = std::getenv("QUARN_BENCH_GAME_DIR");
+  return other && *other ? other : QUARN_GAME_DIR;
+}
 
 struct RunTime {
   double wall = -1;  // seconds
@@ -31,12 +51,37 @@ double ChildCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-RunTime Run(int frames, const char* renderer) {
-  const std::string command = std::string("cd '") + QUARN_GAME_DIR +
-                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" +
-                              std::to_string(frames) +
-                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode 2 " +
-                              renderer + " >/dev/null 2>&1";
+// Where the program shows its frames.
+enum class Screen { kHeadless, kWindow, kFullScreen };
+
+// The X server of the runs on a real display, started on first use and kept for the benchmark.
+const testsupport::RealDisplay* Display() {
+  static std::unique_ptr<testsupport::RealDisplay> display;
+  if (!display && testsupport::RealDisplayMissing().empty())
+    display = std::make_unique<testsupport::RealDisplay>("1024x768x24");
+  return display && display->ok() ? display.get() : nullptr;
+}
+
+struct Path {
+  const char* renderer;  // "" for the software Rerado3D device, "glide" for the Glide path (Glide 3)
+  int mode;              // 2: 640 x 480, 3: 800 x 600
+  Screen screen;
+};
+
+RunTime Run(int frames, const Path& path) {
+  std::string screen = "SDL_VIDEODRIVER=dummy";
+  if (path.screen != Screen::kHeadless) {
+    const testsupport::RealDisplay* display = Display();
+    if (!display) return {};
+    screen = "DISPLAY=" + display->name() + " SDL_VIDEODRIVER=x11";
+  }
+  const std::string command = "cd '" + GameDir() + "' && " + screen +
+                              " SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" + std::to_string(frames) +
+                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode " +
+                              std::to_string(path.mode) + " " + path.renderer +
+                              (path.screen == Screen::kWindow ? " window" : "") + " >/dev/null 2>&1";
+  // Every run from the default preferences (full screen among them): a run in a window saves that.
+  std::remove((GameDir() + "/VK.CFG").c_str());
   const double cpuBefore = ChildCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) return {};
@@ -49,7 +94,7 @@ RunTime Run(int frames, const char* renderer) {
 // The preference file as it was before the runs, written back when the benchmark ends.
 class KeptPreferences {
  public:
-  KeptPreferences() : path_(std::string(QUARN_GAME_DIR) + "/VK.CFG") {
+  KeptPreferences() : path_(GameDir() + "/VK.CFG") {
     std::ifstream in(path_, std::ios::binary);
     existed_ = bool(in);
     std::ostringstream text;
@@ -69,30 +114,87 @@ class KeptPreferences {
   bool existed_ = false;
 };
 
-// renderer: "" for the software Rerado3D device, "glide" for the Glide path (Glide 3).
-void DemoFrame(benchmark::State& state, const char* renderer) {
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+constexpr double kBudgetMs = 1000.0 / 30;
+
+void DemoFrame(benchmark::State& state, Path path) {
   constexpr int kShort = 20, kLong = 120;
   const KeptPreferences kept;
-  double perFrame = 0, wallPerFrame = 0;
+  std::vector<double> cpu, wall;
   for (auto _ : state) {
-    const RunTime a = Run(kShort, renderer), b = Run(kLong, renderer);
+    const RunTime a = Run(kShort, path), b = Run(kLong, path);
     if (a.wall < 0 || b.wall < 0) {
-      state.SkipWithError("quarn2.fun did not run");
+      state.SkipWithError(path.screen == Screen::kHeadless || Display() ? "quarn2.fun did not run"
+                                                                         : "no X server (Xvfb) for the real display");
       return;
     }
-    perFrame = (b.cpu - a.cpu) / (kLong - kShort);
-    wallPerFrame = (b.wall - a.wall) / (kLong - kShort);
-    state.SetIterationTime(perFrame);
+    cpu.push_back((b.cpu - a.cpu) / (kLong - kShort));
+    wall.push_back((b.wall - a.wall) / (kLong - kShort));
+    state.SetIterationTime(cpu.back());
   }
   // The figure is the program's processor time (one core), which other work on a busy machine
   // does not inflate as much as it does the wall time, printed beside it.
-  state.counters["ms_per_frame"] = perFrame * 1000;
-  state.counters["wall_ms_per_frame"] = wallPerFrame * 1000;
-  state.counters["x_budget_30fps"] = perFrame * 1000 / (1000.0 / 30);  // below 1: within budget
+  const double perFrameMs = Median(cpu) * 1000;
+  state.counters["ms_per_frame"] = perFrameMs;
+  state.counters["wall_ms_per_frame"] = Median(wall) * 1000;
+  state.counters["x_budget_30fps"] = perFrameMs / kBudgetMs;  // at most 0.1: within the goal
 }
-void BM_DemoFrame(benchmark::State& state) { DemoFrame(state, ""); }
-void BM_DemoFrameGlide3(benchmark::State& state) { DemoFrame(state, "glide"); }
-BENCHMARK(BM_DemoFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DemoFrameGlide3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+void BM_DemoFrame(benchmark::State& state) { DemoFrame(state, {"", 2, Screen::kHeadless}); }
+void BM_DemoFrameGlide3(benchmark::State& state) { DemoFrame(state, {"glide", 2, Screen::kHeadless}); }
+void BM_DemoFrame800(benchmark::State& state) { DemoFrame(state, {"", 3, Screen::kHeadless}); }
+void BM_DemoFrameGlide3_800(benchmark::State& state) { DemoFrame(state, {"glide", 3, Screen::kHeadless}); }
+void BM_DemoFrameXWindow(benchmark::State& state) { DemoFrame(state, {"", 2, Screen::kWindow}); }
+void BM_DemoFrameXWindow800(benchmark::State& state) { DemoFrame(state, {"", 3, Screen::kWindow}); }
+void BM_DemoFrameXFullScreen(benchmark::State& state) { DemoFrame(state, {"", 2, Screen::kFullScreen}); }
+void BM_DemoFrameXFullScreen800(benchmark::State& state) { DemoFrame(state, {"", 3, Screen::kFullScreen}); }
+void BM_DemoFrameGlide3XWindow(benchmark::State& state) { DemoFrame(state, {"glide", 2, Screen::kWindow}); }
+void BM_DemoFrameGlide3XWindow800(benchmark::State& state) { DemoFrame(state, {"glide", 3, Screen::kWindow}); }
+void BM_DemoFrameGlide3XFullScreen(benchmark::State& state) { DemoFrame(state, {"glide", 2, Screen::kFullScreen}); }
+void BM_DemoFrameGlide3XFullScreen800(benchmark::State& state) {
+  DemoFrame(state, {"glide", 3, Screen::kFullScreen});
+}
+#define FRAME_BENCHMARK(name) BENCHMARK(name)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
+FRAME_BENCHMARK(BM_DemoFrame);
+FRAME_BENCHMARK(BM_DemoFrameGlide3);
+FRAME_BENCHMARK(BM_DemoFrame800);
+FRAME_BENCHMARK(BM_DemoFrameGlide3_800);
+FRAME_BENCHMARK(BM_DemoFrameXWindow);
+FRAME_BENCHMARK(BM_DemoFrameXWindow800);
+FRAME_BENCHMARK(BM_DemoFrameXFullScreen);
+FRAME_BENCHMARK(BM_DemoFrameXFullScreen800);
+FRAME_BENCHMARK(BM_DemoFrameGlide3XWindow);
+FRAME_BENCHMARK(BM_DemoFrameGlide3XWindow800);
+FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen);
+FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
+#undef FRAME_BENCHMARK
+
+// Start to first frame: the whole run of a program that ends after its first frame.
+void StartToFirstFrame(benchmark::State& state, const char* renderer) {
+  const KeptPreferences kept;
+  std::vector<double> cpu, wall;
+  for (auto _ : state) {
+    const RunTime t = Run(1, {renderer, 2, Screen::kHeadless});
+    if (t.wall < 0) {
+      state.SkipWithError("quarn2.fun did not run");
+      return;
+    }
+    cpu.push_back(t.cpu), wall.push_back(t.wall);
+    state.SetIterationTime(t.wall);
+  }
+  state.counters["wall_s"] = Median(wall);
+  state.counters["cpu_s"] = Median(cpu);
+  state.counters["x_goal_0.1s"] = std::max(Median(wall), Median(cpu)) / 0.1;  // at most 1: within the goal
+}
+void BM_StartToFirstFrame(benchmark::State& state) { StartToFirstFrame(state, ""); }
+void BM_StartToFirstFrameGlide3(benchmark::State& state) { StartToFirstFrame(state, "glide"); }
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstFrameGlide3)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+}  // namespace frame_bench
