@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "GFX/ogl_functions.h"
+#include "platform/opengl/fgl.h"
 #include "platform/opengl/wgl.h"
 #include "platform/win32/types.h"
 
@@ -33,12 +34,8 @@ constexpr uintptr_t GFX_oglTableBytes = sizeof(GFX_oglFunctions);
 extern GFX_oglFunctions GFX_oglTable;
 
 // One mode of a full-screen board library: width, height, bits per pixel, bytes per line,
-// pages and the eight pixel-format words.
-struct GFX_ogl3DfxMode {
-  int32_t width, height, bitsPerPixel, bytesPerLine, pages;
-  uint32_t format[8];
-};
-static_assert(sizeof(GFX_ogl3DfxMode) == 13 * 4, "13 words, as the board library fills them");
+// pages and the eight pixel-format words (the library's own record, platform/opengl/fgl.h).
+using GFX_ogl3DfxMode = platform::FGLMode;
 
 // The surface description handed to an SGI library, filled from a DC.
 struct GFX_oglSurfaceDesc {

@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/opengl/fgl.h"
 #include "platform/opengl/wgl.h"
 
 namespace platform {
 
-// One mode as the board lists it: width, height, bits per pixel, bytes per line, pages and the
-// eight channel words (red size, red position, green, blue, reserved).
-struct BoardMode {
-  int32_t width, height, bitsPerPixel, bytesPerLine, pages;
-  uint32_t format[8];
-};
-static_assert(sizeof(BoardMode) == 13 * 4, "13 words, as the detection fills them");
+// One mode as the board lists it.
+using BoardMode = FGLMode;
 
 class BoardGL {
  public:
