@@ -33,7 +33,9 @@ TEST(ZeroedAllocator, MemoryIsZeroAndLargeBlocksStayUntouched) {
   constexpr size_t kLarge = size_t(256) << 20;  // 65536 pages of 4 KB
   Memory large(kLarge);
   const long after = ResidentPages();
-  if (before > 0) EXPECT_LT(after - before, 1024) << "pages touched by making the block";
+  if (before > 0) {
+    EXPECT_LT(after - before, 1024) << "pages touched by making the block";
+  }
   // Written and copied as any vector; the copy is zero where the original was.
   large[12345] = 7;
   Memory copy(large.begin(), large.begin() + 20000);
