@@ -3,6 +3,7 @@
 // search, the report names, the globals line and the demo patrol mission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -382,12 +383,23 @@ TEST_F(MissionScriptTest, MenuItemsBecomeEvents) {
   EXPECT_EQ(script.EventState() & VKLScript::kEventBitsMask, EB_MENUITEM);
 }
 
-// The demo's patrol fight: its objects, the patrol path, the advance on the near tower at the
-// eighth second and on the far one once the near one is gone, the blast at the fifth; victory
-// once nothing of the enemy answers, else defeat after three minutes.
+// The demo's patrol fight: its objects, the squad's patrol path and the player's waypoints; the
+// guard and the west street's walker and hovertank turn on the player's walker when it comes
+// near, and the squad's advance on the near tower waits for the player: until the guard is down
+// or the player's walker comes near that tower (at the latest until the sixtieth second); on to
+// the far tower once the near one is gone; the blast at the fifth second. Victory once nothing
+// of the west street's enemy answers, defeat when the player's walker is destroyed, else after
+// three minutes.
 class PatrolMissionTest : public MissionScriptTest {
  protected:
-  void Run(bool enemiesFall) {
+  enum End { kEnemyHolds, kEnemyFalls, kPlayerLost };
+  static constexpr int32_t kPlayer = 100;
+  // The created objects' ids, in the order the script creates them.
+  enum Id : int32_t { kWingman = 200, kRaider, kGuard, kEscort1, kEscort2, kTank, kRaven, kTower1, kTower2, kDepot };
+
+  // From the second playerComes on the player's walker is near (every range query answers yes),
+  // from guardFalls on the guard answers nothing (0: never).
+  void Run(End end, int playerComes, int guardFalls = 0) {
     const char* source = std::getenv("QUARN_SOURCE_DIR");
     ASSERT_TRUE(source);
     std::ifstream in(std::string(source) + "/content/missions/PATROL.vks");
@@ -395,8 +407,11 @@ class PatrolMissionTest : public MissionScriptTest {
     std::stringstream text;
     text << in.rdbuf();
     // The ids the game gives the created objects are known to it; every one answers a query.
-    for (int32_t id = 200; id <= 206; ++id) services.idMap[id] = id;
+    for (int32_t id = kWingman; id <= kDepot; ++id) services.idMap[id] = id;
+    services.idMap[kPlayer] = kPlayer;
+    services.playerId = kPlayer;
     services.answers[MSG_QUERY] = 1;
+    services.requestAnswers[{MSG_QUERY, QT_RANGEOBJ}] = 0;
     // Without the messages to the units (paths, behaviours, queries), checked on their own.
     auto shown = [this] {
       Calls out;
@@ -410,65 +425,97 @@ class PatrolMissionTest : public MissionScriptTest {
       for (const std::string& c : services.calls) n += c.find(prefix) != std::string::npos;
       return n;
     };
-    {
-      services.answers[MSG_QUERY] = 1;
-      services.nextId = 200;
-      Load(text.str());
-      EXPECT_EQ(script.Team(), 0);
-      EXPECT_EQ(script.MapType(), 7);
-      script.Start();
-      ASSERT_FALSE(script.IsStopped()) << script.GetError();
-      EXPECT_EQ(shown(), (Calls{"DisplayMessage(Patrol: clear the west street.)",
-                                "RegisterPlayerWithScript()",
-                                "AddRobot(-24000,0,-30000,Wingman,0,193)",
-                                "AddRobot(-24000,0,-8000,Raider,1,193)",
-                                "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
-                                "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
-                                "CreateEntityByKind(3,0,-1,-25500,-400,-4000,0,0,0,-1,1,1)",
-                                "CreateEntityByKind(20,0,-1,-23000,-400,-2000,0,0,0,-1,1,1)",
-                                "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
-      // The walker and the two hovertanks of team 0 get the patrol path.
-      EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
-      const int last = enemiesFall ? 20 : 179;
-      for (int second = 1; second <= last; ++second) {
-        services.calls.clear();
-        if (second == 12) services.gone.insert(205);  // the near tower is down
-        script.Tick();
-        Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
-        if (second == 5) {
-          // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
-          expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
-                                           "MeshObjectCommand(0,0,0,0,0)", "SendToId(207,10,207,0)"});
-        }
-        if (second == 8) {
-          expected.push_back("DisplayMessage(Patrol: advance on the tower at the crossing.)");
-          // BT_ATTACK on the near tower for the three units of team 0.
-          EXPECT_EQ(sent(",32,18,3,205)"), 3);
-        }
-        if (second == 12) {
-          expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
-          EXPECT_EQ(sent(",32,18,3,206)"), 3);
-        }
-        EXPECT_EQ(sent(",32,18,3,"), second == 8 || second == 12 ? 3 : 0) << second;
-        EXPECT_EQ(shown(), expected) << second;
-      }
+    const auto attack = [](int32_t target) { return ",32,18,3," + std::to_string(target) + ")"; };
+    services.nextId = kWingman;
+    Load(text.str());
+    EXPECT_EQ(script.Team(), 0);
+    EXPECT_EQ(script.MapType(), 7);
+    script.Start();
+    ASSERT_FALSE(script.IsStopped()) << script.GetError();
+    EXPECT_EQ(shown(), (Calls{"DisplayMessage(Patrol: clear the west street.)",
+                              "DisplayMessage(The waypoints lead there (w, W).)",
+                              "RegisterPlayerWithScript()",
+                              "AddRobot(-24000,0,-30000,Wingman,0,193)",
+                              "AddRobot(-24000,0,-8000,Raider,1,193)",
+                              "AddRobot(0,0,12000,Guard,1,193)",
+                              "CreateEntityByKind(3,0,-1,-25000,-400,-33000,0,0,0,-1,0,0)",
+                              "CreateEntityByKind(3,0,-1,-23000,-400,-33000,0,0,0,-1,0,0)",
+                              "CreateEntityByKind(3,0,-1,-25500,-400,-4000,0,0,0,-1,1,1)",
+                              "CreateEntityByKind(2,0,-1,3000,-400,-3000,0,0,0,-1,0,0)",
+                              "CreateEntityByKind(20,0,-1,-23000,-400,-2000,0,0,0,-1,1,1)",
+                              "CreateEntityByKind(20,0,-1,-24000,-400,24000,0,0,0,-1,1,1)"}));
+    // The walker and the two hovertanks of team 0 get the patrol path, the player the waypoints;
+    // the guard stands (BT_STAND).
+    EXPECT_EQ(sent(",9,points(-24000:0:-30000 -24000:0:-18000 -24000:0:-26000),-1,255)"), 3);
+    EXPECT_EQ(sent("Send(100,9,points(0:0:12000 -24000:0:12000 -24000:0:0),-1,255)"), 1);
+    EXPECT_EQ(sent("Send(202,32,18,1)"), 1);
+    int advance = 60;
+    for (int second : {playerComes, guardFalls})
+      if (second) advance = std::min(advance, second);
+    const int nearDown = advance + 4;
+    const int last = end == kEnemyFalls ? nearDown + 6 : end == kPlayerLost ? 10 : 179;
+    for (int second = 1; second <= last; ++second) {
       services.calls.clear();
-      if (enemiesFall) services.answers[MSG_QUERY] = 0;  // nothing of the enemy answers any more
+      if (second == playerComes) services.requestAnswers[{MSG_QUERY, QT_RANGEOBJ}] = 1;
+      if (second == nearDown) services.gone.insert(kTower1);
+      if (second == guardFalls) services.gone.insert(kGuard);
       script.Tick();
-      const std::string now = "DisplayMessage(Patrol: " + std::to_string(last + 1) + " s)";
-      if (enemiesFall) {
-        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The west street is clear.)", "GameOverMessage(7,0,Victory)"}));
-        EXPECT_EQ(script.GetPrimaryResult(), 1);
-      } else {
-        EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The enemy holds the street.)", "GameOverMessage(7,0,Defeat)"}));
-        EXPECT_EQ(script.GetPrimaryResult(), 0);
+      Calls expected{"DisplayMessage(Patrol: " + std::to_string(second) + " s)"};
+      if (second == 5) {
+        // The city's mesh object of group 0 is looked up by its mesh id and blown up, once.
+        expected.insert(expected.end(), {"DisplayMessage(Patrol: the depot is blown up.)",
+                                         "MeshObjectCommand(0,0,0,0,0)", "SendToId(209,10,209,0)"});
       }
+      int attacks = 0;
+      if (second == playerComes) {
+        // BT_ATTACK on the player for the guard, then for the west street's walker and hovertank.
+        expected.push_back("DisplayMessage(Patrol: the guard comes for you.)");
+        expected.push_back("DisplayMessage(Patrol: the raider comes for you.)");
+        EXPECT_EQ(sent("Send(202" + attack(kPlayer)), 1);
+        EXPECT_EQ(sent("Send(201" + attack(kPlayer)), 1);
+        EXPECT_EQ(sent("Send(205" + attack(kPlayer)), 1);
+        attacks += 3;
+      }
+      if (second == advance) {
+        expected.push_back("DisplayMessage(Patrol: advance on the near tower.)");
+        // BT_ATTACK on the near tower for the three units of team 0.
+        EXPECT_EQ(sent(attack(kTower1)), 3);
+        attacks += 3;
+      }
+      if (second == nearDown) {
+        expected.push_back("DisplayMessage(Patrol: advance to the north end.)");
+        EXPECT_EQ(sent(attack(kTower2)), 3);
+        attacks += 3;
+      }
+      EXPECT_EQ(sent(",32,18,3,"), attacks) << second;
+      EXPECT_EQ(shown(), expected) << second;
+    }
+    services.calls.clear();
+    if (end == kPlayerLost) {
+      script.HandleMessage(MSG_DESTROY, kPlayer, kGuard, 0);  // the guard wins
+      EXPECT_EQ(shown(), (Calls{"DisplayMessage(Your walker is lost.)", "GameOverMessage(7,0,Defeat)"}));
+      EXPECT_EQ(script.GetPrimaryResult(), 0);
+      return;
+    }
+    if (end == kEnemyFalls) services.answers[MSG_QUERY] = 0;  // nothing of the enemy answers any more
+    script.Tick();
+    const std::string now = "DisplayMessage(Patrol: " + std::to_string(last + 1) + " s)";
+    if (end == kEnemyFalls) {
+      EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The west street is clear.)", "GameOverMessage(7,0,Victory)"}));
+      EXPECT_EQ(script.GetPrimaryResult(), 1);
+    } else {
+      EXPECT_EQ(shown(), (Calls{now, "DisplayMessage(The enemy holds the street.)", "GameOverMessage(7,0,Defeat)"}));
+      EXPECT_EQ(script.GetPrimaryResult(), 0);
     }
   }
 };
 
-TEST_F(PatrolMissionTest, TheEnemyHoldsForThreeMinutes) { Run(false); }
-TEST_F(PatrolMissionTest, TheEnemyFalls) { Run(true); }
+// The player never comes: the squad advances at the sixtieth second and the enemy holds.
+TEST_F(PatrolMissionTest, TheEnemyHoldsForThreeMinutes) { Run(kEnemyHolds, 0); }
+TEST_F(PatrolMissionTest, ThePlayerComesAndTheEnemyFalls) { Run(kEnemyFalls, 20); }
+TEST_F(PatrolMissionTest, TheSquadGoesAloneAndTheEnemyFalls) { Run(kEnemyFalls, 0); }
+TEST_F(PatrolMissionTest, TheGuardFallsAndTheSquadAdvances) { Run(kEnemyFalls, 0, 15); }
+TEST_F(PatrolMissionTest, ThePlayersWalkerIsLost) { Run(kPlayerLost, 0); }
 
 }  // namespace
 

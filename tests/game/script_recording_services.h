@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/math/point_list.h"
@@ -25,6 +26,8 @@ class RecordingServices : public ScriptServices {
   std::map<int32_t, ObjectHandle> idMap;        // object id -> handle
   std::map<ObjectHandle, Vec3i> positions;      // handle -> position
   std::map<int32_t, intptr_t> answers;          // message code -> result of SendToObject
+  // (message code, first argument) -> result, before `answers`: one request of a code alone.
+  std::map<std::pair<int32_t, intptr_t>, intptr_t> requestAnswers;
   std::set<ObjectHandle> gone;                  // handles whose objects answer nothing (0)
   std::vector<Reported> inRange;                // what QueryObjectsInRange reports
   MissionScript* script = nullptr;              // receives the range reports
@@ -83,6 +86,8 @@ class RecordingServices : public ScriptServices {
     }
     calls.push_back(s + ")");
     if (gone.count(h)) return 0;
+    auto request = requestAnswers.find({code, a1});
+    if (request != requestAnswers.end()) return request->second;
     auto it = answers.find(code);
     return it == answers.end() ? 0 : it->second;
   }
@@ -130,7 +135,12 @@ class RecordingServices : public ScriptServices {
   void AddModuleLineByName(const char* text) override {
     calls.push_back(std::string("AddModuleLineByName(") + text + ")");
   }
-  void RegisterPlayerWithScript() override { calls.push_back("RegisterPlayerWithScript()"); }
+  // As the game does: the local player's id reaches the script at once (-1: no player).
+  int32_t playerId = -1;
+  void RegisterPlayerWithScript() override {
+    calls.push_back("RegisterPlayerWithScript()");
+    if (script && playerId != -1) script->HandleMessage(MSG_MYID, playerId, 0, 0);
+  }
   int32_t AddTimedEvent(int32_t delay, ObjectHandle h, intptr_t first, intptr_t second) override {
     calls.push_back("AddTimedEvent(" + Arg(delay) + "," + Arg(h) + "," + Arg(first) + "," +
                     Arg(second) + ")");

@@ -75,9 +75,10 @@ TEST_F(ProgramRun, PatrolMissionEndsByItself) {
 }
 
 // The demo fight as a user starts it, headless and without the timer (so a game second takes
-// 15 frames): the AI's debug output shows units walking their paths, the units sent against the
-// towers searching their way and following it, the computer walkers choosing targets, phantom
-// hits confirming them and real shots following, and the mission ending by itself in victory.
+// 15 frames), the player's walker left standing where it drops (the guard waits for it): the
+// AI's debug output shows units walking their paths, the units sent against the towers
+// searching their way and following it, the computer walkers choosing targets, phantom hits
+// confirming them and real shots following, and the mission ending by itself in victory.
 class DemoMission : public ProgramRun {
  protected:
   // The numbers of each debug line that matches the pattern, in order.
@@ -100,8 +101,8 @@ TEST_F(DemoMission, PatrolRunsItsUnitsAndEndsByItself) {
   ASSERT_EQ(code, 0) << errors_;
   const std::string results = testsupport::ReadFile((dir_.path() / "GamesOut.cfg").string());
   EXPECT_EQ(results.rfind("PRIMARY_END_GAME=", 0), 0u) << results;
-  // Units walked their paths beyond the point they start on (the patrol until the eighth second
-  // sends them on against the towers).
+  // Units walked their paths beyond the point they start on (the patrol until the squad is sent
+  // on against the towers: at the sixtieth second, as no player comes).
   std::set<int> movers;
   for (const auto& n : Lines("AI: unit (\\d+) reached point (\\d+) of (\\d+)\n")) {
     if (n[1] >= 2) movers.insert(n[0]);
