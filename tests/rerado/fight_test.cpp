@@ -6,13 +6,14 @@
 // player's shots and lists the modules the walker still carries. In another, an enemy walker
 // stands in the street ahead: the player marks it (e) and holds Space; the shots destroy it, the
 // mission is won, the message panel stays with the end text, and the kill, the damage and the
-// shots are the player's.
+// shots are the player's. In the demo's patrol the player walks up the street to the guard,
+// which turns on the walker; the player marks it and fires, the guard falls to the player's shots,
+// the squad advances and the mission is won.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "named_mission.h"
 #include "real_display.h"
@@ -21,46 +22,69 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace fight_test {
+
+// A game directory, the mission program started in it in a window on a real X server, and the
+// walker standing after its drop.
+class PlayerFire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = testsupport::RealDisplayMissing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+  }
+
+  // Starts the command in the game directory and waits until the walker stands (its look in
+  // standing_); a fatal failure when something on the way fails.
+  void StartAndStand(const std::string& command) {
+    fs::remove(dir_.path() / "GamesOut.cfg");
+    fs::remove(dir_.path() / "VK.CFG");
+    display_.emplace();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+    run_.emplace(*display_, dir_.path().string(), "", command);
+    window_ = display_->Window("Halvenmarch 2");
+    ASSERT_FALSE(window_.id.empty()) << "no window came\n" << run_->Errors();
+    ASSERT_TRUE(display_->Focus(window_)) << run_->Errors();
+    ASSERT_GT(testsupport::WaitUntilStanding(*display_, window_, standing_), 0)
+        << "the view never came to rest after the drop\n" << run_->Errors();
+  }
+
+  // Whether the message panel shows after the end (a look at the window saved as `name`).
+  bool PanelShownAtTheEnd(const std::string& name) {
+    const fs::path now = dir_.path() / name;
+    display_->Focus(window_);
+    return display_->WindowShot(window_, now.string()) &&
+           testsupport::MessagePanelShown(*display_, standing_, now, dir_.path());
+  }
+
+  testsupport::TempDir dir_;
+  const fs::path standing_ = dir_.path() / "standing.png";
+  std::optional<testsupport::RealDisplay> display_;  // outlives the run on it
+  std::optional<testsupport::RealRun> run_;
+  testsupport::WindowPlace window_;
+};
 
 // The player's walker: the cannon in bay 1, the mortar (three charges) in bay 2.
 const char* const kStartFile =
     "POD_SLOT_BEGIN\nMUST_HAVE\nPILOT=Tester,100,60,55,0,50,1,10,0\nUNIQUE=0\nMODEL=2\nSET\n"
     "M_GAUSS,0\nM_MORTAR,0\nPOD_SLOT_END\n";
 
-TEST(PlayerFire, SpaceFiresTheSelectedWeaponAndOnlyTheChargesAreSpent) {
-  const std::string missing = testsupport::RealDisplayMissing();
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir.path(), "  pushs \"create_quarnpod\"\n  config\n"));
-  testsupport::WriteFile(dir.file("WALK.CFG"), kStartFile);
-  fs::remove(dir.path() / "GamesOut.cfg");
-  fs::remove(dir.path() / "VK.CFG");
+TEST_F(PlayerFire, SpaceFiresTheSelectedWeaponAndOnlyTheChargesAreSpent) {
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path(), "  pushs \"create_quarnpod\"\n  config\n"));
+  testsupport::WriteFile(dir_.file("WALK.CFG"), kStartFile);
+  StartAndStand("quarn2.fun script walk window");
+  if (HasFatalFailure()) return;
 
-  testsupport::RealDisplay display;
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-  testsupport::RealRun run(display, dir.path().string(), "", "quarn2.fun script walk window");
-  const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
-  ASSERT_FALSE(window.id.empty()) << "no window came\n" << run.Errors();
-  ASSERT_TRUE(display.Focus(window)) << run.Errors();
-  const fs::path standing = dir.path() / "standing.png";
-  ASSERT_GT(testsupport::WaitUntilStanding(display, window, standing), 0)
-      << "the view never came to rest after the drop\n" << run.Errors();
-
-  display.Key("1");
-  display.Key("2");
+  display_->Key("1");
+  display_->Key("2");
   // Long enough for the mortar's three rounds and the cannon's shots after them.
-  display.Hold("space", 8000);
-  display.Focus(window);
-  ASSERT_TRUE(display.WindowShot(window, standing.string()));
-  display.Key("shift+q");
-  const fs::path quitting = dir.path() / "quitting.png";
-  ASSERT_TRUE(display.WindowShot(window, quitting.string()));
-  EXPECT_TRUE(testsupport::MessagePanelShown(display, standing, quitting, dir.path()))
-      << "no message panel after Shift-Q";
-  EXPECT_EQ(run.Wait(60), 0) << run.Errors();
+  display_->Hold("space", 8000);
+  display_->Focus(window_);
+  ASSERT_TRUE(display_->WindowShot(window_, standing_.string()));
+  display_->Key("shift+q");
+  EXPECT_TRUE(PanelShownAtTheEnd("quitting.png")) << "no message panel after Shift-Q";
+  EXPECT_EQ(run_->Wait(60), 0) << run_->Errors();
 
-  const std::string text = testsupport::ReadFile(dir.file("GamesOut.cfg"));
+  const std::string text = testsupport::ReadFile(dir_.file("GamesOut.cfg"));
   EXPECT_EQ(text.rfind("PRIMARY_END_GAME=", 0), 0u) << text;
   // Three mortar rounds, then the cannon's.
   EXPECT_GE(testsupport::ResultValue(text, "shots_fired_by_player"), 4) << text;
@@ -105,39 +129,22 @@ winEnd:
 target: .word -1
 )";
 
-TEST(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
-  const std::string missing = testsupport::RealDisplayMissing();
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  testsupport::TempDir dir;
-  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir.path(), kTargetMission));
-  testsupport::WriteFile(dir.file("WALK.CFG"), kStartFile);
-  fs::remove(dir.path() / "GamesOut.cfg");
-  fs::remove(dir.path() / "VK.CFG");
+TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
+  ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path(), kTargetMission));
+  testsupport::WriteFile(dir_.file("WALK.CFG"), kStartFile);
+  StartAndStand("quarn2.fun script walk window");
+  if (HasFatalFailure()) return;
 
-  testsupport::RealDisplay display;
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-  testsupport::RealRun run(display, dir.path().string(), "", "quarn2.fun script walk window");
-  const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
-  ASSERT_FALSE(window.id.empty()) << "no window came\n" << run.Errors();
-  ASSERT_TRUE(display.Focus(window)) << run.Errors();
-  const fs::path standing = dir.path() / "standing.png";
-  ASSERT_GT(testsupport::WaitUntilStanding(display, window, standing), 0)
-      << "the view never came to rest after the drop\n" << run.Errors();
-
-  display.Key("e");  // the nearest enemy becomes the target
-  display.Key("1");  // the cannon
-  display.Tool("keydown space");
+  display_->Key("e");  // the nearest enemy becomes the target
+  display_->Key("1");  // the cannon
+  display_->Tool("keydown space");
   // The end-game file is written when the mission is won.
-  const std::string result = dir.file("GamesOut.cfg");
+  const std::string result = dir_.file("GamesOut.cfg");
   const bool won = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 60);
-  display.Tool("keyup space");
-  ASSERT_TRUE(won) << "the enemy was not destroyed\n" << run.Errors();
-  const fs::path after = dir.path() / "won.png";
-  display.Focus(window);
-  ASSERT_TRUE(display.WindowShot(window, after.string()));
-  EXPECT_TRUE(testsupport::MessagePanelShown(display, standing, after, dir.path()))
-      << "no message panel after the victory";
-  EXPECT_EQ(run.Wait(60), 0) << run.Errors();
+  display_->Tool("keyup space");
+  ASSERT_TRUE(won) << "the enemy was not destroyed\n" << run_->Errors();
+  EXPECT_TRUE(PanelShownAtTheEnd("won.png")) << "no message panel after the victory";
+  EXPECT_EQ(run_->Wait(60), 0) << run_->Errors();
 
   const std::string text = testsupport::ReadFile(result);
   EXPECT_EQ(text.rfind("PRIMARY_END_GAME=1", 0), 0u) << text;
@@ -146,4 +153,36 @@ TEST(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
   EXPECT_EQ(testsupport::ResultValue(text, "no_destroyed_quarnpods_player"), 1) << text;
 }
 
-}  // namespace
+// The demo's patrol, played from the drop: the walker looks up the street where the guard
+// stands a crossing ahead; the player walks towards it until it turns on the walker, selects the
+// cannon, holds Space and marks the nearest enemy every few seconds (the guard, once it is in
+// reach). The guard falls to the player's shots, the squad advances on the west street and the
+// mission is won; the message panel stays, and the kill, damage and shots are the player's.
+TEST_F(PlayerFire, ThePlayerBeatsThePatrolsGuardAndTheMissionIsWon) {
+  ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir_.path()));
+  ASSERT_TRUE(fs::exists(dir_.path() / "PATROL.CFG")) << "the patrol's start file is not built";
+  StartAndStand("quarn2.fun script patrol window");
+  if (HasFatalFailure()) return;
+
+  display_->Hold("Prior", 6000);  // Page Up: up the street, within the guard's reach
+  display_->Key("1");
+  display_->Tool("keydown space");
+  const std::string result = dir_.file("GamesOut.cfg");
+  bool ended = false;
+  for (int look = 0; look < 60 && !ended; ++look) {
+    display_->Key("e");
+    ended = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 3);
+  }
+  display_->Tool("keyup space");
+  ASSERT_TRUE(ended) << "the mission did not end\n" << run_->Errors();
+  EXPECT_TRUE(PanelShownAtTheEnd("won.png")) << "no message panel after the victory";
+  EXPECT_EQ(run_->Wait(60), 0) << run_->Errors();
+
+  const std::string text = testsupport::ReadFile(result);
+  EXPECT_EQ(text.rfind("PRIMARY_END_GAME=1", 0), 0u) << text;
+  EXPECT_GE(testsupport::ResultValue(text, "no_destroyed_quarnpods_player"), 1) << text;
+  EXPECT_GT(testsupport::ResultValue(text, "damage_inflicted_by_player"), 0) << text;
+  EXPECT_GT(testsupport::ResultValue(text, "shots_fired_by_player"), 0) << text;
+}
+
+}  // namespace fight_test
