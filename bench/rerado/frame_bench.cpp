@@ -9,7 +9,8 @@
 // the wall time is printed beside it. The X server's own work is not the program's and not counted.
 //
 // Start to first frame: the program started headless and ended after its first frame
-// (QUARN_MAX_FRAMES=1), wall and processor time, the median of its runs.
+// (QUARN_MAX_FRAMES=1), wall and processor time of the whole run, and the wall time to the first
+// frame's picture saved (without the shutdown), the medians of its runs.
 //
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include "tests/real_display.h"
 
@@ -42,7 +45,15 @@ std::string GameDir() {
 struct RunTime {
   double wall = -1;  // seconds
   double cpu = -1;   // user and system seconds of the program: its time on one core
+  double toFirstFrame = -1;  // seconds from the start to the first frame's picture saved (firstFrame runs)
 };
+
+// Seconds since the epoch, of the real-time clock (which file times follow).
+double RealSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 double ChildCpuSeconds() {
   rusage usage{};
@@ -68,7 +79,9 @@ struct Path {
   Screen screen;
 };
 
-RunTime Run(int frames, const Path& path) {
+// firstFrame: the first presented frame is saved (QUARN_SAVE_FRAME), and the time to it is taken
+// from the file's time: start to first frame without the program's shutdown.
+RunTime Run(int frames, const Path& path, bool firstFrame = false) {
   std::string screen = "SDL_VIDEODRIVER=dummy";
   if (path.screen != Screen::kHeadless) {
     const testsupport::RealDisplay* display = Display();
@@ -77,17 +90,26 @@ RunTime Run(int frames, const Path& path) {
   }
   const std::string command = "cd '" + GameDir() + "' && " + screen +
                               " SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" + std::to_string(frames) +
+                              (firstFrame ? " QUARN_SAVE_FRAME=1:first_frame.png" : "") +
                               " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode " +
                               std::to_string(path.mode) + " " + path.renderer +
                               (path.screen == Screen::kWindow ? " window" : "") + " >/dev/null 2>&1";
   // Every run from the default preferences (full screen among them): a run in a window saves that.
   std::remove((GameDir() + "/VK.CFG").c_str());
+  const std::string picture = GameDir() + "/first_frame.png";
+  std::remove(picture.c_str());
   const double cpuBefore = ChildCpuSeconds();
+  const double realStart = RealSeconds();
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) return {};
   RunTime t;
   t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   t.cpu = ChildCpuSeconds() - cpuBefore;
+  struct stat saved {};
+  if (firstFrame && stat(picture.c_str(), &saved) == 0) {
+    t.toFirstFrame = double(saved.st_mtim.tv_sec) + double(saved.st_mtim.tv_nsec) / 1e9 - realStart;
+    std::remove(picture.c_str());
+  }
   return t;
 }
 
@@ -178,18 +200,20 @@ FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
   const KeptPreferences kept;
-  std::vector<double> cpu, wall;
+  std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
-    const RunTime t = Run(1, {renderer, 2, Screen::kHeadless});
+    const RunTime t = Run(1, {renderer, 2, Screen::kHeadless}, true);
     if (t.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;
     }
-    cpu.push_back(t.cpu), wall.push_back(t.wall);
+    cpu.push_back(t.cpu), wall.push_back(t.wall), toFirst.push_back(t.toFirstFrame);
     state.SetIterationTime(t.wall);
   }
   state.counters["wall_s"] = Median(wall);
   state.counters["cpu_s"] = Median(cpu);
+  // The wall time to the first frame's picture (its saving included), without the shutdown.
+  state.counters["wall_to_frame_s"] = Median(toFirst);
   state.counters["x_goal_0.1s"] = std::max(Median(wall), Median(cpu)) / 0.1;  // at most 1: within the goal
 }
 void BM_StartToFirstFrame(benchmark::State& state) { StartToFirstFrame(state, ""); }
