@@ -14,6 +14,20 @@
 
 namespace {
 HWND glideWindow = nullptr;
+
+// The size asked for at creation allows for a frame of 6 x 26 pixels; the frame the window
+// system puts round this style can differ, and the frame drawn into a client area of another
+// size is scaled (a row and a column lost or doubled). The window grows or shrinks by the
+// difference so that its client area is the drawing size.
+void FitClientToScreen(HWND window) {
+  RECT outer, client;
+  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return;
+  const int dw = ScreenWidth - (client.right - client.left);
+  const int dh = ScreenHeight - (client.bottom - client.top);
+  if (dw == 0 && dh == 0) return;
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
 }  // namespace
 
 bool PumpGlideWindow() {
@@ -56,6 +70,7 @@ int CreateGlideWindow(HINSTANCE instance) {
                                 WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                 ScreenWidth + 6, ScreenHeight + 26, nullptr, nullptr, instance, nullptr);
   if (!glideWindow) return 0;
+  FitClientToScreen(glideWindow);
   CenterWindow(glideWindow, nullptr);
   SetInputWindow(glideWindow);
   SetCursor(nullptr);
