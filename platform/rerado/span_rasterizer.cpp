@@ -990,6 +990,22 @@ template <int Z>
   t.passing = _mm_movemask_epi8(t.pass);
 }
 
+// The passing pixels (and depths, Write) of a group cut short by its row's end, lane by lane:
+// shaded holds its eight pixels side by side.
+template <bool Write, class Pixel, class Lanes>
+[[gnu::always_inline]] inline void WriteLeft(const GroupTest& t, const Lanes& shaded, Pixel* out, uint16_t* zRow) {
+  static_assert(sizeof(Lanes) == 8 * sizeof(Pixel));
+  Pixel pixels8[8];
+  uint16_t depths8[8];
+  std::memcpy(pixels8, &shaded, sizeof pixels8);
+  std::memcpy(depths8, &t.depth, sizeof depths8);
+  for (int k = 0; k < t.left; ++k) {
+    if (!((t.passing >> (2 * k)) & 1)) continue;
+    out[k] = pixels8[k];
+    if constexpr (Write) zRow[k] = depths8[k];
+  }
+}
+
 // Writes the shaded pixels (and depths) of a tested group at out and zRow (its first pixel's):
 // the passing ones, the others kept. The pixels drawn.
 template <int Z, int W>
@@ -1001,14 +1017,7 @@ template <int Z, int W>
     _mm_storeu_si128(outAt, _mm_blendv_epi8(_mm_loadu_si128(outAt), shaded, t.pass));
     if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(t.stored, t.depth, t.pass));
   } else {
-    alignas(16) uint16_t pixels8[8], depths8[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(pixels8), shaded);
-    _mm_store_si128(reinterpret_cast<__m128i*>(depths8), t.depth);
-    for (int k = 0; k < t.left; ++k) {
-      if (!((t.passing >> (2 * k)) & 1)) continue;
-      out[k] = pixels8[k];
-      if constexpr (kWrite) zRow[k] = depths8[k];
-    }
+    WriteLeft<kWrite>(t, shaded, out, zRow);
   }
   return __builtin_popcount(unsigned(t.passing)) >> 1;
 }
@@ -1033,15 +1042,7 @@ template <int Z, int W>
     _mm256_storeu_si256(outAt, _mm256_blendv_epi8(_mm256_loadu_si256(outAt), shaded, _mm256_cvtepi16_epi32(t.pass)));
     if constexpr (kWrite) _mm_storeu_si128(zAt, _mm_blendv_epi8(t.stored, t.depth, t.pass));
   } else {
-    alignas(32) uint32_t pixels8[8];
-    alignas(16) uint16_t depths8[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pixels8), shaded);
-    _mm_store_si128(reinterpret_cast<__m128i*>(depths8), t.depth);
-    for (int k = 0; k < t.left; ++k) {
-      if (!((t.passing >> (2 * k)) & 1)) continue;
-      out[k] = pixels8[k];
-      if constexpr (kWrite) zRow[k] = depths8[k];
-    }
+    WriteLeft<kWrite>(t, shaded, out, zRow);
   }
   return __builtin_popcount(unsigned(t.passing)) >> 1;
 }

@@ -189,20 +189,22 @@ int Bound(int bits, bool textured, int texelWeight, bool tableFog) {
   return bits == 16 ? (eight + 7) / 8 + 1 : eight;
 }
 
+// The looks the game draws with, and a few more.
+const Look kSpanLooks[] = {
+    {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0},
+    {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+    {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+    {D3DTBLEND_MODULATEMASK, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+    {D3DTBLEND_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+    {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
+    {D3DTBLEND_DECALALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+    {D3DTBLEND_DECALMASK, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, 3},  // the colour times itself
+    {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},     // the Glide path's glows
+};
+
 TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
   std::mt19937 rng(2026);
   const RampTexture square(16, 16, true), odd(12, 10, false);
-  const Look looks[] = {
-      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0},
-      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
-      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
-      {D3DTBLEND_MODULATEMASK, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
-      {D3DTBLEND_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
-      {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
-      {D3DTBLEND_DECALALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-      {D3DTBLEND_DECALMASK, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, 3},  // the colour times itself
-      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},     // the Glide path's glows
-  };
   const Depth depths[] = {{false, false, D3DCMP_ALWAYS},
                           {true, true, D3DCMP_GREATEREQUAL},
                           {true, true, D3DCMP_ALWAYS},
@@ -213,7 +215,7 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
   long cases = 0;
   for (int bits : {16, 32})
     for (int t = 0; t < 5; ++t)
-      for (const Look& look : looks)
+      for (const Look& look : kSpanLooks)
         for (bool key : {false, true})
           for (bool specular : {false, true})
             for (int fog : fogs)
@@ -353,15 +355,6 @@ TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
   std::mt19937 rng(3232);
   const RampTexture square(16, 16, true), opaque(16, 16, false), odd(12, 10, false);
   const pr::RasterTexture* textures[] = {nullptr, &square.view, &opaque.view, &odd.view};
-  const Look looks[] = {
-      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0},
-      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
-      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
-      {D3DTBLEND_MODULATEMASK, D3DBLEND_ONE, D3DBLEND_SRCALPHA},
-      {D3DTBLEND_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
-      {D3DTBLEND_DECAL, D3DBLEND_ONE, 0},
-      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-  };
   const Depth depths[] = {{false, false, D3DCMP_ALWAYS},
                           {true, true, D3DCMP_GREATEREQUAL},
                           {true, false, D3DCMP_GREATEREQUAL},
@@ -375,7 +368,7 @@ TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
     pr::UseSpanBuild(build);
     Canvas frame16(16, rng);
     for (const pr::RasterTexture* texture : textures)
-      for (const Look& look : looks)
+      for (const Look& look : kSpanLooks)
         for (const Depth& depth : depths)
           for (int fog : fogs) {
             pr::RasterState s = FoggedState(fog, 0.15f);
