@@ -273,27 +273,31 @@ int32_t Mesh::DrawFull(const Matrix4& objectToView, int32_t mode) {
   SetObjectMatrix(objectToView);
   SetLighting(true);
   SetCurrentAnimSlots(animSlots);
-  MeshModel& m = *lods[0];
   int32_t accepted = 0;
-  auto submit = [&](MeshPolygon& p) {
+  ForEachFullDrawPolygon([&](MeshPolygon& p) {
     if ((p.flags & kPolyAnimColours) && animSlots[0]) {
       for (int k = 0; k < PolygonCornerCount(p.flags) && k < 4; ++k) p.colours[k] = animSlots[0]->colorPointers[k];
     }
     accepted += SubmitPolygon(&p, (p.flags & kPolyTranslucent) ? 2 : mode) ? 1 : 0;
-  };
+  });
+  SetLighting(false);
+  return accepted;
+}
+
+void Mesh::ForEachFullDrawPolygon(const std::function<void(MeshPolygon&)>& visit) {
+  if (!lods[0]) return;
+  MeshModel& m = *lods[0];
   if (visibilityMask) {
     for (size_t i = 0; i < m.polygons.size(); ++i) {
-      if (visibilityMask[i >> 3] & (1u << (i & 7))) submit(m.polygons[i]);
+      if (visibilityMask[i >> 3] & (1u << (i & 7))) visit(m.polygons[i]);
     }
   } else if (octree) {
     int32_t count = 0;
     MeshPolygon** list = octree->Collect(&count);
-    for (int32_t i = 0; i < count; ++i) submit(*list[i]);
+    for (int32_t i = 0; i < count; ++i) visit(*list[i]);
   } else {
-    for (MeshPolygon& p : m.polygons) submit(p);
+    for (MeshPolygon& p : m.polygons) visit(p);
   }
-  SetLighting(false);
-  return accepted;
 }
 
 int32_t Mesh::DrawOctree(const Matrix4& objectToView) {

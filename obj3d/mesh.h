@@ -3,6 +3,7 @@
 // for the world mesh an octree and a visibility mask.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/math/matrix4.h"
@@ -40,6 +41,9 @@ struct Mesh {
   // visibility mask when one is set, else those the octree (or, without one, the model) gives;
   // translucent polygons in draw mode 2, the others in mode. Returns how many were accepted.
   int32_t DrawFull(const Matrix4& objectToView, int32_t mode);
+  // Calls visit with each level-0 polygon that DrawFull takes, in its order (the octree's
+  // choice is for the view of the last SetObjectMatrix).
+  void ForEachFullDrawPolygon(const std::function<void(MeshPolygon&)>& visit);
   // The octree's polygons as background (draw mode 5) with no far limit, then a flush.
   int32_t DrawOctree(const Matrix4& objectToView);
   // Draws the octree's polygons for the current view with draw mode 3; returns how many the

@@ -7,6 +7,7 @@
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "obj3d/texture_table.h"
@@ -16,6 +17,7 @@ std::unique_ptr<Mesh> g_world;
 std::unique_ptr<Mesh> g_sky;
 std::string g_mapBase;
 int32_t g_environment = -1;
+constexpr uint32_t kWireFrameColour = 0xFF40FF40u;
 }  // namespace
 
 bool LoadWorldMeshes(const char* mapBase) {
@@ -54,9 +56,27 @@ void DrawSkyDome(int) {
   g_sky->DrawOctree(m);
 }
 
-// The wire-frame view is not built: the flag draws the world as usual.
-void DrawWorldMesh(int) {
-  if (g_world) g_world->DrawFull(WorldViewMatrix(), 0);
+int32_t DrawWorldMesh(int wireFrame) {
+  if (!g_world) return 0;
+  if (!wireFrame) return g_world->DrawFull(WorldViewMatrix(), 0);
+  // The world mesh stands in world space, so its corners go to the lines as they are.
+  SetObjectMatrix(WorldViewMatrix());
+  RenderBackend& backend = ActiveRenderBackend();
+  backend.LineState(1);
+  int32_t drawn = 0;
+  g_world->ForEachFullDrawPolygon([&drawn](MeshPolygon& p) {
+    if (p.flags & kPolyHidden) return;
+    const int corners = PolygonCornerCount(p.flags);
+    bool seen = false;
+    for (int k = 0; k < corners; ++k) {
+      const MeshVertex& a = *p.corners[k];
+      const MeshVertex& b = *p.corners[(k + 1) % corners];
+      seen = Draw3DLineInState(Vec3{a.x, a.y, a.z}, Vec3{b.x, b.y, b.z}, kWireFrameColour) || seen;
+    }
+    drawn += seen ? 1 : 0;
+  });
+  backend.LineState(0);
+  return drawn;
 }
 
 int32_t GroundPolygonIndex(const MeshPolygon* p) {

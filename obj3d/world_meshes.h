@@ -23,8 +23,10 @@ int32_t GroundPolygonIndex(const MeshPolygon* polygon);
 // opaque polygons (it flushes the opaque and colour-keyed lists first) and before the
 // translucent ones, filling the pixels that nothing nearer covers.
 void DrawSkyDome(int skyMode);
-// The world mesh through its octree, lit by the dynamic lights.
-void DrawWorldMesh(int wireFrame);
+// The world mesh through its octree (or the visibility mask), lit by the dynamic lights; with
+// wireFrame the edges of the same polygons as lines instead, drawn at once and without depth.
+// Returns how many polygons were drawn (accepted by the pipeline, or with an edge in view).
+int32_t DrawWorldMesh(int wireFrame);
 // Calls visit with the flags word of every polygon of the world mesh's first model (none while
 // no world mesh is loaded).
 void ForEachWorldPolygonFlags(const std::function<void(uint32_t& flags)>& visit);

@@ -6,6 +6,7 @@
 #include "game/math/transform.h"
 
 #include "game/ai/ai_seam.h"
+#include "game/ai/pvs_table.h"
 #include "game/config/preferences.h"
 #include "game/events/timed_events.h"
 #include "game/hud/hud_switches.h"
@@ -36,7 +37,13 @@
 #include "obj3d/glide_backend.h"
 #include "gfont/hud_panel.h"
 #include "gfont/logo_image.h"
-#include "obj3d/obj3d_seam.h"
+#include "obj3d/beams.h"
+#include "obj3d/dynamic_lights.h"
+#include "obj3d/glows.h"
+#include "obj3d/line_objects.h"
+#include "obj3d/particles.h"
+#include "obj3d/render_lists.h"
+#include "obj3d/render_view.h"
 #include "obj3d/world_meshes.h"
 #include "platform/timer/mmtimer.h"
 #include "rerado/startup.h"
@@ -55,6 +62,9 @@ GlowCamera FrameGlowCamera() {
 constexpr int kMaxTicksPerFrame = 32;
 int animationCounter = 0;
 int lastStatisticsTime = 0;
+// The last frame's visibility choice for the camera and the world polygons it drew.
+int visibilityResult = 0;
+int visibleCount = 0;
 bool beaconShown = false;
 unsigned int timerId = 0;
 bool timerStarted = false;
@@ -141,9 +151,12 @@ int RunFrame() {
 
   if (WorldDrawOn) {
     const Transform& viewpoint = CameraTransform();
-    PvsAssignVisibility(viewpoint.lastPosition[0], viewpoint.lastPosition[1], viewpoint.lastPosition[2]);
-    DrawWorldMesh(WireFrameWorld);
+    PvsAssignVisibility(viewpoint.lastPosition[0], viewpoint.lastPosition[1], viewpoint.lastPosition[2],
+                        &visibilityResult);
+    // The wire-frame world's lines carry no depth: they go over the sky, the solid world under it.
+    if (!WireFrameWorld) visibleCount = DrawWorldMesh(0);
     if (SkyDomeOn()) DrawSkyDome(SkyDrawMode());
+    if (WireFrameWorld) visibleCount = DrawWorldMesh(1);
     FlushRenderLists();
     DrawHighlightedPolygons();
   }
@@ -303,7 +316,7 @@ void DrawStatistics() {
   if (GameClock - lastStatisticsTime < 120) return;
   lastStatisticsTime = GameClock;
   char line[100];
-  std::snprintf(line, sizeof line, "FR:%d VASSIGN:%d YCOUNT: %d", FrameRate.Average(), 0, 0);
+  std::snprintf(line, sizeof line, "FR:%d VASSIGN:%d YCOUNT: %d", FrameRate.Average(), visibilityResult, visibleCount);
   MessageHudSetLine(0, line);
   int textures = 0, lists = 0, triangles = 0, tessellated = 0;
   GetRenderStats(&textures, &lists, &triangles, &tessellated);
@@ -352,6 +365,7 @@ void ResetFrameLoop() {
   FrameRate = FrameRateMeter();
   WorldStepPaused = 0;
   animationCounter = AnimationPhase = lastStatisticsTime = 0;
+  visibilityResult = visibleCount = 0;
   beaconShown = false;
   testCameraOn = testCameraRead = false;
 }

@@ -10,8 +10,10 @@
 #include "obj3d/anim_texture.h"
 #include "obj3d/mesh.h"
 #include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "obj3d/world_meshes.h"
+#include "recording_backend.h"
 
 using modeltest::ModelBuilder;
 using modeltest::ModelDirTest;
@@ -367,4 +369,51 @@ TEST_F(MeshTest, WorldMeshServesFlagsPointsAndHighlights) {
   SetEnvironmentTexture("noenv");
   EXPECT_EQ(EnvironmentTexture(), -1);
   FreeWorldMeshes();
+}
+
+// The console's wire-frame view: the edges of the polygons the solid world draw takes, as lines
+// in one line state, and no polygon; the solid draw makes no line. Both count what they drew.
+TEST_F(MeshTest, WireFrameWorldDrawsTheSolidDrawsPolygonsAsEdges) {
+  ModelBuilder b;
+  b.Square(0, -200, 1000, 100);
+  b.Square(300, -200, 1000, 100);
+  const int hidden = b.Square(-300, -200, 1000, 100);
+  b.Square(0, -200, -1000, 100);  // behind the camera
+  b.Write("wired");
+  WriteSquares("skydome", 1);
+  Relog();
+  ASSERT_TRUE(LoadWorldMeshes("wired"));
+  WorldModel()->polygons[size_t(hidden)].flags |= kPolyHidden;
+  InitRenderLists();
+  SetRenderClipRect(0, 0, 639, 479);
+  SetFarDistance(100000);
+  SetWorldViewMatrix(Matrix4{});
+  rendertest::RecordingBackend backend;
+  auto lines = [&backend] {
+    int n = 0;
+    for (const rendertest::Call& c : backend.calls) n += c.op == "line";
+    return n;
+  };
+  struct Case {
+    int wireFrame;
+    int lines;  // two squares in view, four edges each
+    bool fans;
+  } cases[] = {{1, 8, false}, {0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wireFrame);
+    backend.calls.clear();
+    BeginRenderLists();
+    EXPECT_EQ(DrawWorldMesh(c.wireFrame), 2);
+    FlushRenderLists();
+    EXPECT_EQ(lines(), c.lines);
+    EXPECT_EQ(backend.Fans().empty(), !c.fans);
+    if (c.wireFrame) {
+      ASSERT_FALSE(backend.calls.empty());
+      EXPECT_EQ(backend.calls.front().op + std::to_string(backend.calls.front().value), "linestate1");
+      EXPECT_EQ(backend.calls.back().op + std::to_string(backend.calls.back().value), "linestate0");
+    }
+  }
+  FreeRenderLists();
+  FreeWorldMeshes();
+  EXPECT_EQ(DrawWorldMesh(1), 0) << "no world loaded";
 }

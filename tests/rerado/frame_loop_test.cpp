@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/ai/ai_world.h"
+#include "game/ai/pvs_table.h"
+#include "game/hud/message_hud.h"
 #include "game/hud/hud_seam.h"
 #include "game/inventory/inventory.h"
 #include "game/messages/game_messages.h"
@@ -23,6 +25,7 @@
 #include "game/world/entity_manager.h"
 #include "obj3d/render_settings.h"
 #include "qpkapilib/qpkapi.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
 #include "rerado/frame_loop.h"
 #include "rerado/startup.h"
@@ -310,4 +313,51 @@ TEST_F(FrameLoopTest, RainFallsAheadOfTheCameraWhileItIsOn) {
   FreeEntityPools();
   QPKAPI::UnlogAllLibs();
   FreeSinCosTables();
+}
+
+// The statistics' first line: the frame rate, the camera's visibility choice (its result code)
+// and how many world polygons the frame drew, once 120 ticks have passed since the last lines.
+TEST_F(FrameLoopTest, StatisticsShowTheVisibilityChoiceAndTheVisibleCount) {
+  MissionLoaded = 0;
+  TimerEnabled = 0;
+  ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
+  Appstart("city7");
+  ASSERT_EQ(RunFrame(), 0);  // the logo
+  ASSERT_EQ(RunFrame(), 0);  // the load
+  // The angle tables, the render lists and the screen, as the program's start-up and window
+  // path make them.
+  InitSinCosTables();
+  InitRenderLists();
+  SetRenderClipRect(0, 0, 639, 479);
+  StatisticsShown = 1;
+  // The view comes from the test camera; the visibility choice from the game's camera.
+  struct Case {
+    const char* name;
+    const char* camera;
+    bool worldInView;
+  } cases[] = {
+      {"over a corner of the city, looking across it", "-75000,-50000,-75000,512,-200", true},
+      {"far outside the map, looking away", "900000,-2000,900000,512,0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ReadTestCamera(c.camera));
+    for (int frame = 0; frame < 16; ++frame) ASSERT_EQ(RunFrame(), 0);  // 128 ticks
+    const Transform& camera = CameraTransform();
+    int expected = 99;
+    PvsAssignVisibility(camera.lastPosition[0], camera.lastPosition[1], camera.lastPosition[2], &expected);
+    int rate = 0, result = 0, visible = -1;
+    ASSERT_EQ(std::sscanf(TheMessageHud().pageLines[0], "FR:%d VASSIGN:%d YCOUNT: %d", &rate, &result, &visible), 3)
+        << TheMessageHud().pageLines[0];
+    EXPECT_EQ(result, expected);
+    if (c.worldInView)
+      EXPECT_GT(visible, 100) << "the city's polygons in view";
+    else
+      EXPECT_EQ(visible, 0);
+  }
+  ReadTestCamera(nullptr);
+  FreeRenderLists();
+  FreeSinCosTables();
+  StatisticsShown = 0;
+  QPKAPI::UnlogAllLibs();
 }
