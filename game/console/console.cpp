@@ -12,7 +12,7 @@
 #include "game/config/token_line.h"
 #include "game/console/console_host.h"
 #include "game/console/modules_file.h"
-#include "game/console/seam_console_host.h"
+#include "game/console/game_console_host.h"
 #include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
@@ -24,7 +24,7 @@ int TranslucentSwitch = 0;
 
 namespace {
 
-ConsoleHost* g_host = &TheSeamConsoleHost();
+ConsoleHost* g_host = &TheGameConsoleHost();
 
 // The parsed line a word acts on.
 struct Words {

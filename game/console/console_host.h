@@ -78,7 +78,7 @@ class ConsoleHost {
   virtual void ForEachWorldPolygon(const std::function<void(uint32_t& flags)>& visit) = 0;
 };
 
-// The host the console uses: the mission program's own (SeamConsoleHost) unless another is
+// The host the console uses: the mission program's own (GameConsoleHost) unless another is
 // set. With none, only game values and preferences are taken.
 ConsoleHost* TheConsoleHost();
 // Returns the host it replaces.

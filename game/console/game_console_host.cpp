@@ -1,4 +1,4 @@
-#include "game/console/seam_console_host.h"
+#include "game/console/game_console_host.h"
 
 #include "game/ai/ai_console_seam.h"
 #include "game/ai/ai_seam.h"
@@ -30,7 +30,7 @@ constexpr int kSwitchCount = static_cast<int>(ConsoleSwitch::GlowEdit) + 1;
 static_assert(kSwitchCount == 17);
 }  // namespace
 
-SeamConsoleHost::SeamConsoleHost() {
+GameConsoleHost::GameConsoleHost() {
   BindSwitch(ConsoleSwitch::WorldDraw, &WorldDrawOn);
   BindSwitch(ConsoleSwitch::ObjectDraw, &ObjectDrawOn);
   BindSwitch(ConsoleSwitch::WireFrame, &WireFrameWorld);
@@ -50,16 +50,16 @@ SeamConsoleHost::SeamConsoleHost() {
   BindSwitch(ConsoleSwitch::GlowEdit, &GlowEditMode);
 }
 
-void SeamConsoleHost::BindSwitch(ConsoleSwitch which, int* variable) {
+void GameConsoleHost::BindSwitch(ConsoleSwitch which, int* variable) {
   switches_[static_cast<int>(which)] = variable;
 }
 
 
-bool SeamConsoleHost::IsMultiplayer() { return Multiplayer != 0; }
-void SeamConsoleHost::ShowMessage(const char* text) { DisplayMessage(text); }
-bool SeamConsoleHost::PathCommand(const char* line) { return PathConsoleCommand(line); }
+bool GameConsoleHost::IsMultiplayer() { return Multiplayer != 0; }
+void GameConsoleHost::ShowMessage(const char* text) { DisplayMessage(text); }
+bool GameConsoleHost::PathCommand(const char* line) { return PathConsoleCommand(line); }
 
-bool SeamConsoleHost::ToggleSwitch(ConsoleSwitch which, int* newValue) {
+bool GameConsoleHost::ToggleSwitch(ConsoleSwitch which, int* newValue) {
   int* v = switches_[static_cast<int>(which)];
   if (!v) return false;
   *v = !*v;
@@ -68,51 +68,51 @@ bool SeamConsoleHost::ToggleSwitch(ConsoleSwitch which, int* newValue) {
   return true;
 }
 
-bool SeamConsoleHost::SetSwitch(ConsoleSwitch which, int value) {
+bool GameConsoleHost::SetSwitch(ConsoleSwitch which, int value) {
   int* v = switches_[static_cast<int>(which)];
   if (!v) return false;
   *v = value;
   return true;
 }
 
-bool SeamConsoleHost::LocalWalker(Vec3i* position, int32_t* team) { return PlayerPodPosition(position, team); }
-ObjectHandle SeamConsoleHost::ScriptHandle() { return ::ScriptHandle; }
-void SeamConsoleHost::Airdrop() { SpawnTestObjects(); }
-void SeamConsoleHost::SetTimeOfDay(int32_t seconds) { TimeOfDay = seconds; }
-void SeamConsoleHost::WriteProfileReport(const char* fileName) { ::WriteProfileReport(fileName); }
-void SeamConsoleHost::BuildAllPvs() { PvsBuildAll(); }
-int32_t SeamConsoleHost::PvsPresentCells() { return PvsCountPresentCells(); }
-void SeamConsoleHost::RobotFireControlPass() { ::RobotFireControlPass(); }
-void SeamConsoleHost::BuildAiPoints() { ::BuildAiPoints(); }
-void SeamConsoleHost::LoadAiPoints() { ::LoadAiPoints(PendingMapName); }
-void SeamConsoleHost::MakeAiPaths() { MakePaths(); }
-void SeamConsoleHost::AddToInventory(int32_t kind, int32_t team, int32_t count) {
+bool GameConsoleHost::LocalWalker(Vec3i* position, int32_t* team) { return PlayerPodPosition(position, team); }
+ObjectHandle GameConsoleHost::ScriptHandle() { return ::ScriptHandle; }
+void GameConsoleHost::Airdrop() { SpawnTestObjects(); }
+void GameConsoleHost::SetTimeOfDay(int32_t seconds) { TimeOfDay = seconds; }
+void GameConsoleHost::WriteProfileReport(const char* fileName) { ::WriteProfileReport(fileName); }
+void GameConsoleHost::BuildAllPvs() { PvsBuildAll(); }
+int32_t GameConsoleHost::PvsPresentCells() { return PvsCountPresentCells(); }
+void GameConsoleHost::RobotFireControlPass() { ::RobotFireControlPass(); }
+void GameConsoleHost::BuildAiPoints() { ::BuildAiPoints(); }
+void GameConsoleHost::LoadAiPoints() { ::LoadAiPoints(PendingMapName); }
+void GameConsoleHost::MakeAiPaths() { MakePaths(); }
+void GameConsoleHost::AddToInventory(int32_t kind, int32_t team, int32_t count) {
   InventoryAddItems(kind, team, count);
 }
-void SeamConsoleHost::WriteInventoryFile() { WriteInvFile(ScriptLibrary); }
-int32_t SeamConsoleHost::CreateEntityAt(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t team) {
+void GameConsoleHost::WriteInventoryFile() { WriteInvFile(ScriptLibrary); }
+int32_t GameConsoleHost::CreateEntityAt(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t team) {
   return ::CreateEntityAt(kind, x, y, z, team);
 }
-void SeamConsoleHost::RandomizeRobotLoadouts() { RandomizeAllLoadouts(); }
+void GameConsoleHost::RandomizeRobotLoadouts() { RandomizeAllLoadouts(); }
 
-void SeamConsoleHost::DestroyPlayerTarget() {
+void GameConsoleHost::DestroyPlayerTarget() {
   if (PlayerTargetId < 0) return;
   SendToId(PlayerTargetId, MSG_DESTROY, PlayerPodId());  // a1: the destroyer's id
 }
 
-void SeamConsoleHost::ReloadTextures() { D3DReloadTextures(); }
-void SeamConsoleHost::RecreateHud() { ResetHudForScreen(ScreenWidth, ScreenHeight); }
-void SeamConsoleHost::StartDeathSequence() { DeathSequence(); }
-void SeamConsoleHost::SetLocalWalkerModel(int32_t modelKind) { SetPlayerPodModel(modelKind); }
-void SeamConsoleHost::SpawnEjectSeat(int32_t x, int32_t y, int32_t z) { ::SpawnEjectSeat(x, y, z); }
-void SeamConsoleHost::PrintTextureReport() { D3DTextureCacheReport(); }
-bool SeamConsoleHost::LocalWalkerBays(int32_t kinds[10]) { return PlayerPodBayKinds(kinds); }
-bool SeamConsoleHost::RequestDelivery(int32_t kind) { return RequestModuleDelivery(kind); }
-void SeamConsoleHost::ForEachWorldPolygon(const std::function<void(uint32_t& flags)>& visit) {
+void GameConsoleHost::ReloadTextures() { D3DReloadTextures(); }
+void GameConsoleHost::RecreateHud() { ResetHudForScreen(ScreenWidth, ScreenHeight); }
+void GameConsoleHost::StartDeathSequence() { DeathSequence(); }
+void GameConsoleHost::SetLocalWalkerModel(int32_t modelKind) { SetPlayerPodModel(modelKind); }
+void GameConsoleHost::SpawnEjectSeat(int32_t x, int32_t y, int32_t z) { ::SpawnEjectSeat(x, y, z); }
+void GameConsoleHost::PrintTextureReport() { D3DTextureCacheReport(); }
+bool GameConsoleHost::LocalWalkerBays(int32_t kinds[10]) { return PlayerPodBayKinds(kinds); }
+bool GameConsoleHost::RequestDelivery(int32_t kind) { return RequestModuleDelivery(kind); }
+void GameConsoleHost::ForEachWorldPolygon(const std::function<void(uint32_t& flags)>& visit) {
   ForEachWorldPolygonFlags(visit);
 }
 
-SeamConsoleHost& TheSeamConsoleHost() {
-  static SeamConsoleHost host;
+GameConsoleHost& TheGameConsoleHost() {
+  static GameConsoleHost host;
   return host;
 }

@@ -4,9 +4,9 @@
 #pragma once
 #include "game/console/console_host.h"
 
-class SeamConsoleHost : public ConsoleHost {
+class GameConsoleHost : public ConsoleHost {
  public:
-  SeamConsoleHost();
+  GameConsoleHost();
 
   void BindSwitch(ConsoleSwitch which, int* variable);
 
@@ -46,4 +46,4 @@ class SeamConsoleHost : public ConsoleHost {
 };
 
 // The host the console starts with.
-SeamConsoleHost& TheSeamConsoleHost();
+GameConsoleHost& TheGameConsoleHost();

@@ -10,7 +10,7 @@
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/startup/mission_state.h"
-#include "game/towers/team_power_seam.h"
+#include "game/towers/team_power.h"
 #include "game/towers/tower_list.h"
 
 namespace {

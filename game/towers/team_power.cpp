@@ -1,4 +1,4 @@
-#include "game/towers/team_power_seam.h"
+#include "game/towers/team_power.h"
 
 namespace {
 int32_t teamPower = 0;

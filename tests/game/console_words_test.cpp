@@ -10,7 +10,7 @@
 #include "game/config/preferences.h"
 #include "game/console/console.h"
 #include "game/console/module_packages.h"
-#include "game/console/seam_console_host.h"
+#include "game/console/game_console_host.h"
 #include "game/messages/camera_step.h"
 #include "game/startup/game_clock.h"
 #include "obj3d/render_settings.h"
@@ -329,9 +329,9 @@ TEST(ConsoleWordNamesTest, SixtySevenWordsInOrder) {
 
 namespace {
 
-TEST(SeamConsoleHostTest, SwitchesReachTheirOwners) {
+TEST(GameConsoleHostTest, SwitchesReachTheirOwners) {
   ConsoleGateOpen = 1;
-  SeamConsoleHost host;
+  GameConsoleHost host;
   ConsoleHost* old = SetConsoleHost(&host);
   FogOn = 1;
   SlewMode = 0;

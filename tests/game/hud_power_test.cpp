@@ -13,7 +13,7 @@
 #include "game/math/random.h"
 #include "game/pods/pod_manager.h"
 #include "game/startup/mission_state.h"
-#include "game/towers/team_power_seam.h"
+#include "game/towers/team_power.h"
 #include "tests/game/block_font.h"
 #include "tests/game/installed_ground_test.h"
 #include "tests/game/pods_test_support.h"
