@@ -7,6 +7,8 @@
 #include "game/math/vec3.h"
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
+#include "obj3d/render_view.h"
+#include "obj3d/shared_meshes.h"
 
 namespace {
 
@@ -18,6 +20,26 @@ constexpr int32_t kModelHeadingOffset = 2048;  // the models face backwards
 Vec3i MuzzleAbove(const GameObject& o) {
   const int32_t height = o.hasCollisionModel ? o.modelMax.y - o.modelMin.y : kDefaultMuzzleHeight;
   return Vec3i{o.position.x, o.position.y - height, o.position.z};
+}
+
+// The jointed models of E_BASED .. E_AIRD, in kind order.
+constexpr int kDefenceKinds = 4;
+constexpr const char* kDefenceModelNames[kDefenceKinds] = {"based", "monod", "duald", "aird"};
+HierObject defenceModels[kDefenceKinds];
+bool defenceModelsLoaded = false;
+
+// The model placed at the defence, facing its heading, with the turret and barrel angles on the
+// joints; the parts' world transforms follow.
+void PoseJoints(BaseDefence& unit, HierObject& model) {
+  unit.jointRoot.SetPosition(unit.position.x, unit.position.y, unit.position.z);
+  unit.jointRoot.SetAngles(0, 0, (unit.heading + kModelHeadingOffset) & 0xFFF);
+  unit.jointRoot.world = unit.jointRoot.copy;
+  // Each joint carries the turret heading, the barrel joints the pitch as well, so that every
+  // offset is taken along the turned turret.
+  model.SetPartAngles(0, 0, 0, unit.turretAngle);
+  model.SetPartAngles(1, unit.pitchOffset, 0, unit.turretAngle);
+  model.SetPartAngles(2, unit.pitchOffset, 0, unit.turretAngle);
+  model.UpdateTransforms(unit.jointRoot);
 }
 
 // The turret and barrel turn, at the unit's turn rate, toward the aim its fire control worked
@@ -47,6 +69,7 @@ void BaseDefence::Register() {
 }
 
 void BaseDefence::Activate() {
+  jointModel = BaseDefenceModel(kind);
   ai = AICORE::Create(kind, subKind, id, handle, this, nullptr, nullptr, nullptr, nullptr);
   aiComponent = kind == E_AIRD ? 240 : 0;
 }
@@ -85,19 +108,45 @@ intptr_t BaseDefence::HandleMessage(const ObjectMessage& message) {
 bool BaseDefenceMuzzleFromJoints(BaseDefence& unit, Vec3i* muzzle) {
   HierObject* model = unit.jointModel;
   if (!model || model->partCount < 3 || !unit.VisibilityDue()) return false;
-  unit.jointRoot.SetPosition(unit.position.x, unit.position.y, unit.position.z);
-  unit.jointRoot.SetAngles(0, 0, (unit.heading + kModelHeadingOffset) & 0xFFF);
-  unit.jointRoot.world = unit.jointRoot.copy;
-  // Each joint carries the turret heading, the barrel joints the pitch as well, so that every
-  // offset is taken along the turned turret.
-  model->SetPartAngles(0, 0, 0, unit.turretAngle);
-  model->SetPartAngles(1, unit.pitchOffset, 0, unit.turretAngle);
-  model->SetPartAngles(2, unit.pitchOffset, 0, unit.turretAngle);
-  model->UpdateTransforms(unit.jointRoot);
+  PoseJoints(unit, *model);
   const Matrix4& barrel = model->parts[2].world.world;
   *muzzle = Vec3i{static_cast<int32_t>(std::lround(barrel.at(0, 3))), static_cast<int32_t>(std::lround(barrel.at(1, 3))),
                   static_cast<int32_t>(std::lround(barrel.at(2, 3)))};
   return true;
+}
+
+void LoadBaseDefenceModels() {
+  for (int i = 0; i < kDefenceKinds; ++i) {
+    defenceModels[i] = HierObject();
+    defenceModels[i].Load(kDefenceModelNames[i], 1, false);
+  }
+  defenceModelsLoaded = true;
+}
+
+void FreeBaseDefenceModels() {
+  for (HierObject& model : defenceModels) model = HierObject();
+  defenceModelsLoaded = false;
+}
+
+HierObject* BaseDefenceModel(int32_t kind) {
+  if (!defenceModelsLoaded || kind < E_BASED || kind > E_AIRD) return nullptr;
+  return &defenceModels[kind - E_BASED];
+}
+
+void DrawBaseDefence(BaseDefence& unit, uint32_t colour) {
+  HierObject* model = unit.jointModel;
+  if (!model || model->partCount < 3) {
+    DrawMeshAt(unit.mesh, unit.position.x, unit.position.y, unit.position.z, unit.heading, unit.pitch, 0, colour);
+    return;
+  }
+  PoseJoints(unit, *model);
+  for (int32_t i = 0; i < model->partCount; ++i) {
+    Matrix4 toView;
+    Matrix4::Multiply(WorldViewMatrix(), model->parts[i].world.world, toView);
+    Mesh* part = model->parts[i].mesh.get();
+    if (colour != 0) part->DrawTinted(toView, colour);
+    else part->Draw(toView);
+  }
 }
 
 // ---- Hovertanks ----------------------------------------------------------------------------

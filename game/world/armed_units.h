@@ -65,3 +65,14 @@ intptr_t AnswerWithAi(AICORE* ai, const ObjectMessage& message, intptr_t first);
 // the barrel pitch, and the muzzle is joint 3's origin. False without a model of three joints or while the
 // defence is not due for drawing (the muzzle then stands straight above the position).
 bool BaseDefenceMuzzleFromJoints(BaseDefence& unit, Vec3i* muzzle);
+
+// The jointed models of the four base-defence kinds, from the lists "based", "monod", "duald"
+// and "aird" (a missing list is a fatal stop), loaded with the pooled objects' shared meshes and
+// freed with the pools. A defence takes the model of its kind when it is activated.
+void LoadBaseDefenceModels();
+void FreeBaseDefenceModels();
+// The model of a base-defence kind; null for another kind or before the load.
+HierObject* BaseDefenceModel(int32_t kind);
+// Draws a base defence in a colour (0 for none): its jointed model posed as the muzzle is, or
+// its single mesh when it has no model.
+void DrawBaseDefence(BaseDefence& unit, uint32_t colour);

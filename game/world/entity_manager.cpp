@@ -312,6 +312,7 @@ void CreateEntityPools() {
 
   SetUpTextures();
   LoadSharedMeshes();
+  LoadBaseDefenceModels();
 
   g_tables = std::make_unique<SpawnTables>();
   g_tables->debrisChoice.Fill(128, 256);
@@ -388,6 +389,7 @@ void FreeEntityPools() {
   g_pools.reset();
   g_tables.reset();
   FreeSharedMeshes();
+  FreeBaseDefenceModels();
   for (const Mesh*& mesh : g_meshes) mesh = nullptr;
   for (const SpriteMaterial*& material : g_materials) material = nullptr;
 }
@@ -465,7 +467,10 @@ void DrawEntities() {
                o->bank, 0);
     ++EntitiesDrawn;
   }
-  DrawFamily<BaseDefence>(p.baseDefences, [](const BaseDefence& o) { return o.TeamColour(); });
+  for (BaseDefence* o = p.baseDefences.head; o; o = ObjectList<BaseDefence>::Next(o)) {
+    DrawBaseDefence(*o, o->TeamColour());
+    ++EntitiesDrawn;
+  }
   DrawFamily<Tower>(p.towers, [](const Tower& o) { return TeamTint(o.extraValue); });
   // A tower's top turns above its base at the height of its kind.
   for (Tower* o = p.towers.head; o; o = ObjectList<Tower>::Next(o)) {

@@ -353,6 +353,7 @@ TEST_F(WorldClassesTest, ABaseDefenceAimsFromItsJoints) {
   auto* defence = static_cast<BaseDefence*>(ById(Make(E_BASED, 0, 0, Vec3i{1000, -200, 3000})));
   ASSERT_NE(defence, nullptr);
   Vec3i muzzle;
+  defence->jointModel = nullptr;
   EXPECT_FALSE(BaseDefenceMuzzleFromJoints(*defence, &muzzle)) << "no jointed model";
   // A turret on a base, a barrel root above it and a barrel 400 long; y grows downward.
   HierObject model;
@@ -389,6 +390,44 @@ TEST_F(WorldClassesTest, ABaseDefenceAimsFromItsJoints) {
   defence->visEntry->countdown = 0;
   EXPECT_FALSE(BaseDefenceMuzzleFromJoints(*defence, &muzzle)) << "fewer than three joints";
   defence->jointModel = nullptr;
+}
+
+// The demo set's base defences are jointed models (turret, barrel, muzzle): in the game their
+// shots leave from the barrel's end, turned with the defence, not from the point above it.
+TEST_F(WorldClassesTest, DemoBaseDefencesTakeTheirMuzzleFromTheirJoints) {
+  for (const int32_t kind : {E_BASED, E_MONOD, E_DUALD, E_AIRD}) {
+    SCOPED_TRACE(kind);
+    auto* defence = static_cast<BaseDefence*>(ById(Make(kind, 0, 0, Vec3i{1000, -200, 3000})));
+    ASSERT_NE(defence, nullptr);
+    ASSERT_NE(defence->jointModel, nullptr) << "the defence took no jointed model";
+    const HierObject& model = *defence->jointModel;
+    ASSERT_EQ(model.partCount, 3);
+    // The barrel's root stands on the turret's top, the muzzle at the barrel's end ahead of it.
+    EXPECT_EQ(model.parts[1].parent, 1);
+    EXPECT_EQ(model.parts[2].parent, 2);
+    const int32_t rise = int32_t(model.parts[1].offset[1]), length = int32_t(model.parts[2].offset[2]);
+    EXPECT_EQ(rise, -(defence->modelMax.y - defence->modelMin.y)) << "the turret's height";
+    EXPECT_GT(length, 300);
+    // The models face backwards: heading 0 puts the barrel at -z, a quarter turn at -x.
+    const struct {
+      int32_t heading;
+      Vec3i want;
+    } cases[] = {{0, {1000, -200 + rise, 3000 - length}}, {1024, {1000 - length, -200 + rise, 3000}}};
+    for (const auto& c : cases) {
+      defence->heading = c.heading;
+      defence->turretAngle = defence->pitchOffset = 0;
+      Vec3i muzzle;
+      ASSERT_TRUE(BaseDefenceMuzzleFromJoints(*defence, &muzzle));
+      EXPECT_NEAR(muzzle.x, c.want.x, 2) << c.heading;
+      EXPECT_NEAR(muzzle.y, c.want.y, 2) << c.heading;
+      EXPECT_NEAR(muzzle.z, c.want.z, 2) << c.heading;
+    }
+    // Its tick takes the muzzle from the joints: a barrel's length out from the position.
+    defence->Tick();
+    const double out = std::hypot(double(defence->muzzle.x - defence->position.x),
+                                  double(defence->muzzle.z - defence->position.z));
+    EXPECT_NEAR(out, length, 3);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 //                                       cone below the horizon when named
 //   city NAME BLOCKS BLOCKSIZE          streets, blocks of buildings and a few towers
 //   walker NAME SIZE RRGGBB             NAME.LST and its 22 part models with their markers
+//   defence NAME RADIUS HEIGHT SIDES RRGGBB BARREL
+//                                       NAME.LST: the turret NAME, the barrel NAME1 of that
+//                                       length and the muzzle NAME2 at its end
 //   tracks PREFIX FRAMES                the eight walk frame tracks (PREFIX may be "-" for none)
 //   octree NAME SCALE                   NAME.OCT for NAME.3DB loaded with SCALE
 //   glows NAME BLOCKS BLOCKSIZE SCALE   NAME.glo: a street lamp over each crossing of the city
@@ -26,6 +29,7 @@
 #include "obj3d/mesh_model.h"
 #include "obj3d/octree.h"
 #include "tools/meshgen/city.h"
+#include "tools/meshgen/defence_parts.h"
 #include "tools/meshgen/model_builder.h"
 #include "tools/meshgen/walker_parts.h"
 
@@ -144,6 +148,10 @@ bool Run(const std::vector<std::string>& w) {
   if (cmd == "city") return need(4) && MakeCity(w[1], std::atoi(w[2].c_str()), f(3));
   if (cmd == "walker") {
     return need(4) && (meshgen::MakeWalker(g_out, w[1], f(2), Rgb(w[3])) || Fail("cannot write walker " + w[1]));
+  }
+  if (cmd == "defence") {
+    return need(7) && (meshgen::MakeDefence(g_out, w[1], f(2), f(3), std::atoi(w[4].c_str()), Rgb(w[5]), f(6)) ||
+                       Fail("cannot write defence " + w[1]));
   }
   if (cmd == "tracks") {
     return need(3) && (meshgen::MakeWalkTracks(g_out, w[1] == "-" ? "" : w[1], std::atoi(w[2].c_str())) ||
