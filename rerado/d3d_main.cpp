@@ -11,6 +11,7 @@
 #include "obj3d/render_view.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
+#include "rerado/app_menu.h"
 #include "rerado/d3d_app.h"
 #include "rerado/startup.h"
 
@@ -41,6 +42,14 @@ void ShowMessageBox(const char* format, ...) {
 }
 
 void ShowFrameworkError() { ShowMessageBox("%s", D3DAppLastMessage()); }
+
+void ShowAboutBox() {
+  D3DAppSetPaused(true);
+  MessageBoxA(mainWindow, "Halvenmarch 2\r\nQuarnPods", "About Halvenmarch 2", MB_OK);
+  D3DAppSetPaused(false);
+}
+
+bool D3DRestoreSurfaces() { return D3DAppRestoreSurfaces() != 0; }
 
 void D3DShutdownAndQuit() {
   if (D3DQuitRequested) return;
@@ -120,7 +129,6 @@ int InitD3DFramework(const char*) {
     return 0;
   }
   frameworkMade = true;
-  // The window has no menu here, so the modes are reached only through the mode commands.
   const D3DAppSettings settings = D3DAppGameSettings();
   if (!D3DAppApplyRenderStates(&settings.renderStates)) {
     ShowFrameworkError();
@@ -137,9 +145,9 @@ int CreateD3DWindow(HINSTANCE instance, const char* commandLine) {
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = D3DWindowProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, "AppIcon");
+  wc.hIcon = LoadIconA(instance, APPICON);
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.lpszMenuName = "AppMenu";
+  wc.lpszMenuName = APPMENU;
   wc.lpszClassName = "Example";
   RegisterClassA(&wc);  // a class left from an earlier run of this path is reused
 
@@ -180,6 +188,10 @@ int StepDisplayMode(int current, int count, bool forward, bool (*usable)(int mod
 }
 
 bool D3DMenuCommand(int command) {
+  if (command == 1) {
+    ShowAboutBox();
+    return true;
+  }
   if (command == 2) {
     D3DShutdownAndQuit();
     return true;
@@ -209,13 +221,22 @@ bool D3DMenuCommand(int command) {
   return true;
 }
 
+namespace {
+// A failed switch shows the framework's error and quits.
+void ObeyMenuCommand(int command) {
+  if (D3DMenuCommand(command)) return;
+  ShowFrameworkError();
+  D3DShutdownAndQuit();
+}
+}  // namespace
+
 int AppLoadHook(const char* commandLine) {
   AppLoad(commandLine);
   return 1;
 }
 
 int D3DRenderStep() {
-  if (!FrameworkMayDraw() || !D3DAppRestoreSurfaces()) return 1;
+  if (!FrameworkMayDraw() || !D3DRestoreSurfaces()) return 1;
   if (!D3DAppClearBackBuffer()) {
     ShowFrameworkError();
     return 0;
@@ -266,6 +287,12 @@ LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (handled) return result;
+  // The menu's keys: a press obeys its command once (a held key's repeats do not).
+  if ((message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) && AppMenuCommandForKey(wParam)) {
+    if (message == WM_SYSKEYDOWN && !(static_cast<uint32_t>(lParam) & KF_REPEAT_BIT))
+      ObeyMenuCommand(AppMenuCommandForKey(wParam));
+    return 0;
+  }
   switch (message) {
     case WM_DESTROY:
       mainWindow = nullptr;
@@ -279,10 +306,7 @@ LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (QueueKeyMessage(message, wParam, lParam)) return 1;
       break;
     case WM_COMMAND:
-      if (!D3DMenuCommand(static_cast<int>(wParam & 0xFFFF))) {
-        ShowFrameworkError();
-        D3DShutdownAndQuit();
-      }
+      ObeyMenuCommand(static_cast<int>(wParam & 0xFFFF));
       return 0;
     case WM_ENTERMENULOOP:
       D3DAppSetPaused(true);

@@ -22,10 +22,14 @@ int SetUpView();
 // "Halvenmarch 2 message".
 void ShowMessageBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ShowFrameworkError();
+// The About box (the product name and the maker's line), with the framework paused while it shows.
+void ShowAboutBox();
+// Restores a lost front or back surface and reloads what it held; false while that cannot be done.
+bool D3DRestoreSurfaces();
 // The mode a next-mode (forward) or previous-mode step reaches from current: the first usable
 // one, wrapping; current when no other mode is usable.
 int StepDisplayMode(int current, int count, bool forward, bool (*usable)(int mode));
-// Obeys a menu command (modes, drivers, full screen, quit); false when a switch failed.
+// Obeys a menu command (About, modes, drivers, full screen, quit); false when a switch failed.
 bool D3DMenuCommand(int command);
 // The main window of the Rerado3D path, or null.
 HWND D3DWindow();
