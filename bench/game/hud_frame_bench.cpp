@@ -36,6 +36,7 @@
 #include "game/world/entity_manager.h"
 #include "gfont/hud_font.h"
 #include "tests/demo_archives.h"
+#include "tests/game/mission_hud_panels.h"
 #include "tests/game/world_fake_ground.h"
 #include "tests/gfont/recording_overlay.h"
 
@@ -62,15 +63,7 @@ void BM_DrawHudEveryPanel(benchmark::State& state) {
   hudtest::RecordingOverlay backend;
   backend.formatClass = 1;
   backend.bytesPerPixel = 2;
-  RadarHudInit(8);
-  StatusHudInit(30);
-  ModsHudInit(0);
-  ReticuleHudInit(0);
-  MPlannerHudInit(8);
-  MessageHudInit(0);
-  TargetHudInit(30);
-  DbgHudInit(1);
-  for (int i = 0; i < 5; ++i) PowerHudInit(60, i);
+  hudtest::InitMissionHudPanels();
   for (int i = 0; i < 24; ++i) MessageHudAddLine("Sent logout request to server.");
   LayoutHudPanels(640, 480);
   DebugPanelShown = 1;

@@ -204,8 +204,9 @@ TEST_F(StateButtons, ClickingARadioBoxTurnsTheOtherOfItsGroupOff) {
   EXPECT_FALSE(RadioGroupMap::HasGroup("Style"));  // group names are case-sensitive
 }
 
-// The packed drivers draw no ellipses: the screen's ellipse routines are replaced by recorders
-// that note the box (screen left, top, width - 1, height - 1) and the colour.
+// The screen's ellipse routines are replaced by recorders that note the box (screen left, top,
+// width - 1, height - 1) and the colour, so the test sees the shapes the box asks for rather
+// than pixels.
 std::vector<std::string>& Shapes() {
   static std::vector<std::string> shapes;
   return shapes;

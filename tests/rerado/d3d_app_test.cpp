@@ -30,6 +30,7 @@
 #include "rerado/overlay_font.h"
 #include "rerado/scene_replay.h"
 #include "test_support.h"
+#include "tests/game/mission_hud_panels.h"
 
 namespace pr = platform::rerado;
 
@@ -193,15 +194,7 @@ TEST_F(Framework, LostSurfacesAreRestoredAndCleared) {
 TEST_F(Framework, FrameRateOverlayMeetsNoHudPanel) {
   ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo content is not built";
   hudtest::RecordingOverlay overlay;  // the panels' textures
-  RadarHudInit(8);
-  StatusHudInit(30);
-  ModsHudInit(0);
-  ReticuleHudInit(0);
-  MPlannerHudInit(8);
-  MessageHudInit(0);
-  TargetHudInit(30);
-  DbgHudInit(1);
-  for (int i = 0; i < 5; ++i) PowerHudInit(60, i);
+  hudtest::InitMissionHudPanels();
   const std::vector<std::pair<const char*, const HudPanel*>> panels = {
       {"radar", &TheRadarHud()},     {"status", &TheStatusHud()},   {"modules", &TheModsHud()},
       {"reticule", &TheReticuleHud()}, {"planner", &TheMPlannerHud()}, {"messages", &TheMessageHud()},
