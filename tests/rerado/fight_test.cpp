@@ -154,10 +154,10 @@ TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
 }
 
 // The demo's patrol, played from the drop: the walker looks up the street where the guard
-// stands a crossing ahead; the player walks towards it until it turns on the walker, selects the
-// cannon, holds Space and marks the nearest enemy every few seconds (the guard, once it is in
-// reach). The guard falls to the player's shots, the squad advances on the west street and the
-// mission is won; the message panel stays, and the kill, damage and shots are the player's.
+// stands a crossing ahead; the player walks towards it until it turns on the walker, marks it
+// (the nearest enemy; pressed again, the key would pass on to the next), selects the cannon and
+// holds Space. The guard falls to the player's shots, the squad advances on the west street and
+// the mission is won; the message panel stays, and the kill, damage and shots are the player's.
 TEST_F(PlayerFire, ThePlayerBeatsThePatrolsGuardAndTheMissionIsWon) {
   ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir_.path()));
   ASSERT_TRUE(fs::exists(dir_.path() / "PATROL.CFG")) << "the patrol's start file is not built";
@@ -165,14 +165,11 @@ TEST_F(PlayerFire, ThePlayerBeatsThePatrolsGuardAndTheMissionIsWon) {
   if (HasFatalFailure()) return;
 
   display_->Hold("Prior", 6000);  // Page Up: up the street, within the guard's reach
+  display_->Key("e");
   display_->Key("1");
   display_->Tool("keydown space");
   const std::string result = dir_.file("GamesOut.cfg");
-  bool ended = false;
-  for (int look = 0; look < 60 && !ended; ++look) {
-    display_->Key("e");
-    ended = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 3);
-  }
+  const bool ended = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 180);
   display_->Tool("keyup space");
   ASSERT_TRUE(ended) << "the mission did not end\n" << run_->Errors();
   EXPECT_TRUE(PanelShownAtTheEnd("won.png")) << "no message panel after the victory";
