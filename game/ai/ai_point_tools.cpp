@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 #include "game/ai/ai_points.h"
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_interface.h"
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/nav_graph.h"

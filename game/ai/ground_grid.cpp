@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_interface.h"
 #include "game/ai/ground_face.h"
 #include "game/ai/ground_state.h"
 #include "game/ai/replace_file.h"

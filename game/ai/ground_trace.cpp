@@ -8,10 +8,7 @@
 #include "game/messages/highlight_list.h"
 #include "obj3d/collision_poly.h"
 #include "obj3d/mesh_model.h"
-#if __has_include("obj3d/beams.h")
 #include "obj3d/beams.h"
-#define GROUND_TRACE_HAS_LINES 1
-#endif
 
 namespace {
 
@@ -117,12 +114,7 @@ bool GroundTrace::StartBehindHit() const {
 }
 
 void DrawDebugLine(int32_t kind, int32_t lifetime, const Vec3i& from, const Vec3i& to, float width) {
-#ifdef GROUND_TRACE_HAS_LINES
   DrawLine3D(kind, lifetime, ToFloat(from), ToFloat(to), width);
-#else
-  // The effects' line drawing is not built yet.
-  (void)kind, (void)lifetime, (void)from, (void)to, (void)width;
-#endif
 }
 
 bool GroundTraceDebug(const Vec3i& start, const Vec3i& end, bool draw) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 #include "game/ai/ai_points.h"
 #include "game/ai/nav_graph.h"
 #include "game/kinds/kind_names.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/pvs_table.h"

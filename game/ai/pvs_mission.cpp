@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_interface.h"
 #include "game/ai/ground_contact.h"
 #include "game/ai/pvs_table.h"
 #include "game/ai/replace_file.h"

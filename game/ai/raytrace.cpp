@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/profiler/profile_node.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/console/console.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/messages/game_messages.h"
 #include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"

@@ -13,7 +13,7 @@
 #include "game/ai/path_follow.h"
 #include "game/ai/search_agent.h"
 #include "game/ai/search_flags.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/kinds/kind_names.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"

@@ -1,7 +1,7 @@
 #include "game/hud/drop_beacon.h"
 
 #include "game/ai/ground_grid.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/kinds/kind_names.h"
 #include "game/world/entity_manager.h"
 #include "game/world/world_effects.h"

@@ -5,7 +5,7 @@
 #include "game/config/preferences.h"
 #include "game/hud/command_menu.h"
 #include "game/hud/hud_switches.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
 #include "game/hud/mplanner_hud.h"
@@ -13,6 +13,7 @@
 #include "game/hud/radar_hud.h"
 #include "game/hud/status_hud.h"
 #include "game/hud/target_hud.h"
+#include "game/hud/world_labels.h"
 #include "game/pods/pod_manager.h"
 #include "gfont/hud_panel.h"
 
@@ -91,6 +92,8 @@ void DrawHudPanels(bool withWorld) {
   MessageHudDraw();
   if (Prefs.huddisplay != 0 && withWorld) {
     const bool observer = PlayerObserves();
+    // The labels lie in the world: under every panel.
+    DrawWorldLabels();
     TargetHudUpdate();
     TargetHudDraw();
     RadarHudUpdate();

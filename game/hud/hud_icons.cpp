@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/startup/game_clock.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/texture_table.h"

@@ -4,7 +4,7 @@
 #include "game/config/game_values.h"
 #include "game/console/module_packages.h"
 #include "game/entities/entity_create.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/inventory/inventory.h"
 #include "game/math/vec3i.h"
 #include "game/messages/game_messages.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/startup/game_clock.h"
 #include "gfont/hud_canvas.h"
 #include "obj3d/image_file.h"

@@ -1,6 +1,6 @@
 #include "game/hud/reticule_hud.h"
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "obj3d/image_file.h"
 
 void ReticuleHud::Init(int period) {

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "game/hud/hud_seam.h"
-#include "game/pods/pod_bounty_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/startup/mission_state.h"
@@ -37,7 +36,8 @@ TargetHudValues ReadTargetHudValues() {
   const PodObject* pod = GetPlayerPod();
   if (!pod) return v;
   v.weight = pod->totalWeight;
-  v.bounty = PodBounty(pod->id);
+  // The bounty on a walker is the value its label box shows (in network play).
+  v.bounty = pod->label.value;
   // The server's four score values: score, territory, threat and credits (tenths).
   v.score = pod->score;
   v.territory = pod->scoreValues[0];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/math/angles.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
@@ -36,6 +36,21 @@ void DrawShape(const Segment* shape, int count, float dx, float dy, uint32_t col
     DrawScreenLine(shape[i].x1 + dx, shape[i].y1 + dy, shape[i].x2 + dx, shape[i].y2 + dy, colour);
 }
 
+// The debug key's test marker: a white post with a cross bar where the local walker stood.
+bool testMarkerSet = false;
+Vec3i testMarker;
+constexpr int32_t kTestMarkerHeight = 1500;
+constexpr int32_t kTestMarkerArm = 500;
+constexpr uint32_t kTestMarkerColour = 0xFFFFFFFFu;
+
+void DrawTestMarkerLines() {
+  const float x = float(testMarker.x), y = float(testMarker.y), z = float(testMarker.z);
+  const float top = y - float(kTestMarkerHeight), bar = y - float(kTestMarkerHeight) / 2, arm = float(kTestMarkerArm);
+  Draw3DLineInState(Vec3{x, y, z}, Vec3{x, top, z}, kTestMarkerColour);
+  Draw3DLineInState(Vec3{x - arm, bar, z}, Vec3{x + arm, bar, z}, kTestMarkerColour);
+  Draw3DLineInState(Vec3{x, bar, z - arm}, Vec3{x, bar, z + arm}, kTestMarkerColour);
+}
+
 // The bracket restart places and directions: from the left, right, top and bottom.
 constexpr float kStart[4][4] = {{-640, 0, kBracketSpeed, 0},
                                 {640, 0, -kBracketSpeed, 0},
@@ -65,7 +80,7 @@ ScreenMarker::~ScreenMarker() { Unlink(); }
 ScreenMarker* ScreenMarker::Head() { return head; }
 
 void ScreenMarker::Init(GameObject* object, const MarkerColour& colour) {
-  object_ = object;
+  SetObject(object);
   colour_ = colour;
   Unlink();  // a second Init moves the node to the head instead of linking it twice
   next_ = head;
@@ -79,6 +94,13 @@ void ScreenMarker::Init(GameObject* object, uint32_t packedColour) {
   Init(object, MarkerColour{});
   SetColor(packedColour);
 }
+
+void ScreenMarker::InitAt(const Vec3i* point, uint32_t packedColour) {
+  Init(nullptr, packedColour);
+  point_ = point;
+}
+
+void ScreenMarker::SetObject(GameObject* object) { point_ = object ? &object->position : nullptr; }
 
 void ScreenMarker::SetColor(uint32_t packed) {
   colour_.packed = packed;
@@ -125,14 +147,27 @@ void DrawAttitudeLadder(int twist, int pitch) {
   }
 }
 
+void DrawTestMarker(int x, int y, int z) {
+  testMarkerSet = true;
+  testMarker = Vec3i{x, y, z};
+}
+
+bool TestMarkerPoint(Vec3i* at) {
+  if (testMarkerSet && at) *at = testMarker;
+  return testMarkerSet;
+}
+
+void ClearTestMarker() { testMarkerSet = false; }
+
 void DrawScreenMarkers() {
   RenderBackend& backend = ActiveRenderBackend();
   backend.LineState(1);
+  if (testMarkerSet) DrawTestMarkerLines();
   const PodObject* walker = GetPlayerPod();
   if (walker) {
     for (ScreenMarker* m = head; m; m = m->next()) {
-      if (!m->object()) continue;
-      const int bearing = HeadingTo(walker->position, m->object()->position);
+      if (!m->point()) continue;
+      const int bearing = HeadingTo(walker->position, *m->point());
       DrawScreenMarkerAt(ScreenMarkerAngle(bearing, walker->heading, walker->turretAngle), m->colour().packed);
     }
     DrawAttitudeLadder(walker->turretAngle, walker->pitch);

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "game/math/vec3.h"
+#include "game/math/vec3i.h"
 
 class GameObject;
 
-// The screen the overlays are laid out on (SetHudScreenSize, declared in hud_seam.h).
+// The screen the overlays are laid out on (SetHudScreenSize, declared in hud_interface.h).
 struct HudScreenSize {
   int width = 640;
   int height = 480;
@@ -27,8 +28,9 @@ struct MarkerColour {
   uint32_t packed = 0;  // 0xAARRGGBB
 };
 
-// A chevron that points from the player walker toward an object; every marker is a node of
-// one list (newest first), unlinked when it is destroyed.
+// A chevron that points from the player walker toward an object or a world point (a marker
+// entity that is no game object, such as the waypoint's); every marker is a node of one list
+// (newest first), unlinked when it is destroyed.
 class ScreenMarker {
  public:
   ScreenMarker() = default;
@@ -38,18 +40,22 @@ class ScreenMarker {
 
   void Init(GameObject* object, const MarkerColour& colour);
   void Init(GameObject* object, uint32_t packedColour);
-  void SetObject(GameObject* object) { object_ = object; }
+  void InitAt(const Vec3i* point, uint32_t packedColour);
+  // Null hides the chevron.
+  void SetObject(GameObject* object);
+  void SetPoint(const Vec3i* point) { point_ = point; }
   void SetColor(uint32_t packedColour);
   void Unlink();
 
-  GameObject* object() const { return object_; }
+  // The point followed (the object's position); null while inactive.
+  const Vec3i* point() const { return point_; }
   const MarkerColour& colour() const { return colour_; }
   bool linked() const { return linked_; }
   ScreenMarker* next() const { return next_; }
   static ScreenMarker* Head();
 
  private:
-  GameObject* object_ = nullptr;  // null: inactive
+  const Vec3i* point_ = nullptr;  // null: inactive
   MarkerColour colour_;
   ScreenMarker* prev_ = nullptr;
   ScreenMarker* next_ = nullptr;
@@ -61,6 +67,11 @@ class ScreenMarker {
 int ScreenMarkerAngle(int bearing, int heading, int twist);
 // One marker's chevron at an angle, in a packed colour.
 void DrawScreenMarkerAt(int angle, uint32_t colour);
+// The debug key's white test marker (DrawTestMarker places it, DrawScreenMarkers draws it each
+// frame from then on): where it stands, false while none was placed; ClearTestMarker takes it
+// away.
+bool TestMarkerPoint(Vec3i* at);
+void ClearTestMarker();
 // The two scales for a torso twist and a pitch (any 12-bit angles; folded to -2048..2047).
 void DrawAttitudeLadder(int twist, int pitch);
 

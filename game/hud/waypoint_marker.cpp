@@ -31,6 +31,7 @@ void CopyPicture(HudPanel& panel, const uint8_t* image, int imageWidth, int imag
 
 void WaypointMarker::Init(int period) {
   image.reset();
+  created = false;  // a panel of an earlier mission whose texture is not found again is gone
   imageWidth = imageHeight = 0;
   ImageFile picture("wpoint.pcx", false);
   if (!picture.pixels) return;

@@ -1,6 +1,6 @@
 #include "game/messages/camera_step.h"
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/input/control_tables.h"
 #include "game/input/input_state.h"
 #include "game/input/key_queue.h"

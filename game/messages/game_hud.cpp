@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/message_hud.h"
 
 namespace {

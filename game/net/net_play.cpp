@@ -5,7 +5,7 @@
 
 #include "game/config/game_values.h"
 #include "game/console/console.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/kinds/kind_names.h"
 #include "game/kinds/module_info.h"
 #include "game/messages/game_messages.h"

@@ -15,12 +15,15 @@
 #include "game/config/preferences.h"
 #include "game/console/console.h"
 #include "game/damage/damage_rules.h"
+#include "game/hud/target_marker.h"
+#include "game/hud/waypoint_marker.h"
 #include "game/kinds/kind_names.h"
 #include "game/math/random.h"
 #include "game/math/random_table.h"
 #include "game/math/vec3.h"
 #include "game/messages/game_messages.h"
 #include "game/messages/player_target.h"
+#include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
@@ -28,8 +31,10 @@
 #include "game/pods/pod_warnings.h"
 #include "game/startup/game_clock.h"
 #include "game/startup/mission_state.h"
+#include "game/world/armed_unit_pass.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "game/world/world_effects.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/hier_object.h"
 #include "obj3d/render_view.h"
@@ -40,6 +45,7 @@ int32_t LocalTeamIndex = 0;
 char LocalPlayerName[256] = "Player";
 
 const char* const TeamNames[5] = {"black", "red", "green", "blue", "observer"};
+int32_t PodLabelLift = 960;
 
 namespace {
 
@@ -51,6 +57,27 @@ RandomIntTable podRandom;
 bool waypointSet = false;
 Vec3i waypoint;
 int32_t waypointIndex = -1;
+// The waypoint's marker entity (made at the local walker's entry) and the chevron that points
+// to it, linked the first time a waypoint is set.
+Effect* waypointEntity = nullptr;
+ScreenMarker waypointChevron;
+bool waypointChevronMade = false;
+constexpr int32_t kWaypointMarkerLift = 480;
+constexpr uint32_t kWaypointChevronColour = 0xFFFCC828u;  // the marker picture's ring
+constexpr int kWaypointPanelPeriod = 30;
+// Label boxes repaint only when marked (RefreshPodLabels).
+constexpr int kLabelBoxPeriod = 0;
+
+void ForgetWaypoint(bool endEntity) {
+  waypointSet = false;
+  waypointIndex = -1;
+  if (endEntity && waypointEntity) {
+    waypointEntity->Release();
+    waypointEntity->SetLifetime(0);
+  }
+  waypointEntity = nullptr;  // the effect pools are made again with the mission
+  waypointChevron.SetPoint(nullptr);
+}
 
 void LoadAnimator(Animator& animator, const char* prefix) {
   static const struct {
@@ -118,12 +145,13 @@ void PodSystemInit() {
   podList = new PodList;
   podRandom.Fill(-60, 61);
   FreePodModelData();  // a second mission load starts over
+  PodLabelLift = 960;
   LoadPodModels();
   LoadPodTextures();
+  TheWaypointMarker().Init(kWaypointPanelPeriod);
   LoadAnimator(walkAnimator, "");
   LoadAnimator(crouchAnimator, "s_");
-  waypointSet = false;
-  waypointIndex = -1;
+  ForgetWaypoint(false);
   RegisterMessageHandler(MSG_ROBOT, GameObjectMessageHandler);
   ResetWarnings();
 }
@@ -138,6 +166,7 @@ void PodSystemShutdown() {
   delete podList;
   podList = nullptr;
   FreePodModelData();
+  ForgetWaypoint(true);
 }
 
 PodList* ThePodList() { return podList; }
@@ -177,6 +206,8 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
     podList->player = this;
     LocalTeamIndex = teamIndex;
     LocalPlayerId = usedId;
+    // The waypoint's marker entity waits at the walker until a waypoint places it.
+    if (!waypointEntity) waypointEntity = SpawnEffect(E_WAYPOINT, at.x, at.y - kWaypointMarkerLift, at.z, 0, 0);
   }
   kind = E_QUARNPOD;
   SetModel(kindOfModel);
@@ -197,6 +228,11 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
   std::fill(scoreValues, scoreValues + 3, 0);
   podName = (newName && *newName) ? std::string(newName).substr(0, 255) : "noname";
   name = podName.c_str();
+  // The label box and the label entity that shows it above the walker. Without a free slot or
+  // its texture the box keeps the label but shows nothing.
+  if (!infoBox.Init(kLabelBoxPeriod, usedId, podName.c_str())) infoBox.SetLabel(podName.c_str());
+  label = PodLabelBox{};
+  labelEntity = SpawnEffect(E_INFO, at.x, at.y - PodLabelLift, at.z, 0, infoBox.slot);
   if (Multiplayer) {
     char text[600];
     if (isLocalPlayer) {
@@ -216,9 +252,20 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
   RefreshFireMode();
 }
 
+void PodObject::EndLabelEntity() {
+  if (!labelEntity) return;
+  // Its visibility entry goes now (the pools may be freed before the effect's next tick); the
+  // effect ends with that tick.
+  labelEntity->Release();
+  labelEntity->SetLifetime(0);
+  labelEntity = nullptr;
+}
+
 void PodObject::Leave() {
   if (isLocalPlayer) DisplayMessage("Game Over");
   alive = 0;
+  infoBox.FreeSlot();
+  EndLabelEntity();
   if (ai) ai->Destroy();
   ai.reset();
   RemoveCollisionNode(gridEntry);
@@ -361,13 +408,23 @@ void RefreshPodLabels() {
   if (!Prefs.huddisplay) return;
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     PodLabelBox& box = pod->label;
-    if (std::abs(box.band - box.drawnBand) <= 2 && std::abs(box.value - box.drawnValue) <= 100) continue;
-    // The box itself is drawn by the HUD's info box; the walker keeps what it last showed.
+    // A box given its first band is drawn whatever the band (it showed nothing before).
+    const bool first = box.redraws == 0 && box.band >= 0;
+    if (!first && std::abs(box.band - box.drawnBand) <= 2 && std::abs(box.value - box.drawnValue) <= 100) continue;
     box.drawnBand = box.band;
     box.drawnValue = box.value;
     box.refresh = 0;
     ++box.redraws;
+    // The band is the distance in tens of feet; the AI's status text follows the name.
+    InfoBox& panel = pod->infoBox;
+    panel.distance = box.band;
+    panel.colour = box.teamIndex;
+    panel.SetLabel((pod->podName + box.text).c_str());
+    panel.Refresh();
+    if (panel.NeedsUpdate()) panel.Update();
   }
+  WaypointMarker& marker = TheWaypointMarker();
+  if (marker.NeedsUpdate()) marker.Update();
 }
 
 // ---- Waypoint -----------------------------------------------------------------------------
@@ -375,12 +432,32 @@ void RefreshPodLabels() {
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index) {
   if (index == -1) {
     waypointSet = false;
+    waypointChevron.SetPoint(nullptr);  // the marker leaves the screen
     return;
   }
   waypointSet = true;
   waypoint = Vec3i{x, y, z};
   waypointIndex = index;
+  WaypointMarker& panel = TheWaypointMarker();
+  panel.waypointNumber = index + 1;
+  panel.Refresh();
+  if (waypointEntity) waypointEntity->SetPosition(Vec3i{x, y - kWaypointMarkerLift, z});
+  const Vec3i* followed = waypointEntity ? &waypointEntity->position : &waypoint;
+  if (!waypointChevronMade) {
+    waypointChevron.InitAt(followed, kWaypointChevronColour);
+    waypointChevronMade = true;
+  } else {
+    waypointChevron.SetPoint(followed);
+  }
 }
+
+bool GetWaypointMarkerPoint(Vec3i* out) {
+  if (!waypointSet) return false;
+  *out = waypointEntity ? waypointEntity->position : Vec3i{waypoint.x, waypoint.y - kWaypointMarkerLift, waypoint.z};
+  return true;
+}
+
+const ScreenMarker& WaypointChevron() { return waypointChevron; }
 
 void SelectWaypoint(int32_t delta) {
   PodObject* pod = GetPlayerPod();
@@ -548,6 +625,7 @@ void ReceivePodState(int32_t id, const Vec3i& at, int32_t heading, int32_t pitch
   if (!pod || !pod->alive) return;
   if (flags & 0x80) pod->inputFlags = flags;
   for (int i = 0; i < 3; ++i) pod->legTimer[i] = legs[i];
+  pod->liftValue = legs[3];
   pod->pitch = pitch;
   pod->statusFlags = status;
   if (status & PS_JETS) pod->airborne = 0;
@@ -586,7 +664,16 @@ void ShowIncomingText(int32_t senderId, const char* text) {
   DisplayMessage(text);
 }
 
-void SendPodState() {}
+void SendPodState() {
+  if (!Multiplayer) return;
+  const PodObject* pod = GetPlayerPod();
+  if (!pod || !pod->alive) return;
+  // The receivers read heading, turret, pitch, input flags and status, then the four leg
+  // values: the three leg timers and the lift value.
+  SendEntityState(pod->position.x, pod->position.y, pod->position.z, pod->heading, pod->turretAngle, pod->pitch,
+                  pod->inputFlags, pod->statusFlags, pod->legTimer[0], pod->legTimer[1], pod->legTimer[2],
+                  pod->liftValue, 0);
+}
 
 void SetPodPowerStatus(int32_t id, const int32_t hull[4], const int32_t shield[4], int32_t energyPercent,
                        int32_t status) {
@@ -782,4 +869,5 @@ void RobotFireControlPass() {
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     if (pod != GetPlayerPod() && pod->ai && pod->alive) pod->RefreshFireMode();
   }
+  ForEachArmedUnit(ArmedUnitFireControlPass);
 }

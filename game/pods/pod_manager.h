@@ -27,6 +27,8 @@ constexpr int32_t kObserverTeam = 4;
 extern char LocalPlayerName[256];
 
 extern const char* const TeamNames[5];
+// How high a walker's label entity floats above it (960, set by PodSystemInit).
+extern int32_t PodLabelLift;
 
 // Mission load: the walker list, the four walker models ("spod", "pod", "hpod", "gpod" from the
 // archives; a missing list is a fatal stop) and the two walk animators.
@@ -96,8 +98,13 @@ int32_t PodLabelValue(int32_t id);
 void PodLabelBand(int32_t id, int32_t distance);
 void RefreshPodLabels();
 
-// Waypoint.
+// Waypoint: index -1 clears it; otherwise the marker panel shows index + 1, the marker entity
+// stands 480 above the point and a chevron points to it.
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index);
+// Where the waypoint's marker stands; false while no waypoint is set.
+bool GetWaypointMarkerPoint(Vec3i* out);
+class ScreenMarker;
+const ScreenMarker& WaypointChevron();
 // Moves the local walker's path point by delta (wrapping) and sets the waypoint there.
 void SelectWaypoint(int32_t delta);
 // The local player's answer (1 yes, 2 no) to a pending question; no question is ever put.
@@ -164,4 +171,6 @@ int32_t PlayerPodId();
 bool PlayerPodBayKinds(int32_t kinds[10]);
 void SetPlayerPodModel(int32_t modelKind);
 void SpawnTestObjects();
+// The console's fire-control pass: every active robot's fire mode, then every armed pooled
+// unit's fire control, taken again from the game values.
 void RobotFireControlPass();

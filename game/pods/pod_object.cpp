@@ -32,6 +32,7 @@
 #include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "game/world/world_effects.h"
 
 namespace {
 
@@ -259,6 +260,7 @@ PodObject::PodObject() {
 // A walker freed with the list (mission end) gives its handle back, so that no message reaches
 // it afterwards; its id then names a free record and reaches nothing.
 PodObject::~PodObject() {
+  EndLabelEntity();
   if (ai) ai->Destroy();
   RemoveCollisionNode(gridEntry);
   if (handle >= 0) FreeHandle(handle);
@@ -470,7 +472,8 @@ void PodObject::CheckWarnings() {
 }
 
 bool PodObject::Tick() {
-  // 1. Animation.
+  // 1. The label entity floats above the walker; then the animation.
+  if (labelEntity) labelEntity->SetPosition(Vec3i{position.x, position.y - PodLabelLift, position.z});
   const int32_t walkSpeed = airborne ? 0 : speed;
   int32_t step = (statusFlags & (PS_JETS | PS_ROCKETJUMP)) ? 0 : walkSpeed / 8;
   if (step == 0 && !airborne) {
@@ -585,7 +588,11 @@ intptr_t PodObject::HandleMessage(const ObjectMessage& m) {
   switch (m.code) {
     case MSG_COMPLETE:
     case MSG_NEXTDEST:
-      if (isLocalPlayer && m.code == MSG_COMPLETE) SetWaypoint(0, 0, 0, -1);
+      // The local walker's path reports its points here: each becomes the waypoint.
+      if (isLocalPlayer) {
+        if (m.code == MSG_COMPLETE) SetWaypoint(0, 0, 0, -1);
+        else SetWaypoint(arg(1), arg(2), arg(3), arg(4));
+      }
       return result;
     case MSG_INRANGE:
       PickupCandidate(m.pointerArg<GameObject>(1));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/damage/pod_power.h"
+#include "game/hud/info_box.h"
 #include "game/kinds/module_info.h"
 #include "game/pods/speed_controller.h"
 #include "game/pods/timed_motion.h"
@@ -16,6 +17,7 @@
 #include "obj3d/hier_object.h"
 
 class AICORE;
+struct Effect;
 
 // Where a trial walk or jump of a walker ended: the point, the x/z distance then left to the
 // goal, for a jump the distance left when it landed (-1 before a landing), and the steps run.
@@ -126,6 +128,14 @@ class PodObject : public PodObjectBase {
   void RecomputeLoad();
   Vec3i MuzzlePoint(bool fire, bool alternate);
   Vec3i Muzzle() const override { return aiMuzzle; }
+  // The turret's differences to the fire control's aim (AICORE::UpdateAimError), kept by the
+  // walker.
+  void SetAimError(int32_t heading, int32_t pitch) override {
+    aimErrorHeading = heading;
+    aimErrorPitch = pitch;
+  }
+  int32_t aimErrorHeading = 0;
+  int32_t aimErrorPitch = 0;
   // The muzzle the AI aims and shoots from, computed before each AI tick.
   Vec3i aiMuzzle;
   Vec3i EyePoint();
@@ -210,6 +220,13 @@ class PodObject : public PodObjectBase {
   AttackerList attackers;
   std::unique_ptr<AICORE> ai;
   PodLabelBox label;
+  // The label panel (name and distance) and the label entity (an E_INFO effect floating above
+  // the walker, whose value is the panel's slot) where it is drawn; null when the effect pool
+  // was empty.
+  InfoBox infoBox;
+  Effect* labelEntity = nullptr;
+  // The label entity ends (leaving, or the walker destroyed with the list).
+  void EndLabelEntity();
 
  private:
   // Stands the walker still at start, facing goal.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/entities/entity_create.h"
-#include "game/hud/delivery_marker_seam.h"
+#include "game/hud/delivery_marker.h"
 #include "game/inventory/inventory.h"
 #include "game/messages/game_messages.h"
 #include "game/object/id_map.h"

@@ -7,7 +7,7 @@
 #include "common/saturate.h"
 #include "game/math/vis_entry.h"
 
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 #include "game/ai/ground_queries.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"

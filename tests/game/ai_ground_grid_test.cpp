@@ -218,6 +218,7 @@ TEST_F(GroundGridTest, ShadeSpansMinimumToMaximum) {
 }
 
 TEST_F(GroundGridTest, RebuildFlagIsSetByTheMeshGoneBroadcast) {
+  GroundTakeRebuildFlag();  // a flag an earlier test's broadcast left is taken first
   EXPECT_FALSE(GroundTakeRebuildFlag());
   ObjectMessage other{0, MSG_OBJECTGONE, {}};
   EXPECT_EQ(GroundHandleBroadcast(other), 0);

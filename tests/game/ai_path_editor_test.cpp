@@ -9,6 +9,8 @@
 #include "game/ai/ground_grid.h"
 #include "game/ai/path_editor.h"
 #include "game/math/angles.h"
+#include "game/math/transform.h"
+#include "game/messages/camera_step.h"
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
 #include "installed_ground_test.h"
@@ -125,16 +127,18 @@ TEST_F(PathEditorTest, PointsNeedACurrentPathAndStopAtOneHundred) {
 TEST_F(PathEditorTest, ACircleOf1001AroundTheCameraHasTwelvePointsOnTheGround) {
   builder_.Floor(-4000, -4000, 4000, 4000, -700);
   Install();
-  EXPECT_EQ(Run("pcircle ring 1001"), "Point: 12 (" + std::to_string(static_cast<int>(TableSin(3751) * 1001.0f)) + "," +
-                                           std::to_string(GroundHeightAt(static_cast<int>(TableSin(3751) * 1001.0f),
-                                                                         static_cast<int>(TableCos(3751) * 1001.0f))) +
-                                           "," + std::to_string(static_cast<int>(TableCos(3751) * 1001.0f)) + ") added to RING");
+  // Around wherever an earlier camera step left the camera.
+  const int cx = CameraTransform().lastPosition[0], cz = CameraTransform().lastPosition[2];
+  const int lastX = cx + static_cast<int>(TableSin(3751) * 1001.0f), lastZ = cz + static_cast<int>(TableCos(3751) * 1001.0f);
+  EXPECT_EQ(Run("pcircle ring 1001"), "Point: 12 (" + std::to_string(lastX) + "," +
+                                           std::to_string(GroundHeightAt(lastX, lastZ)) + "," + std::to_string(lastZ) +
+                                           ") added to RING");
   const EditPath& p = *CurrentEditPath();
   ASSERT_EQ(p.count, 12);
-  EXPECT_EQ(p.points[0][0], 0);
-  EXPECT_EQ(p.points[0][2], 1001);
+  EXPECT_EQ(p.points[0][0], cx);
+  EXPECT_EQ(p.points[0][2], cz + 1001);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_NEAR(std::hypot(p.points[i][0], p.points[i][2]), 1001.0, 2.0) << i;
+    EXPECT_NEAR(std::hypot(p.points[i][0] - cx, p.points[i][2] - cz), 1001.0, 2.0) << i;
     EXPECT_EQ(p.points[i][1], GroundHeightAt(p.points[i][0], p.points[i][2])) << i;
   }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/hud/chat_input.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/message_hud.h"
 #include "game/input/key_queue.h"
 #include "tests/game/block_font.h"

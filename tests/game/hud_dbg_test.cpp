@@ -13,7 +13,7 @@
 #include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/hud/dbg_hud.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/kinds/kind_names.h"
 #include "game/messages/player_target.h"
 #include "gfont/hud_font.h"

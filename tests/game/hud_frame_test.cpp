@@ -7,7 +7,7 @@
 
 #include "game/config/preferences.h"
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/pods/pod_manager.h"
 #include "inc/render_globals.h"
 #include "gfont/hud_font.h"

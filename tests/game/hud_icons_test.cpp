@@ -11,12 +11,13 @@
 #include "game/ai/ground_grid.h"
 #include "game/hud/drop_beacon.h"
 #include "game/hud/hud_icons.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/info_box.h"
 #include "game/hud/waypoint_marker.h"
 #include "game/world/world_effects.h"
 #include "gfont/hud_font.h"
 #include "obj3d/texture_table.h"
+#include "tests/game/hud_overlay_slot.h"
 #include "tests/game/pods_test_support.h"
 #include "tests/gfont/panel_fixture.h"
 #include "tests/gfont/recording_overlay.h"
@@ -56,16 +57,7 @@ class HudItemsTest : public PodTest {
     PodTest::TearDown();
   }
   // The id of a texture whose bind answers a slot of the recording overlay.
-  int OverlaySlot(const char* name, int size) {
-    const int id = HudTextureId(name);
-    EXPECT_GE(id, 0) << name;
-    if (id < 0) return -1;
-    std::vector<uint8_t> pixels(size_t(size) * size_t(size), 0);
-    const int slot = overlay.CreateTexture(pixels.data(), size, size, TextureTable[id].palette, 0, __FILE__, __LINE__);
-    TextureTable[id].loaded = 1;
-    TextureTable[id].deviceHandle = slot;
-    return slot;
-  }
+  int OverlaySlot(const char* name, int size) { return BindToOverlay(overlay, name, size); }
   std::set<int> Colours(int slot, int x1, int y1, int x2, int y2) const {
     const hudtest::Texture& t = overlay.textures.at(size_t(slot));
     std::set<int> found;
@@ -269,9 +261,11 @@ TEST_F(HudItemsTest, ThirtyTwoInfoBoxSlotsThenNone) {
 
 TEST_F(HudItemsTest, InfoBoxPaintsOnlyWhileItsObjectLives) {
   LoadHudFonts();
-  const int slot = OverlaySlot("info10", kInfoBoxSize);
+  OverlaySlot("info10", kInfoBoxSize);
+  const int slot = OverlaySlot("info11", kInfoBoxSize);
   PodObject* pod = MakeRobot(2, "Rover");
   ASSERT_NE(pod, nullptr);
+  ASSERT_EQ(pod->infoBox.slot, 0) << "the walker's own label box";
   const struct {
     int multiplayer, colour;
   } cases[] = {{0, 2}, {1, 0}};

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/target_marker.h"
 #include "game/math/matrix4.h"
+#include "game/messages/key_commands.h"
 #include "game/messages/player_target.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_view.h"
@@ -375,6 +376,39 @@ TEST_F(TargetMarkerTest, ScreenMarkersPointFromThePlayerWalker) {
     EXPECT_EQ(recorder.Trace(), "linestate1 linestate0");
   }
   EXPECT_EQ(ScreenMarker::Head(), &inactive);
+}
+
+TEST_F(TargetMarkerTest, TheDebugKeyGPlacesAWhiteTestMarkerAtTheLocalWalker) {
+  PodObject* player = MakePlayer();
+  ASSERT_NE(player, nullptr);
+  player->position = Vec3i{0, 0, 10000};
+  player->heading = player->turretAngle = player->pitch = 0;
+  ClearTestMarker();
+  {
+    RecordingBackend recorder;
+    DrawScreenMarkers();
+    EXPECT_TRUE(Lines(recorder).empty()) << "no marker before the key";
+  }
+  DebugKeyCommand('g');
+  Vec3i at;
+  ASSERT_TRUE(TestMarkerPoint(&at));
+  EXPECT_EQ(at, (Vec3i{0, 0, 10000}));
+  // It stays where it was placed, drawn with the screen markers every frame: a white post
+  // standing up from the point (upward is smaller y) and its cross bar.
+  player->position = Vec3i{0, 0, 30000};
+  for (int frame = 0; frame < 2; ++frame) {
+    RecordingBackend recorder;
+    DrawScreenMarkers();
+    const std::vector<Line> lines = Lines(recorder);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const Line& l : lines) EXPECT_EQ(l.colour, 0xFFFFFFFFu);
+    EXPECT_NEAR(lines[0].x1, 320, 0.5);
+    EXPECT_NEAR(lines[0].x2, 320, 0.5);
+    EXPECT_NEAR(lines[0].y1, 240, 0.5);
+    EXPECT_LT(lines[0].y2, lines[0].y1);
+  }
+  ClearTestMarker();
+  EXPECT_FALSE(TestMarkerPoint(&at));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "game/config/preferences.h"
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/mods_hud.h"
 #include "game/kinds/kind_names.h"
 #include "gfont/hud_font.h"

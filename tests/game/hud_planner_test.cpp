@@ -11,7 +11,7 @@
 
 #include "game/config/game_values.h"
 #include "game/hud/command_menu.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/mplanner_hud.h"
 #include "game/hud/poly_fill.h"
 #include "game/input/mouse_sample.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "block_font.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/target_hud.h"
 #include "game/startup/mission_state.h"
 #include "gfont/hud_font.h"
@@ -279,13 +279,14 @@ TEST_F(TargetValuesTest, ThePlayerWalkerFeedsThePanel) {
   ASSERT_NE(pod, nullptr);
   pod->totalWeight = 42;
   SetPlayerScoreValues(900, 7, 123, 5);
+  pod->label.value = 250;  // the bounty, as the walker's label box shows it
   const TargetHudValues v = ReadTargetHudValues();
   EXPECT_EQ(v.weight, 42);
   EXPECT_EQ(v.score, 900);
   EXPECT_EQ(v.territory, 7);
   EXPECT_EQ(v.threat, 123);
   EXPECT_EQ(v.credits, 5);
-  EXPECT_EQ(v.bounty, 0);
+  EXPECT_EQ(v.bounty, 250);
   EXPECT_EQ(PointsPerMinute(v), 123L * 5 * 7 * 6 / 10);
 }
 

@@ -9,13 +9,22 @@
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
 #include "game/startup/game_clock.h"
+#include "game/math/vis_entry.h"
 #include "game/startup/mission_state.h"
+#include "obj3d/texture_table.h"
 #include "tests/game/world_fake_ground.h"
 #include "tests/game/world_test_support.h"
 
 class PodTest : public WorldTest {
  protected:
   void SetUp() override {
+    // Walkers bind their label boxes' textures: the table starts afresh, so that no entry keeps
+    // the stream of an archive an earlier test closed.
+    CloseTextureDatabases();
+    ResetTextureDatabase();
+    // Their label entities take visibility entries: a full list of its own for each test, as
+    // mission load makes it (an earlier test may have left a small one).
+    CreateVisList(kVisEntryCount);
     WorldTest::SetUp();
     savedValues_ = Values;
     savedPrefs_ = Prefs;

@@ -735,4 +735,19 @@ TEST_F(PodTest, ThePlayersShotsFollowTheTargetHitAndDestroyIt) {
   RemoveGameAiWorld();
 }
 
+TEST_F(PodTest, AWalkerKeepsItsTurretsAimErrorToTheFireControl) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  ASSERT_NE(robot->ai, nullptr);
+  ASSERT_NE(robot->ai->primary(), nullptr);
+  int32_t aimHeading = 0, aimPitch = 0;
+  ASSERT_TRUE(robot->ai->GetAim(&aimHeading, &aimPitch));
+  robot->heading = (aimHeading + 4000) & 0xFFF;  // across the wrap from the aim
+  robot->turretAngle = 0;
+  robot->SetPitch((aimPitch + 30) & 0xFFF);
+  EXPECT_EQ(robot->ai->UpdateAimError(), -30);
+  EXPECT_EQ(robot->aimErrorHeading, 96);
+  EXPECT_EQ(robot->aimErrorPitch, -30);
+}
+
 }  // namespace

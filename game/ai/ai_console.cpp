@@ -1,5 +1,5 @@
 // The AI debug switches that console words toggle.
-#include "game/ai/ai_console_seam.h"
+#include "game/ai/ai_console.h"
 
 int RaytraceDebug = 0;
 int ThreatDebug = 0;

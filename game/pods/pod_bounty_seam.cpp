@@ -1,3 +1,0 @@
-#include "game/pods/pod_bounty_seam.h"
-
-int32_t PodBounty(int32_t) { return 0; }
