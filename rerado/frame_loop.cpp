@@ -5,13 +5,13 @@
 
 #include "game/math/transform.h"
 
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_interface.h"
 #include "game/ai/pvs_table.h"
 #include "game/config/preferences.h"
 #include "game/events/timed_events.h"
 #include "game/hud/hud_switches.h"
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/input/key_queue.h"
 #include "game/input/mouse_sample.h"
 #include "game/math/transform.h"

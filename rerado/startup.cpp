@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "common/audio.h"
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_interface.h"
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/console/console.h"
 #include "game/events/timed_events.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/input/input_devices.h"
 #include "game/input/key_queue.h"
 #include "game/inventory/inventory.h"

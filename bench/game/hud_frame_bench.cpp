@@ -13,7 +13,7 @@
 #include "game/hud/dbg_hud.h"
 #include "game/hud/hud_switches.h"
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
 #include "game/hud/mplanner_hud.h"

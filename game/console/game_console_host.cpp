@@ -1,7 +1,7 @@
 #include "game/console/game_console_host.h"
 
-#include "game/ai/ai_console_seam.h"
-#include "game/ai/ai_seam.h"
+#include "game/ai/ai_console.h"
+#include "game/ai/ai_interface.h"
 #include "game/entities/entity_create.h"
 #include "game/hud/hud_switches.h"
 #include "game/inventory/inventory.h"

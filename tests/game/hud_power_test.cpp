@@ -8,7 +8,7 @@
 
 #include "game/ai/ground_grid.h"
 #include "game/config/preferences.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/power_hud.h"
 #include "game/math/random.h"
 #include "game/pods/pod_manager.h"

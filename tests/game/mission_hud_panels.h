@@ -1,7 +1,7 @@
 // The HUD panels made as mission load makes them, each with its refresh period, for the tests
 // and benchmarks that draw the mission's HUD.
 #pragma once
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 
 namespace hudtest {
 

@@ -12,7 +12,7 @@
 #include "game/config/preferences.h"
 #include "game/hud/dbg_hud.h"
 #include "game/hud/hud_frame.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
 #include "game/hud/mplanner_hud.h"

@@ -9,7 +9,7 @@
 #include "game/ai/ai_world.h"
 #include "game/ai/pvs_table.h"
 #include "game/hud/message_hud.h"
-#include "game/hud/hud_seam.h"
+#include "game/hud/hud_interface.h"
 #include "game/inventory/inventory.h"
 #include "game/messages/game_messages.h"
 #include "game/startup/mission_state.h"
