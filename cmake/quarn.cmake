@@ -1,12 +1,40 @@
 # Helpers shared by every folder.
 include(GoogleTest)
 
+include(${CMAKE_CURRENT_LIST_DIR}/libraries_alone.cmake)
+
+# The libraries whose sources are compiled several to a unit (the large ones, whose files spend
+# most of their compile time in the same headers).
+set(QUARN_UNITY_LIBRARIES game obj3d GFX DazeVezuv gfont pexal_lib)
+
+# quarn_unity(target srcs...) : compiles the target's sources several to a unit when
+# QUARN_UNITY_BUILD is on, those of QUARN_LIBRARIES_ALONE (made by tools/unity/unity_names.py) by
+# themselves.
+function(quarn_unity target)
+  if(NOT QUARN_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(rel IN_LIST QUARN_LIBRARIES_ALONE)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # quarn_library(name) : a static library from every .cpp below the calling folder.
 function(quarn_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(name IN_LIST QUARN_UNITY_LIBRARIES)
+      quarn_unity(${name} ${srcs})
+    endif()
   else()
     # nothing built here yet: headers only
     add_library(${name} INTERFACE)
@@ -31,13 +59,13 @@ function(quarn_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} quarn_test_main GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # Test files compiled several to a unit: most of a test file's compile time goes to the headers
   # and templates it shares with its neighbours. A file whose own helpers share a name with a
   # neighbour's is listed in QUARN_TESTS_ALONE (tests/CMakeLists.txt) and compiled by itself. In a
   # unit, GCC takes a file's fixtures in an unnamed namespace for a header's.
-  if(QUARN_UNITY_TESTS)
+  if(QUARN_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     foreach(src ${srcs})
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
@@ -49,15 +77,18 @@ function(quarn_test name)
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
+  # The test code itself is optimised less than the libraries it tests: the cases spend their
+  # time in the libraries, and the test code compiles in three quarters of the time at -O1 (a
+  # third, unoptimised, under the sanitizers, where the libraries keep -O1).
+  if(QUARN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  else()
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
-  # Each case is its own ctest test, so a failure is named in the output. The environment goes
-  # through env(1): the discovery step cannot carry a list-valued ENVIRONMENT property. The
-  # system's software OpenGL draws the tests' small frames on the calling thread: its worker
-  # threads made the sanitizer build's leak check crash at exit.
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 QUARN_TEST_BIN=${CMAKE_BINARY_DIR}
-    QUARN_GAME_DIR=${QUARN_GAME_DIR} QUARN_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  # Each case is its own ctest test, so a failure is named in the output. The environment the
+  # tests need is set by their entry (tests/test_main.cpp).
   if(QT_WAITING)
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${work}

@@ -1,6 +1,6 @@
 #include "platform/glide/glide_board.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <algorithm>
 #include <array>

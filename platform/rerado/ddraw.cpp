@@ -1,6 +1,6 @@
 #include "platform/rerado/ddraw.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

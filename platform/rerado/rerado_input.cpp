@@ -1,6 +1,6 @@
 #include "platform/rerado/rerado_input.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <algorithm>
 #include <cmath>

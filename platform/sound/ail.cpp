@@ -1,6 +1,6 @@
 #include "platform/sound/ail.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "platform/win32/display.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/win32/message_box.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <cstdio>
 #include <cstdlib>

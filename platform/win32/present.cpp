@@ -1,6 +1,6 @@
 #include "platform/win32/present.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 #include <png.h>
 
 #if defined(__x86_64__)

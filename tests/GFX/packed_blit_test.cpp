@@ -56,7 +56,10 @@ TEST_F(Blit, OverlappingCopyInsideOneDC) {
   Scribble(dc);
   const std::vector<uint8_t> before = Bytes(dc);
   PACK_bitBltDC(&Cur(), 0, 0, 8, 100, 0, 10, 0, 1, 0);
-  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 800, Bytes(dc).begin() + 80));
+  const std::vector<uint8_t> after = Bytes(dc);
+  ASSERT_EQ(after.size(), 880u);
+  ASSERT_EQ(before.size(), 880u);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 800, after.begin() + 80));
 }
 
 // 8-bit sources: the nearest destination colour on 8-bit contexts, even at 1 x 2; the source

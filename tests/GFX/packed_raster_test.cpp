@@ -156,7 +156,7 @@ class PackedRaster : public Packed {
   }
 
   static bool ChainInside(const ChainReference& ref, int x, int y) {
-    int l, r;
+    int l = 0, r = 0;
     return ref.Span(y, l, r) && x >= l && x < r;
   }
 

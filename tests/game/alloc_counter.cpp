@@ -25,7 +25,11 @@ long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace testsupport
 
 // Every plain (not over-aligned) form is replaced, so that whatever one form takes another
-// form can give back.
+// form can give back. They take from malloc and give back with free, which GCC, seeing free in an
+// operator delete, takes for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) { return CountedAllocOrThrow(size); }
 void* operator new[](std::size_t size) { return CountedAllocOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }

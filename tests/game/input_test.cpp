@@ -1,6 +1,6 @@
 // Key messages and the key queue, the keyboard's control flags, the mouse sample, the
 // per-frame input pass and the process helpers, on the real devices fed by SDL events.
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 #include <gtest/gtest.h>
 
 #include <string>

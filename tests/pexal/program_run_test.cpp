@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include "platform/video/smack.h"
 #include "platform/win32/present.h"

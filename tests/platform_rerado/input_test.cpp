@@ -1,6 +1,6 @@
 // The input devices: keyboard state by scan code, mouse motion and buttons, joysticks with
 // ranges and dead zones, and acquisition lost with the window's focus.
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

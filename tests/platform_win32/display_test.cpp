@@ -1,7 +1,7 @@
 // Display settings and the system modules that are part of the program.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 #include <set>
 #include <tuple>

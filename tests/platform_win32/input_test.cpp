@@ -1,5 +1,5 @@
 // Window handles, timers, keyboard and mouse messages, subclassing and question boxes.
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

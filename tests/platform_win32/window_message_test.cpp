@@ -11,7 +11,7 @@
 #include "platform/win32/message.h"
 #include "platform/win32/window.h"
 
-#include <SDL.h>
+#include "platform/sdl/sdl_binding.h"
 
 namespace {
 
