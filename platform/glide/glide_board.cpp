@@ -465,10 +465,13 @@ void Board::Clear(uint32_t argb, uint32_t depth) {
 
 void Board::Swap() {
   if (!open_) return;
-  const std::vector<uint32_t>& rgb = rerado::TablesFor(target_.codec).rgb16;
-  for (size_t i = 0; i < colour_.size(); ++i) shown_[i] = rgb[colour_[i]];
+  // The whole screen in one pass, eight pixels at a time, handed to the window without a copy (the
+  // vector comes back holding memory of the window's frame before, written over at the next swap).
+  shown_.resize(colour_.size());
+  rerado::DecodeRowRgb(rerado::TablesFor(target_.codec), reinterpret_cast<const uint8_t*>(colour_.data()),
+                       shown_.data(), int(colour_.size()));
   ++swaps_;
-  if (screen_) PresentPixels(screen_, shown_.data(), width_, height_, width_ * 4);
+  if (screen_) PresentFrame(screen_, shown_, width_, height_);
 }
 
 uint32_t Board::PixelAt(int x, int y) const {

@@ -2,10 +2,6 @@
 
 #include "platform/sdl/sdl_binding.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -124,7 +120,7 @@ IReradoDrawSurface::IReradoDrawSurface(std::shared_ptr<DrawState> state, const D
       id_(platform::rerado::NextSurfaceId()) {
   const int bits = SurfaceBits(desc_);
   pitch_ = ((width() * bits + 7) / 8 + 3) & ~3;
-  memory_.assign(static_cast<size_t>(pitch_) * static_cast<size_t>(height()), 0);
+  memory_ = decltype(memory_)(static_cast<size_t>(pitch_) * static_cast<size_t>(height()));
   desc_.lPitch = pitch_;
   desc_.dwFlags |= DDSD_PITCH | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_CAPS;
   desc_.ddsCaps.dwCaps &= ~(DDSCAPS_VIDEOMEMORY | DDSCAPS_SYSTEMMEMORY);
@@ -235,7 +231,7 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
   std::vector<uint8_t> own;
   const uint8_t* srcMemory = source->memory_.data();
   if (source == this) {
-    own = memory_;
+    own.assign(memory_.begin(), memory_.end());
     srcMemory = own.data();
   }
   // The usual blit, a copy at one to one between surfaces of one format with a source key at
@@ -296,28 +292,6 @@ void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
   }
 }
 
-// The first pixels of a row of 565 pixels (a multiple of eight of them) as 0x00RRGGBB, each
-// channel widened to v * 255 / (its largest value), truncated, eight at a time; returns how many
-// it did. For the 32 five-bit values that is (v * 2106) >> 8, for the 64 six-bit ones
-// 4 v + v / 21, whose quotient is (v * 3121) >> 16.
-static int Widen565(const uint16_t* in, uint32_t* out, int count) {
-  int x = 0;
-#if defined(__SSE2__)
-  const __m128i six = _mm_set1_epi16(63), five = _mm_set1_epi16(31);
-  const __m128i fiveBits = _mm_set1_epi16(2106), twentyFirst = _mm_set1_epi16(3121);
-  for (; x + 8 <= count; x += 8) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-    const __m128i r = _mm_srli_epi16(p, 11), g = _mm_and_si128(_mm_srli_epi16(p, 5), six), b = _mm_and_si128(p, five);
-    const __m128i r8 = _mm_srli_epi16(_mm_mullo_epi16(r, fiveBits), 8);
-    const __m128i g8 = _mm_add_epi16(_mm_slli_epi16(g, 2), _mm_mulhi_epu16(g, twentyFirst));
-    const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(b, fiveBits), 8);
-    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(gb, r8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(gb, r8));
-  }
-#endif
-  return x;
-}
 
 // Full screen, the screen shows the whole front surface, whatever part was drawn. A window
 // shares the desktop's front surface: it shows the part at its own origin, of its own size, at
@@ -338,22 +312,9 @@ void IReradoDrawSurface::Present() {
   const platform::rerado::FormatTables& tables = platform::rerado::TablesFor(codec_);
   if (tables.usable) {
     // 16 and 32-bit screens through the format's channel tables, one pass.
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* row = memory_.data() + (area.top + y) * pitch_;
-      uint32_t* out = frame.data() + size_t(y) * size_t(w);
-      if (tables.bits == 16) {
-        const uint16_t* in = reinterpret_cast<const uint16_t*>(row) + area.left;
-        const uint32_t* rgb = tables.rgb16.data();
-        int x = 0;
-        if (tables.widened565) x = Widen565(in, out, w);
-        // Two pixels a step: the loop's own counting is a third of its work otherwise.
-        for (; x + 1 < w; x += 2) out[x] = rgb[in[x]], out[x + 1] = rgb[in[x + 1]];
-        if (x < w) out[x] = rgb[in[x]];
-      } else {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(row) + area.left;
-        for (int x = 0; x < w; ++x) out[x] = tables.DecodeRgb(in[x]);
-      }
-    }
+    for (int y = 0; y < h; ++y)
+      platform::rerado::DecodeRowRgb(tables, memory_.data() + (area.top + y) * pitch_ + area.left * (tables.bits / 8),
+                                     frame.data() + size_t(y) * size_t(w), w);
   } else if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
     // 8-bit screens through a table of the palette's colours.
     uint32_t colors[256];

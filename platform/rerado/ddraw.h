@@ -8,6 +8,7 @@
 #include "platform/rerado/pixel_codec.h"
 #include "platform/rerado/rasterizer.h"
 #include "platform/rerado/rerado_types.h"
+#include "platform/rerado/zeroed_allocator.h"
 #include "platform/win32/window.h"
 
 class IRerado3D2;
@@ -129,7 +130,8 @@ class IReradoDrawSurface : public ReradoObject {
   bool videoMemory_;
   uint32_t id_;
   int pitch_ = 0;
-  std::vector<uint8_t> memory_;
+  // Zeroed by the system when made: a large surface's pages are touched only where drawn.
+  std::vector<uint8_t, platform::rerado::ZeroedAllocator<uint8_t>> memory_;
   bool lost_ = false;
   bool locked_ = false;
   bool hasColorKey_ = false;
