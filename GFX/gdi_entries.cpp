@@ -366,7 +366,7 @@ void GFX_gdiRestoreDIB(GFX_DC* dc) {
   g_gdiActive = false;
   GFX_DC* d = GFX_recordOf(dc);
   if (d->winPalette) pcvideo::DeletePalette(d->winPalette);
-  if (d->winDC) pcvideo::ReleaseWindowDC(d->window, d->winDC);
+  if (d->winDC) pcvideo::ReleaseDC(d->window, d->winDC);
   d->winPalette = nullptr;
   d->winDC = nullptr;
   d->hasWinDC = 0;

@@ -244,7 +244,7 @@ int GFX_realizeWindowPalette(GFX_DC* dc, int force) {
   void* previous = pcvideo::SelectPalette(windowDC, s->winPalette, false);
   const unsigned realized = pcvideo::RealizePalette(windowDC);
   pcvideo::SelectPalette(windowDC, previous, false);
-  pcvideo::ReleaseWindowDC(s->window, windowDC);
+  pcvideo::ReleaseDC(s->window, windowDC);
   return int(realized);
 }
 

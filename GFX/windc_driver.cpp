@@ -49,7 +49,7 @@ void WinDCDestroy(GFX_DC* dc) {
   dc->v = nullptr;
   if (dc->winPalette) pcvideo::DeletePalette(dc->winPalette);
   dc->winPalette = nullptr;
-  if (dc->winDC) pcvideo::ReleaseWindowDC(dc->window, dc->winDC);
+  if (dc->winDC) pcvideo::ReleaseDC(dc->window, dc->winDC);
   dc->winDC = nullptr;
 }
 

@@ -363,7 +363,7 @@ void* GetWindowDC(void* window) {
   return handle;
 }
 
-void ReleaseWindowDC(void*, void* dc) { WindowDCs().erase(dc); }
+void ReleaseDC(void*, void* dc) { WindowDCs().erase(dc); }
 
 int SetStretchBltMode(void* dc, int mode) {
   if (auto it = MemoryDCs().find(dc); it != MemoryDCs().end()) return std::exchange(it->second->stretchMode, mode);

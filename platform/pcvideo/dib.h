@@ -60,7 +60,7 @@ void SetClientSize(void* window, int width, int height);
 void ClearClientSize(void* window);
 bool GetClientSize(void* window, int* width, int* height);
 void* GetWindowDC(void* window);
-void ReleaseWindowDC(void* window, void* dc);
+void ReleaseDC(void* window, void* dc);
 
 // The desktop's colour format: bits per pixel and the channel sizes and positions (red size,
 // red position, green, blue, reserved), and the pixel aspect value of the display.

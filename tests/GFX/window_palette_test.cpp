@@ -76,7 +76,7 @@ class WindowPalette : public ::testing::Test {
     void* dc = pcvideo::GetWindowDC(&otherWindow);
     pcvideo::SelectPalette(dc, palette, false);
     ASSERT_GT(pcvideo::RealizePalette(dc), 0u);
-    pcvideo::ReleaseWindowDC(&otherWindow, dc);
+    pcvideo::ReleaseDC(&otherWindow, dc);
     pcvideo::DeletePalette(palette);
   }
 

@@ -82,7 +82,7 @@ void ReleaseState(Driver& d, GFX_DC* dc) {
 }
 
 void ReleaseWindowsDC(GFX_DC* dc) {
-  if (dc->winDC) pcvideo::ReleaseWindowDC(dc->window, dc->winDC);
+  if (dc->winDC) pcvideo::ReleaseDC(dc->window, dc->winDC);
   dc->winDC = nullptr;
   dc->hasWinDC = 0;
 }
