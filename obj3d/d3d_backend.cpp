@@ -40,6 +40,8 @@ int bilinear = 1;
 int eightBitTextures = 0;
 int fogFlag = 0;
 float fogDensity = 0;
+uint32_t fogColour = 0;
+bool fogTableSet = false;  // a new device gets the table again
 int depthMode = 0;
 int lastAlphaState = 0;
 uint16_t clearColour = 0;
@@ -187,6 +189,15 @@ HRESULT FormatFound(DDSURFACEDESC* desc, void*) {
     Log("Found and am using 8 bit texture format!\n");
   }
   return DDENUMRET_OK;
+}
+
+// The fog table of the mission (set once when it loads) on the current device.
+void SetFogTable() {
+  State(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_EXP2);
+  State(D3DRENDERSTATE_FOGTABLESTART, FloatBits(10.0f));
+  State(D3DRENDERSTATE_FOGTABLEEND, FloatBits(80000.0f));
+  State(D3DRENDERSTATE_FOGTABLEDENSITY, FloatBits(fogDensity));
+  State(D3DRENDERSTATE_FOGCOLOR, fogColour);
 }
 
 bool IsEightBit(const DDPIXELFORMAT& f) { return (f.dwFlags & DDPF_PALETTEINDEXED8) != 0; }
@@ -593,11 +604,9 @@ int D3DFogFlag() { return fogFlag; }
 void D3DSetFog(float density, uint32_t rgb) {
   if (textureMode >= 0 && textureMode <= 2) {
     fogDensity = density;
-    State(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_EXP2);
-    State(D3DRENDERSTATE_FOGTABLESTART, FloatBits(10.0f));
-    State(D3DRENDERSTATE_FOGTABLEEND, FloatBits(80000.0f));
-    State(D3DRENDERSTATE_FOGTABLEDENSITY, FloatBits(density));
-    State(D3DRENDERSTATE_FOGCOLOR, rgb & 0xFFFFFF);
+    fogColour = rgb & 0xFFFFFF;
+    fogTableSet = true;
+    SetFogTable();
   } else {
     fogFlag = 0;
   }
@@ -692,6 +701,7 @@ bool D3DAttachViewport(IReradoDraw* drawObject, IRerado3D2* d3dObject, IRerado3D
   D3DDEVICEDESC hw, hel;
   device->GetCaps(&hw, &hel);
   D3DSetRenderDefaults();
+  if (fogTableSet) SetFogTable();
   return true;
 }
 

@@ -549,6 +549,16 @@ void BlitOverlay() {
 
 // ---- building ----
 
+// The game draws to the buffers' size from now on (its view, HUD layout and projection read the
+// screen size), then the init callback sets up its view on the new device.
+int CallInit(int width, int height) {
+  ScreenWidth = width;
+  ScreenHeight = height;
+  if (initCallback && !initCallback(width, height, &info.viewport, initContext))
+    return D3DAppSetError(DDERR_GENERIC, "%s", "The device's init callback failed.\n");
+  return 1;
+}
+
 // Palette, Z-buffer, device, texture formats and list, mode flags, init callback, render states.
 int BuildRest() {
   if (!CreatePaletteForBuffers() || !CreateZBuffer(info.clientWidth, info.clientHeight) || !CreateDeviceAndFormats())
@@ -558,8 +568,7 @@ int BuildRest() {
     return 0;
   }
   SetModeFlags(info.thisDriver);
-  if (initCallback && !initCallback(info.clientWidth, info.clientHeight, &info.viewport, initContext))
-    return D3DAppSetError(DDERR_GENERIC, "%s", "The device's init callback failed.\n");
+  if (!CallInit(info.clientWidth, info.clientHeight)) return 0;
   if (!CreateOverlay()) return 0;
   info.bRenderingIsOK = 1;
   if (!SetRenderState()) return 0;
@@ -1084,8 +1093,7 @@ int D3DAppWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
       info.clientHeight = height;
       if (keep) {
         if (!D3DAppRestoreSurfaces()) return 0;
-        if (initCallback && !initCallback(width, height, &info.viewport, initContext))
-          return D3DAppSetError(DDERR_GENERIC, "%s", "The device's init callback failed.\n");
+        if (!CallInit(width, height)) return 0;
         if (!CreateOverlay()) return 0;
         info.bRenderingIsOK = 1;
         if (!SetRenderState()) return 0;

@@ -6,9 +6,11 @@
 
 #include "game/input/input_devices.h"
 #include "game/input/key_queue.h"
+#include "game/messages/hud_layout.h"
 #include "game/startup/fatal_stop.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/render_view.h"
+#include "obj3d/texture_table.h"
 #include "platform/win32/message.h"
 #include "platform/win32/message_box.h"
 #include "rerado/app_menu.h"
@@ -107,6 +109,10 @@ int OnD3DDeviceCreated(int width, int height, IRerado3DViewport2** viewportOut, 
   *viewportOut = viewport;
   if (!SetUpView()) return 0;
   D3DSetRenderDefaults();
+  // The old device took every texture slot with it: the mission's textures download again on
+  // their next bind, and the HUD's panels are made again, laid out on the new screen.
+  if (TextureCount() > 0) ReloadTextures();
+  ResetHudForScreen(width, height);
   return 1;
 }
 

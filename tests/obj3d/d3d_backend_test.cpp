@@ -211,3 +211,22 @@ TEST(D3DBackend, PolygonsDrawOnTheDevice) {
 }
 
 }  // namespace
+
+namespace d3d_backend_test {
+
+// The mission sets its fog table once, when it loads; a device built later (a display-mode
+// switch) must get it too, or fog turned on over a default table blackens the world.
+TEST(D3DBackend, ANewDeviceGetsTheFogTableOfTheOldOne) {
+  const uint32_t rgb = 0x405060;
+  {
+    d3drig::Rig first(false);
+    D3DSetFog(0.25f, rgb);
+    ASSERT_EQ(first.State(D3DRENDERSTATE_FOGCOLOR), rgb);
+  }
+  d3drig::Rig second(false);
+  EXPECT_EQ(second.State(D3DRENDERSTATE_FOGCOLOR), rgb);
+  EXPECT_EQ(second.State(D3DRENDERSTATE_FOGTABLEMODE), DWORD(D3DFOG_EXP2));
+  EXPECT_EQ(second.State(D3DRENDERSTATE_FOGTABLEDENSITY), FloatBits(0.25f));
+}
+
+}  // namespace d3d_backend_test

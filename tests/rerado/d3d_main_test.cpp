@@ -8,6 +8,7 @@
 
 #include "game/config/preferences.h"
 #include "game/input/key_queue.h"
+#include "inc/render_globals.h"
 #include "platform/rerado/config.h"
 #include "platform/win32/message.h"
 #include "rerado/d3d_app.h"
@@ -35,6 +36,9 @@ class WindowMenuKeys : public ::testing::Test {
     ClearKeyQueue();
     D3DQuitRequested = 0;
     Prefs.FullScreen = 1;
+    // The switches hand their modes' sizes on; the tests after these draw at the start-up size.
+    ScreenWidth = 640;
+    ScreenHeight = 480;
   }
   // A key pressed (and, unless held, released) on the window, its messages dispatched.
   static void Press(WPARAM key, bool alt, bool repeat = false) {
@@ -102,6 +106,28 @@ TEST_F(WindowMenuKeys, AltF1ShowsTheAboutBoxWhileThePlainF1StaysTheGames) {
   Press(VK_F1, false);
   EXPECT_EQ(::testing::internal::GetCapturedStderr().find("About"), std::string::npos);
   EXPECT_EQ(TakeQueuedKey(), int(VK_F1 << 8));
+}
+
+}  // namespace d3d_main_test
+
+namespace d3d_main_test {
+
+// The game draws at the size of the mode it is in: each switch hands the new buffers' size on.
+TEST_F(WindowMenuKeys, TheScreenSizeFollowsEachSwitch) {
+  ASSERT_TRUE(app_->bFullscreen);
+  const int first = app_->currentMode;
+  ASSERT_NE(Step(first, true), first) << "the display offers one usable mode only";
+  for (const WPARAM key : {WPARAM(VK_NEXT), WPARAM(VK_PRIOR), WPARAM(VK_RETURN), WPARAM(VK_RETURN)}) {
+    SCOPED_TRACE(key);
+    Press(key, true);
+    EXPECT_EQ(ScreenWidth, app_->clientWidth);
+    EXPECT_EQ(ScreenHeight, app_->clientHeight);
+    if (app_->bFullscreen) {
+      EXPECT_EQ(ScreenWidth, app_->modes[app_->currentMode].width);
+      EXPECT_EQ(ScreenHeight, app_->modes[app_->currentMode].height);
+    }
+  }
+  EXPECT_FALSE(D3DQuitRequested);
 }
 
 }  // namespace d3d_main_test

@@ -1,0 +1,139 @@
+// A display-mode switch as a user makes it: the installed program on a real X server, the keys
+// typed by xdotool. Each switch rebuilds the 3D device, which takes every texture with it; the
+// mission must come back as it was (textured world, the HUD panels, the whole new screen).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "real_display.h"
+#include "real_mission.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace mode_switch_real_test {
+
+// The distinct colours in a part of a picture (the whole of it without `crop`), or -1.
+long Colours(const testsupport::RealDisplay& display, const fs::path& picture, const std::string& crop = "") {
+  const std::string cut = crop.empty() ? "" : " -crop " + crop + " +repage";
+  const std::string out = display.Shell("convert '" + picture.string() + "'" + cut + " -format %k info: 2>/dev/null");
+  char* end = nullptr;
+  const long n = std::strtol(out.c_str(), &end, 10);
+  return end == out.c_str() ? -1 : n;
+}
+
+// The size of a picture as "WxH".
+std::string SizeOf(const testsupport::RealDisplay& display, const fs::path& picture) {
+  return display.Shell("identify -format '%wx%h' '" + picture.string() + "' 2>/dev/null");
+}
+
+// The window of the title once its width is (or, with `other`, is no longer) the one given.
+testsupport::WindowPlace WindowOfWidth(const testsupport::RealDisplay& display, int width, bool other) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  testsupport::WindowPlace w;
+  do {
+    w = display.Window("Halvenmarch 2", 5);
+    if (!w.id.empty() && (w.width == width) != other) return w;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < end);
+  return w;
+}
+
+// A look at the window a few frames after a switch, kept beside the test as `name`.png.
+fs::path LookAfterSwitch(const testsupport::RealDisplay& display, const testsupport::WindowPlace& w,
+                         const std::string& name) {
+  display.Focus(w);  // a window without the focus stops drawing
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const fs::path look = fs::current_path() / (name + ".png");
+  fs::remove(look);
+  display.WindowShot(w, look.string());
+  return look;
+}
+
+// The pixels of the picture's bottom left quarter (where the radar sits in every layout) that are
+// clearly green, or -1.
+long RadarPixels(const testsupport::RealDisplay& display, const fs::path& picture) {
+  const std::string out = display.Shell("convert '" + picture.string() +
+                                        "' -gravity SouthWest -crop 50%x50%+0+0 +repage"
+                                        " -fx '(g>r+0.15 && g>b+0.15) ? 1 : 0'"
+                                        " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null");
+  char* end = nullptr;
+  const long n = std::strtol(out.c_str(), &end, 10);
+  return end == out.c_str() ? -1 : n;
+}
+
+// The picture after a switch shows the mission as the one before it did: the textured world
+// over every quarter of the screen (its texels give hundreds of colours to a quarter even of a
+// 16-bit screen, the untextured polygons a handful) and the HUD (the radar's green).
+void ExpectMissionAsBefore(const testsupport::RealDisplay& display, const fs::path& before, const fs::path& now,
+                           int width, int height) {
+  SCOPED_TRACE(now.filename().string());
+  ASSERT_EQ(SizeOf(display, now), std::to_string(width) + "x" + std::to_string(height));
+  const long whole = Colours(display, before);
+  ASSERT_GT(whole, 0);
+  EXPECT_GT(Colours(display, now), whole / 20) << "the world is drawn without its textures";
+  const int halfW = width / 2, halfH = height / 2;
+  const long quarterBefore = Colours(display, before, "50%x50%+0+0");
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{halfW, 0}, std::pair{0, halfH}, std::pair{halfW, halfH}}) {
+    const std::string crop = std::to_string(halfW) + "x" + std::to_string(halfH) + "+" + std::to_string(x) + "+" +
+                             std::to_string(y);
+    EXPECT_GT(Colours(display, now, crop), quarterBefore / 50) << "the quarter " << crop << " is not drawn";
+  }
+  const long radarBefore = RadarPixels(display, before);
+  ASSERT_GT(radarBefore, 0);
+  EXPECT_GT(RadarPixels(display, now), radarBefore / 2) << "the HUD is gone";
+}
+
+TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud) {
+  const std::string missing = testsupport::RealDisplayMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir.path())) << "QUARN_GAME_DIR is not set";
+  fs::remove(dir.path() / "GamesOut.cfg");
+  fs::remove(dir.path() / "VK.CFG");
+  testsupport::RealDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  testsupport::RealRun run(display, dir.path().string(), "", "quarn2.fun script default window");
+  const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
+  ASSERT_FALSE(window.id.empty()) << "no window came\n" << run.Errors();
+  ASSERT_TRUE(display.Focus(window)) << run.Errors();
+  const fs::path before = fs::current_path() / "mode_switch_before.png";
+  ASSERT_GT(testsupport::WaitUntilStanding(display, window, before), 0) << "the mission never stood\n"
+                                                                        << run.Errors();
+
+  display.Key("alt+Return");
+  const testsupport::WindowPlace full = WindowOfWidth(display, 1024, false);
+  ASSERT_EQ(full.width, 1024) << "Alt+Enter did not make the window cover the screen\n" << run.Errors();
+  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, full, "mode_switch_full_screen"), 1024, 768);
+
+  for (const char* key : {"alt+Next", "alt+Prior"}) {
+    display.Key(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const testsupport::WindowPlace now = display.Window("Halvenmarch 2", 10);
+    ASSERT_FALSE(now.id.empty()) << "the window went\n" << run.Errors();
+    const fs::path look = LookAfterSwitch(display, now, std::string("mode_switch_") + (key + 4));
+    ExpectMissionAsBefore(display, before, look, now.width, now.height);
+  }
+
+  display.Key("alt+Return");
+  const testsupport::WindowPlace back = WindowOfWidth(display, 1024, true);
+  ASSERT_NE(back.width, 1024) << "the second Alt+Enter did not give the window back";
+  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, back, "mode_switch_window_again"), back.width,
+                        back.height);
+
+  // Later switches and the end of the run release the rebuilt device's textures once more.
+  display.Key("alt+Return");
+  ASSERT_EQ(WindowOfWidth(display, 1024, false).width, 1024) << run.Errors();
+  display.Key("alt+Return");
+  const testsupport::WindowPlace last = WindowOfWidth(display, 1024, true);
+  ASSERT_TRUE(display.Focus(last)) << run.Errors();
+  display.Key("shift+q");
+  EXPECT_EQ(run.Wait(120), 0) << run.Errors();
+  EXPECT_EQ(testsupport::ReadFile(dir.file("GamesOut.cfg")).rfind("PRIMARY_END_GAME=", 0), 0u);
+}
+
+}  // namespace mode_switch_real_test
