@@ -155,6 +155,13 @@ void CommandMenu::SetPage(const char* text, int id) {
   ResetMissionPlannerView();
 }
 
+void CommandMenu::ShowAgain() {
+  if (pageId == 0) return;
+  SetMessagePanelPage(title.c_str());
+  for (int i = 0; i < count; ++i) ShowLine(lines[i]);
+  Highlight();
+}
+
 void CommandMenu::CursorDown() {
   if (count <= 0) return;
   cursor = cursor + 1 >= count ? 0 : cursor + 1;
@@ -385,6 +392,7 @@ CommandMenu& TheCommandMenu() {
 }
 
 void CommandMenuBuildCommands() { TheCommandMenu().BuildCommands(); }
+void CommandMenuShowAgain() { TheCommandMenu().ShowAgain(); }
 bool CommandMenuInModulePage() { return TheCommandMenu().InModulePage(); }
 int CommandMenuHandleKey(int key) { return TheCommandMenu().HandleKey(key); }
 int CommandMenuPage() { return TheCommandMenu().pageId; }

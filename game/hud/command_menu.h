@@ -69,6 +69,9 @@ class CommandMenu : public OptionMenu {
   void RemoveScriptItem(int id);
   // True on the radio and module pages (1004..1010, 1012).
   bool InModulePage() const;
+  // Sends the open page (title, lines and the cursor's highlight) to the message panel again:
+  // a panel made anew, as after a display-mode switch, starts empty.
+  void ShowAgain();
 
   int pageId = 0;
   int radioChoice = 0;
@@ -105,6 +108,8 @@ CommandMenu& TheCommandMenu();
 // its key handler (0 when the menu took the key and closed, 1 when it stays, else the key),
 // the open page (0 before the first), going back to the "Commands" page, the script's lines.
 void CommandMenuBuildCommands();
+// The open page to a message panel made anew (nothing before the first page).
+void CommandMenuShowAgain();
 bool CommandMenuInModulePage();
 int CommandMenuHandleKey(int key);
 int CommandMenuPage();

@@ -1,5 +1,6 @@
 #include "game/messages/hud_layout.h"
 
+#include "game/hud/command_menu.h"
 #include "game/messages/game_hud.h"
 
 namespace {
@@ -27,6 +28,7 @@ void ResetHudForScreen(int width, int height) {
   }
   for (const Component& c : kComponents) Hud().InitComponent(c.name, c.period, c.index);
   LayoutHud(width, height);
+  CommandMenuShowAgain();  // the new message panel starts without the menu's lines
 }
 
 void LayoutHud(int width, int height) { Hud().Layout(width, height); }

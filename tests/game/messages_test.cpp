@@ -8,6 +8,7 @@
 #include "game/config/game_values.h"
 #include "game/config/preferences.h"
 #include "game/math/angles.h"
+#include "game/hud/command_menu.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/follow_camera.h"
 #include "game/messages/game_messages.h"
@@ -390,7 +391,25 @@ TEST_F(MessagesTest, HudIsRecreatedWithItsRefreshPeriodsAfterTheFirstCall) {
       "init planner 0 0", "init message 0 0",  "init target 30 0", "init debug 1 0",
       "init power 60 0",  "init power 60 1",   "init power 60 2",  "init power 60 3",
       "init power 60 4",  "layout 800x600"};
-  EXPECT_EQ(hud.calls, want);
+  ASSERT_GE(hud.calls.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(hud.calls.begin(), hud.calls.begin() + long(want.size())), want);
+}
+
+// The message panel is made anew with the HUD (after a display-mode switch): the command menu's
+// open page is shown on it again, title first, then every line.
+TEST_F(MessagesTest, ARecreatedHudShowsTheOpenMenuPageAgain) {
+  ResetHudForScreen(640, 480);  // past the call right after start
+  TheCommandMenu().BuildCommands();
+  hud.calls.clear();
+  ResetHudForScreen(1024, 768);
+  const auto layout = std::find(hud.calls.begin(), hud.calls.end(), "layout 1024x768");
+  ASSERT_NE(layout, hud.calls.end());
+  const std::vector<std::string> after(layout + 1, hud.calls.end());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front(), "page Commands");
+  const auto lines = std::count_if(after.begin(), after.end(), [](const std::string& c) { return c.rfind("menu ", 0) == 0; });
+  EXPECT_EQ(lines, TheCommandMenu().count);
+  EXPECT_GT(lines, 5);
 }
 
 TEST(PolarOffset, FollowsTheAngleTables) {
