@@ -35,9 +35,9 @@ def declared(line):
         out += re.findall(r'\b([A-Za-z_]\w*)\b\s*(?:=[^,]*)?(?:,|$)', m.group(1))
     return out
 
-def files_of(spec):
+def files_of(roots):
     out = []
-    for root in spec:
+    for root in roots:
         rec = root.endswith('/**')
         root = root.rstrip('/*')
         if rec:
@@ -49,9 +49,9 @@ def files_of(spec):
 libs = {'game': ['game/**'], 'obj3d': ['obj3d/**'], 'GFX': ['GFX/**'], 'DazeVezuv': ['DazeVezuv/**'],
         'gfont': ['gfont/**'], 'pexal_lib': ['pexal', 'pexal/screens']}
 alone = set()
-for lib, spec in libs.items():
+for lib, roots in libs.items():
     names = collections.defaultdict(set)
-    for f in files_of(spec):
+    for f in files_of(roots):
         if f.endswith('/main.cpp'): continue
         for line in open(f, errors='replace'):
             if re.match(r'^\s*#\s*define\b', line):
