@@ -7,17 +7,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/libraries_alone.cmake)
 # most of their compile time in the same headers).
 set(QUARN_UNITY_LIBRARIES game obj3d GFX DazeVezuv gfont pexal_lib)
 
-# quarn_unity(target srcs...) : compiles the target's sources several to a unit when
-# QUARN_UNITY_BUILD is on, those of QUARN_LIBRARIES_ALONE (made by tools/unity/unity_names.py) by
-# themselves.
-function(quarn_unity target)
+# quarn_unity(target alone srcs...) : compiles the target's sources several to a unit when
+# QUARN_UNITY_BUILD is on, those listed in the variable named by alone (QUARN_LIBRARIES_ALONE, made
+# by tools/unity/unity_names.py, or QUARN_TESTS_ALONE) by themselves.
+function(quarn_unity target alone)
   if(NOT QUARN_UNITY_BUILD)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-    if(rel IN_LIST QUARN_LIBRARIES_ALONE)
+    if(rel IN_LIST ${alone})
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
@@ -33,7 +33,7 @@ function(quarn_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     if(name IN_LIST QUARN_UNITY_LIBRARIES)
-      quarn_unity(${name} ${srcs})
+      quarn_unity(${name} QUARN_LIBRARIES_ALONE ${srcs})
     endif()
   else()
     # nothing built here yet: headers only
@@ -65,18 +65,7 @@ function(quarn_test name)
   # and templates it shares with its neighbours. A file whose own helpers share a name with a
   # neighbour's is listed in QUARN_TESTS_ALONE (tests/CMakeLists.txt) and compiled by itself. In a
   # unit, GCC takes a file's fixtures in an unnamed namespace for a header's.
-  if(QUARN_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    foreach(src ${srcs})
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-      if(rel IN_LIST QUARN_TESTS_ALONE)
-        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
-  endif()
+  quarn_unity(${name} QUARN_TESTS_ALONE ${srcs})
   # The test code itself is optimised less than the libraries it tests: the cases spend their
   # time in the libraries, and the test code compiles in three quarters of the time at -O1 (a
   # third, unoptimised, under the sanitizers, where the libraries keep -O1).
