@@ -90,8 +90,7 @@ namespace platform::sdl {
   X(SDL_UpperBlitScaled) \
   X(SDL_WaitEventTimeout) \
   X(SDL_WasInit) \
-  X(SDL_WarpMouseGlobal) \
-  X(SDL_memcpy)
+  X(SDL_WarpMouseGlobal)
 
 struct Api {
 #define QUARN_SDL_ENTRY(name) decltype(&::name) name = nullptr;
@@ -192,6 +191,5 @@ Uint32 WasInit(Uint32 flags);
 #define SDL_UpperBlitScaled ::platform::sdl::Bound().SDL_UpperBlitScaled
 #define SDL_WaitEventTimeout ::platform::sdl::Bound().SDL_WaitEventTimeout
 #define SDL_WarpMouseGlobal ::platform::sdl::Bound().SDL_WarpMouseGlobal
-#define SDL_memcpy ::platform::sdl::Bound().SDL_memcpy
 #define SDL_WasInit ::platform::sdl::WasInit
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/sdl/sdl_binding.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,7 +47,7 @@ void Pull(void* userdata, Uint8* stream, int length) {
         stream[i * out->channels + c] = static_cast<Uint8>((values[c] >> 8) + 128);
       } else {
         const int16_t v = static_cast<int16_t>(values[c]);
-        SDL_memcpy(stream + (i * out->channels + c) * 2, &v, 2);
+        std::memcpy(stream + (i * out->channels + c) * 2, &v, 2);
       }
     }
   }
