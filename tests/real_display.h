@@ -243,6 +243,26 @@ class RealDisplay {
   std::string name_;
 };
 
+// Waits until the program behind the window draws: two looks a second apart differ (a mission
+// changes its frame meter, rain and sway every second; its picture stays whole while it loads,
+// and while its window lacks the focus, which each look gives it). False when it never did
+// within the time. `work` names a scratch picture file (and its ".next.png" neighbour).
+inline bool WaitUntilDrawing(const RealDisplay& display, const WindowPlace& window, const std::string& work,
+                             int seconds = 90) {
+  const std::string next = work + ".next.png";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  display.Focus(window);
+  if (!display.WindowShot(window, work)) return false;
+  do {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    display.Focus(window);
+    if (!display.WindowShot(window, next)) return false;
+    if (display.DifferentPixels(work, next) > 0) return true;
+    std::filesystem::rename(next, work);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 // A program of a game directory started on the display: "cd dir && env... ./command",
 // standard error into dir/stderr.txt. Ended at the end of the scope when still running.
 class RealRun {

@@ -271,10 +271,13 @@ TEST_P(RealInput, Journey) {
         const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
         ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
         // The mission's window has the focus (a desktop's window manager gives it; the mission
-        // pauses while it is not the active window). A person looks at it a moment before typing.
+        // pauses while it is not the active window). A person waits for the mission to play (its
+        // window comes while it still loads) and looks at it a moment before typing.
         ASSERT_TRUE(display.FocusOn("Halvenmarch 2")) << "the mission's window took no focus\n" << run.Errors();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
         if (!step.text.empty()) {
+          ASSERT_TRUE(testsupport::WaitUntilDrawing(display, display.Window("Halvenmarch 2"),
+                                                    (dir_.path() / "mission_look.png").string()))
+              << "the mission never drew\n" << run.Errors();
           ASSERT_TRUE(display.KeyInto("Halvenmarch 2", step.text)) << "no window took the keys\n" << run.Errors();
         }
         // Back in the front end, whose window is made anew (the one from before may linger).
