@@ -52,6 +52,7 @@ int overlayScale = 1;
 uint64_t overlayStartMs = 0;
 int overlayFrames = 0;
 long overlayTriangles = 0;
+char frameRateLine[160] = "";  // the frame-rate text last drawn
 int framesPerSecond100 = 0;  // frames a second x 100
 long trianglesPerSecond = 0;
 int frameRateTextWidth = 0;  // the pixels of the frame-rate and info texts as drawn
@@ -472,6 +473,7 @@ void UpdateOverlayTexts() {
   if (framesPerSecond100) std::snprintf(fps, sizeof fps, "%d.%02d fps   ", framesPerSecond100 / 100, framesPerSecond100 % 100);
   if (trianglesPerSecond) std::snprintf(tps, sizeof tps, "%ld tps   ", trianglesPerSecond);
   std::snprintf(line, sizeof line, "%s%s", fps, tps);
+  std::snprintf(frameRateLine, sizeof frameRateLine, "%s", line);
   DrawOverlayText(frameRateBuffer, line);
   frameRateTextWidth = OverlayInkWidth(line, overlayScale);
   const bool mono = (info.thisDriver.desc.dcmColorModel & D3DCOLOR_MONO) != 0;
@@ -516,7 +518,9 @@ void CountOverlayFrame() {
   if (elapsed >= 1000) {
     framesPerSecond100 = static_cast<int>(uint64_t(overlayFrames) * 100000 / elapsed);
     const long triangles = info.device ? info.device->triangles() : 0;
-    trianglesPerSecond = static_cast<long>((triangles - overlayTriangles) * 1000 / static_cast<long>(elapsed));
+    // A device made anew (a mode switch) counts from nought again.
+    const long drawn = triangles >= overlayTriangles ? triangles - overlayTriangles : triangles;
+    trianglesPerSecond = static_cast<long>(drawn * 1000 / static_cast<long>(elapsed));
     overlayTriangles = triangles;
     overlayFrames = 0;
     overlayStartMs = now;
@@ -706,6 +710,7 @@ void D3DAppOverlayRects(RECT* frameRate, RECT* modeInfo) {
   if (modeInfo) *modeInfo = overlayRects[1];
 }
 IReradoDrawSurface* D3DAppBackBuffer() { return info.backBuffer; }
+const char* D3DAppFrameRateText() { return frameRateLine; }
 
 void D3DAppPreset(int device, int width, int height) {
   presetDevice = device;

@@ -150,6 +150,8 @@ IReradoDrawSurface* D3DAppBackBuffer();
 // Where the frame-rate overlay's two texts (frame rate, then mode and driver) were last put on
 // the back buffer: beside the HUD's panels, not over them.
 void D3DAppOverlayRects(RECT* frameRate, RECT* modeInfo);
+// The frame-rate text the overlay shows ("" before its first second).
+const char* D3DAppFrameRateText();
 // The framework record (null before D3DAppCreate).
 D3DAppInfo* D3DAppInformation();
 

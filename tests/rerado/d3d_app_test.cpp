@@ -236,6 +236,35 @@ TEST_F(Framework, FrameRateOverlayMeetsNoHudPanel) {
   }
 }
 
+// The overlay's triangles a second: counted on the device, which a mode switch makes anew with
+// its count at nought; the second after the switch shows what the new device drew, never a
+// negative figure.
+TEST_F(Framework, TrianglesASecondStayTrueWhenTheDeviceIsMadeAnew) {
+  platform::FakeClock clock(1000);
+  platform::ScopedClock useClock(&clock);
+  auto drawTriangles = [&](int n) {
+    ASSERT_TRUE(D3DAttachViewport(app_->draw, app_->d3d, app_->device, app_->viewport, 0, 0, 640, 480));
+    D3DBeginFrame(1);
+    D3DTLVERTEX v[3];
+    const float xy[3][2] = {{10, 10}, {60, 10}, {10, 60}};
+    for (int i = 0; i < 3; ++i) v[i].sx = xy[i][0], v[i].sy = xy[i][1], v[i].sz = 0.5f, v[i].rhw = 1, v[i].color = ~0u;
+    for (int i = 0; i < n; ++i) D3DDrawPolygon(3, v);
+    D3DEndFrame();
+  };
+  ASSERT_EQ(Create(), 1) << D3DAppLastMessage();
+  ASSERT_EQ(D3DAppShowBackBuffer(D3DAPP_SHOWALL), 1);
+  drawTriangles(500);
+  clock.Advance(1000);
+  ASSERT_EQ(D3DAppShowBackBuffer(D3DAPP_SHOWALL), 1);
+  EXPECT_NE(std::string(D3DAppFrameRateText()).find(" 500 tps"), std::string::npos) << D3DAppFrameRateText();
+  D3DAppRelease();
+  ASSERT_EQ(Create(), 1) << D3DAppLastMessage();
+  drawTriangles(20);
+  clock.Advance(1000);
+  ASSERT_EQ(D3DAppShowBackBuffer(D3DAPP_SHOWALL), 1);
+  EXPECT_NE(std::string(D3DAppFrameRateText()).find(" 20 tps"), std::string::npos) << D3DAppFrameRateText();
+}
+
 TEST(MergeRects, JoinsOverlapsDropsEmptiesAndCapsTheCount) {
   const RECT last[] = {{0, 0, 10, 10}, {0, 5, 0, 9}, {50, 50, 40, 60}};
   const RECT added[] = {{10, 10, 20, 20}, {100, 100, 110, 110}};

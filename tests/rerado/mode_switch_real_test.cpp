@@ -68,14 +68,16 @@ long RadarPixels(const testsupport::RealDisplay& display, const fs::path& pictur
 
 // The picture after a switch shows the mission as the one before it did: the textured world
 // over every quarter of the screen (its texels give hundreds of colours to a quarter even of a
-// 16-bit screen, the untextured polygons a handful) and the HUD (the radar's green).
+// 16-bit screen, the untextured polygons a handful) and the HUD (the radar's green). The
+// windowed look before has the 32-bit desktop's tens of thousands of colours, a full-screen mode
+// a few per cent of them (1,100-2,200 seen on a textured street).
 void ExpectMissionAsBefore(const testsupport::RealDisplay& display, const fs::path& before, const fs::path& now,
                            int width, int height) {
   SCOPED_TRACE(now.filename().string());
   ASSERT_EQ(SizeOf(display, now), std::to_string(width) + "x" + std::to_string(height));
   const long whole = Colours(display, before);
   ASSERT_GT(whole, 0);
-  EXPECT_GT(Colours(display, now), whole / 20) << "the world is drawn without its textures";
+  EXPECT_GT(Colours(display, now), whole / 50) << "the world is drawn without its textures";
   const int halfW = width / 2, halfH = height / 2;
   const long quarterBefore = Colours(display, before, "50%x50%+0+0");
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{halfW, 0}, std::pair{0, halfH}, std::pair{halfW, halfH}}) {
