@@ -38,8 +38,12 @@ class LocalServer::ClientPort : public DatagramPort {
   }
   bool Readable() override { return !queue_.empty(); }
   int LastError() const override { return socket_->LastError(); }
-  void Push(const uint8_t* data, size_t length) { queue_.emplace_back(data, data + length); }
+  void Push(const uint8_t* data, size_t length) {
+    readBytes += length;
+    queue_.emplace_back(data, data + length);
+  }
   uint64_t sentBytes = 0;
+  uint64_t readBytes = 0;
 
  private:
   LocalServer* server_;
@@ -138,6 +142,11 @@ int32_t LocalServer::Health(int32_t playerId) const {
 uint64_t LocalServer::BytesSentTo(int32_t playerId) const {
   const Client* c = FindPlayer(playerId);
   return c ? c->port->sentBytes : 0;
+}
+
+uint64_t LocalServer::BytesReadFrom(int32_t playerId) const {
+  const Client* c = FindPlayer(playerId);
+  return c ? c->port->readBytes : 0;
 }
 
 template <typename M>

@@ -53,8 +53,9 @@ class LocalServer {
   // Drops this share of the datagrams the server reads and sends (0..99), at random: a lossy
   // link between the server and its players, for trying play under loss.
   void SetLossPercent(int percent) { lossPercent_ = percent; }
-  // Bytes of game datagrams sent to each player so far, by player id.
+  // Bytes of datagrams sent to and read from each player so far (with their frames), by id.
   uint64_t BytesSentTo(int32_t playerId) const;
+  uint64_t BytesReadFrom(int32_t playerId) const;
 
  private:
   class ClientPort;
