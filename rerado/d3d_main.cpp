@@ -8,6 +8,7 @@
 #include "game/input/key_queue.h"
 #include "game/messages/hud_layout.h"
 #include "game/startup/fatal_stop.h"
+#include "game/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/render_view.h"
 #include "obj3d/texture_table.h"
@@ -15,6 +16,7 @@
 #include "platform/win32/message_box.h"
 #include "rerado/app_menu.h"
 #include "rerado/d3d_app.h"
+#include "rerado/frame_loop.h"
 #include "rerado/startup.h"
 
 int D3DQuitRequested = 0;
@@ -124,7 +126,16 @@ int OnD3DDeviceReleased(void*) {
 
 bool FrameworkMayDraw() {
   const D3DAppInfo* app = D3DAppInformation();
-  return app && app->bAppActive && !app->bPaused && app->bRenderingIsOK && !app->bMinimized;
+  // In network play the world goes on without the keyboard focus: a program that stops its
+  // frames stops answering the server, which drops it.
+  const bool focused = app && (app->bAppActive || Multiplayer);
+  return focused && !app->bPaused && app->bRenderingIsOK && !app->bMinimized;
+}
+
+void D3DIdleStep() {
+  // Network play keeps its ticks and its connection going without a frame to draw.
+  if (Multiplayer && MissionLoaded) RunTicks();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleWaitMs, QS_ALLINPUT);
 }
 
 int InitD3DFramework(const char*) {
@@ -270,7 +281,9 @@ int D3DMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
       }
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
-    } else if (FrameworkMayDraw() && !D3DRenderStep()) {
+    } else if (!FrameworkMayDraw()) {
+      D3DIdleStep();  // a paused or hidden window waits instead of spinning
+    } else if (!D3DRenderStep()) {
       D3DShutdownAndQuit();
       break;
     }

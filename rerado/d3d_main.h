@@ -15,8 +15,14 @@ LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void D3DShutdownAndQuit();
 int OnD3DDeviceCreated(int width, int height, IRerado3DViewport2** viewport, void* context);
 int OnD3DDeviceReleased(void* context);
-// Window active, not paused, not being rebuilt, not minimised.
+// Window active (in network play also without the focus), not paused, not being rebuilt, not
+// minimised.
 bool FrameworkMayDraw();
+// How long the loop waits for a window message while it may not draw.
+constexpr DWORD kIdleWaitMs = 10;
+// The loop's step while it may not draw: network play runs its ticks, then the loop waits up to
+// kIdleWaitMs for a message.
+void D3DIdleStep();
 int SetUpView();
 // Formats the text, appends CR LF and shows it in a message box captioned
 // "Halvenmarch 2 message".

@@ -141,7 +141,7 @@ void AppLoad(const char* commandLine) {
   AudioStartup(true, Prefs.directsound == 0, true);
 
   if (multiplayerRequest) {
-    if (!NetConnect(ServerHost, ServerPort, ConnectKey)) FatalShutdown("no connection");
+    if (!NetConnect(ServerHost, ServerPort, ConnectKey)) FatalShutdownShown("no connection");
     Multiplayer = 1;
   } else {
     Multiplayer = 0;

@@ -1,5 +1,8 @@
 #include "rerado/win_main.h"
 
+#include "game/startup/fatal_stop.h"
+#include "platform/win32/message_box.h"
+
 #include "rerado/command_line.h"
 #include "rerado/d3d_app.h"
 #include "rerado/d3d_main.h"
@@ -15,6 +18,7 @@ void ModeSize(int mode, int* width, int* height) {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
   SetFatalShutdownSteps(ShutdownAfterFatalStop);
+  SetFatalMessageShower([](const char* text) { MessageBoxA(nullptr, text, "Halvenmarch 2 message", MB_OK); });
   StartupArchivesAndConfig(commandLine);
   int useGlide = 0;
   GetCommandLineOption(kOptionGlide, &useGlide);

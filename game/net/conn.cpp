@@ -439,6 +439,15 @@ void CONN::ChannelAcknowledge(Channel& channel, uint32_t sequence) {
     return;
   }
   const int32_t sample = static_cast<int32_t>(Now() - slot.sendTime);
+  if (!roundTripMeasured_) {
+    // The first sample replaces the starting guess; smoothing from the guess would take dozens
+    // of round trips to forget it.
+    roundTripMeasured_ = true;
+    roundTrip_ = sample;
+    deviation_ = sample / 2;
+    resendTimeout_ = std::max(200, roundTrip_ + 2 * deviation_);
+    return;
+  }
   const int32_t error = sample - roundTrip_;
   roundTrip_ += error / 8;
   deviation_ += (std::abs(error) - deviation_) / 4;

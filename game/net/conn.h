@@ -177,6 +177,7 @@ class CONN {
   int32_t roundTrip_ = 500;
   int32_t deviation_ = 100;
   int32_t resendTimeout_ = 500;
+  bool roundTripMeasured_ = false;  // the first acknowledgement's sample not yet taken
   RateCounter sendRate_;
   double messagesPerDatagram_ = 0.0;
   int32_t sequencedSends_ = 0, unsequencedSends_ = 0, receivedMessages_ = 0;

@@ -1,5 +1,6 @@
 #include "game/net/net_play.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
@@ -14,10 +15,12 @@
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/pods/pod_manager.h"
+#include "game/pods/pod_object.h"
 #include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
 #include "obj3d/render_settings.h"
+#include "platform/win32/debug_output.h"
 
 int PacketDebug = 0;
 int32_t NetAssignedNextId = 0;
@@ -74,7 +77,7 @@ void Send(const Message& message, bool sequenced) {
                          : connection->SendUnsequenced(0, messageBuffer.data(), messageBuffer.length());
   // An unsequenced state message refused for a busy window slot is simply not sent: the next
   // one follows within a frame. A dead connection is fatal.
-  if (result < 0 && (sequenced || connection->state() == CONN::kDead)) FatalShutdown("Failed send");
+  if (result < 0 && (sequenced || connection->state() == CONN::kDead)) FatalShutdownShown("Failed send");
 }
 
 void Apply(const EntityStateMessage& m) {
@@ -87,8 +90,11 @@ void Apply(const EntityStateMessage& m) {
 void Apply(const ObjectCreateMessage& m) {
   if (m.owner == localPlayerId) return;
   if (m.kind == E_BULLET) {
-    SpawnProjectile(m.kind, m.id, m.x, m.y, m.z, m.heading, m.pitch, m.velocity, m.owner, m.subkind, m.flags,
-                    m.flags);
+    // The shot keeps the sender's id (so it is not announced again) and its owner, whose hits
+    // that machine reports; it flies in its owner's team colours.
+    const PodObject* owner = FindPodById(m.owner);
+    SpawnProjectile(m.kind, m.owner, m.x, m.y, m.z, m.heading, m.pitch, m.velocity, -1, m.subkind, m.flags,
+                    owner ? owner->team : 0, m.id);
   } else {
     CreateEntityByKind(m.kind, m.subkind, m.id, m.x, m.y - 100, m.z, m.heading, m.pitch, m.velocity, m.owner,
                        m.flags, m.flags);
@@ -121,10 +127,51 @@ void Apply(const ScoreMessage& m) {
   TargetHudAddScore(m.score, m.tenths, "Stuff");
 }
 
+// The packet debug switch's line for a received message: its kind and the fields that tell
+// what happened to whom.
+void PacketLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PacketLine(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  char line[540];
+  std::snprintf(line, sizeof line, "packet in: %s\n", text);
+  OutputDebugStringA(line);
+}
+
+void Describe(const EntityStateMessage& m) { PacketLine("state %d at %d %d %d", m.sender, m.a[0], m.a[1], m.a[2]); }
+void Describe(const NewBotMessage& m) { PacketLine("new bot %d team %d \"%s\"", m.id, m.team, m.name.c_str()); }
+void Describe(const DropInMessage& m) { PacketLine("drop-in %d at %d %d %d", m.id, m.a, m.b, m.c); }
+void Describe(const ActionMessage& m) { PacketLine("action %d: %d %d", m.id, m.action, m.value); }
+void Describe(const DestroyMessage& m) { PacketLine("destroy %d by %d ack %d", m.id, m.value, m.ack); }
+void Describe(const ObjectCreateMessage& m) {
+  PacketLine("object create %d owner %d kind %d/%d at %d %d %d speed %d", m.id, m.owner, m.kind, m.subkind, m.x,
+             m.y, m.z, m.velocity);
+}
+void Describe(const AssignMessage& m) { PacketLine("assign player %d", m.playerId); }
+void Describe(const PowerStatusMessage& m) {
+  PacketLine("power status hull %d %d %d %d shield %d %d %d %d energy %d", m.b[0], m.b[1], m.b[2], m.b[3], m.b[4],
+             m.b[5], m.b[6], m.b[7], m.b[8]);
+}
+void Describe(const PlayerLeftMessage& m) { PacketLine("player left %d", m.player); }
+void Describe(const ScoresMessage& m) {
+  std::string list;
+  for (size_t i = 0; i < m.ids.size(); ++i) {
+    const int32_t score = i < m.scores.size() ? m.scores[i] : 0;
+    list += " " + std::to_string(LessOne(m.ids[i])) + "=" + std::to_string(LessOne(score));
+  }
+  PacketLine("scores%s", list.c_str());
+}
+template <typename Message>
+void Describe(const Message&) {}
+
 template <typename Message, typename Action>
 bool Take(MessageBuffer& b, Action action) {
   Message message;
   if (!message.Read(b)) return false;
+  if (PacketDebug) Describe(message);
   action(message);
   return true;
 }
@@ -143,9 +190,11 @@ bool ReceiveGameMessage(const uint8_t* data, size_t length) {
     case GM_ENTITY_STATE: return Take<EntityStateMessage>(b, [](const auto& m) { Apply(m); });
     case GM_NEW_BOT:
       return Take<NewBotMessage>(b, [](const NewBotMessage& m) {
-        // An id already taken (the local player's included) would make a second walker of it.
-        if (m.id == localPlayerId || FindPodById(m.id)) return;
-        AddPod(m.id, m.name.c_str(), m.team, Vec3i{0, -80000, 0}, E_POD_MK2, false);
+        // The player's own id makes the local walker (its drop-in follows); an id that already
+        // has a walker would make a second one of it.
+        const bool own = localPlayerId >= 0 && m.id == localPlayerId;
+        if (own ? GetPlayerPod() != nullptr : FindPodById(m.id) != nullptr) return;
+        AddPod(m.id, m.name.c_str(), m.team, Vec3i{0, -80000, 0}, E_POD_MK2, own);
       });
     case GM_DROP_IN:
       return Take<DropInMessage>(b, [](const DropInMessage& m) { DropInPod(m.id, Vec3i{m.a, m.b, m.c}); });
@@ -251,7 +300,7 @@ void PollNetwork() {
     if (CONN::PollReady(list, 0) <= 0) break;
     int channel = 0;
     const int length = connection->RecieveNext(&channel, data, sizeof data);
-    if (length < 0) FatalShutdown("Failed receive");
+    if (length < 0) FatalShutdownShown("Failed receive");
     if (length < 0) return;
     timeoutSeconds = kReceiveTimeoutS;
     lastReceiveTime = ConnectionTimers().Now();
@@ -259,7 +308,7 @@ void PollNetwork() {
     if (!connection) return;
   }
   if (ConnectionTimers().Now() - lastReceiveTime > static_cast<uint32_t>(timeoutSeconds) * 1000u) {
-    FatalShutdown("Network timeout");
+    FatalShutdownShown("Network timeout");
   }
 }
 
@@ -345,12 +394,6 @@ void SendObjectCreate(int32_t id, int32_t kind, int32_t x, int32_t y, int32_t z,
   m.pitch = pitch;
   m.flags = flags;
   Send(m, true);
-}
-
-void SendObjectCreate(int32_t kind, int32_t subKind, int32_t x, int32_t y, int32_t z, int32_t heading,
-                      int32_t) {
-  // Without an id the receivers choose one; the team is no flags word, so none goes.
-  SendObjectCreate(-1, kind, x, y, z, 0, heading, 0, subKind, 0);
 }
 
 void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t velocity, int32_t heading,

@@ -37,9 +37,6 @@ void SendActionLoc(int32_t action, int32_t value, int32_t x, int32_t y, int32_t 
 void SendDamage(int32_t targetId, int32_t damageKind, int32_t value);
 void SendObjectCreate(int32_t id, int32_t kind, int32_t x, int32_t y, int32_t z, int32_t velocity,
                       int32_t heading, int32_t pitch, int32_t subkind, int32_t flags);
-// The game's announcement of a new object: no id (the receivers choose one), no speed, pitch or flags.
-void SendObjectCreate(int32_t kind, int32_t subKind, int32_t x, int32_t y, int32_t z, int32_t heading,
-                      int32_t team);
 void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t velocity, int32_t heading,
                       int32_t pitch, int32_t v);
 void SendObjectUpdate(int32_t id, int32_t x, int32_t y, int32_t z, int32_t heading, int32_t pitch,

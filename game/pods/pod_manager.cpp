@@ -492,9 +492,11 @@ bool CheckWaypointReached(PodObject* pod) {
 
 // ---- Actions, input, network --------------------------------------------------------------
 
-void PodAction(int32_t id, int32_t action, int32_t, bool noSend) {
+void PodAction(int32_t id, int32_t action, int32_t argument, bool noSend) {
   PodObject* pod = FindPod(id);
   if (!pod) return;
+  // Only the local player's own actions go to the server; the others' come from it.
+  const bool send = !noSend && pod->isLocalPlayer;
   static const struct {
     int32_t action;
     int32_t bits;
@@ -504,6 +506,7 @@ void PodAction(int32_t id, int32_t action, int32_t, bool noSend) {
     if (lift.action == action) {
       pod->StartLift(lift.bits);
       pod->weaponEffect.PlaySound(lift.sound);
+      if (send) SendAction(action, argument);
       return;
     }
   }
@@ -513,6 +516,7 @@ void PodAction(int32_t id, int32_t action, int32_t, bool noSend) {
       pod->RecomputeLoad();
       const bool paid = TryUseEnergy(&pod->power.energy, pod->jumpCost);
       if (!paid && Multiplayer) return;
+      if (paid && send) SendAction(action, argument);
     }
     pod->launchSpeed = -Values.jump - ((pod->statusFlags & PS_HYPERJUMP) ? 140 : 0);
     pod->BeginJump();
@@ -524,8 +528,11 @@ void PodAction(int32_t id, int32_t action, int32_t, bool noSend) {
     pod->BeginJump();
     pod->jumpTimer = 40;
     if (pod->ai) pod->ai->MotionHook(11);
-  } else if (action == 13 && noSend) {
-    DisplayMessage("Game Over");
+  } else if (action == 13) {
+    // The logout goes to the server; its answer ends this player's game (another player's
+    // logout is the server's player-left message, not a game over here).
+    if (send) SendAction(action, argument);
+    else if (noSend && pod->isLocalPlayer) DisplayMessage("Game Over");
   }
 }
 

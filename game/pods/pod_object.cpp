@@ -24,6 +24,7 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/jump_pose.h"
+#include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_warnings.h"
 #include "game/script/script_handle.h"
@@ -507,6 +508,8 @@ bool PodObject::Tick() {
       if (respawnCountdown == 0) {
         respawnCountdown = -1;
         if (!Multiplayer) return false;
+        // The server answers the local walker's respawn message with its drop-in.
+        if (isLocalPlayer) SendDestroyAck(respawnMessage, 0);
       }
     }
     return true;
@@ -598,7 +601,7 @@ intptr_t PodObject::HandleMessage(const ObjectMessage& m) {
       PickupCandidate(m.pointerArg<GameObject>(1));
       return result;
     case MSG_DESTROY:
-      Destroyed(arg(1), 0);
+      Destroyed(arg(1), m.arg(2) == kNoArg ? 0 : arg(2));  // the network's destroy carries the respawn message
       return 1;
     case MSG_QUERY:
       if (arg(1) == 48) return power.LowestShield();

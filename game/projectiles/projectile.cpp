@@ -104,13 +104,14 @@ void BurstGenerator::Next(int32_t spread, int32_t base, int32_t* outHeading, int
 
 bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, int32_t z,
                         int32_t newHeading, int32_t newPitch, int32_t newSpeed, int32_t life,
-                        int32_t targetId, int32_t newSubKind, int32_t flags, int32_t newTeam) {
+                        int32_t targetId, int32_t newSubKind, int32_t flags, int32_t newTeam,
+                        int32_t requestedId) {
   // 1.
   watched = 0;
   watcher = -1;
   handle = AllocHandle(MSG_PROJECTILE, static_cast<void*>(static_cast<GameObject*>(this)));
   if (handle < 0) return false;
-  SetIdentity(RegisterId(-1, handle), newKind, newSubKind, newTeam);
+  SetIdentity(RegisterId(requestedId > 0 ? requestedId : -1, handle), newKind, newSubKind, newTeam);
   ownerId = owner;
   age = 0;
   lifetime = launchLifetime = life;
@@ -149,7 +150,11 @@ bool Projectile::Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, in
   // 6.
   if (!(row.motionFlags & 0x51) && subKind != E_PROTON && subKind != E_TROCKET) row.motionFlags |= MF_NO_SWEEP;
   // 7.
-  if (flags & kShotAnnounce) SendObjectCreate(kind, subKind, x, y, z, heading, team);
+  // Only a shot made here goes out, with its id and speed: a shot received from the network
+  // carries its id, and announcing it again would echo it between the machines for ever.
+  if (requestedId <= 0 && (flags & kShotAnnounce)) {
+    SendObjectCreate(id, kind, x, y, z, speed, heading, pitch, subKind, flags);
+  }
   // 8.
   Init(row.verticalKick, row.motionFlags | MF_ALT_GROUND, 15, 6);
   // A bomblet drifts without falling until its fuse bursts it.

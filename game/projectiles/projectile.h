@@ -13,7 +13,9 @@ struct MeshPolygon;
 
 // Flags word bits of a shot.
 constexpr int32_t kShotInstant = 0x40000000;   // invisible, eight sub-steps a tick
-constexpr int32_t kShotAnnounce = 0x100000;    // announced to the network; bullets carry a light
+// The first shot of a volley (the same bit as the spawner's kShotFirstOfVolley): a shot of this
+// machine's own (launched without an id) is announced to the network; bullets carry a light.
+constexpr int32_t kShotAnnounce = 0x100000;
 constexpr int32_t kShotNoReport = 0x80000;     // hits are not reported
 constexpr int32_t kShotQuadStreak = 0x40000;   // not drawn; four streak copies a step
 
@@ -36,10 +38,12 @@ struct BurstGenerator {
 
 class Projectile : public GameObject {
  public:
-  // Starts a shot; false when it cannot fly.
+  // Starts a shot; false when it cannot fly. A requested id above 0 is a shot another machine
+  // made and announced (it keeps that id and is not announced again); otherwise the shot takes
+  // the next id of this machine.
   bool Launch(int32_t newKind, int32_t owner, int32_t x, int32_t y, int32_t z, int32_t newHeading,
               int32_t newPitch, int32_t newSpeed, int32_t life, int32_t targetId,
-              int32_t newSubKind, int32_t flags, int32_t newTeam);
+              int32_t newSubKind, int32_t flags, int32_t newTeam, int32_t requestedId = -1);
   // One tick; false when the shot is over.
   bool Tick();
   // The burst and clean-up when it leaves the world.

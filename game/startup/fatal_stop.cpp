@@ -10,11 +10,20 @@ unsigned char FatalStopDone = 0;
 
 namespace {
 FatalShutdownSteps shutdownSteps = nullptr;
+FatalMessageShower messageShower = nullptr;
 }  // namespace
 
 void LogPrint(const char*, ...) {}
 
 void SetFatalShutdownSteps(FatalShutdownSteps steps) { shutdownSteps = steps; }
+void SetFatalMessageShower(FatalMessageShower shower) { messageShower = shower; }
+
+int FatalShutdownShown(const char* message) {
+  if (FatalStopDone) return 0;
+  // The window may vanish with the stop: without this the reason reached standard error only.
+  if (message && messageShower) messageShower(message);
+  return FatalShutdown(message);
+}
 
 int FatalShutdown(const char* message) {
   if (FatalStopDone) return 0;

@@ -15,3 +15,11 @@ void SetFatalShutdownSteps(FatalShutdownSteps steps);
 // to stderr, restores the screen saver, runs the program's shutdown steps and ends the process
 // with exit code 1. A null message prints nothing.
 int FatalShutdown(const char* message);
+
+// How the program shows the player a fatal stop's reason (the mission program: its message box);
+// none set: standard error only.
+using FatalMessageShower = void (*)(const char* text);
+void SetFatalMessageShower(FatalMessageShower shower);
+// The fatal stop of a failure the player has to be told of (network play's): the reason is
+// shown through the program's message path first, then FatalShutdown.
+int FatalShutdownShown(const char* message);

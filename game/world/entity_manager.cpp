@@ -558,7 +558,7 @@ int32_t CreateEntityByKind(int32_t kind, int32_t a1, int32_t a2, int32_t a3, int
 
 Projectile* SpawnProjectile(int32_t kind, int32_t ownerId, int32_t x, int32_t y, int32_t z,
                             int32_t heading, int32_t pitch, int32_t speed, int32_t target,
-                            int32_t subKind, int32_t flags, int32_t team) {
+                            int32_t subKind, int32_t flags, int32_t team, int32_t requestedId) {
   if (!g_pools) return nullptr;
   const bool direct = IsDirectFireKind(subKind);
   const int32_t lifetime = ProjectileLifetime(subKind, flags);
@@ -582,8 +582,10 @@ Projectile* SpawnProjectile(int32_t kind, int32_t ownerId, int32_t x, int32_t y,
       AssignSharedMesh(*p, E_BULLET, subKind, team);
       const int32_t h = heading + kWayHeading[way] + kShotHeading[shot];
       const int32_t pt = pitch + (way == 0 ? wayZeroPitch : 0);
+      // Only the announced shot itself takes the requested id; the rest of its volley follows
+      // on the receiving machine as it did on the sender's.
       const bool launched = p->Launch(kind, ownerId, x, y, z, h, pt, speed, lifetime, target,
-                                      subKind, flags, team);
+                                      subKind, flags, team, firstTried ? -1 : requestedId);
       flags &= ~kShotFirstOfVolley;
       if (!launched) {
         p->Remove();

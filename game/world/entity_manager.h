@@ -84,10 +84,11 @@ void UpdateEntityTransforms();
 int32_t CreateEntityByKind(int32_t kind, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                            int32_t a5, int32_t a6, int32_t a7, int32_t a8, int32_t a9,
                            int32_t a10, int32_t a11);
-// The first projectile of the volley if it launched, else null.
+// The first projectile of the volley if it launched, else null. A requested id above 0 is a
+// shot announced by another machine: it keeps that id (Projectile::Launch).
 Projectile* SpawnProjectile(int32_t kind, int32_t ownerId, int32_t x, int32_t y, int32_t z,
                             int32_t heading, int32_t pitch, int32_t speed, int32_t target,
-                            int32_t subKind, int32_t flags, int32_t team);
+                            int32_t subKind, int32_t flags, int32_t team, int32_t requestedId = -1);
 Projectile* SpawnFlare(const Vec3i& point);
 Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t heading,
                       int32_t speed, const Mesh* mesh, int32_t a7, int32_t a8, int32_t a9);

@@ -71,7 +71,8 @@ bool PooledObject::Place(int32_t newKind, int32_t newSubKind, int32_t newId, int
   gridEntry = hasCollisionModel ? AddCollisionNode(*this) : nullptr;
   Init(0, PooledMotionFlags(kind), 15, 6);
   weaponEffect.Bind(this);
-  if (newId <= 0) SendObjectCreate(kind, subKind, x, y, z, heading, team);
+  // Announced with the id it took here: the receivers keep it, so they never announce it again.
+  if (newId <= 0) SendObjectCreate(id, kind, x, y, z, speed, heading, pitch, subKind, flagsWord);
   Activate();
   if (newId == -1) {
     age = -SpawnStagger;

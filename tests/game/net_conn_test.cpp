@@ -271,12 +271,22 @@ TEST(ConnRoundTripTest, AcknowledgementsUpdateTheRoundTripEstimate) {
   p.clock.Advance(100);
   auto ack = RawDatagram(0, {0x8001, kLoss0, kRate200}, AckRecord(0, 0));
   ASSERT_TRUE(p.client->ParseDatagram(ack.data(), ack.size()));
-  // sample 100: error -400; smoothed 500 - 50; deviation 100 + (400 - 100) / 4; timeout 450 + 2 * 175
-  EXPECT_EQ(p.client->GetStatistics().roundTrip, 450);
-  EXPECT_EQ(p.client->deviation(), 175);
-  EXPECT_EQ(p.client->resendTimeout(), 800);
+  // The first sample (100) replaces the starting guess of 500: the estimate is the measured round
+  // trip at once, its deviation half of it, the timeout 100 + 2 * 50.
+  EXPECT_EQ(p.client->GetStatistics().roundTrip, 100);
+  EXPECT_EQ(p.client->deviation(), 50);
+  EXPECT_EQ(p.client->resendTimeout(), 200);
+  // Later samples are smoothed: 180 gives error 80, smoothed 100 + 10, deviation
+  // 50 + (80 - 50) / 4, timeout 110 + 2 * 57.
+  ASSERT_EQ(p.client->SendSequenced(0, "a", 1), 0);
+  p.clock.Advance(180);
+  ack = RawDatagram(1, {0x8001, kLoss0, kRate200}, AckRecord(0, 1));
+  ASSERT_TRUE(p.client->ParseDatagram(ack.data(), ack.size()));
+  EXPECT_EQ(p.client->GetStatistics().roundTrip, 110);
+  EXPECT_EQ(p.client->deviation(), 57);
+  EXPECT_EQ(p.client->resendTimeout(), 224);
   // A quick sample keeps the timeout at 200 or more.
-  for (uint32_t s = 1; s < 12; ++s) {
+  for (uint32_t s = 2; s < 12; ++s) {
     ASSERT_EQ(p.client->SendSequenced(0, "a", 1), 0);
     ack = RawDatagram(s, {0x8001, kLoss0, kRate200}, AckRecord(0, s));
     ASSERT_TRUE(p.client->ParseDatagram(ack.data(), ack.size()));

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "game/net/net_play.h"
+#include "game/startup/fatal_stop.h"
 #include "game/startup/mission_state.h"
 #include "obj3d/render_settings.h"
 #include "tests/game/net_test_support.h"
@@ -167,6 +169,15 @@ TEST_F(NetPlayTest, ReceiveTimeoutIsFatal) {
       SUCCEED();
     }
   }
+}
+
+TEST_F(NetPlayTest, ANetworkStopIsShownToThePlayerBeforeTheProgramEnds) {
+  // The program's message path (a message box in the mission program) gets the reason.
+  SetFatalMessageShower([](const char* text) { std::fprintf(stderr, "shown to the player: %s\n", text); });
+  PollNetwork();
+  net_.pair.clock.Advance(98001);
+  EXPECT_EXIT(PollNetwork(), ::testing::ExitedWithCode(1), "shown to the player: Network timeout\nSHUTDOWN: Network timeout");
+  SetFatalMessageShower(nullptr);
 }
 
 TEST_F(NetPlayTest, ExitWithTheConnectionOpenKeepsItsCode) {

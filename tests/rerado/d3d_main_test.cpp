@@ -8,8 +8,10 @@
 
 #include "game/config/preferences.h"
 #include "game/input/key_queue.h"
+#include "game/startup/mission_state.h"
 #include "inc/render_globals.h"
 #include "platform/rerado/config.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/message.h"
 #include "rerado/d3d_app.h"
 #include "rerado/d3d_main.h"
@@ -128,6 +130,32 @@ TEST_F(WindowMenuKeys, TheScreenSizeFollowsEachSwitch) {
     }
   }
   EXPECT_FALSE(D3DQuitRequested);
+}
+
+TEST_F(WindowMenuKeys, WithoutTheFocusNetworkPlayGoesOnAndAPausedLoopWaits) {
+  SendMessageA(D3DWindow(), WM_ACTIVATEAPP, 0, 0);
+  ASSERT_FALSE(app_->bAppActive);
+  struct Case {
+    int multiplayer;
+    bool paused;
+    bool draws;
+  } cases[] = {{0, false, false}, {1, false, true}, {1, true, false}};
+  for (const Case& c : cases) {
+    Multiplayer = c.multiplayer;
+    app_->bPaused = c.paused;
+    EXPECT_EQ(FrameworkMayDraw(), c.draws) << c.multiplayer << c.paused;
+  }
+  // A loop that may not draw waits for a message instead of spinning.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  platform::FakeClock clock(1000);
+  platform::ScopedClock scoped(&clock);
+  D3DIdleStep();
+  EXPECT_GE(clock.NowMs(), 1000u + kIdleWaitMs);
+  Multiplayer = 0;
+  app_->bPaused = 0;
+  SendMessageA(D3DWindow(), WM_ACTIVATEAPP, 1, 0);
+  EXPECT_TRUE(FrameworkMayDraw());
 }
 
 }  // namespace d3d_main_test

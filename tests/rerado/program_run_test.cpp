@@ -185,10 +185,12 @@ TEST_F(ProgramRun, FailuresStopWithAMessageAndNonZeroCode) {
     SCOPED_TRACE(c.name);
     for (const char* file : c.removeFiles) fs::rename(dir_.path() / file, dir_.path() / (std::string(file) + ".away"));
     EXPECT_NE(Run(c.args), 0);
-    // A network stop follows the connection's traffic statistics.
+    // A network stop follows the connection's traffic statistics, and its reason is shown to the
+    // player in the program's message box (here its text on standard error) before the stop.
     const std::string netStats = "NetStats:\nIn: Cur: 0  Ave: -1.000000  Max: 0\nOut: Cur: 0  Ave: -1.000000  Max: 0\n";
+    const std::string shown = "Halvenmarch 2 message\nno connection\n";
     const bool network = std::string(c.args).find("host") != std::string::npos;
-    EXPECT_EQ(errors_, network ? netStats + c.message : std::string(c.message));
+    EXPECT_EQ(errors_, network ? netStats + shown + c.message : std::string(c.message));
     for (const char* file : c.removeFiles) fs::rename(dir_.path() / (std::string(file) + ".away"), dir_.path() / file);
   }
 }

@@ -1,5 +1,7 @@
 // The local server with real clients over loopback UDP, on an injected clock: the start-up
-// messages, relaying under the sender's id, and a silent player's leaving.
+// messages (each player's own walker, its name, team and start), relaying under the sender's id
+// (states unsequenced), damage, destroy, respawn and scores, the logout and a silent player's
+// leaving.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +78,28 @@ class LocalServerTest : public ::testing::Test {
       if (out->Read(b)) return true;
     }
     return false;
+  }
+
+  template <typename M>
+  static std::vector<M> FindAll(const std::vector<Decoded>& got, uint8_t type) {
+    std::vector<M> out;
+    for (const Decoded& d : got) {
+      if (d.mark != 0 || d.type != type) continue;
+      MessageBuffer b;
+      b.Load(d.bytes.data(), d.bytes.size());
+      uint8_t mark = 0, t = 0;
+      ReadMessageHeader(b, &mark, &t);
+      M m;
+      if (m.Read(b)) out.push_back(m);
+    }
+    return out;
+  }
+  template <typename M>
+  static void Send(CONN& conn, const M& message, bool sequenced = true) {
+    MessageBuffer b;
+    message.Write(b);
+    if (sequenced) ASSERT_EQ(conn.SendSequenced(0, b.data(), b.length()), 0);
+    else ASSERT_EQ(conn.SendUnsequenced(0, b.data(), b.length()), 0);
   }
 
   platform::FakeClock clock_{1000};
@@ -186,6 +210,173 @@ TEST_F(LocalServerTest, SilentPlayerLeaves) {
   EXPECT_EQ(left.player, 2);
   EXPECT_NE(std::find(log_.begin(), log_.end(), "player 2 left"), log_.end());
   EXPECT_EQ(server_->playerCount(), 1u) << "the quiet but present player stays, kept alive by the clock";
+}
+
+TEST_F(LocalServerTest, EachPlayerGetsItsOwnWalkerByItsNameOnItsTeamAtItsStart) {
+  auto a = Join("alpha", 1);
+  ASSERT_NE(a, nullptr);
+  Run(1000, {a.get()});
+  const auto first = Drain(*a);
+  auto bots = FindAll<NewBotMessage>(first, GM_NEW_BOT);
+  ASSERT_EQ(bots.size(), 1u) << "the new bot that makes the player's own walker";
+  EXPECT_EQ(bots[0].id, 1);
+  EXPECT_EQ(bots[0].name, "alpha");
+  EXPECT_EQ(bots[0].team, LocalServer::kTeams[0]);
+  auto drops = FindAll<DropInMessage>(first, GM_DROP_IN);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].id, 1);
+  EXPECT_EQ(drops[0].c, LocalServer::kStartPoints[0][2]);
+  SetBayMessage bay;
+  ASSERT_TRUE(Find(first, GM_SET_BAY, &bay)) << "a weapon for the walker";
+  EXPECT_EQ(bay.kind, LocalServer::kStartWeapon);
+  PowerStatusMessage power;
+  ASSERT_TRUE(Find(first, GM_POWER_STATUS, &power));
+  EXPECT_EQ(power.b[0], LocalServer::kFullHealth);
+
+  auto b = Join("beta", 1);
+  ASSERT_NE(b, nullptr);
+  Run(1000, {a.get(), b.get()});
+  const auto second = Drain(*b);
+  bots = FindAll<NewBotMessage>(second, GM_NEW_BOT);
+  ASSERT_EQ(bots.size(), 2u);
+  // The player's own walker first, then the one already playing.
+  EXPECT_EQ(bots[0].id, 2);
+  EXPECT_EQ(bots[0].name, "beta");
+  EXPECT_EQ(bots[0].team, LocalServer::kTeams[1]);
+  EXPECT_NE(bots[0].team, bots[1].team) << "the teams alternate";
+  EXPECT_EQ(bots[1].id, 1);
+  EXPECT_EQ(bots[1].name, "alpha");
+  drops = FindAll<DropInMessage>(second, GM_DROP_IN);
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[1].id, 2);
+  EXPECT_EQ(drops[1].c, LocalServer::kStartPoints[1][2]) << "a start of its own";
+  const auto toFirst = Drain(*a);
+  bots = FindAll<NewBotMessage>(toFirst, GM_NEW_BOT);
+  ASSERT_EQ(bots.size(), 1u);
+  EXPECT_EQ(bots[0].name, "beta");
+  drops = FindAll<DropInMessage>(toFirst, GM_DROP_IN);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].id, 2);
+}
+
+TEST_F(LocalServerTest, StatesAreRelayedUnsequencedSoALostOneIsNotWaitedFor) {
+  auto a = Join("alpha", 1);
+  auto b = Join("beta", 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Run(1000, {a.get(), b.get()});
+  Drain(*a);
+  Drain(*b);
+  // The second player's link loses every third datagram it reads.
+  b->SetDropEvery(0, 3);
+  std::vector<int32_t> got;
+  constexpr int kStates = 30;
+  for (int i = 1; i <= kStates; ++i) {
+    EntityStateMessage state;
+    state.a[0] = i;
+    Send(*a, state, false);
+    Run(350, {a.get(), b.get()});
+    for (const EntityStateMessage& m : FindAll<EntityStateMessage>(Drain(*b), GM_ENTITY_STATE)) {
+      EXPECT_EQ(m.sender, 1);
+      got.push_back(m.a[0]);
+    }
+  }
+  Run(5000, {a.get(), b.get()});
+  for (const EntityStateMessage& m : FindAll<EntityStateMessage>(Drain(*b), GM_ENTITY_STATE)) got.push_back(m.a[0]);
+  ASSERT_FALSE(got.empty());
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+  EXPECT_EQ(std::adjacent_find(got.begin(), got.end()), got.end()) << "none twice";
+  // A sequenced relay would resend the lost ones until every state had come, each holding back
+  // the ones after it.
+  EXPECT_LT(got.size(), size_t{kStates}) << "lost states are not resent";
+  EXPECT_GT(got.size(), size_t{kStates / 2}) << "the states after a lost one came all the same";
+}
+
+TEST_F(LocalServerTest, HitsDestroyAWalkerWhichRespawnsAndTheScoreReachesEveryone) {
+  auto a = Join("alpha", 1);
+  auto b = Join("beta", 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Run(1000, {a.get(), b.get()});
+  Drain(*a);
+  Drain(*b);
+  const int hits = 2 * LocalServer::kFullHealth / LocalServer::kHitDamage;
+  // The first player's machine reports its shots' hits on the second player's walker (amount:
+  // the shot's id, then the target and the shot's kind).
+  for (int i = 0; i < hits - 1; ++i) Send(*a, DamageMessage{500 + i, 2, 129});
+  Run(1000, {a.get(), b.get()});
+  auto toVictim = Drain(*b);
+  auto power = FindAll<PowerStatusMessage>(toVictim, GM_POWER_STATUS);
+  ASSERT_EQ(power.size(), size_t(hits - 1)) << "the victim hears of each hit";
+  EXPECT_EQ(power.back().b[4], 0) << "shields gone";
+  EXPECT_EQ(power.back().b[0], LocalServer::kHitDamage) << "one hit of hull left";
+  EXPECT_TRUE(FindAll<DestroyMessage>(toVictim, GM_DESTROY).empty());
+  EXPECT_EQ(server_->Score(1), 0);
+
+  Send(*a, DamageMessage{600, 2, 129});
+  Send(*a, DamageMessage{601, 2, 129});  // a walker already down takes nothing more
+  Run(1000, {a.get(), b.get()});
+  toVictim = Drain(*b);
+  const auto toShooter = Drain(*a);
+  for (const std::vector<Decoded>* got : std::initializer_list<const std::vector<Decoded>*>{&toVictim, &toShooter}) {
+    const auto destroys = FindAll<DestroyMessage>(*got, GM_DESTROY);
+    ASSERT_EQ(destroys.size(), 1u);
+    EXPECT_EQ(destroys[0].id, 2);
+    EXPECT_EQ(destroys[0].value, 1) << "the killer";
+    EXPECT_EQ(destroys[0].ack, 2) << "the respawn message the victim sends back";
+    ScoresMessage scores;
+    ASSERT_TRUE(Find(*got, GM_SCORES, &scores));
+    ASSERT_EQ(scores.ids.size(), 2u);
+    for (size_t i = 0; i < scores.ids.size(); ++i)
+      EXPECT_EQ(scores.scores[i], scores.ids[i] == 2 ? 2 : 1) << "one kill for the first player (both one higher)";
+  }
+  EXPECT_EQ(server_->Score(1), 1);
+  EXPECT_EQ(server_->Health(2), 0);
+
+  // The other machine's acknowledgement is no respawn; the victim's own respawn message is.
+  Send(*a, DestroyAckMessage{2, 0});
+  Run(500, {a.get(), b.get()});
+  EXPECT_TRUE(FindAll<DropInMessage>(Drain(*b), GM_DROP_IN).empty());
+  Send(*b, DestroyAckMessage{2, 0});
+  Run(1000, {a.get(), b.get()});
+  toVictim = Drain(*b);
+  auto drops = FindAll<DropInMessage>(toVictim, GM_DROP_IN);
+  ASSERT_EQ(drops.size(), 1u);
+  EXPECT_EQ(drops[0].id, 2);
+  EXPECT_EQ(drops[0].c, LocalServer::kStartPoints[1][2]);
+  EXPECT_EQ(FindAll<DropInMessage>(Drain(*a), GM_DROP_IN).size(), 1u);
+  power = FindAll<PowerStatusMessage>(toVictim, GM_POWER_STATUS);
+  ASSERT_FALSE(power.empty());
+  EXPECT_EQ(power.back().b[0], LocalServer::kFullHealth);
+  EXPECT_EQ(server_->Health(2), 2 * LocalServer::kFullHealth);
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "player 2 destroyed by player 1"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "player 2 respawned"), log_.end());
+}
+
+TEST_F(LocalServerTest, ALogoutEndsThePlayersGameAndTheOthersSeeItLeaveAtOnce) {
+  auto a = Join("alpha", 1);
+  auto b = Join("beta", 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  Run(1000, {a.get(), b.get()});
+  Drain(*a);
+  Drain(*b);
+  Send(*a, ActionMessage{1, 1, 0});  // a lift: passed on
+  Send(*a, ActionMessage{1, 13, 0});
+  Run(1000, {a.get(), b.get()});
+  ActionMessage back;
+  ASSERT_TRUE(Find(Drain(*a), GM_ACTION, &back)) << "the logout comes back to its sender";
+  EXPECT_EQ(back.id, 1);
+  EXPECT_EQ(back.action, 13);
+  const auto toOther = Drain(*b);
+  const auto actions = FindAll<ActionMessage>(toOther, GM_ACTION);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].action, 1);
+  PlayerLeftMessage left;
+  ASSERT_TRUE(Find(toOther, GM_PLAYER_LEFT, &left));
+  EXPECT_EQ(left.player, 1);
+  Run(LocalServer::kSilenceMs + 2000, {b.get()});
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "player 1 left"), 1) << "told once";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/localserver/local_server.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -19,9 +20,11 @@ constexpr uint32_t kClockMinutes = 12 * 60;
 // datagrams the server sorted to it.
 class LocalServer::ClientPort : public DatagramPort {
  public:
-  ClientPort(std::shared_ptr<UdpPort> socket, const NetAddress& address)
-      : socket_(std::move(socket)), address_(address) {}
+  ClientPort(LocalServer* server, std::shared_ptr<UdpPort> socket, const NetAddress& address)
+      : server_(server), socket_(std::move(socket)), address_(address) {}
   bool SendTo(const NetAddress&, const uint8_t* data, size_t length) override {
+    sentBytes += length;
+    if (server_->Lose()) return true;  // lost on the way
     return socket_->SendTo(address_, data, length);
   }
   int ReceiveFrom(uint8_t* buffer, size_t capacity, NetAddress* from) override {
@@ -35,9 +38,15 @@ class LocalServer::ClientPort : public DatagramPort {
   }
   bool Readable() override { return !queue_.empty(); }
   int LastError() const override { return socket_->LastError(); }
-  void Push(const uint8_t* data, size_t length) { queue_.emplace_back(data, data + length); }
+  void Push(const uint8_t* data, size_t length) {
+    readBytes += length;
+    queue_.emplace_back(data, data + length);
+  }
+  uint64_t sentBytes = 0;
+  uint64_t readBytes = 0;
 
  private:
+  LocalServer* server_;
   std::shared_ptr<UdpPort> socket_;
   NetAddress address_;
   std::deque<std::vector<uint8_t>> queue_;
@@ -72,7 +81,7 @@ LocalServer::Client& LocalServer::ClientFor(const NetAddress& address) {
   if (!slot) {
     slot = std::make_unique<Client>();
     slot->address = address;
-    auto port = std::make_unique<ClientPort>(socket_, address);
+    auto port = std::make_unique<ClientPort>(this, socket_, address);
     slot->port = port.get();
     CONN::Params params;
     params.channels = 1;
@@ -90,6 +99,7 @@ void LocalServer::Read() {
     const int got = socket_->ReceiveFrom(datagram, sizeof datagram, &from);
     if (got == DatagramPort::kWouldBlock || got < 0) return;
     Client& client = ClientFor(from);
+    if (Lose()) continue;  // lost on the way
     client.port->Push(datagram, static_cast<size_t>(got));
     client.lastHeard = ConnectionTimers().Now();
   }
@@ -102,8 +112,89 @@ void LocalServer::SendTo(Client& client, const M& message) {
   if (client.conn->SendSequenced(0, b.data(), b.length()) == 0) client.lastSent = ConnectionTimers().Now();
 }
 
+bool LocalServer::Lose() {
+  if (lossPercent_ <= 0) return false;
+  lossSeed_ = lossSeed_ * 214013u + 2531011u;
+  return static_cast<int>((lossSeed_ >> 16) % 100) < lossPercent_;
+}
+
+LocalServer::Client* LocalServer::FindPlayer(int32_t playerId) {
+  for (auto& [key, client] : clients_) {
+    if (client->playerId == playerId && playerId != 0) return client.get();
+  }
+  return nullptr;
+}
+
+const LocalServer::Client* LocalServer::FindPlayer(int32_t playerId) const {
+  return const_cast<LocalServer*>(this)->FindPlayer(playerId);
+}
+
+int32_t LocalServer::Score(int32_t playerId) const {
+  const Client* c = FindPlayer(playerId);
+  return c ? c->score : 0;
+}
+
+int32_t LocalServer::Health(int32_t playerId) const {
+  const Client* c = FindPlayer(playerId);
+  return c ? c->shield + c->hull : 0;
+}
+
+uint64_t LocalServer::BytesSentTo(int32_t playerId) const {
+  const Client* c = FindPlayer(playerId);
+  return c ? c->port->sentBytes : 0;
+}
+
+uint64_t LocalServer::BytesReadFrom(int32_t playerId) const {
+  const Client* c = FindPlayer(playerId);
+  return c ? c->port->readBytes : 0;
+}
+
+template <typename M>
+void LocalServer::SendToAll(const M& message) {
+  for (auto& [key, client] : clients_) {
+    if (client->playerId && !client->loggedOut) SendTo(*client, message);
+  }
+}
+
+void LocalServer::SendPowerStatus(Client& client) {
+  // Hull in b1..b4, shields in b5..b8 (every quadrant alike), the energy percent in b9; the
+  // walker's own status flags go back as they came.
+  PowerStatusMessage power;
+  for (int i = 0; i < 4; ++i) {
+    power.b[i] = client.hull;
+    power.b[4 + i] = client.shield;
+  }
+  power.b[8] = 100;
+  power.e = client.status;
+  SendTo(client, power);
+}
+
+void LocalServer::DropIn(Client& client) {
+  client.dead = false;
+  client.shield = client.hull = kFullHealth;
+  for (int i = 0; i < 3; ++i) client.last[i] = client.start[i];
+  SendToAll(DropInMessage{client.playerId, client.start[0], client.start[1], client.start[2]});
+  // The drop-in clears the walker's bays: its weapon comes again.
+  SendTo(client, SetBayMessage{0, kStartWeapon, 0});
+  SendPowerStatus(client);
+}
+
+void LocalServer::SendScores() {
+  // Ids and scores one higher, so that neither list ends early at a zero.
+  ScoresMessage scores;
+  for (auto& [key, client] : clients_) {
+    if (!client->playerId || client->loggedOut) continue;
+    scores.ids.push_back(client->playerId + 1);
+    scores.scores.push_back(client->score + 1);
+  }
+  SendToAll(scores);
+}
+
 void LocalServer::Welcome(Client& client) {
   client.playerId = nextPlayerId_++;
+  const int32_t turn = client.playerId - 1;
+  client.team = kTeams[turn % 2];
+  for (int i = 0; i < 3; ++i) client.start[i] = kStartPoints[turn % 4][i];
   AssignMessage assign;
   assign.playerId = client.playerId;
   assign.nextId = nextObjectBlock_++ * kObjectBlock;
@@ -114,37 +205,94 @@ void LocalServer::Welcome(Client& client) {
   for (uint8_t m = 1; m <= 67; ++m) modules.modules.push_back(m);
   SendTo(client, modules);
   SendTo(client, PowerMapMessage{true, {}});
-  ScoresMessage scores;
+  // The player's own walker, then each side learns of the other as a walker where it stands.
+  SendTo(client, NewBotMessage{client.playerId, client.team, client.name});
   for (auto& [key, other] : clients_) {
-    if (!other->playerId) continue;
-    scores.ids.push_back(other->playerId + 1);
-    scores.scores.push_back(1);
-    if (other.get() == &client) continue;
-    // Each side learns of the other as a walker and drops it in.
-    SendTo(client, NewBotMessage{other->playerId, 1, "Player " + std::to_string(other->playerId)});
-    SendTo(client, DropInMessage{other->playerId, 0, 0, 0});
-    SendTo(*other, NewBotMessage{client.playerId, 1, "Player " + std::to_string(client.playerId)});
-    SendTo(*other, DropInMessage{client.playerId, 0, 0, 0});
+    if (!other->playerId || other.get() == &client || other->loggedOut) continue;
+    SendTo(client, NewBotMessage{other->playerId, other->team, other->name});
+    SendTo(client, DropInMessage{other->playerId, other->last[0], other->last[1], other->last[2]});
+    SendTo(*other, NewBotMessage{client.playerId, client.team, client.name});
   }
-  SendTo(client, scores);
+  DropIn(client);
+  SendScores();
 }
 
-void LocalServer::Relay(const Client& from, const uint8_t* data, size_t length) {
+void LocalServer::Relay(const Client& from, const uint8_t* data, size_t length, bool sequenced) {
   for (auto& [key, other] : clients_) {
-    if (other.get() == &from || !other->playerId) continue;
-    if (other->conn->SendSequenced(0, data, length) == 0) other->lastSent = ConnectionTimers().Now();
+    if (other.get() == &from || !other->playerId || other->loggedOut) continue;
+    const int result = sequenced ? other->conn->SendSequenced(0, data, length)
+                                 : other->conn->SendUnsequenced(0, data, length);
+    if (result == 0) other->lastSent = ConnectionTimers().Now();
   }
+}
+
+void LocalServer::Damage(Client& shooter, const DamageMessage& m) {
+  // The shooter's machine reports its shots' hits on walkers: the target id, the shot's kind and
+  // id. A hit on anything else, or on a walker already down, changes nothing.
+  Client* victim = FindPlayer(m.target);
+  if (!victim || victim->dead || victim->loggedOut) return;
+  int32_t left = kHitDamage;
+  const int32_t fromShield = std::min(left, victim->shield);
+  victim->shield -= fromShield;
+  left -= fromShield;
+  victim->hull = std::max(0, victim->hull - left);
+  SendPowerStatus(*victim);
+  if (victim->hull > 0) return;
+  victim->dead = true;
+  if (&shooter != victim) ++shooter.score;
+  char line[96];
+  std::snprintf(line, sizeof line, "player %d destroyed by player %d", victim->playerId, shooter.playerId);
+  Log(line);
+  // Every machine destroys the walker; its own machine answers with the respawn message (the
+  // acknowledgement carrying its id) when its countdown ends.
+  SendToAll(DestroyMessage{victim->playerId, shooter.playerId, victim->playerId & 0xFF});
+  SendScores();
+}
+
+void LocalServer::Respawn(Client& client) {
+  if (!client.dead) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "player %d respawned", client.playerId);
+  Log(line);
+  DropIn(client);
+}
+
+void LocalServer::TellLeft(int32_t player) {
+  char line[64];
+  std::snprintf(line, sizeof line, "player %d left", player);
+  Log(line);
+  for (auto& [otherKey, other] : clients_) {
+    if (other->playerId && other->playerId != player && !other->loggedOut)
+      SendTo(*other, PlayerLeftMessage{player & 0xFF, 0});
+  }
+}
+
+void LocalServer::Logout(Client& client) {
+  if (client.loggedOut) return;
+  // The logout comes back to its sender, whose game then ends; the others see the player leave.
+  SendTo(client, ActionMessage{client.playerId, 13, 0});
+  client.loggedOut = true;
+  TellLeft(client.playerId);
+  SendScores();
 }
 
 void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
   MessageBuffer b;
   if (!b.Load(data, length)) return;
   uint8_t mark = 0, type = 0;
-  if (!ReadMessageHeader(b, &mark, &type) || mark != 0) return;
+  if (!ReadMessageHeader(b, &mark, &type)) return;
+  if (mark == kDestroyAckMark) {
+    // A player's own respawn message; the others' acknowledgements of a destroy change nothing.
+    DestroyAckMessage ack;
+    if (ack.Read(b) && client.playerId && ack.id == (client.playerId & 0xFF)) Respawn(client);
+    return;
+  }
+  if (mark != 0) return;
   if (type == GM_HELLO) {
     HelloMessage hello;
     if (!hello.Read(b) || client.playerId) return;
     client.key = hello.key;
+    client.name = hello.key.empty() ? "Player " + std::to_string(nextPlayerId_) : hello.key;
     char line[160];
     std::snprintf(line, sizeof line, "hello from %s: key \"%s\" version %d", FormatNetAddress(client.address).c_str(),
                   hello.key.c_str(), hello.version);
@@ -155,15 +303,20 @@ void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
     Log(assigned);
     return;
   }
-  if (!client.playerId) return;  // nothing counts before the hello
+  if (!client.playerId || client.loggedOut) return;  // nothing counts before the hello or after the logout
   switch (type) {
     case GM_ENTITY_STATE: {
       EntityStateMessage m;
       if (!m.Read(b)) return;
       m.sender = client.playerId & 0xFF;  // a player speaks only for itself
+      client.last[0] = m.a[0];
+      client.last[1] = m.a[1];
+      client.last[2] = m.a[2];
+      client.status = m.w[4] & 0xFFFF;
       MessageBuffer out;
       m.Write(out);
-      Relay(client, out.data(), out.length());
+      // States go unsequenced, as they came: a lost one must not hold back the next.
+      Relay(client, out.data(), out.length(), false);
       return;
     }
     case GM_ACTION: {
@@ -171,6 +324,7 @@ void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
       if (!m.Read(b)) return;
       m.id = client.playerId;
       m.withLocation = false;
+      if (m.action == 13) return Logout(client);
       MessageBuffer out;
       m.Write(out);
       Relay(client, out.data(), out.length());
@@ -200,7 +354,12 @@ void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
       Relay(client, out.data(), out.length());
       return;
     }
-    default: return;  // damage, explosions, bays and acknowledgements change nothing here
+    case GM_DAMAGE: {
+      DamageMessage m;
+      if (m.Read(b)) Damage(client, m);
+      return;
+    }
+    default: return;  // explosions, module use and ejects change nothing here
   }
 }
 
@@ -227,13 +386,8 @@ void LocalServer::Step() {
   }
   for (uint64_t key : gone) {
     const int32_t player = clients_[key]->playerId;
+    const bool told = clients_[key]->loggedOut;
     clients_.erase(key);
-    if (!player) continue;
-    char line[64];
-    std::snprintf(line, sizeof line, "player %d left", player);
-    Log(line);
-    for (auto& [otherKey, other] : clients_) {
-      if (other->playerId) SendTo(*other, PlayerLeftMessage{player & 0xFF, 0});
-    }
+    if (player && !told) TellLeft(player);
   }
 }

@@ -3,12 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/localserver/local_server.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: localserver PORT\n");
+  if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "loss") == 0)) {
+    std::fprintf(stderr, "usage: localserver PORT [loss PERCENT]\n");
     return 2;
   }
   char* end = nullptr;
@@ -17,11 +18,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "localserver: bad port '%s'\n", argv[1]);
     return 2;
   }
+  long loss = 0;
+  if (argc == 4) {
+    loss = std::strtol(argv[3], &end, 10);
+    if (*end || loss < 0 || loss > 99) {
+      std::fprintf(stderr, "localserver: bad loss '%s' (0 to 99 percent)\n", argv[3]);
+      return 2;
+    }
+  }
   LocalServer server(static_cast<uint16_t>(port));
   if (!server.ok()) {
     std::fprintf(stderr, "localserver: %s\n", server.error().c_str());
     return 1;
   }
+  server.SetLossPercent(static_cast<int>(loss));
   std::printf("localserver: listening on udp port %d\n", server.port());
   std::fflush(stdout);
   for (;;) {
