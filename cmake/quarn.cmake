@@ -88,11 +88,29 @@ function(quarn_test name)
   else()
     set(computing "*")
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${work}
-    DISCOVERY_TIMEOUT 60
-    TEST_FILTER "${computing}"
-    PROPERTIES TIMEOUT 600 RESOURCE_GROUPS "cpu:1")
+  if(QUARN_SANITIZE)
+    # Under the sanitizers a process costs a few tenths of a second to start and leak-check, so
+    # the computing cases run a suite to a process (cmake/gtest_suites.cmake); the optimised
+    # build keeps a case to a process.
+    set(exclude "")
+    if(QT_WAITING)
+      set(exclude "-${QT_WAITING}")
+    endif()
+    set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D FILTER=* "-D EXCLUDE=${exclude}" -D WORKDIR=${work}
+              -D OUT=${suites} -D TIMEOUT=600 -D RESOURCES=cpu:1 -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
+      VERBATIM)
+    set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+    file(WRITE ${include} "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${work}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${computing}"
+      PROPERTIES TIMEOUT 600 RESOURCE_GROUPS "cpu:1")
+  endif()
 endfunction()
 
 # quarn_bench(name LIBS ...) : one Google Benchmark executable from every .cpp in the calling folder.

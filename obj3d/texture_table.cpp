@@ -231,10 +231,22 @@ int32_t TextureIdByName(const char* name, int* frames, int* width, int* height) 
   return index;
 }
 
+namespace {
+// Whether an entry's stream may still be read: a database opened from an archive reads through
+// the archive's own stream, which goes when the archive is unlogged (the directories logged
+// afresh, say); its textures then draw untextured instead of reading a closed stream.
+bool StreamReadable(std::FILE* stream) {
+  if (!stream) return false;
+  for (int i = 0; i < openCount; ++i)
+    if (openDatabases[i].stream == stream) return openDatabases[i].owned || QPKAPI::FindLibByHandle(stream) != nullptr;
+  return false;
+}
+}  // namespace
+
 void DownloadTexture(TextureEntry& entry) {
   entry.loaded = 1;
   ImageFile image;
-  if (!entry.file || std::fseek(entry.file, entry.dataOffset, SEEK_SET) != 0 ||
+  if (!StreamReadable(entry.file) || std::fseek(entry.file, entry.dataOffset, SEEK_SET) != 0 ||
       !image.Read(entry.file, entry.dataLimit) || !image.pixels) {
     entry.deviceHandle = -1;  // drawn untextured
     return;

@@ -262,6 +262,31 @@ TEST_F(TextureTableTest, CloseLeavesLibraryStreamsToTheLibrary) {
   CloseTextureDatabases();  // a second close has nothing left to close
 }
 
+// An archive unlogged while its databases' textures wait for their first download (the
+// directories logged afresh): those textures draw untextured; the stream the archive closed is
+// never read. A loose database keeps its own stream and still downloads.
+TEST_F(TextureTableTest, TexturesOfAnUnloggedArchiveDrawUntextured) {
+  d3drig::Rig rig(false);
+  Write("GAMEA.TX3", 102, {Entry("GRASS", "checker", 16, 16)});
+  Write("LOOSEA.TX3", 102, {Entry("ROCK", "noise", 8, 8)});
+  std::string error;
+  ASSERT_TRUE(qpkpack::WriteQpk("TEX.QPK", {{"GAMEA.TX3", "GAMEA.TX3"}}, &error)) << error;
+  std::remove("GAMEA.TX3");
+  LogFiles();
+  ASSERT_GE(QPKAPI::LogLib("TEX.QPK"), 0);
+  ASSERT_TRUE(LoadTextureDatabase("game"));
+  ASSERT_TRUE(LoadTextureDatabase("loose"));
+  QPKAPI::UnlogAllLibs();
+  // Streams opened afterwards may take the closed one's memory.
+  std::FILE* others[4];
+  for (std::FILE*& f : others) f = std::fopen("LOOSEA.TX3", "rb");
+  EXPECT_EQ(BindTextureD3D(0), -1);
+  EXPECT_GE(BindTextureD3D(1), 0);
+  for (std::FILE* f : others)
+    if (f) std::fclose(f);
+  CloseTextureDatabases();
+}
+
 TEST(TexturePalette, RemapReservesColourZeroAndDropsTheLastTwo) {
   uint8_t palette[768];
   for (int i = 0; i < 256; ++i) {

@@ -245,6 +245,7 @@ TEST_F(PlayerScript, TheSameClanTwiceLogsTheLibraryOnce) {
   ASSERT_NE(game, nullptr);
   std::filesystem::copy_file(std::filesystem::path(game) / "TERALL50.QPK", "terall50.qpk");
   QPKAPI::Init(10, 1);
+  QPKAPI::GetError();  // takes (and clears) an error earlier work left
   player->SetMission(50);
   EXPECT_EQ(player->GetLibraryHandle(), -1);  // no clan yet
   player->SetClan(Player::CLAN_TERALL);

@@ -244,7 +244,7 @@ TEST_F(Framework, TrianglesASecondStayTrueWhenTheDeviceIsMadeAnew) {
   platform::ScopedClock useClock(&clock);
   auto drawTriangles = [&](int n) {
     ASSERT_TRUE(D3DAttachViewport(app_->draw, app_->d3d, app_->device, app_->viewport, 0, 0, 640, 480));
-    D3DBeginFrame(1);
+    D3DBeginFrame(0);  // no scene log
     D3DTLVERTEX v[3];
     const float xy[3][2] = {{10, 10}, {60, 10}, {10, 60}};
     for (int i = 0; i < 3; ++i) v[i].sx = xy[i][0], v[i].sy = xy[i][1], v[i].sz = 0.5f, v[i].rhw = 1, v[i].color = ~0u;

@@ -158,6 +158,9 @@ TEST_F(FrameLoopTest, FrameStateShowsLogoThenFinishesLoadThenRuns) {
   EXPECT_EQ(RunFrame(), 0);
   EXPECT_EQ(FrameState, 0);
   EXPECT_EQ(FrameCounter, 2);
+  // The mission's walkers and pools go with it (no result file: this mission never ended).
+  MissionLoaded = 0;
+  UnloadMission();
   QPKAPI::UnlogAllLibs();
 }
 
@@ -279,8 +282,12 @@ TEST_F(FrameLoopTest, ShiftQInSinglePlayerEndsTheMissionAfter120TicksWithTheResu
   std::remove("GamesOut.cfg");
 }
 
+// The rain test counts the drops of a world no mission was loaded into before (after a load,
+// some die at once): a suite of its own, which runs in a process of its own.
+class RainFrameTest : public FrameLoopTest {};
+
 // While it rains, each world step drops twenty new drops ahead of the camera.
-TEST_F(FrameLoopTest, RainFallsAheadOfTheCameraWhileItIsOn) {
+TEST_F(RainFrameTest, RainFallsAheadOfTheCameraWhileItIsOn) {
   InitSinCosTables();
   ASSERT_TRUE(testsupport::LogDemoModelArchives()) << "the demo models are not built";
   CreateEntityPools();

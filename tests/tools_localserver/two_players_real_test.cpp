@@ -152,15 +152,26 @@ class TwoPlayersReal : public ::testing::Test {
     ASSERT_TRUE(p.run->Shows("packet in: ", 10)) << "no packet debug output\n" << p.run->Errors();
   }
 
+  // The walker of `walker` (player id `id`) walks with Page Up held until `watcher` has seen it
+  // travel more than `distance`, or for at most 20 seconds.
+  static void WalkUntilSeen(Player& walker, Player& watcher, int id, int distance) {
+    walker.display->Focus(walker.window);
+    walker.display->Tool("keydown Prior");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Travel(StateDepths(watcher.run->Errors(), id)) <= distance && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    walker.display->Tool("keyup Prior");
+  }
+
   // The match: both walk, the first player fires at the second until its walker is destroyed;
   // it drops in again and the score reaches both.
   void PlayTheMatch() {
     Player& a = players_[0];
     Player& b = players_[1];
-    b.display->Focus(b.window);
-    b.display->Hold("Prior", 1200);  // Page Up: the second walker walks on up the street
-    a.display->Focus(a.window);
-    a.display->Hold("Prior", 800);
+    // Page Up held until the other screen saw the walker come far enough (a slow machine, or a
+    // lossy link, shows it later): the second walker walks on up the street, then the first.
+    WalkUntilSeen(b, a, 2, 500);
+    WalkUntilSeen(a, b, 1, 300);
     const std::string aWalked = a.Shot("a_walked.png");
     const std::string bWalked = b.Shot("b_walked.png");
     EXPECT_GT(a.display->DifferentPixels(a.dir.file("standing.png"), aWalked), 0) << "the first view did not move";
