@@ -287,12 +287,26 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
   if (mode == 0 && View.lighting && View.detailTextures && (p.flags & kPolyDetail)) QueueDetailPass(p, base);
 }
 
-void DrawIndexedNow(MeshPolygon& p, int32_t, D3DTLVERTEX* v, int vertexCount, const uint16_t* indices,
+void DrawIndexedNow(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int vertexCount, const uint16_t* indices,
                     int indexCount) {
-  SelectRenderTexture(p.texture == kNoTexture ? kNoTexture : p.texture + View.textureOffset);
+  const int32_t texture = p.texture == kNoTexture ? kNoTexture : p.texture + View.textureOffset;
+  SelectRenderTexture(texture);
   ActiveRenderBackend().DrawIndexed(v, vertexCount, indices, indexCount);
   statTriangles += indexCount / 3;
   ++statLitPolygons;
+  // A lit polygon is cut into triangles only for its light: it takes the detail pass as a
+  // queued one does, triangle by triangle on the same corners (a wall near a light, the nearest
+  // walls of all, showed its few large texels without it).
+  if (mode != 0 || !View.lighting || !View.detailTextures || !(p.flags & kPolyDetail)) return;
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    D3DTLVERTEX corners[3] = {v[indices[i]], v[indices[i + 1]], v[indices[i + 2]]};
+    RenderListEntry base;
+    base.texture = texture;
+    base.count = 3;
+    base.vertices = corners;
+    base.flags = p.flags;
+    QueueDetailPass(p, base);
+  }
 }
 
 const ColorRGBA& DefaultCornerColour() { return white; }

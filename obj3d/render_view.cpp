@@ -90,6 +90,8 @@ void SetDetailFromFrameRate(int fps) {
 
 void SetRenderOption(int dynamicLighting) { View.option = dynamicLighting; }
 
+void SetDetailTextures(bool on) { View.detailTextures = on; }
+
 void SetLighting(bool on) {
   View.lighting = on;
   if (!on || !View.option) return;

@@ -61,6 +61,8 @@ float FarDistance();
 // 0 at 23 frames a second and above, 1 at 18..22, 2 at 12..17, 3 at 8..11, 4 below.
 void SetDetailFromFrameRate(int framesPerSecond);
 void SetRenderOption(int dynamicLighting);
+// The detail-texture switch: the detail pass over near walls (the detailmap preference).
+void SetDetailTextures(bool on);
 void SetLighting(bool on);
 
 // The outcode of a view-space point.

@@ -137,6 +137,9 @@ int RunFrame() {
   if (GameClock - SecondMark >= 120) PerSecondPass();
 
   SetRenderOption(Prefs.DynamicLighting);
+  // The preference, which the console word detailmap toggles and a texture format without
+  // room for the pass clears at load.
+  SetDetailTextures(Prefs.detailmap != 0);
   SetViewVector(4000, -30000, 3000);
   if (!testCameraRead) {
     testCameraRead = true;

@@ -258,6 +258,9 @@ int FinishAppload(const char* mapName) {
   LogPrint("WEATHER started.\n");
   InitGlows();
   LogPrint("Glow System started.\n");
+  // Every texture database of the mission is open now: each picture finds its detail picture,
+  // which may lie in another database (without this the detail pass never drew).
+  RelinkTextureIds();
 
   SetVisibilityGridParameters(170, 384);
   SetMeshLoadScale(1.5f);

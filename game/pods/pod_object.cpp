@@ -351,8 +351,14 @@ Vec3i PodObject::EyePoint() {
   int32_t a = 0, b = 0;
   int32_t p[3] = {position.x, position.y, position.z};
   model.GetPartState(heavy ? 21 : 13, &a, &b, p);  // a model without the part: the position
-  const Vec3i offset = heavy ? Vec3i{0, 100, 0} : Vec3i{0, 300, 100};
-  return Vec3i{p[0] + offset.x, p[1] + offset.y, p[2] + offset.z};
+  // The offset is the head's own, (0, 300, 100) ahead of it, not the world's: it turns with the
+  // walker's aim, so the eye stays on the line of sight whichever way the walker faces. Held
+  // along the world's z, it put the eye 100 behind a walker facing -z, into the wall the walker
+  // backed against.
+  const int32_t raise = heavy ? 100 : 300, ahead = heavy ? 0 : 100;
+  const int32_t aim = AimHeading();
+  return Vec3i{p[0] + AddSin(0, static_cast<float>(ahead), aim), p[1] + raise,
+               p[2] + AddCos(0, static_cast<float>(ahead), aim)};
 }
 
 Vec3i PodObject::MuzzlePoint(bool fire, bool alternate) {

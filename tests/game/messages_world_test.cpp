@@ -266,3 +266,25 @@ TEST_F(CameraTest, DeathSequenceEndsTheMission) {
   GameClock += 200;
   Multiplayer = 0;
 }
+// The eye is the head's point with the head's own offset: 300 below it and 100 ahead along the
+// walker's aim, whichever way the walker and its turret face (an offset held along the world's
+// z put the eye behind a walker facing -z, inside the wall it backed against).
+TEST_F(CameraTest, TheEyeOffsetTurnsWithTheWalkersAim) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  const struct {
+    int32_t heading, turret;
+  } cases[] = {{0, 0}, {1024, 0}, {2048, 0}, {3072, 0}, {300, 40}, {2048, -1024}, {4000, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " turret " << c.turret);
+    pod->heading = c.heading;
+    pod->turretAngle = c.turret;
+    const Vec3i eye = pod->EyePoint();
+    int32_t a = 0, b = 0, head[3] = {};
+    ASSERT_NE(pod->model.GetPartState(13, &a, &b, head), nullptr);
+    const Vec3i ahead = PolarOffset(Vec3i{head[0], head[1] + 300, head[2]}, 100, c.heading + c.turret);
+    EXPECT_NEAR(eye.x, ahead.x, 1);
+    EXPECT_EQ(eye.y, ahead.y);
+    EXPECT_NEAR(eye.z, ahead.z, 1);
+  }
+}

@@ -549,6 +549,63 @@ TEST_F(ProgramRun, StreetFramesMatchTheReferenceRasteriser) {
   }
 }
 
+namespace {
+
+// Pixels of the view's middle, clear of the HUD's panels, with a channel more than 4 apart from
+// their right or lower neighbour, and the middle's size.
+std::pair<int, int> ChangingPixels(const std::vector<uint32_t>& f, int w, int h) {
+  auto apart = [&](int x0, int y0, int x1, int y1) {
+    const uint32_t a = f[size_t(y0) * size_t(w) + size_t(x0)], b = f[size_t(y1) * size_t(w) + size_t(x1)];
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int((a >> (8 * c)) & 0xFF) - int((b >> (8 * c)) & 0xFF)) > 4) return true;
+    return false;
+  };
+  int changing = 0, area = 0;
+  for (int y = h * 35 / 100; y < h * 65 / 100; ++y)
+    for (int x = w * 28 / 100; x < w * 72 / 100; ++x, ++area)
+      if (apart(x, y, x + 1, y) || apart(x, y, x, y + 1)) ++changing;
+  return {changing, area};
+}
+
+}  // namespace
+
+// A walker pressed against a building sees the wall a few hundred units away, where one texel of
+// the facade picture covers dozens of pixels: the detail pass lays the walls' grain over it. The
+// view's middle then changes from pixel to pixel (a tenth of it and more; the bare picture, a few
+// large smooth texels, changes at one pixel in forty), the fast span loops drawing it as the
+// reference rasteriser does. With the hi-res textures that the front end starts missions with:
+// the lo-res databases carry no detail pictures. The eye stands where the robot view puts it when
+// the walker is pressed against the brick wall east of the first street, with a light near
+// enough that the wall is cut into lit triangles, which take the detail pass too. The detailmap
+// preference (the options screen's "Detail Mapping") switched off leaves the bare picture.
+TEST_F(ProgramRun, AWallPressedAgainstShowsItsGrain) {
+  auto render = [&](const std::string& config, bool reference, std::vector<uint32_t>* frame, int* w, int* h) {
+    testsupport::WriteFile((dir_.path() / "game.cfg").string(), config);
+    if (reference) setenv("QUARN_RASTER", "reference", 1);
+    setenv("QUARN_SAVE_FRAME", "10:wall.png", 1);
+    setenv("QUARN_CAMERA", "1158,-870,2622,990,0", 1);
+    const int code = Run("script patrol notimer", 12);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    unsetenv("QUARN_RASTER");
+    ASSERT_EQ(code, 0) << errors_;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / "wall.png").string(), frame, w, h));
+  };
+  std::vector<uint32_t> frames[2];
+  int w = 0, h = 0;
+  for (int reference = 0; reference < 2; ++reference) render("HiresTextures 1\n", reference, &frames[reference], &w, &h);
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  const FrameDifference d = Compare(frames[0], frames[1]);
+  EXPECT_LE(d.differing, d.total / 100) << d.differing << " of " << d.total << " pixels differ";
+  const auto [changing, area] = ChangingPixels(frames[0], w, h);
+  EXPECT_GE(changing, area / 10) << changing << " of " << area << " pixels differ from a neighbour";
+
+  std::vector<uint32_t> bare;
+  render("HiresTextures 1\ndetailmap 0\n", false, &bare, &w, &h);
+  const auto [bareChanging, bareArea] = ChangingPixels(bare, w, h);
+  EXPECT_LT(bareChanging, bareArea / 20) << bareChanging << " of " << bareArea << " pixels differ from a neighbour";
+}
+
 // A rain streak falls straight down: seen from a level camera it is a vertical run of pixels.
 // A streak with an end beside, above or behind the view is cut where it leaves the view, not
 // drawn from a stand-in point (long slanted lines fanning out from the top edge's middle).

@@ -210,6 +210,17 @@ bool MakePicture(const std::string& pattern, int frame, int w, int h, Picture* p
         const bool parapet = x < edge || y < edge || x >= w - edge || y >= h - edge;
         at(x, y) = uint8_t(parapet ? 36 + grain % 12 : 4 + grain % 20);
       }
+  } else if (pattern == "detail") {
+    // The grain the renderer adds over walls near the camera (its detail pass adds the picture,
+    // brightest nearest): dark, so that it adds texture without lightening the wall much.
+    // 1..32 from black to dark grey, in 2 x 2 blotches with single-texel grain over them.
+    Span(p, 1, 32, {0, 0, 0}, {44, 42, 40});
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t blotch = Hash(uint32_t((y / 2) * w + x / 2) + uint32_t(frame) * 919) % 20;
+        const uint32_t grain = Hash(uint32_t(y * w + x) + uint32_t(frame) * 389) % 12;
+        at(x, y) = uint8_t(1 + blotch + grain);
+      }
   } else if (pattern == "skydome") {
     // The sky from the zenith (top row, deep blue) to the horizon (bottom row, pale), with soft
     // clouds that repeat across the width so that the picture tiles around the dome.

@@ -7,9 +7,10 @@
 
 // Patterns: "gradient", "checker", "noise", "rings", "glow", "fire", "sky", "shield", "logo", "panel",
 // "plating" (walker armour; frame 0..3 the team colour: black, red, green, blue),
-// and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel"
-// and "skydome"; "hudmenu", the message panel's picture (text colours 8..14, a menu line's
-// background at rows 10..19 of the left 128 columns); "hudstatus", the status panel's gauges
+// and the city's "facade" (frame 0 concrete, 1 brick, 2 steel), "asphalt", "grass", "gravel",
+// "skydome" and "detail" (the dark grain the walls take near the camera); "hudmenu", the
+// message panel's picture (text colours 8..14, a menu line's background at rows 10..19 of the
+// left 128 columns); "hudstatus", the status panel's gauges
 // in palette indices 16..175; "hudmodules", the module list's backing;
 // "hudmpscore", the target panel's picture (summary backing on top, bonus backing below, text
 // colours 16 and 18); "hudreticule", the aiming cross on black; "citymap", the mission
