@@ -760,6 +760,14 @@ bool GetPodCameraTarget(int32_t id, int32_t* cycleIndex, PodCameraTarget* out) {
   out->heading = pod->heading;
   out->turret = pod->turretAngle;
   out->pitch = pod->pitch;
+  if (pod->deathOrbitOn) {
+    // The dead walker's view circles its wreck: the orbit's point, turned by a half turn to look
+    // back at the centre (the eye is where the view stands, less the view's raise of 500).
+    int32_t x = 0, y = 0, z = 0;
+    pod->deathOrbit.Get(&x, &y, &z, &out->heading, &out->pitch);
+    out->eye = Vec3i{x, y + 500, z};
+    out->turret = 2048;
+  }
   out->team = pod->team;
   out->status = pod->statusFlags;
   out->input = pod->inputFlags;

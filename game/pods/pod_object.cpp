@@ -294,6 +294,7 @@ void PodObject::Reset(const Vec3i* at) {
   turretAngle = 0;
   inputFlags = 0;
   deathCountdown = respawnCountdown = 0;
+  deathOrbitOn = false;
   wreck = 0;
   activeTicks = 0;
   hitFlash.Clear();
@@ -399,6 +400,12 @@ void PodObject::TakeDamage(int32_t attackerId, int32_t damageKind, int32_t amoun
   }
 }
 
+namespace {
+// The death camera: 8000 above the wreck and 8000 out, looking down at it.
+constexpr int32_t kDeathOrbitHeight = 8000;
+constexpr float kDeathOrbitRadius = 8000.0f, kDeathOrbitPitch = -512.0f;
+}  // namespace
+
 void PodObject::Destroyed(int32_t killerId, int32_t message) {
   if (gridEntry) gridEntry->active = 0;  // shots pass through the dead walker
   if (isLocalPlayer) {
@@ -409,6 +416,8 @@ void PodObject::Destroyed(int32_t killerId, int32_t message) {
       respawnCountdown = -1;  // a single-player pilot does not come back
     }
     respawnMessage = message;
+    deathOrbit.Set(position.x, position.y, position.z, kDeathOrbitHeight, kDeathOrbitRadius, kDeathOrbitPitch);
+    deathOrbitOn = true;
   } else if (Values.training) {
     respawnCountdown = 0;
     speed = 0;
@@ -509,6 +518,7 @@ bool PodObject::Tick() {
   }
   // 3. Respawn countdown.
   if (respawnCountdown != 0) {
+    if (deathOrbitOn) deathOrbit.Advance();
     if (respawnCountdown > 0) {
       --respawnCountdown;
       if (respawnCountdown == 0) {

@@ -12,6 +12,7 @@
 #include "game/pods/speed_controller.h"
 #include "game/pods/timed_motion.h"
 #include "game/sound/object_sound.h"
+#include "game/view/orbit_camera.h"
 #include "game/world/game_object.h"
 #include "obj3d/weapon_effect.h"
 #include "obj3d/hier_object.h"
@@ -200,6 +201,9 @@ class PodObject : public PodObjectBase {
   int32_t deathCountdown = 0;
   int32_t respawnCountdown = 0;
   int32_t respawnMessage = 0;
+  // The local walker's death camera: circles the wreck while the walker is dead.
+  OrbitCamera deathOrbit;
+  bool deathOrbitOn = false;
   uint8_t wreck = 0;
   Vec3i mark;
   int32_t lastServerUpdateTick = -100000;

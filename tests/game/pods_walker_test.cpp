@@ -563,6 +563,38 @@ TEST_F(PodTest, UnpilotedTeamWalkersLeaveWhenThePlayerIsPiloted) {
   EXPECT_EQ(FindPodById(piloted->id), piloted);
 }
 
+// The local walker's death: its view circles the wreck, 8000 out and 8000 up, looking back at
+// it, 20 angle steps a tick while it is dead; the drop-in (a reset) gives the walker's eye back.
+TEST_F(PodTest, TheDeadLocalWalkersViewCirclesTheWreckUntilItsDropIn) {
+  PodObject* player = MakePlayer();
+  ASSERT_NE(player, nullptr);
+  Multiplayer = 1;  // a walker that drops in again
+  const Vec3i wreck = player->position;
+  PodCameraTarget alive;
+  ASSERT_TRUE(GetPodCameraTarget(-1, nullptr, &alive));
+  player->Destroyed(-1, 0);
+  PodCameraTarget view;
+  ASSERT_TRUE(GetPodCameraTarget(-1, nullptr, &view));
+  EXPECT_EQ(view.eye, (Vec3i{wreck.x, wreck.y - 8000 + 500, wreck.z + 8000}));
+  EXPECT_EQ((view.heading + view.turret) & 4095, 2048) << "looking back along -z at the wreck";
+  EXPECT_EQ(view.pitch, -512);
+  for (int i = 0; i < 10; ++i) player->Tick();
+  ASSERT_TRUE(GetPodCameraTarget(-1, nullptr, &view));
+  EXPECT_EQ(view.heading, 200);
+  const double out = std::hypot(double(view.eye.x - wreck.x), double(view.eye.z - wreck.z));
+  EXPECT_NEAR(out, 8000.0, 2.0);
+  EXPECT_EQ(view.eye.y, wreck.y - 8000 + 500);
+  const Vec3i dropIn{wreck.x + 3000, wreck.y, wreck.z};
+  player->Reset(&dropIn);
+  ASSERT_TRUE(GetPodCameraTarget(-1, nullptr, &view));
+  EXPECT_EQ(view.heading, player->heading);
+  EXPECT_LT(std::abs(view.eye.x - player->position.x), 1000) << "the walker's own eye again";
+  // Other walkers' deaths move no camera.
+  PodObject* robot = MakeRobot(2, "Rob");
+  robot->Destroyed(-1, 0);
+  EXPECT_FALSE(robot->deathOrbitOn);
+}
+
 TEST_F(PodTest, StatusViewCameraTargetAndLabel) {
   PodObject* player = MakePlayer();
   PodObject* robot = MakeRobot(2, "Rob");
