@@ -3,6 +3,8 @@
 # computing cases this way: a sanitized process costs a few tenths of a second to start and to
 # check for leaks at its end, which a case a process paid thousands of times.
 #   EXE      the test program          FILTER   the cases' GoogleTest filter (positive part)
+#   PROGRAM  the program's name, which leads each test's name (two programs may have suites of one
+#            name, and a test's properties go to every test of its name)
 #   EXCLUDE  cases left out (a filter, or empty)
 #   WORKDIR  where the cases run       OUT      the ctest file written
 #   RESOURCES, TIMEOUT                 the tests' properties
@@ -19,9 +21,10 @@ foreach(line IN LISTS lines)
   # indented.
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
+    set(test "${PROGRAM}:${suite}")
     string(APPEND content
-           "add_test([==[${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*${EXCLUDE}]==])\n"
-           "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
+           "add_test([==[${test}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*${EXCLUDE}]==])\n"
+           "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
            "TIMEOUT ${TIMEOUT} RESOURCE_GROUPS [==[${RESOURCES}]==])\n")
   endif()
 endforeach()

@@ -98,7 +98,7 @@ function(quarn_test name)
     endif()
     set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
     add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D FILTER=* "-D EXCLUDE=${exclude}" -D WORKDIR=${work}
+      COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PROGRAM=${name} -D FILTER=* "-D EXCLUDE=${exclude}" -D WORKDIR=${work}
               -D OUT=${suites} -D TIMEOUT=600 -D RESOURCES=cpu:1 -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
       VERBATIM)
     set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
