@@ -159,6 +159,16 @@ TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
 // holds Space. The guard falls to the player's shots, the squad advances on the west street and
 // the mission is won; the message panel stays, and the kill, damage and shots are the player's.
 TEST_F(PlayerFire, ThePlayerBeatsThePatrolsGuardAndTheMissionIsWon) {
+  // A whole patrol played at a person's pace, run once, in the optimised build: under the
+  // sanitizers on two cores the walker covers less street in the same held seconds and the
+  // fight is another one; the patrol itself and the player's fire run there in the cases around.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "played in the optimised build";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "played in the optimised build";
+#endif
+#endif
   ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir_.path()));
   ASSERT_TRUE(fs::exists(dir_.path() / "PATROL.CFG")) << "the patrol's start file is not built";
   StartAndStand("quarn2.fun script patrol window");
