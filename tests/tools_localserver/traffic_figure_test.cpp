@@ -17,6 +17,15 @@
 
 namespace traffic_figure_test {
 
+// The client's next delivered message loaded with its header read; false when none is left or
+// it cannot be read.
+bool NextMessage(CONN& client, MessageBuffer& b, uint8_t* mark, uint8_t* type) {
+  uint8_t buffer[CONN::kMaxMessage];
+  int channel = 0;
+  const int n = client.RecieveNext(&channel, buffer, sizeof buffer);
+  return n >= 2 && b.Load(buffer, size_t(n)) && ReadMessageHeader(b, mark, type);
+}
+
 constexpr uint32_t kStatePeriodMs = 100;  // SendPodState every 12 of 120 ticks a second
 constexpr uint32_t kStepMs = 10;
 constexpr uint32_t kMatchMs = 10000;
@@ -69,14 +78,11 @@ class TrafficFigure : public ::testing::Test {
     for (int t = 0; t < 200; ++t) Step(clients);
     server_->SetLossPercent(lossPercent);
     std::vector<int32_t> ids(players, 0);
-    uint8_t buffer[CONN::kMaxMessage];
     for (int i = 0; i < players; ++i) {
       while (clients[i]->HasDeliverable()) {
-        int channel = 0;
-        const int n = clients[i]->RecieveNext(&channel, buffer, sizeof buffer);
         MessageBuffer b;
         uint8_t mark = 0, type = 0;
-        if (n < 2 || !b.Load(buffer, size_t(n)) || !ReadMessageHeader(b, &mark, &type)) break;
+        if (!NextMessage(*clients[i], b, &mark, &type)) break;
         AssignMessage assign;
         if (mark == 0 && type == GM_ASSIGN && assign.Read(b)) ids[i] = assign.playerId;
       }
@@ -106,11 +112,9 @@ class TrafficFigure : public ::testing::Test {
       Step(clients);
       for (int i = 0; i < players; ++i) {
         while (clients[i]->HasDeliverable()) {
-          int channel = 0;
-          const int n = clients[i]->RecieveNext(&channel, buffer, sizeof buffer);
           MessageBuffer b;
           uint8_t mark = 0, type = 0;
-          if (n < 2 || !b.Load(buffer, size_t(n)) || !ReadMessageHeader(b, &mark, &type)) break;
+          if (!NextMessage(*clients[i], b, &mark, &type)) break;
           EntityStateMessage state;
           if (mark != 0 || type != GM_ENTITY_STATE || !state.Read(b)) continue;
           delays.push_back(ConnectionTimers().Now() - uint32_t(state.a13));

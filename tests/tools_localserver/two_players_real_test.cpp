@@ -190,6 +190,9 @@ class TwoPlayersReal : public ::testing::Test {
     const std::string bBack = b.Shot("b_back.png");
     EXPECT_GT(b.display->DifferentPixels(b.dir.file("b_destroyed.png"), bBack), 0) << "the view after the respawn";
 
+    // The drop-in reaches the first player too (through a lossy link a resent message comes
+    // later), before what each saw is read.
+    EXPECT_TRUE(a.run->Shows("packet in: drop-in 2 at", 10)) << "the drop-in did not reach the first player";
     // Each saw the other walk.
     const std::string aSaw = a.run->Errors(), bSaw = b.run->Errors();
     EXPECT_GT(Travel(StateDepths(aSaw, 2)), 500) << "the first player did not see the second walk";
@@ -215,6 +218,22 @@ class TwoPlayersReal : public ::testing::Test {
     for (Player* p : {&a, &b}) EXPECT_EQ(p->run->Errors().find("SHUTDOWN"), std::string::npos) << p->run->Errors();
   }
 
+  // The whole match through the server with its link losing the percentage of datagrams: both
+  // players join, stand and listen, then play.
+  void PlayThrough(int lossPercent) {
+    StartServer(lossPercent);
+    if (HasFatalFailure()) return;
+    Join(0, "Anna");
+    if (HasFatalFailure()) return;
+    Join(1, "Bert");
+    if (HasFatalFailure()) return;
+    StandAndListen(0);
+    if (HasFatalFailure()) return;
+    StandAndListen(1);
+    if (HasFatalFailure()) return;
+    PlayTheMatch();
+  }
+
   Player players_[2];
   testsupport::TempDir serverDir_;
   const std::string serverLog_ = serverDir_.file("server.txt");
@@ -223,31 +242,11 @@ class TwoPlayersReal : public ::testing::Test {
 };
 
 TEST_F(TwoPlayersReal, EachSeesTheOtherWalkFireHitDieRespawnAndScore) {
-  StartServer(0);
-  if (HasFatalFailure()) return;
-  Join(0, "Anna");
-  if (HasFatalFailure()) return;
-  Join(1, "Bert");
-  if (HasFatalFailure()) return;
-  StandAndListen(0);
-  if (HasFatalFailure()) return;
-  StandAndListen(1);
-  if (HasFatalFailure()) return;
-  PlayTheMatch();
+  PlayThrough(0);
 }
 
 TEST_F(TwoPlayersReal, TheMatchPlaysThroughALossyLink) {
-  StartServer(15);
-  if (HasFatalFailure()) return;
-  Join(0, "Anna");
-  if (HasFatalFailure()) return;
-  Join(1, "Bert");
-  if (HasFatalFailure()) return;
-  StandAndListen(0);
-  if (HasFatalFailure()) return;
-  StandAndListen(1);
-  if (HasFatalFailure()) return;
-  PlayTheMatch();
+  PlayThrough(15);
 }
 
 }  // namespace two_players_real_test
