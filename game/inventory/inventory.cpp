@@ -258,6 +258,8 @@ intptr_t Inventory::HandleMessage(const ObjectMessage& message) {
 }
 
 bool Inventory::WriteResults(const char* name) {
+  if (resultsWritten) return true;
+  resultsWritten = true;
   std::remove(platform::HostPath((std::string(name) + ".CFG").c_str()).c_str());
   resultsMode = 1;
   std::string text;

@@ -43,6 +43,9 @@ class Inventory {
   ObjectHandle handle = -1;
   std::map<uint32_t, InventoryEntry> entries;
   uint8_t resultsMode = 0;
+  // The result file is written once a mission: the salvage census adds to the entries, so a
+  // second write (the game's end, then the program's) would count everything twice.
+  bool resultsWritten = false;
   PodObject* current = nullptr;
   int readState = 0;
   int32_t transports = 0;

@@ -221,6 +221,11 @@ TEST_F(InventoryTest, SinglePlayerRoundWritesTheResultFile) {
   EXPECT_EQ(reader.salvage.size(), 5u);
   // A cut file is not accepted.
   EXPECT_FALSE(ResultFile(got.substr(0, got.size() - 2)).complete);
+
+  // The program's unload writes the results of a mission that did not end; after the game's end
+  // it leaves the file as it is: the salvage is not counted twice.
+  WriteMissionResults("mission");
+  EXPECT_EQ(ReadFile("GamesOut.cfg"), want);
 }
 
 TEST_F(InventoryTest, MultiplayerResultHasNoPerfBlock) {
