@@ -119,13 +119,14 @@ Vec3i FireControl::MuzzlePoint() const {
 void FireControl::ConvergeOnLineOfAim() {
   // The barrels sit a walker's width apart, wider than a walker's volume: shots parallel to the
   // line of aim passed on either side of a walker standing on it, in the middle of the reticule.
-  // Turned in, they cross the line where that walker stands.
+  // Turned in, they cross the line where the nearest enemy on it stands.
   if (!owner_ || !awareness_) return;
   const Vec3i from = owner_->Position();
   const double ahead[2] = {TableSin(aimHeading_), TableCos(aimHeading_)};  // x, z
   double nearest = 0;
   for (Contact* c = awareness_->NextContact(nullptr); c; c = awareness_->NextContact(c)) {
-    if (!c->object || c->object == owner_) continue;
+    // The guns range on enemies only: a friend on the line is not a reason to turn them in.
+    if (!c->object || c->object == owner_ || !MatchesSearchFlags(*c->object, HostileMask())) continue;
     const Vec3i at = c->object->Position();
     const double dx = double(at.x) - from.x, dz = double(at.z) - from.z;
     const double along = dx * ahead[0] + dz * ahead[1];
