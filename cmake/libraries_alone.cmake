@@ -82,7 +82,6 @@ set(QUARN_LIBRARIES_ALONE
     game/ai/search_agent.cpp
     game/ai/search_flags.cpp
     game/config/game_values.cpp
-    game/config/preferences.cpp
     game/console/console.cpp
     game/console/module_packages.cpp
     game/entities/entity_create.cpp
@@ -99,9 +98,8 @@ set(QUARN_LIBRARIES_ALONE
     game/hud/target_hud.cpp
     game/hud/target_marker.cpp
     game/inventory/inventory.cpp
+    game/kinds/kind_descriptions.cpp
     game/kinds/status_flag_names.cpp
-    game/math/random.cpp
-    game/math/vis_entry.cpp
     game/messages/game_hud.cpp
     game/messages/game_messages.cpp
     game/messages/hud_layout.cpp
@@ -111,6 +109,7 @@ set(QUARN_LIBRARIES_ALONE
     game/object/handle_table.cpp
     game/object/message_dispatch.cpp
     game/perf/perf_counters.cpp
+    game/pods/pod_model.cpp
     game/profiler/profile_node.cpp
     game/profiler/profile_report.cpp
     game/projectiles/projectile.cpp
@@ -124,6 +123,10 @@ set(QUARN_LIBRARIES_ALONE
     game/world/game_object_motion.cpp
     game/world/raven.cpp
     game/world/tower_object.cpp
+    game/world/weapon_effect.cpp
+    inc/config/preferences.cpp
+    inc/math/random.cpp
+    inc/math/vis_entry.cpp
     obj3d/ase_import.cpp
     obj3d/beams.cpp
     obj3d/dynamic_lights.cpp
@@ -132,7 +135,6 @@ set(QUARN_LIBRARIES_ALONE
     obj3d/line_objects.cpp
     obj3d/material_table.cpp
     obj3d/particles.cpp
-    obj3d/pod_model.cpp
     obj3d/polygon_pipeline.cpp
     obj3d/render_backend.cpp
     obj3d/render_lists.cpp

@@ -5,7 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/libraries_alone.cmake)
 
 # The libraries whose sources are compiled several to a unit (the large ones, whose files spend
 # most of their compile time in the same headers).
-set(QUARN_UNITY_LIBRARIES game obj3d GFX DazeVezuv gfont pexal_lib)
+set(QUARN_UNITY_LIBRARIES base game obj3d GFX DazeVezuv gfont pexal_lib)
 
 # quarn_unity(target alone srcs...) : compiles the target's sources several to a unit when
 # QUARN_UNITY_BUILD is on, those listed in the variable named by alone (QUARN_LIBRARIES_ALONE, made

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/codec/cmp_file.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/codec/cmp_file.h"
+#include "inc/startup/fatal_stop.h"
 
 const char* const kHudFontFiles[kHudFontCount] = {"688.fon", "avant.fon",  "hv10.fon",   "hv12.fon",  "hv9.fon",
                                                   "hvbold.fon", "memo12.fon", "memo8.fon", "ny9.fon", "tinyfont.fon"};

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/startup/game_clock.h"
 #include "inc/render_globals.h"
+#include "inc/startup/game_clock.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/texture_table.h"
 

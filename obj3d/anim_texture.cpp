@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "game/startup/fatal_stop.h"
 #include "inc/render_globals.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/texture_table.h"
 
 ColorRGBA AmbientBaseLight;

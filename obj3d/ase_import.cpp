@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "game/config/token_file.h"
-#include "game/math/plane.h"
-#include "game/math/vec3.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/config/token_file.h"
+#include "inc/math/plane.h"
+#include "inc/math/vec3.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/compiled_mesh.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "obj3d/beams.h"
 
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 #include "obj3d/render_view.h"
 #include "obj3d/texture_table.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/node_pool.h"
-#include "game/math/vec3.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/vec3.h"
 #include "obj3d/effect_quad.h"
 
 constexpr int32_t kBeamPoolSize = 4000;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/math/matrix4.h"
-#include "game/math/vec3.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/vec3.h"
 #include "obj3d/mesh_model.h"
 
 namespace CollisionPoly {

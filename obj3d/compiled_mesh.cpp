@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/material_table.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/math/node_pool.h"
-#include "game/math/random_table.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/random_table.h"
 #include "obj3d/render_view.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/matrix4.h"
-#include "game/math/vec3.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/vec3.h"
 #include "obj3d/color_rgba.h"
 
 struct DynLight {

@@ -1,7 +1,7 @@
 #include "obj3d/effect_quad.h"
 
-#include "game/math/angles.h"
-#include "game/math/vec3.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3.h"
 #include "obj3d/render_lists.h"
 
 QuadPoint PointMidpoint(const QuadPoint& a, const QuadPoint& b) {

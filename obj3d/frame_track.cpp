@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/config/token_file.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/config/token_file.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/hier_object.h"
 
 namespace {

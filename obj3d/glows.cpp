@@ -7,15 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/config/preferences.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/ground_segment.h"
-#include "game/math/vec3.h"
-#include "game/messages/follow_camera.h"
-#include "game/messages/game_messages.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/beams.h"
+#include "obj3d/effect_world_interface.h"
 #include "obj3d/polygon_pipeline.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
@@ -110,13 +108,13 @@ Vec3i Ahead(const GlowCamera& camera, int32_t d) { return PolarOffset(camera.pos
 void ShowColour(const GlowNode& g) {
   char text[120];
   std::snprintf(text, sizeof text, "(%f,%f,%f)", double(g.colour.r), double(g.colour.g), double(g.colour.b));
-  DisplayMessage(text);
+  EffectWorld().DisplayMessage(text);
 }
 
 void ShowNumber(const char* format, int32_t n) {
   char text[64];
   std::snprintf(text, sizeof text, format, n);
-  DisplayMessage(text);
+  EffectWorld().DisplayMessage(text);
 }
 
 void AddToChannels(GlowNode& g, bool r, bool gr, bool b, float d) {
@@ -199,7 +197,7 @@ void UpdateGlowVisibility(const GlowCamera& camera) {
     if (Project(g->position, *g) && IsOnScreen(g->screenX, g->screenY)) {
       g->spin = static_cast<int32_t>(2 * (g->screenX + g->screenY));
       p = (p + 1) % 4;
-      if (p == quarter || g->isNew) g->visible = GroundSegmentClear(camera.position, g->position) ? 1 : 0;
+      if (p == quarter || g->isNew) g->visible = EffectWorld().GroundSegmentClear(camera.position, g->position) ? 1 : 0;
     }
     g->isNew = 0;
     g = next;
@@ -241,7 +239,7 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
           selected = n;
         }
       }
-      if (moveWith) DisplayMessage("Move With: OFF");
+      if (moveWith) EffectWorld().DisplayMessage("Move With: OFF");
       moveWith = false;
       return true;
     }
@@ -263,8 +261,8 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
       for (GlowNode* n = active.first; n; n = n->next) count += n->countDown == kPermanentGlow;
       char text[400];
       std::snprintf(text, sizeof text, "WRITE %s (%d glows)", path.c_str(), count);
-      DisplayMessage(text);
-      DisplayMessage(WriteGlowFile(path.c_str(), nullptr) ? "** GLOWS SAVED" : "** FAILED TO OPEN FILE");
+      EffectWorld().DisplayMessage(text);
+      EffectWorld().DisplayMessage(WriteGlowFile(path.c_str(), nullptr) ? "** GLOWS SAVED" : "** FAILED TO OPEN FILE");
       return true;
     }
     case 'm':
@@ -276,7 +274,7 @@ bool GlowEditKey(int key, const GlowCamera& camera) {
         heightOffset = static_cast<int32_t>(std::clamp<int64_t>(int64_t(g->position.y) - camera.position.y, INT32_MIN / 2, INT32_MAX / 2));
         headingOffset = HeadingTo(camera.position, g->position) - camera.heading;
       }
-      DisplayMessage(moveWith ? "Move With: ON" : "Move With: OFF");
+      EffectWorld().DisplayMessage(moveWith ? "Move With: ON" : "Move With: OFF");
       return true;
     default:
       break;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/math/node_pool.h"
-#include "game/math/vec3i.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/vec3i.h"
 #include "obj3d/color_rgba.h"
 
 constexpr int32_t kGlowPoolSize = 200;

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "game/config/token_file.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
-#include "game/math/vec3.h"
-#include "game/startup/fatal_stop.h"
-#include "game/world/entity_manager.h"
+#include "inc/config/token_file.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
+#include "inc/math/vec3.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/frame_track.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "obj3d/line_objects.h"
 
-#include "game/math/node_pool.h"
-#include "game/math/vec3.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/vec3.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 

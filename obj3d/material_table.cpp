@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/image_file.h"
 #include "qpkapilib/qpkapi.h"
 

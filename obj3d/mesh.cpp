@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/math/mesh_extents.h"
-#include "game/math/vec3.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/mesh_extents.h"
+#include "inc/math/vec3.h"
 #include "inc/render_globals.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/collision_poly.h"
 #include "obj3d/compiled_mesh.h"

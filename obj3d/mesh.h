@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/math/matrix4.h"
+#include "inc/math/matrix4.h"
 #include "obj3d/color_rgba.h"
 #include "obj3d/mesh_model.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/render_view.h"

@@ -1,10 +1,10 @@
 #include "obj3d/particles.h"
 
-#include "game/math/matrix4.h"
-#include "game/math/random_table.h"
-#include "game/math/vec3.h"
-#include "game/structures/world_polygon_view.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/random_table.h"
+#include "inc/math/vec3.h"
 #include "obj3d/render_view.h"
+#include "obj3d/world_polygon_view.h"
 
 namespace {
 NodePool<Particle> pool;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/math/node_pool.h"
+#include "inc/math/node_pool.h"
 #include "obj3d/color_rgba.h"
 #include "obj3d/effect_quad.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/dynamic_lights.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/render_lists.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/math/angles.h"
+#include "inc/math/angles.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/poly_buffer.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "obj3d/color_rgba.h"
 #include "platform/rerado/rerado_types.h"
 

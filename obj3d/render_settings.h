@@ -15,3 +15,6 @@ extern int TimeOfDay;          // seconds since midnight
 
 // Prints the Rerado3D texture cache report.
 void D3DTextureCacheReport();
+
+// Pushes the preference values into the renderer settings.
+void ApplyPreferences();

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/matrix4.h"
-#include "game/math/vec3.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/vec3.h"
 
 // Outcode bits of a view-space point: the view volume is the pyramid |x| < z/2, |y| < z/2
 // between the near and far planes.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
-#include "game/math/random_table.h"
-#include "game/math/vis_entry.h"
-#include "game/world/entity_manager.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/math/random_table.h"
+#include "inc/math/vis_entry.h"
+#include "obj3d/effect_world_interface.h"
 #include "obj3d/sprite_material.h"
 
 namespace {
@@ -76,7 +76,7 @@ bool SmokePuff::Tick() {
     const bool white = kind == E_WHITESMOKERING;
     ringTimer = quarn::rand() % (white ? 20 : 40) + 4;
     ringCount = (quarn::rand() & 3) + 2;
-    for (int32_t i = 0; i < count; ++i) SpawnSmoke(E_BLACKSMOKE, at.x, at.y - 160, at.z, 0);
+    for (int32_t i = 0; i < count; ++i) EffectWorld().SpawnSmoke(E_BLACKSMOKE, at.x, at.y - 160, at.z, 0);
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <deque>
 
-#include "game/world/entity_manager.h"
+#include "inc/kinds/kind_names.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
@@ -13,6 +13,53 @@
 
 namespace {
 std::deque<SpriteMaterial> materials;  // stable addresses
+
+struct EffectMaterialRow {
+  int32_t kinds[4];  // the effect kinds drawing with it; 0 ends the list
+  const char* texture;
+  int32_t width, height, frameWidth, frameHeight, frames;
+};
+
+// One material per group of effect kinds.
+const EffectMaterialRow kEffectMaterialRows[] = {
+    {{E_B1FLASH}, "b1flash", 128, 128, 128, 128, 7},  // every flash 106-112
+    {{E_PHASER, E_REDPUF}, "redpuf", 128, 128, 128, 128, 1},
+    {{E_WAYPOINT}, "wpoint", 64, 64, 64, 64, 1},
+    {{E_FLASH, E_FIREDEB}, "muzzle01", 64, 64, 64, 64, 1},
+    {{E_REDFLASH, E_SMALLRED, E_B8FLASH}, "redflash", 128, 128, 128, 128, 1},
+    {{E_RFLASH}, "rflash", 128, 128, 128, 128, 1},
+    {{E_BURST}, "burst01", 128, 128, 128, 128, 1},
+    {{E_BLUEPUF}, "bluepuf", 128, 128, 128, 128, 1},
+    {{E_REDPOP}, "redpop", 128, 128, 128, 128, 1},
+    {{E_MOON}, "moon01", 128, 128, 128, 128, 1},
+    {{E_DEIMOS}, "deimos", 128, 128, 128, 128, 1},
+    {{E_BLUCLD}, "blucld", 128, 128, 128, 128, 1},
+    {{E_FIRE}, "fire", 256, 256, 32, 64, 16},
+    {{E_INFO}, "info", 64, 64, 64, 64, 1},
+    {{E_SHOCKWAVE}, "shock", 128, 128, 128, 128, 1},  // every shockwave 151, 152, 156, 157
+    {{E_FIRPUF}, "firpuf", 128, 128, 128, 128, 1},
+    {{E_PFLASH}, "plasma1", 128, 128, 64, 64, 8},
+    {{E_FIRJET}, "firjet", 128, 128, 128, 128, 1},
+    {{E_SUN}, "sun", 128, 128, 128, 128, 1},
+    {{E_EXHAUST1}, "exhaust", 64, 64, 64, 64, 1},
+    {{E_MARKER1}, "marker01", 64, 64, 64, 64, 1},  // every marker 187-190
+};
+constexpr int32_t kEffectMaterialCount = sizeof(kEffectMaterialRows) / sizeof(kEffectMaterialRows[0]);
+const SpriteMaterial* effectMaterials[kEffectMaterialCount] = {};
+
+// The material row of an effect kind, or -1.
+int32_t EffectMaterialRowOf(int32_t kind) {
+  if (kind >= E_B1FLASH && kind <= E_B7FLASH) kind = E_B1FLASH;
+  if (kind == E_SMALLSHOCKWAVE || kind == E_MEDIUMSHOCKWAVE || kind == E_TINYSHOCKWAVE) kind = E_SHOCKWAVE;
+  if (kind >= E_MARKER1 && kind <= E_MARKER4) kind = E_MARKER1;
+  for (int32_t i = 0; i < kEffectMaterialCount; ++i) {
+    for (int32_t k : kEffectMaterialRows[i].kinds) {
+      if (k == 0) break;
+      if (k == kind) return i;
+    }
+  }
+  return -1;
+}
 }  // namespace
 
 SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t height, int32_t frameWidth,
@@ -29,6 +76,23 @@ SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t
     OutputDebugStringA(message);
   }
   return &m;
+}
+
+void CreateEffectMaterials() {
+  for (int32_t i = 0; i < kEffectMaterialCount; ++i) {
+    const EffectMaterialRow& row = kEffectMaterialRows[i];
+    effectMaterials[i] = CreateSpriteMaterial(row.texture, row.width, row.height, row.frameWidth,
+                                          row.frameHeight, row.frames);
+  }
+}
+
+void ForgetEffectMaterials() {
+  for (const SpriteMaterial*& material : effectMaterials) material = nullptr;
+}
+
+const SpriteMaterial* EffectMaterial(int32_t kind) {
+  const int32_t row = EffectMaterialRowOf(kind);
+  return row < 0 ? nullptr : effectMaterials[row];
 }
 
 void DrawSpriteAt(const SpriteMaterial* material, int32_t x, int32_t y, int32_t z, float size, uint32_t colour,

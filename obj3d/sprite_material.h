@@ -1,4 +1,4 @@
-// Sprite materials and debug boxes that the world objects draw with.
+// Sprite materials (the effect kinds' among them) and debug boxes that the world objects draw with.
 #pragma once
 #include <cstdint>
 
@@ -16,6 +16,12 @@ struct SpriteMaterial {
 // the debug output, and the material's sprites are not drawn (rather than some other picture).
 SpriteMaterial* CreateSpriteMaterial(const char* texture, int32_t width, int32_t height,
                                      int32_t frameWidth, int32_t frameHeight, int32_t frames);
+// The materials of the effect kinds (one to a group of kinds), made from the loaded texture
+// databases at mission load; forgotten (null) when the mission's objects are freed.
+void CreateEffectMaterials();
+void ForgetEffectMaterials();
+// The material an effect kind draws with, or null.
+const SpriteMaterial* EffectMaterial(int32_t kind);
 // Draws a camera-facing sprite of a material at a world point (a null material or one without
 // its picture draws nothing),
 // in a sprite mode of DrawSprite3D (0: size in world units).

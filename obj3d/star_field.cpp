@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/math/matrix4.h"
-#include "game/math/random.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/random.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_view.h"

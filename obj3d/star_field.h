@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 
 struct Star {
   Vec3 direction;

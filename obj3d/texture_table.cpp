@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/config/preferences.h"
-#include "game/messages/game_messages.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/preferences.h"
 #include "inc/render_globals.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
+#include "obj3d/effect_world_interface.h"
 #include "obj3d/glide_backend.h"
 #include "obj3d/image_file.h"
 #include "qpkapilib/qpkapi.h"
@@ -342,7 +342,7 @@ void LogTextureSlot(const char* label, int32_t handle) {
   }
   char text[300];
   std::snprintf(text, sizeof text, "%s (%d)(%s)\n", label ? label : "", handle, name);
-  DisplayMessage(text);
+  EffectWorld().DisplayMessage(text);
 }
 
 int NearestPaletteIndex(const uint8_t* palette, int r, int g, int b) { return Nearest(palette, r, g, b, 0, 255); }

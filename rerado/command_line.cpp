@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/config/keyword_table.h"
-#include "game/config/preferences.h"
-#include "game/config/token_line.h"
+#include "inc/config/keyword_table.h"
+#include "inc/config/preferences.h"
+#include "inc/config/token_line.h"
 
 const char* const CommandLineKeywords[] = {"city", "port",   "host", "key",    "team",        "window",
                                            "script", "glide", "mode", "device", "multiplayer", "notimer",

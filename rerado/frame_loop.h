@@ -1,7 +1,7 @@
 // The frame loop and the game clock: one RunFrame per pass of the window loop draws a frame,
 // then advances the clock and runs one world step per 4 ticks (at most 32 ticks a frame).
 #pragma once
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 #include "rerado/frame_rate_meter.h"
 
 class Transform;

@@ -4,7 +4,7 @@
 
 #include "game/input/input_devices.h"
 #include "game/input/key_queue.h"
-#include "game/input/process_helpers.h"
+#include "inc/input/process_helpers.h"
 #include "inc/render_globals.h"
 #include "obj3d/glide_backend.h"
 #include "platform/win32/message.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "game/config/token_file.h"
+#include "inc/config/token_file.h"
 #include "obj3d/d3d_backend.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Start-up, mission load and shutdown of the mission program, its log operation and its one
 // fatal stop.
 #pragma once
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 class MissionScript;
 

@@ -1,6 +1,6 @@
 #include "rerado/win_main.h"
 
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 #include "platform/win32/message_box.h"
 
 #include "rerado/command_line.h"

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 #include "tests/demo_archives.h"
 
 // The demo models logged, then the sine tables, the random generator at `seed`, the handle and id

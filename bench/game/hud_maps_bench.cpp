@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "game/config/preferences.h"
 #include "game/events/timed_events.h"
 #include "game/hud/mplanner_hud.h"
 #include "game/hud/poly_fill.h"
 #include "game/hud/power_hud.h"
-#include "game/math/angles.h"
 #include "game/object/handle_table.h"
 #include "game/towers/tower_list.h"
+#include "inc/config/preferences.h"
+#include "inc/math/angles.h"
 #include "tests/game/block_font.h"
 #include "tests/gfont/recording_overlay.h"
 

@@ -15,9 +15,9 @@
 
 #include "game/ai/pvs_builder.h"
 #include "game/ai/pvs_table.h"
-#include "game/math/angles.h"
-#include "game/math/transform.h"
-#include "game/math/vec3.h"
+#include "inc/math/angles.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 #include "obj3d/render_settings.h"
 #include "rerado/frame_loop.h"
 #include "tests/demo_archives.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/octree.h"

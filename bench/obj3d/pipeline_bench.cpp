@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/obj3d/bench_support.h"
-#include "game/math/angles.h"
-#include "game/math/transform.h"
-#include "game/math/vec3.h"
+#include "inc/math/angles.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/poly_buffer.h"

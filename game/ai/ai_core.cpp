@@ -12,14 +12,14 @@
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_codes.h"
 #include "game/script/script_handle.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 // Status flags the AI reads.
 constexpr uint32_t kStatusStealthOrCloak = 0xA0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <list>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 struct MeshModel;
 struct NavNode;

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 // A projectile a fire control asks for.
 struct ShotRequest {

@@ -9,12 +9,13 @@
 #include "game/ai/ai_world.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/threat.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/startup/fatal_stop.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 

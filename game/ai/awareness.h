@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/containers/id_memory.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 class AiObject;
 class Threat;

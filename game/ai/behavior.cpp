@@ -10,14 +10,15 @@
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
-#include "game/math/random_table.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
+#include "inc/math/random_table.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 

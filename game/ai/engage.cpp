@@ -15,15 +15,15 @@
 #include "game/ai/path_follow.h"
 #include "game/ai/search_agent.h"
 #include "game/ai/weapon_use.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/fatal_stop.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 

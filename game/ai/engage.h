@@ -6,9 +6,9 @@
 
 #include "game/ai/trajectory.h"
 #include "game/containers/id_memory.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 #include "game/pods/timed_motion.h"
+#include "inc/math/vec3i.h"
 
 class AiObject;
 class AICORE;

@@ -11,13 +11,14 @@
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "game/ai/trajectory.h"
 #include "game/containers/id_memory.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 class AiObject;
 class Awareness;

@@ -7,11 +7,11 @@
 #include "game/ai/behavior.h"
 #include "game/ai/motion.h"
 #include "game/ai/search_agent.h"
-#include "game/world/game_object.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 
 FormationLeader::FormationLeader(AiObject* leaderUnit, SearchAgent* searchAgent)
     : leaderId(leaderUnit ? leaderUnit->ObjectId() : 0), leader(leaderUnit), agent(searchAgent) {}

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 #include "game/ai/path_follow.h"
 

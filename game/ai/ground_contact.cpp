@@ -9,11 +9,11 @@
 
 #include "game/ai/ground_state.h"
 #include "game/entities/contact_points.h"
-#include "game/math/matrix4.h"
-#include "obj3d/mesh.h"
-#include "game/structures/world_polygon_view.h"
 #include "game/world/game_object.h"
+#include "inc/math/matrix4.h"
+#include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
+#include "obj3d/world_polygon_view.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/ai/ground_face.h"
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 class GameObject;
 

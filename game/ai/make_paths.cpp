@@ -8,11 +8,11 @@
 #include "game/ai/ai_console.h"
 #include "game/ai/ai_points.h"
 #include "game/ai/nav_graph.h"
-#include "game/kinds/kind_names.h"
 #include "game/messages/game_messages.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

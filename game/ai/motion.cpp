@@ -10,16 +10,16 @@
 #include "game/ai/fire_control.h"
 #include "game/ai/path_follow.h"
 #include "game/ai/search_agent.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/point_list.h"
-#include "game/math/random.h"
 #include "game/object/message_codes.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/point_list.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

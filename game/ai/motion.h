@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "game/ai/formation.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 class AiObject;
 class Behavior;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 constexpr int32_t kNavMaxLinks = 200000;        // the link table's room
 constexpr int32_t kNavMaxCandidates = 90000;    // the building store's room

@@ -5,11 +5,11 @@
 
 #include "game/ai/ai_debug.h"
 #include "game/ai/search_agent.h"
-#include "game/math/angles.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/startup/fatal_stop.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 constexpr int32_t kPreciseRadius = 200;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 class GameObject;
 class SearchAgent;

@@ -8,7 +8,7 @@
 #include "game/ai/pvs_table.h"
 #include "game/ai/replace_file.h"
 #include "game/containers/range_list.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh.h"
 #include "obj3d/world_meshes.h"

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "game/ai/replace_file.h"
-#include "game/codec/dcl.h"
+#include "inc/codec/dcl.h"
 #include "obj3d/byte_io.h"
 #include "platform/win32/path.h"
 #include "qpkapilib/qpkapi.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/ai/ground_trace.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 struct ObjectMessage;
 

@@ -9,12 +9,12 @@
 #include "game/ai/nav_graph.h"
 #include "game/ai/path_follow.h"
 #include "game/ai/search_driver.h"
-#include "game/math/angles.h"
 #include "game/messages/game_messages.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
 
 int AiSearchDebug = 0;
 

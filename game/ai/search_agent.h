@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 class GameObject;
 class PathFollow;

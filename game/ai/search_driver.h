@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 struct NavNode;
 

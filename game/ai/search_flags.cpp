@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/ai/ai_object.h"
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "game/ai/ai_object.h"
 #include "game/ai/awareness.h"
 #include "game/ai/raytrace.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/profiler/profile_node.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
 
 namespace {
 

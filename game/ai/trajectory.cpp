@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/math/angles.h"
-#include "game/math/random_table.h"
+#include "inc/math/angles.h"
+#include "inc/math/random_table.h"
 
 int32_t Trajectory::Init(const Vec3i* from, const Vec3i* to, int32_t* headingOut,
                          int32_t* pitchOut, int32_t rate, int32_t interval, int32_t solver,

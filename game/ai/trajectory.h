@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 struct RandomIntTable;
 

@@ -5,9 +5,10 @@
 
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

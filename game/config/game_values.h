@@ -1,7 +1,7 @@
 // The game values: tuning numbers read from VALUES.CFG (and from console and network lines at
 // run time), with their defaults. One list, in file order, gives name and default of each.
 #pragma once
-#include "game/config/config_file.h"
+#include "inc/config/config_file.h"
 
 // X(name, default) for every game value, in VALUES.CFG order.
 #define QUARN_GAME_VALUES(X) \

@@ -6,17 +6,18 @@
 #include <cstring>
 
 #include "game/config/game_values.h"
-#include "game/config/keyword_table.h"
-#include "game/config/preferences.h"
-#include "game/config/token_file.h"
-#include "game/config/token_line.h"
 #include "game/console/console_host.h"
-#include "game/console/modules_file.h"
 #include "game/console/game_console_host.h"
-#include "game/kinds/kind_names.h"
+#include "game/console/modules_file.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "inc/config/keyword_table.h"
+#include "inc/config/preferences.h"
+#include "inc/config/token_file.h"
+#include "inc/config/token_line.h"
+#include "inc/kinds/kind_names.h"
 #include "inc/render_globals.h"
+#include "obj3d/render_settings.h"
 
 uint8_t ConsoleGateOpen = 0;
 int CanopySwitch = 0;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/vec3i.h"
 
 // On/off switches that console words flip; each belongs to the part of the game that reads it.
 enum class ConsoleSwitch {

@@ -17,13 +17,13 @@
 #include "game/profiler/profile_node.h"
 #include "game/projectiles/projectile.h"
 #include "game/script/script_handle.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
 #include "game/transport/transport_manager.h"
 #include "inc/render_globals.h"
-#include "obj3d/render_settings.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
+#include "obj3d/render_settings.h"
 
 namespace {
 constexpr int kSwitchCount = static_cast<int>(ConsoleSwitch::GlowEdit) + 1;

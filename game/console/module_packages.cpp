@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/config/preferences.h"
 #include "game/console/console_host.h"
 #include "game/kinds/module_info.h"
+#include "inc/config/preferences.h"
 
 namespace {
 constexpr int kPackageCount = 4;

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "common/modules_table.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/kinds/module_info.h"
+#include "inc/kinds/kind_names.h"
 #include "platform/win32/path.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/startup/fatal_stop.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/game_clock.h"
 
 IdMemory::IdMemory(int32_t (*clock)()) : clock_(clock) {}
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/vec3i.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vec3i.h"
 
 namespace {
 

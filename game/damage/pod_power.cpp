@@ -5,7 +5,7 @@
 
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

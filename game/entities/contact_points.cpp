@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/structures/world_polygon_view.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "obj3d/world_polygon_view.h"
 
 void ContactPoints::Start(int32_t objectKind, bool localPlayer) {
   *this = ContactPoints{};

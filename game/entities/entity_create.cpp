@@ -1,10 +1,10 @@
 #include "game/entities/entity_create.h"
 
+#include "game/ai/ground_queries.h"
 #include "game/config/game_values.h"
 #include "game/inventory/inventory.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/kinds/module_info.h"
-#include "game/math/random.h"
 #include "game/messages/game_messages.h"
 #include "game/net/net_play.h"
 #include "game/object/id_map.h"
@@ -15,13 +15,14 @@
 #include "game/pods/speed_controller.h"
 #include "game/script/script_handle.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
-#include "game/ai/ground_queries.h"
 #include "game/towers/tower_list.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

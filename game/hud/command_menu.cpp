@@ -4,10 +4,10 @@
 #include <span>
 
 #include "game/kinds/kind_descriptions.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/vec3i.h"
 #include "game/messages/game_messages.h"
 #include "game/object/message_codes.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vec3i.h"
 
 namespace {
 

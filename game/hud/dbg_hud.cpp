@@ -14,13 +14,14 @@
 #include "game/ai/search_agent.h"
 #include "game/ai/search_flags.h"
 #include "game/hud/hud_interface.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/game_clock.h"
 #include "game/world/armed_units.h"
 #include "game/world/raven.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 

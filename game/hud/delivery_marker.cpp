@@ -1,9 +1,9 @@
 #include "game/hud/delivery_marker.h"
 
 #include "game/ai/ground_grid.h"
-#include "game/kinds/kind_names.h"
 #include "game/world/entity_manager.h"
 #include "game/world/world_effects.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "game/ai/ground_grid.h"
 #include "game/hud/hud_interface.h"
-#include "game/kinds/kind_names.h"
 #include "game/world/entity_manager.h"
 #include "game/world/world_effects.h"
+#include "inc/kinds/kind_names.h"
 
 // An ended effect goes back to its pool and may be made again as another, so a kept pointer
 // counts only while it is among the active effects with the kind and the point it was given

@@ -2,10 +2,9 @@
 
 #include <iterator>
 
-#include "game/config/preferences.h"
 #include "game/hud/command_menu.h"
-#include "game/hud/hud_switches.h"
 #include "game/hud/hud_interface.h"
+#include "game/hud/hud_switches.h"
 #include "game/hud/message_hud.h"
 #include "game/hud/mods_hud.h"
 #include "game/hud/mplanner_hud.h"
@@ -16,6 +15,7 @@
 #include "game/hud/world_labels.h"
 #include "game/pods/pod_manager.h"
 #include "gfont/hud_panel.h"
+#include "inc/config/preferences.h"
 
 namespace {
 

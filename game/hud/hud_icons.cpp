@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game/hud/hud_interface.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/texture_table.h"
 

@@ -4,8 +4,8 @@
 
 #include "game/hud/waypoint_marker.h"
 #include "game/pods/pod_manager.h"
-#include "game/startup/mission_state.h"
 #include "game/world/game_object.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 bool slots[kInfoBoxSlots] = {};

@@ -6,7 +6,6 @@
 #include "game/entities/entity_create.h"
 #include "game/hud/hud_interface.h"
 #include "game/inventory/inventory.h"
-#include "game/math/vec3i.h"
 #include "game/messages/game_messages.h"
 #include "game/messages/key_commands.h"
 #include "game/messages/player_target.h"
@@ -14,7 +13,8 @@
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/vec3i.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/hud/hud_interface.h"
-#include "game/startup/game_clock.h"
 #include "gfont/hud_canvas.h"
+#include "inc/startup/game_clock.h"
 #include "obj3d/image_file.h"
 
 namespace {

@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/messages/game_messages.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
 #include "obj3d/image_file.h"
 
 const int32_t kDefaultFKeyKinds[kFKeyCount] = {M_REPAIR,   M_PHAY,    M_JUMPJET, M_ROCKETFUEL,

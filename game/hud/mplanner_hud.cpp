@@ -10,13 +10,13 @@
 #include "game/hud/hud_interface.h"
 #include "game/hud/poly_fill.h"
 #include "game/input/mouse_sample.h"
-#include "game/math/angles.h"
-#include "game/math/vec3i.h"
 #include "game/messages/game_messages.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3i.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/image_file.h"
 
 namespace {

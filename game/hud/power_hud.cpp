@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "game/ai/ground_grid.h"
-#include "game/config/preferences.h"
 #include "game/hud/hud_interface.h"
-#include "game/math/random.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
 #include "game/towers/team_power.h"
 #include "game/towers/tower_list.h"
+#include "inc/config/preferences.h"
+#include "inc/math/random.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

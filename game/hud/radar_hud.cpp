@@ -7,13 +7,13 @@
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "gfont/hud_canvas.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 #include "obj3d/image_file.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/math/vec3i.h"
 #include "gfont/hud_panel.h"
+#include "inc/math/vec3i.h"
 
 class Awareness;
 

@@ -5,8 +5,8 @@
 #include "game/hud/hud_interface.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
 #include "gfont/hud_canvas.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/image_file.h"
 #include "platform/win32/clock.h"
 

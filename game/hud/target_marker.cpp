@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "game/hud/hud_interface.h"
-#include "game/math/angles.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"

@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3.h"
-#include "game/math/vec3i.h"
+#include "inc/math/vec3.h"
+#include "inc/math/vec3i.h"
 
 class GameObject;
 

@@ -2,11 +2,11 @@
 
 #include "game/hud/info_box.h"
 #include "game/hud/waypoint_marker.h"
-#include "game/math/vec3.h"
 #include "game/messages/follow_camera.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/world/world_effects.h"
+#include "inc/math/vec3.h"
 #include "obj3d/render_view.h"
 
 namespace {

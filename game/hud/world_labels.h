@@ -2,7 +2,7 @@
 // and the waypoint marker at the waypoint's marker entity, both facing the screen at a fixed
 // size.
 #pragma once
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 class HudPanel;
 

@@ -1,8 +1,8 @@
 #include "game/input/input_devices.h"
 
 #include "game/input/control_tables.h"
-#include "game/input/process_helpers.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/input/process_helpers.h"
+#include "inc/startup/fatal_stop.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/message.h"
 

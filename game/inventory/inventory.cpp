@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "common/saturate.h"
-#include "platform/win32/path.h"
-#include "game/ai/awareness.h"
 #include "game/ai/ai_core.h"
+#include "game/ai/awareness.h"
 #include "game/ai/behavior.h"
-#include "game/config/text_line_reader.h"
-#include "game/config/token_line.h"
-#include "game/kinds/kind_names.h"
 #include "game/messages/game_messages.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
@@ -22,8 +18,12 @@
 #include "game/perf/perf_counters.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/text_line_reader.h"
+#include "inc/config/token_line.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
+#include "platform/win32/path.h"
 
 bool HaveScriptEndGame = false;
 int32_t ScriptPrimaryEndGame = 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
 
 namespace {
 using G = GameValues;
@@ -184,4 +184,32 @@ int32_t DropMarkerKind(int32_t kind) {
   if (kind == E_HTANK || (kind >= E_BASED && kind <= E_AIRD)) return E_MARKER3;
   if (kind >= E_TOWER && kind <= E_SHIELDTOWER) return E_MARKER2;
   return E_MARKER1;
+}
+
+namespace {
+struct FixedDisplayName {
+  int32_t kind;
+  const char* name;
+};
+
+// Display names of kinds without a description entry (the quotes are part of the names).
+const FixedDisplayName kFixedDisplayNames[] = {
+    {E_MODULE, "Module"},          {E_RAVEN, "Raven"},
+    {E_HTANK, "Hovertank"},        {E_BASED, "Basedefense"},
+    {E_MONOD, "Basedefense"},      {E_DUALD, "Basedefense"},
+    {E_AIRD, "Airdefense"},        {E_OUTPOST, "Outpost"},
+    {E_QUARNPOD, "Quarnpod"},      {E_TOWER, "Powertower"},
+    {E_MEGATOWER, "Megatower"},    {E_LEECHTOWER, "Leechtower"},
+    {E_SHIELDTOWER, "Shieldtower"}, {E_HANDOFGOD, "\"Hand Of God\""},
+    {E_SHIELDBARRIER, "\"Shield Barrier\""}, {E_SHIELDGENERATOR, "\"Shield Generator\""},
+    {E_SPIRE1, "\"Lightning Rod\""}, {E_SPIRE2, "\"Lightning Rod\""},
+    {E_SPIRE3, "\"Lightning Rod\""},
+};
+}  // namespace
+
+const char* KindName(int32_t kind) {
+  if (const KindDescription* d = FindKindDescription(kind)) return d->text;
+  for (const FixedDisplayName& f : kFixedDisplayNames)
+    if (f.kind == kind) return f.name;
+  return KindToName(kind);
 }

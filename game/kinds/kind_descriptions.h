@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/config/game_values.h"
+#include "inc/kinds/kind_names.h"
 
 using GameValueField = int GameValues::*;
 
@@ -19,6 +20,10 @@ struct KindDescription {
 
 constexpr int kKindDescriptionCount = 94;
 extern const KindDescription KindDescriptions[kKindDescriptionCount];
+
+// The name shown to players: the description's text when the kind has one, else a fixed
+// display name for a few kinds, else the enumeration name.
+const char* KindName(int32_t kind);
 
 // The entry of a kind, or null.
 const KindDescription* FindKindDescription(int32_t kind);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/config/preferences.h"
 #include "game/kinds/kind_descriptions.h"
-#include "game/kinds/kind_names.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
 
 ModuleInfo::ModuleInfo(int32_t k) {
   Fill(k, 0, 0);

@@ -4,16 +4,16 @@
 #include "game/input/control_tables.h"
 #include "game/input/input_state.h"
 #include "game/input/key_queue.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
-#include "game/math/transform.h"
 #include "game/messages/follow_camera.h"
 #include "game/messages/screen_burst.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/game_clock.h"
 #include "game/view/view_shake.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/math/transform.h"
+#include "inc/startup/game_clock.h"
 
 int SlewMode = 0;
 

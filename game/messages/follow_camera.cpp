@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
-#include "game/math/angles.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
 
 FollowCamera TheFollowCamera;
 int FollowCameraOn = 0;
-
-Vec3i PolarOffset(const Vec3i& base, int32_t distance, int32_t angle) {
-  return Vec3i{AddSin(float(base.x), float(distance), angle), base.y,
-               AddCos(float(base.z), float(distance), angle)};
-}
 
 void FollowCamera::SetTarget(bool on, int32_t id, const Vec3i& targetOffsets) {
   objectId = id;

@@ -3,11 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
-
-// The point at distance and 12-bit angle from base in the x/z plane (x by the sine, z by the
-// cosine), rounded; y stays.
-Vec3i PolarOffset(const Vec3i& base, int32_t distance, int32_t angle);
+#include "inc/math/angles.h"  // PolarOffset
+#include "inc/math/vec3i.h"
 
 class FollowCamera {
  public:

@@ -4,15 +4,16 @@
 #include <cstring>
 
 #include "game/inventory/inventory.h"
-#include "game/math/vec3i.h"
 #include "game/messages/game_hud.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/pod_manager.h"
 #include "game/script/mission_script.h"
 #include "game/script/script_handle.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
+#include "game/world/game_effect_world.h"
+#include "inc/math/vec3i.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 int32_t messageCount = 0;
@@ -22,6 +23,9 @@ Vec3i dropPoint;
 constexpr int kGameOverDelay = 960;
 constexpr int kQuitDelay = 120;
 constexpr int kRegisterPlayer = 22;
+// The 3D library's effects reach the game's world (its pools, its ground and this panel) from
+// the program's start: wherever this panel is linked, the effects' messages arrive here.
+[[maybe_unused]] const bool effectWorldInstalled = (InstallGameEffectWorld(), true);
 }  // namespace
 
 void DisplayMessage(const char* text) {

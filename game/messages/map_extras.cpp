@@ -1,13 +1,13 @@
 #include "game/messages/map_extras.h"
 
-#include "game/config/preferences.h"
 #include "game/entities/entity_create.h"
-#include "game/startup/mission_state.h"
 #include "game/world/game_object.h"
+#include "inc/config/preferences.h"
 #include "inc/render_globals.h"
-#include "obj3d/render_settings.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/world_meshes.h"
 
 int32_t ElevatorId = -1;

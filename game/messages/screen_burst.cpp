@@ -1,10 +1,10 @@
 #include "game/messages/screen_burst.h"
 
-#include "game/math/random.h"
 #include "game/messages/game_messages.h"
 #include "game/pods/pod_manager.h"
-#include "game/startup/game_clock.h"
 #include "game/view/view_shake.h"
+#include "inc/math/random.h"
+#include "inc/startup/game_clock.h"
 #include "obj3d/sprite_material.h"
 
 ScreenBurst TheScreenBurst;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/codec/compress_huff.h"
 #include "game/net/byte_order.h"
 #include "game/net/net_timers.h"
+#include "inc/codec/compress_huff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 
 void MessageBuffer::Reset(bool clearLength) {
   cursor_ = 0;

@@ -1,6 +1,6 @@
 #include "game/object/handle_table.h"
 
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 std::unique_ptr<HandleTable> g_table;

@@ -11,8 +11,8 @@
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/perf/perf_counters.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "game/ai/ground_grid.h"
 #include "game/ai/raytrace.h"
 #include "game/object/handle_table.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "game/kinds/kind_names.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/mission_state.h"
 
 PerfCounters Perf;
 

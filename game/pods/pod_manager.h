@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 class PodObject;
 class GameObject;

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/startup/game_clock.h"
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/ai/search_flags.h"
-#include "game/world/entity_manager.h"
-#include "game/world/pooled_object.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
 #include "game/messages/game_messages.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
@@ -19,9 +14,14 @@
 #include "game/pods/pod_object.h"
 #include "game/pods/pod_warnings.h"
 #include "game/script/script_handle.h"
-#include "game/towers/tower_list.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/mission_state.h"
+#include "game/towers/tower_list.h"
+#include "game/world/entity_manager.h"
+#include "game/world/pooled_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/sound/object_sound.h"
 #include "game/view/orbit_camera.h"
 #include "game/world/game_object.h"
-#include "obj3d/weapon_effect.h"
+#include "game/world/weapon_effect.h"
 #include "obj3d/hier_object.h"
 
 class AICORE;

@@ -1,8 +1,8 @@
 // The walker's trial walks and jumps for the AI's path building, and its aim at the AI target.
 #include "game/ai/ai_core.h"
 #include "game/config/game_values.h"
-#include "game/math/angles.h"
 #include "game/pods/pod_object.h"
+#include "inc/math/angles.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "game/startup/game_clock.h"
 #include "game/pods/pod_warnings.h"
+#include "inc/startup/game_clock.h"
 
 #include "game/sound/sound_effects.h"
 #include "game/world/game_object.h"

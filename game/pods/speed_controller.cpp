@@ -7,16 +7,16 @@
 #include "game/ai/awareness.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
-#include "game/math/random_table.h"
-#include "game/math/vec3.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/world/game_object.h"
-#include "obj3d/weapon_effect.h"
+#include "game/world/weapon_effect.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/math/random_table.h"
+#include "inc/math/vec3.h"
 
 SpeedRates SpeedRatesFor(int32_t kind, int32_t subKind) {
   const GameValues& v = Values;

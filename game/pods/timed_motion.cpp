@@ -1,7 +1,7 @@
 #include "game/pods/timed_motion.h"
 
-#include "game/math/random_table.h"
 #include "game/world/game_object.h"
+#include "inc/math/random_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "game/profiler/cycle_clock.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 ProfileNode* head = nullptr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/profiler/profile_node.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/path.h"
 

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/random_table.h"
 #include "game/world/game_object.h"
 #include "game/world/object_light.h"
-#include "obj3d/weapon_effect.h"
+#include "game/world/weapon_effect.h"
+#include "inc/math/random_table.h"
 
 struct MeshPolygon;
 

@@ -12,10 +12,10 @@
 #include "game/pods/pod_manager.h"
 #include "game/script/script_services.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
 #include "game/structures/mesh_object_command.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/render_settings.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "game/ai/search_flags.h"
 #include "game/entities/entity_create.h"
 #include "game/inventory/inventory.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/point_list.h"
 #include "game/messages/game_messages.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_codes.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/point_list.h"
 
 using namespace script;
 

@@ -1,8 +1,8 @@
 #include "game/sound/object_sound.h"
 
-#include "game/math/vec3i.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/game_clock.h"
+#include "inc/math/vec3i.h"
+#include "inc/startup/game_clock.h"
 
 void ObjectSound::Attach(int32_t number, int32_t interval, const Vec3i* position) {
   Stop();

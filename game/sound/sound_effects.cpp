@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "game/events/timed_events.h"
-#include "game/math/angles.h"
-#include "game/math/vec3i.h"
 #include "game/script/script_handle.h"
 #include "game/sound/shuffle_bag.h"
 #include "game/sound/sound_table.h"
-#include "game/startup/game_clock.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3i.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "game/structures/mesh_object_command.h"
 
-#include "game/kinds/kind_names.h"
 #include "game/world/entity_manager.h"
 #include "game/world/structure.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

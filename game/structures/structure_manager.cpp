@@ -2,22 +2,22 @@
 
 #include <cmath>
 
+#include "game/ai/awareness.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/ai/awareness.h"
 #include "game/pods/speed_controller.h"
-#include "game/startup/game_clock.h"
-#include "game/structures/world_polygon_view.h"
 #include "game/world/entity_manager.h"
 #include "game/world/game_object.h"
-#include "obj3d/particles.h"
-#include "obj3d/weapon_effect.h"
+#include "game/world/weapon_effect.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/game_clock.h"
 #include "obj3d/anim_texture.h"
+#include "obj3d/particles.h"
+#include "obj3d/world_polygon_view.h"
 
 namespace {
 

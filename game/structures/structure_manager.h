@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "game/containers/id_memory.h"
-#include "game/math/point_list.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 #include "game/world/object_light.h"
+#include "inc/math/point_list.h"
+#include "inc/math/vec3i.h"
 
 struct WorldPolygon;
 struct WorldPolygonView;

@@ -5,14 +5,14 @@
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
 #include "game/events/timed_events.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/transport/transport_manager.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/node_pool.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/vec3i.h"
 
 constexpr int32_t kTowerListCapacity = 128;
 constexpr int32_t kTowerTeams = 4;

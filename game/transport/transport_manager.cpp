@@ -12,8 +12,8 @@
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 
 struct DeliveryMapMarker;
 

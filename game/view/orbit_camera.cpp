@@ -1,6 +1,6 @@
 #include "game/view/orbit_camera.h"
 
-#include "game/math/angles.h"
+#include "inc/math/angles.h"
 
 void OrbitCamera::Set(int32_t cx, int32_t cy, int32_t cz, int32_t height, float radius, float pitch) {
   cx_ = cx;

@@ -1,7 +1,7 @@
 #include "game/view/view_shake.h"
 
-#include "game/math/random.h"
-#include "game/startup/game_clock.h"
+#include "inc/math/random.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 

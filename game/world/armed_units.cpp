@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/vec3.h"
-#include "game/startup/mission_state.h"
 #include "game/world/entity_manager.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/render_view.h"
 #include "obj3d/shared_meshes.h"
 

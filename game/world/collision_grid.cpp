@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/node_pool.h"
-#include "game/startup/fatal_stop.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/node_pool.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/sprite_material.h"
 
 namespace {

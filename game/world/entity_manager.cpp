@@ -4,23 +4,23 @@
 #include <memory>
 
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/mesh_extents.h"
-#include "game/math/random.h"
-#include "game/math/random_table.h"
-#include "game/math/vis_entry.h"
-#include "game/math/angles.h"
-#include "game/pods/speed_controller.h"
-#include "game/object/message_dispatch.h"
 #include "game/messages/camera_step.h"
+#include "game/object/message_dispatch.h"
+#include "game/pods/speed_controller.h"
 #include "game/sound/object_sound.h"
-#include "game/startup/fatal_stop.h"
 #include "game/towers/tower_list.h"
 #include "game/world/collision_grid.h"
-#include "obj3d/render_settings.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/mesh_extents.h"
+#include "inc/math/random.h"
+#include "inc/math/random_table.h"
+#include "inc/math/vis_entry.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
+#include "obj3d/render_settings.h"
 #include "obj3d/shared_meshes.h"
 #include "obj3d/sprite_material.h"
 
@@ -76,63 +76,10 @@ void LoadSharedMeshes() {
   }
 }
 
-// ---- Sprite materials of the effects -------------------------------------------------------
-
-struct MaterialRow {
-  int32_t kinds[4];  // the effect kinds drawing with it; 0 ends the list
-  const char* texture;
-  int32_t width, height, frameWidth, frameHeight, frames;
-};
-
-// One material per group of effect kinds.
-const MaterialRow kMaterialRows[] = {
-    {{E_B1FLASH}, "b1flash", 128, 128, 128, 128, 7},  // every flash 106-112
-    {{E_PHASER, E_REDPUF}, "redpuf", 128, 128, 128, 128, 1},
-    {{E_WAYPOINT}, "wpoint", 64, 64, 64, 64, 1},
-    {{E_FLASH, E_FIREDEB}, "muzzle01", 64, 64, 64, 64, 1},
-    {{E_REDFLASH, E_SMALLRED, E_B8FLASH}, "redflash", 128, 128, 128, 128, 1},
-    {{E_RFLASH}, "rflash", 128, 128, 128, 128, 1},
-    {{E_BURST}, "burst01", 128, 128, 128, 128, 1},
-    {{E_BLUEPUF}, "bluepuf", 128, 128, 128, 128, 1},
-    {{E_REDPOP}, "redpop", 128, 128, 128, 128, 1},
-    {{E_MOON}, "moon01", 128, 128, 128, 128, 1},
-    {{E_DEIMOS}, "deimos", 128, 128, 128, 128, 1},
-    {{E_BLUCLD}, "blucld", 128, 128, 128, 128, 1},
-    {{E_FIRE}, "fire", 256, 256, 32, 64, 16},
-    {{E_INFO}, "info", 64, 64, 64, 64, 1},
-    {{E_SHOCKWAVE}, "shock", 128, 128, 128, 128, 1},  // every shockwave 151, 152, 156, 157
-    {{E_FIRPUF}, "firpuf", 128, 128, 128, 128, 1},
-    {{E_PFLASH}, "plasma1", 128, 128, 64, 64, 8},
-    {{E_FIRJET}, "firjet", 128, 128, 128, 128, 1},
-    {{E_SUN}, "sun", 128, 128, 128, 128, 1},
-    {{E_EXHAUST1}, "exhaust", 64, 64, 64, 64, 1},
-    {{E_MARKER1}, "marker01", 64, 64, 64, 64, 1},  // every marker 187-190
-};
-constexpr int32_t kMaterialCount = sizeof(kMaterialRows) / sizeof(kMaterialRows[0]);
-const SpriteMaterial* g_materials[kMaterialCount] = {};
-
-// The material row of an effect kind, or -1.
-int32_t MaterialRowOf(int32_t kind) {
-  if (kind >= E_B1FLASH && kind <= E_B7FLASH) kind = E_B1FLASH;
-  if (kind == E_SMALLSHOCKWAVE || kind == E_MEDIUMSHOCKWAVE || kind == E_TINYSHOCKWAVE) kind = E_SHOCKWAVE;
-  if (kind >= E_MARKER1 && kind <= E_MARKER4) kind = E_MARKER1;
-  for (int32_t i = 0; i < kMaterialCount; ++i) {
-    for (int32_t k : kMaterialRows[i].kinds) {
-      if (k == 0) break;
-      if (k == kind) return i;
-    }
-  }
-  return -1;
-}
-
 void SetUpTextures() {
   LogPrint("Texture setup\n");
   for (const char* database : {"game", "anim", "city", "sun", "help"}) LoadTextureDatabase(database);
-  for (int32_t i = 0; i < kMaterialCount; ++i) {
-    const MaterialRow& row = kMaterialRows[i];
-    g_materials[i] = CreateSpriteMaterial(row.texture, row.width, row.height, row.frameWidth,
-                                          row.frameHeight, row.frames);
-  }
+  CreateEffectMaterials();
   for (const char* mark : {"mark0", "mark1", "mark2", "mark3"}) CreateSpriteMaterial(mark, 64, 64, 64, 64, 1);
 }
 
@@ -391,7 +338,7 @@ void FreeEntityPools() {
   FreeSharedMeshes();
   FreeBaseDefenceModels();
   for (const Mesh*& mesh : g_meshes) mesh = nullptr;
-  for (const SpriteMaterial*& material : g_materials) material = nullptr;
+  ForgetEffectMaterials();
 }
 
 void UpdateEntities() {
@@ -657,11 +604,6 @@ Effect* SpawnSpecialEffect(int32_t materialKind, int32_t x, int32_t y, int32_t z
   e->Start(E_SPECIALEFFECT, Vec3i{x, y, z}, lifetime, size, 0);
   e->material = material;
   return e;
-}
-
-const SpriteMaterial* EffectMaterial(int32_t kind) {
-  const int32_t row = MaterialRowOf(kind);
-  return row < 0 ? nullptr : g_materials[row];
 }
 
 SmokePuff* SpawnSmoke(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t lifetime) {

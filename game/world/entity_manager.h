@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
 #include "game/projectiles/projectile.h"
 #include "game/world/object_pool.h"
 #include "game/world/pooled_families.h"
 #include "game/world/world_effects.h"
+#include "inc/math/vec3i.h"
 #include "obj3d/smoke_puff.h"
 
 struct Mesh;
@@ -95,7 +95,6 @@ Fragment* SpawnDebris(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t hea
 Effect* SpawnEffect(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t a4, int32_t value);
 Effect* SpawnSpecialEffect(int32_t materialKind, int32_t x, int32_t y, int32_t z,
                            int32_t lifetime, float size);
-const SpriteMaterial* EffectMaterial(int32_t kind);
 SmokePuff* SpawnSmoke(int32_t kind, int32_t x, int32_t y, int32_t z, int32_t lifetime);
 
 // What the rain needs of the camera.

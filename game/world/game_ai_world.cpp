@@ -4,17 +4,17 @@
 
 #include "game/entities/entity_create.h"
 #include "game/events/timed_events.h"
-#include "game/kinds/kind_names.h"
 #include "game/messages/player_target.h"
 #include "game/perf/perf_counters.h"
 #include "game/pods/pod_manager.h"
-#include "game/projectiles/projectile.h"
 #include "game/pods/pod_object.h"
+#include "game/projectiles/projectile.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/game_clock.h"
 #include "game/towers/tower_list.h"
 #include "game/transport/transport_manager.h"
 #include "game/world/entity_manager.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 GameAiWorld g_gameAiWorld;

@@ -5,24 +5,25 @@
 #include <cstdlib>
 
 #include "common/saturate.h"
-#include "game/math/vis_entry.h"
+#include "game/kinds/kind_descriptions.h"
+#include "inc/math/vis_entry.h"
 
 #include "game/ai/ai_console.h"
 #include "game/ai/ground_queries.h"
 #include "game/ai/search_flags.h"
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
-#include "game/structures/world_polygon_view.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_handle.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/world/collision_grid.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
+#include "obj3d/world_polygon_view.h"
 
 int32_t WorldTick = 0;
 int GodModeFlag = 0;

@@ -7,10 +7,10 @@
 
 #include "game/ai/ai_object.h"
 #include "game/entities/contact_points.h"
-#include "game/math/random_table.h"
-#include "game/math/transform.h"
-#include "game/math/vec3i.h"
 #include "game/object/object_message.h"
+#include "inc/math/random_table.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3i.h"
 
 struct GroundFace;
 struct CollisionNode;

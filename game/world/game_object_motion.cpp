@@ -7,17 +7,17 @@
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/ground_queries.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/messages/camera_step.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/world/collision_grid.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/world/object_light.h"
 
-#include "game/math/vec3i.h"
+#include "inc/math/vec3i.h"
 #include "obj3d/dynamic_lights.h"
 
 bool ObjectLight::Attach(const Vec3i& position, int32_t colourClass, float radius, float intensity,

@@ -1,12 +1,12 @@
 #include "game/world/pooled_object.h"
 
-#include "game/kinds/kind_names.h"
-#include "game/math/vis_entry.h"
 #include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/world/collision_grid.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vis_entry.h"
 
 int32_t SpawnStagger = 0;
 

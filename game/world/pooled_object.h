@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/world/game_object.h"
-#include "obj3d/weapon_effect.h"
+#include "game/world/weapon_effect.h"
 
 // Objects created together start their lives 8 ticks apart: the stagger grows by 8 with each
 // creation with id -1 and falls by one each tick.

@@ -6,14 +6,14 @@
 #include "game/ai/ground_queries.h"
 #include "game/ai/motion.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/world/armed_units.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "game/world/structure.h"
 
-#include "game/kinds/kind_names.h"
-#include "game/math/keep_lower.h"
-#include "game/math/random.h"
 #include "game/object/message_codes.h"
 #include "game/perf/perf_counters.h"
 #include "game/sound/sound_effects.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
 #include "game/structures/structure_manager.h"
 #include "game/world/collision_grid.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/keep_lower.h"
+#include "inc/math/random.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 
 namespace {
 

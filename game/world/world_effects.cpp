@@ -1,12 +1,12 @@
 #include "game/world/world_effects.h"
 
 #include "game/ai/ground_queries.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random.h"
-#include "game/math/vis_entry.h"
 #include "game/messages/camera_step.h"
-#include "game/math/transform.h"
 #include "game/view/view_shake.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
+#include "inc/math/transform.h"
+#include "inc/math/vis_entry.h"
 
 void Effect::Start(int32_t effectKind, const Vec3i& at, int32_t lifetime, float startSize,
                    int32_t number) {

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/math/vec3i.h"
 #include "game/world/object_light.h"
+#include "inc/math/vec3i.h"
 
 struct SpriteMaterial;
 struct VisEntry;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/config/config_file.h"
 #include "game/config/game_values.h"
-#include "game/config/keyword_table.h"
-#include "game/config/preferences.h"
-#include "game/config/text_line_reader.h"
-#include "game/config/token_file.h"
+#include "inc/config/config_file.h"
+#include "inc/config/keyword_table.h"
+#include "inc/config/preferences.h"
+#include "inc/config/text_line_reader.h"
+#include "inc/config/token_file.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/test_support.h"
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/math/plane.h"
-#include "game/math/transform.h"
-#include "game/math/vec3.h"
-#include "game/startup/fatal_stop.h"
+#include "inc/math/plane.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/hier_object.h"
 #include "qpkapilib/qpkapi.h"

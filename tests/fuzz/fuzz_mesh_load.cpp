@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/startup/fatal_stop.h"
+#include "inc/startup/fatal_stop.h"
 #include "obj3d/mesh.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/test_support.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/console/console.h"
-#include "game/kinds/kind_names.h"
 #include "game/net/net_play.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
+#include "inc/kinds/kind_names.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tests/fuzz/fuzz_world.h"
 #include "tests/test_support.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/config/preferences.h"
+#include "inc/config/preferences.h"
 #include "rerado/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,10 +10,10 @@
 #include <cstdlib>
 
 #include "game/inventory/inventory.h"
-#include "game/kinds/kind_names.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
-#include "game/startup/mission_state.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/mission_state.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/fuzz/fuzz_world.h"
 #include "tests/test_support.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/config/preferences.h"
+#include "inc/config/preferences.h"
 #include "obj3d/texture_table.h"
 #include "qpkapilib/qpkapi.h"
 

@@ -3,13 +3,13 @@
 // directory named by QUARN_GAME_DIR) and the inventory, with the single-player local walker.
 #pragma once
 #include "game/inventory/inventory.h"
-#include "game/math/angles.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/pods/pod_manager.h"
-#include "game/startup/mission_state.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
+#include "inc/math/angles.h"
+#include "inc/startup/mission_state.h"
 #include "tests/demo_archives.h"
 
 namespace fuzzworld {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/ai/trajectory.h"
-#include "game/math/angles.h"
-#include "game/math/random_table.h"
+#include "inc/math/angles.h"
+#include "inc/math/random_table.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include "game/ai/awareness.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/threat.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/object/message_codes.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "game/ai/fire_control.h"
 #include "game/ai/motion.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/random_table.h"
 #include "game/object/message_codes.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random_table.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/ai/search_flags.h"
 #include "game/ai/threat.h"
 #include "game/ai/weapon_use.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game/ai/motion.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
-#include "game/kinds/kind_names.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
 #include "nav_test_units.h"
 #include "tests/game/world_test_support.h"
 

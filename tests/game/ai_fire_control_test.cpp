@@ -10,11 +10,11 @@
 #include "game/ai/fire_control.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/weapon_use.h"
-#include "game/math/angles.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "ai_test_support.h"
 #include "game/ai/formation.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/object/message_codes.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 #include "nav_test_units.h"
 
 namespace {

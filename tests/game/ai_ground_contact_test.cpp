@@ -7,11 +7,11 @@
 #include "game/ai/ground_grid.h"
 #include "game/ai/ground_queries.h"
 #include "game/ai/ground_trace.h"
-#include "game/math/matrix4.h"
 #include "game/world/game_object.h"
-#include "obj3d/mesh.h"
 #include "ground_model_builder.h"
+#include "inc/math/matrix4.h"
 #include "installed_ground_test.h"
+#include "obj3d/mesh.h"
 
 namespace {
 

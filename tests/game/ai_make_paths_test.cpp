@@ -12,7 +12,7 @@
 #include "game/ai/make_paths.h"
 #include "game/ai/nav_graph.h"
 #include "game/messages/game_messages.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/mission_state.h"
 #include "nav_test_graphs.h"
 
 namespace {

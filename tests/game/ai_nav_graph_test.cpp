@@ -8,8 +8,8 @@
 
 #include "game/ai/ai_points.h"
 #include "game/ai/nav_graph.h"
-#include "game/math/angles.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
 #include "installed_ground_test.h"
 #include "nav_test_graphs.h"
 #include "qpkapilib/qpkapi.h"

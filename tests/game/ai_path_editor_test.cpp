@@ -8,11 +8,11 @@
 
 #include "game/ai/ground_grid.h"
 #include "game/ai/path_editor.h"
-#include "game/math/angles.h"
-#include "game/math/transform.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/game_messages.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/angles.h"
+#include "inc/math/transform.h"
+#include "inc/startup/mission_state.h"
 #include "installed_ground_test.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "game/ai/ai_point_tools.h"
 #include "game/ai/nav_graph.h"
-#include "game/math/angles.h"
 #include "game/messages/game_messages.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/angles.h"
+#include "inc/startup/mission_state.h"
 #include "installed_ground_test.h"
 
 namespace {

@@ -15,17 +15,17 @@
 #include "game/ai/pvs_table.h"
 #include "game/console/console.h"
 #include "game/input/key_queue.h"
-#include "game/math/random.h"
 #include "game/messages/camera_step.h"
-#include "game/messages/key_commands.h"
 #include "game/messages/game_messages.h"
-#include "game/startup/mission_state.h"
+#include "game/messages/key_commands.h"
+#include "inc/math/random.h"
+#include "inc/startup/mission_state.h"
 #include "installed_ground_test.h"
 #include "obj3d/compiled_mesh.h"
-#include "tests/demo_archives.h"
-#include "tools/pvsgen/pvsgen.h"
 #include "obj3d/mesh.h"
 #include "qpkapilib/qpkapi.h"
+#include "tests/demo_archives.h"
+#include "tools/pvsgen/pvsgen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/ai/ground_contact.h"
 #include "game/ai/pvs_table.h"
-#include "game/codec/dcl.h"
+#include "inc/codec/dcl.h"
 #include "installed_ground_test.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh.h"

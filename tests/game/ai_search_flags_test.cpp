@@ -5,7 +5,7 @@
 
 #include "ai_test_support.h"
 #include "game/ai/search_flags.h"
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 
 namespace {
 

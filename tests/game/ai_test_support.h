@@ -9,13 +9,13 @@
 
 #include "game/ai/ai_object.h"
 #include "game/ai/ai_world.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/script_handle.h"
-#include "game/startup/mission_state.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/startup/mission_state.h"
 
 namespace aitest {
 

@@ -6,9 +6,9 @@
 #include "game/ai/raytrace.h"
 #include "game/ai/search_flags.h"
 #include "game/ai/threat.h"
-#include "game/kinds/kind_names.h"
 #include "game/world/game_ai_world.h"
 #include "game/world/game_object.h"
+#include "inc/kinds/kind_names.h"
 #include "world_test_support.h"
 
 namespace {

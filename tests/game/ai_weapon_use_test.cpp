@@ -6,8 +6,8 @@
 #include "config_test_support.h"
 #include "game/ai/weapon_use.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/message_codes.h"
+#include "inc/kinds/kind_names.h"
 #include "test_support.h"
 
 namespace {

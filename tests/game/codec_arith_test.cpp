@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "codec_test_inputs.h"
-#include "game/codec/arith.h"
+#include "inc/codec/arith.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/codec/bit_stream.h"
+#include "inc/codec/bit_stream.h"
 
 namespace {
 

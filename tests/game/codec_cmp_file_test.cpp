@@ -8,8 +8,8 @@
 #include <string>
 
 #include "codec_test_inputs.h"
-#include "game/codec/cmp_file.h"
-#include "game/codec/compressed_block.h"
+#include "inc/codec/cmp_file.h"
+#include "inc/codec/compressed_block.h"
 #include "test_support.h"
 
 namespace {

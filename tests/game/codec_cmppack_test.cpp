@@ -8,7 +8,7 @@
 #include <string>
 
 #include "codec_test_inputs.h"
-#include "game/codec/cmp_file.h"
+#include "inc/codec/cmp_file.h"
 #include "test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "codec_test_inputs.h"
-#include "game/codec/dcl.h"
+#include "inc/codec/dcl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "codec_test_inputs.h"
-#include "game/codec/compress_huff.h"
+#include "inc/codec/compress_huff.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "codec_test_inputs.h"
-#include "game/codec/rle.h"
+#include "inc/codec/rle.h"
 
 namespace {
 

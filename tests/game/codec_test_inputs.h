@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/codec/arith.h"
-#include "game/codec/compress_huff.h"
-#include "game/codec/dcl.h"
-#include "game/codec/rle.h"
+#include "inc/codec/arith.h"
+#include "inc/codec/compress_huff.h"
+#include "inc/codec/dcl.h"
+#include "inc/codec/rle.h"
 #include "qpkapilib/qpkapi.h"
 
 namespace codectest {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config_test_support.h"
-#include "game/config/config_file.h"
 #include "game/config/game_values.h"
-#include "game/config/preferences.h"
+#include "inc/config/config_file.h"
+#include "inc/config/preferences.h"
 #include "test_support.h"
 
 using testsupport::ReadFile;

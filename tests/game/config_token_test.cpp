@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config_test_support.h"
-#include "game/config/keyword_table.h"
-#include "game/config/text_line_reader.h"
-#include "game/config/token_file.h"
+#include "inc/config/keyword_table.h"
+#include "inc/config/text_line_reader.h"
+#include "inc/config/token_file.h"
 #include "test_support.h"
 
 using testsupport::TempDir;

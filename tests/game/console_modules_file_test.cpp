@@ -6,10 +6,11 @@
 
 #include "common/modules_table.h"
 #include "game/config/game_values.h"
-#include "game/config/preferences.h"
 #include "game/console/modules_file.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/kinds/module_info.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/containers/id_memory.h"
 #include "game/containers/range_list.h"
-#include "game/math/random.h"
+#include "inc/math/random.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
 #include "game/damage/pod_power.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/vec3i.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vec3i.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/structures/world_polygon_view.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "obj3d/world_polygon_view.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/object/handle_table.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 

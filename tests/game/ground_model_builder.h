@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "game/math/plane.h"
-#include "game/math/vec3.h"
+#include "inc/math/plane.h"
+#include "inc/math/vec3.h"
 #include "obj3d/mesh_model.h"
 
 class GroundModelBuilder {

@@ -14,10 +14,11 @@
 #include "game/ai/motion.h"
 #include "game/hud/dbg_hud.h"
 #include "game/hud/hud_interface.h"
-#include "game/kinds/kind_names.h"
+#include "game/kinds/kind_descriptions.h"
 #include "game/messages/player_target.h"
 #include "gfont/hud_font.h"
 #include "gfont/recording_overlay.h"
+#include "inc/kinds/kind_names.h"
 #include "tests/game/pods_test_support.h"
 
 namespace {

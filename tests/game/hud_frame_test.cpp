@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/config/preferences.h"
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_interface.h"
 #include "game/pods/pod_manager.h"
-#include "inc/render_globals.h"
 #include "gfont/hud_font.h"
 #include "gfont/recording_overlay.h"
+#include "inc/config/preferences.h"
+#include "inc/render_globals.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/game/block_font.h"
 

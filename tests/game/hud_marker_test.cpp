@@ -8,9 +8,9 @@
 
 #include "game/hud/hud_interface.h"
 #include "game/hud/target_marker.h"
-#include "game/math/matrix4.h"
 #include "game/messages/key_commands.h"
 #include "game/messages/player_target.h"
+#include "inc/math/matrix4.h"
 #include "inc/render_globals.h"
 #include "obj3d/render_view.h"
 #include "tests/game/pods_test_support.h"

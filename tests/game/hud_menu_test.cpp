@@ -10,10 +10,10 @@
 
 #include "game/hud/command_menu.h"
 #include "game/kinds/kind_descriptions.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/vec3i.h"
 #include "game/messages/key_commands.h"
 #include "game/object/message_codes.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vec3i.h"
 #include "recording_hud.h"
 
 namespace {

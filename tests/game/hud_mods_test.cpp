@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "game/config/preferences.h"
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_interface.h"
 #include "game/hud/mods_hud.h"
-#include "game/kinds/kind_names.h"
-#include "gfont/hud_font.h"
 #include "game/messages/game_messages.h"
+#include "gfont/hud_font.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
 #include "qpkapilib/qpkapi.h"
 #include "tests/game/pods_test_support.h"
 #include "tests/gfont/recording_overlay.h"

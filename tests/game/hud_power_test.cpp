@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/ai/ground_grid.h"
-#include "game/config/preferences.h"
 #include "game/hud/hud_interface.h"
 #include "game/hud/power_hud.h"
-#include "game/math/random.h"
 #include "game/pods/pod_manager.h"
-#include "game/startup/mission_state.h"
 #include "game/towers/team_power.h"
+#include "inc/config/preferences.h"
+#include "inc/math/random.h"
+#include "inc/startup/mission_state.h"
 #include "tests/game/block_font.h"
 #include "tests/game/installed_ground_test.h"
 #include "tests/game/pods_test_support.h"

@@ -14,13 +14,13 @@
 #include "game/ai/awareness.h"
 #include "game/config/game_values.h"
 #include "game/hud/radar_hud.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/messages/player_target.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "gfont/panel_fixture.h"
 #include "gfont/recording_overlay.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 #include "qpkapilib/qpkapi.h"
 
 namespace {

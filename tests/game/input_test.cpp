@@ -11,7 +11,7 @@
 #include "game/input/input_state.h"
 #include "game/input/key_queue.h"
 #include "game/input/mouse_sample.h"
-#include "game/input/process_helpers.h"
+#include "inc/input/process_helpers.h"
 #include "platform/rerado/rerado_input.h"
 #include "platform/win32/display.h"
 #include "platform/win32/message.h"

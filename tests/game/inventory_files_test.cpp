@@ -17,9 +17,9 @@
 
 #include "game/ai/ai_core.h"
 #include "game/inventory/inventory.h"
-#include "game/kinds/kind_names.h"
 #include "game/perf/perf_counters.h"
 #include "game/world/game_ai_world.h"
+#include "inc/kinds/kind_names.h"
 #include "tests/game/config_test_support.h"
 #include "tests/game/pods_test_support.h"
 #include "tests/test_support.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "game/config/game_values.h"
-#include "game/config/preferences.h"
 #include "game/kinds/kind_descriptions.h"
-#include "game/kinds/kind_names.h"
 #include "game/kinds/module_info.h"
 #include "game/kinds/status_flag_names.h"
-#include "game/math/random.h"
+#include "inc/config/preferences.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/random.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/math/angles.h"
-#include "game/math/vec3i.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3i.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game/math/angles.h"
-#include "game/math/matrix4.h"
-#include "game/math/plane.h"
-#include "game/math/transform.h"
-#include "game/math/vec3.h"
+#include "inc/math/angles.h"
+#include "inc/math/matrix4.h"
+#include "inc/math/plane.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "game/math/mesh_extents.h"
-#include "game/math/point_list.h"
-#include "game/math/random.h"
-#include "game/math/random_table.h"
-#include "game/math/vec3.h"
+#include "inc/math/mesh_extents.h"
+#include "inc/math/point_list.h"
+#include "inc/math/random.h"
+#include "inc/math/random_table.h"
+#include "inc/math/vec3.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "game/math/angles.h"
-#include "game/math/node_pool.h"
-#include "game/math/ground_segment.h"
-#include "game/math/transform.h"
-#include "game/math/vis_entry.h"
+#include "game/ai/ground_segment.h"
+#include "inc/math/angles.h"
+#include "inc/math/node_pool.h"
+#include "inc/math/transform.h"
+#include "inc/math/vis_entry.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "game/config/game_values.h"
-#include "game/config/preferences.h"
-#include "game/math/angles.h"
 #include "game/hud/command_menu.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/follow_camera.h"
@@ -19,8 +17,10 @@
 #include "game/messages/player_target.h"
 #include "game/messages/screen_burst.h"
 #include "game/pods/pod_manager.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/preferences.h"
+#include "inc/math/angles.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/render_settings.h"
 #include "tests/game/recording_hud.h"
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "game/math/transform.h"
-#include "game/math/vec3.h"
 #include "game/messages/camera_step.h"
 #include "game/messages/follow_camera.h"
 #include "game/messages/key_commands.h"
 #include "game/messages/player_target.h"
 #include "game/messages/screen_burst.h"
 #include "game/view/view_shake.h"
+#include "inc/math/transform.h"
+#include "inc/math/vec3.h"
 #include "tests/game/pods_test_support.h"
 #include "tests/game/recording_hud.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "game/ai/search_agent.h"
-#include "game/math/angles.h"
 #include "game/object/handle_table.h"
 #include "game/world/game_object.h"
+#include "inc/math/angles.h"
 
 inline std::unique_ptr<GameObject> MakeUnit(int32_t id, const Vec3i& at, ObjectHandle handle) {
   auto unit = std::make_unique<GameObject>();

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "game/codec/compress_huff.h"
+#include "inc/codec/compress_huff.h"
 #include "tests/game/net_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "game/net/net_play.h"
-#include "game/startup/fatal_stop.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/fatal_stop.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/render_settings.h"
 #include "tests/game/net_test_support.h"
 #include "tests/game/pods_test_support.h"

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "config_test_support.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/vec3.h"
 #include "game/pods/speed_controller.h"
 #include "game/pods/timed_motion.h"
-#include "obj3d/weapon_effect.h"
-#include "tests/game/world_test_support.h"
-#include "config_test_support.h"
+#include "game/world/weapon_effect.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/vec3.h"
 #include "test_support.h"
+#include "tests/game/world_test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/world/entity_manager.h"
 
 #include "game/net/net_play.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/mission_state.h"
 #include "tests/game/net_test_support.h"
 #include "tests/game/pods_test_support.h"
 

@@ -8,13 +8,13 @@
 
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
-#include "game/math/vec3.h"
 #include "game/messages/player_target.h"
 #include "game/object/id_map.h"
 #include "game/perf/perf_counters.h"
 #include "game/projectiles/projectile.h"
 #include "game/world/collision_grid.h"
 #include "game/world/game_ai_world.h"
+#include "inc/math/vec3.h"
 #include "tests/game/pods_test_support.h"
 
 namespace {

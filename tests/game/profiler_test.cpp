@@ -9,7 +9,7 @@
 #include "game/console/console.h"
 #include "game/profiler/cycle_clock.h"
 #include "game/profiler/profile_node.h"
-#include "game/startup/game_clock.h"
+#include "inc/startup/game_clock.h"
 #include "test_support.h"
 
 namespace {

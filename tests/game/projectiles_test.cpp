@@ -7,9 +7,9 @@
 
 #include "game/ai/raytrace.h"
 #include "game/config/game_values.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/vis_entry.h"
 #include "game/world/collision_grid.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/vis_entry.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

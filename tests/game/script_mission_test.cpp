@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "game/inventory/inventory.h"
-#include "game/kinds/kind_names.h"
 #include "game/object/handle_table.h"
 #include "game/object/message_dispatch.h"
 #include "game/script/mission_script.h"
 #include "game/script/script_codes.h"
 #include "game/script/script_names.h"
+#include "inc/kinds/kind_names.h"
 #include "script_recording_services.h"
 #include "tools/vkxasm/vkxasm.h"
 

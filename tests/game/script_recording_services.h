@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/math/point_list.h"
 #include "game/object/message_codes.h"
 #include "game/script/mission_script.h"
 #include "game/script/script_services.h"
+#include "inc/math/point_list.h"
 
 class RecordingServices : public ScriptServices {
  public:

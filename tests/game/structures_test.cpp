@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "game/kinds/kind_names.h"
 #include "game/structures/mesh_object_command.h"
-#include "game/structures/world_polygon_view.h"
 #include "game/world/structure.h"
+#include "inc/kinds/kind_names.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/mesh.h"
 #include "obj3d/mesh_model.h"
+#include "obj3d/world_polygon_view.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "game/config/game_values.h"
 #include "game/damage/damage_rules.h"
 #include "game/events/timed_events.h"
-#include "game/startup/game_clock.h"
-#include "game/startup/mission_state.h"
 #include "game/transport/transport_manager.h"
+#include "inc/startup/game_clock.h"
+#include "inc/startup/mission_state.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

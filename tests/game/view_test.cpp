@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "game/math/angles.h"
-#include "game/math/random.h"
-#include "game/startup/game_clock.h"
 #include "game/view/orbit_camera.h"
 #include "game/view/view_shake.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/startup/game_clock.h"
 
 namespace {
 

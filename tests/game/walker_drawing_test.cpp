@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/kinds/kind_descriptions.h"
 #include "game/messages/screen_burst.h"
 #include "game/pods/jump_pose.h"
 #include "inc/render_globals.h"

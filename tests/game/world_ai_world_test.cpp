@@ -7,9 +7,9 @@
 #include "game/ai/ai_core.h"
 #include "game/ai/awareness.h"
 #include "game/ai/search_flags.h"
-#include "game/kinds/kind_names.h"
-#include "game/startup/game_clock.h"
 #include "game/world/game_ai_world.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/game_clock.h"
 #include "world_test_support.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <vector>
 
-#include "game/config/game_values.h"
-#include "game/events/timed_events.h"
-#include "game/kinds/kind_names.h"
-#include "game/startup/game_clock.h"
-#include "game/structures/structure_manager.h"
-#include "game/structures/world_polygon_view.h"
-#include "game/towers/tower_list.h"
 #include "game/ai/ai_core.h"
 #include "game/ai/motion.h"
-#include "game/math/keep_lower.h"
-#include "game/math/vis_entry.h"
+#include "game/config/game_values.h"
+#include "game/events/timed_events.h"
+#include "game/structures/structure_manager.h"
+#include "game/towers/tower_list.h"
 #include "game/world/armed_units.h"
 #include "game/world/raven.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/keep_lower.h"
+#include "inc/math/vis_entry.h"
+#include "inc/startup/game_clock.h"
+#include "obj3d/world_polygon_view.h"
 #include "tests/game/world_fake_ground.h"
 #include "tests/game/world_test_support.h"
 

@@ -1,10 +1,10 @@
 // The combat effects against the real pools: the sun after load, impacts and smoke through the
 // entity pools, and spent or missing pools skipping effects without harm.
-#include "game/kinds/kind_names.h"
+#include "game/world/sun.h"
+#include "game/world/weapon_effect.h"
+#include "inc/kinds/kind_names.h"
 #include "obj3d/render_settings.h"
 #include "obj3d/smoke_puff.h"
-#include "obj3d/sun.h"
-#include "obj3d/weapon_effect.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/world/collision_grid.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 #include "tests/game/world_fake_ground.h"
 
 namespace {

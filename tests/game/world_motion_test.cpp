@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 #include "tests/game/world_fake_ground.h"
 
 namespace {

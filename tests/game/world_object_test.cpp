@@ -1,13 +1,13 @@
 // The game object's base message handler, identity, teams and priorities.
 #include <climits>
 
-#include "game/config/game_values.h"
 #include "game/ai/ai_object.h"
 #include "game/ai/search_flags.h"
-#include "game/kinds/kind_names.h"
-#include "game/structures/world_polygon_view.h"
+#include "game/config/game_values.h"
 #include "game/script/script_handle.h"
-#include "game/startup/mission_state.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/startup/mission_state.h"
+#include "obj3d/world_polygon_view.h"
 #include "tests/game/world_test_support.h"
 
 namespace {

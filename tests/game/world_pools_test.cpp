@@ -3,7 +3,7 @@
 // unload that allocates nothing during play and leaves nothing behind.
 #include "game/ai/search_flags.h"
 #include "game/damage/damage_rules.h"
-#include "game/kinds/kind_names.h"
+#include "inc/kinds/kind_names.h"
 #include "obj3d/render_settings.h"
 #include "tests/game/alloc_counter.h"
 #include "tests/game/world_test_support.h"

@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "game/math/angles.h"
-#include "game/math/random.h"
+#include "demo_archives.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
-#include "demo_archives.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 
 struct Probe {
   std::vector<ObjectMessage> got;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "font_fixture.h"
-#include "game/startup/game_clock.h"
 #include "gfont/hud_panel.h"
 #include "inc/render_globals.h"
+#include "inc/startup/game_clock.h"
 #include "panel_fixture.h"
 #include "recording_overlay.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "game/config/preferences.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/preferences.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/texture_table.h"
 #include "panel_fixture.h"
 #include "qpkapilib/qpkapi.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
 #include "obj3d/beams.h"
 #include "obj3d/particles.h"
 #include "obj3d/render_lists.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/config/preferences.h"
-#include "game/math/angles.h"
+#include "inc/config/preferences.h"
+#include "inc/math/angles.h"
 #include "obj3d/beams.h"
 #include "obj3d/glows.h"
 #include "obj3d/render_lists.h"

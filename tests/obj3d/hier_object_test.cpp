@@ -7,22 +7,23 @@
 #include <set>
 
 #include "demo_archives.h"
-#include "game/kinds/kind_names.h"
-#include "game/math/angles.h"
-#include "game/math/random.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
+#include "game/pods/pod_model.h"
+#include "game/pods/timed_motion.h"
 #include "game/world/collision_grid.h"
 #include "game/world/entity_manager.h"
-#include "game/math/vec3.h"
-#include "game/pods/timed_motion.h"
+#include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
+#include "inc/math/random.h"
+#include "inc/math/vec3.h"
 #include "model_fixture.h"
 #include "obj3d/anim_texture.h"
-#include "obj3d/polygon_pipeline.h"
-#include "obj3d/render_view.h"
 #include "obj3d/collision_poly.h"
 #include "obj3d/frame_track.h"
 #include "obj3d/hier_object.h"
+#include "obj3d/polygon_pipeline.h"
+#include "obj3d/render_view.h"
 
 using modeltest::ModelBuilder;
 using modeltest::ModelDirTest;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "game/math/mesh_extents.h"
-#include "model_fixture.h"
+#include "inc/math/mesh_extents.h"
 #include "inc/render_globals.h"
+#include "model_fixture.h"
 #include "obj3d/anim_texture.h"
 #include "obj3d/mesh.h"
 #include "obj3d/polygon_pipeline.h"

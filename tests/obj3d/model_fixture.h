@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/math/plane.h"
-#include "game/math/vec3.h"
+#include "inc/math/plane.h"
+#include "inc/math/vec3.h"
 #include "obj3d/compiled_mesh.h"
 #include "obj3d/material_table.h"
 #include "qpkapilib/qpkapi.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "model_fixture.h"
 #include "obj3d/byte_io.h"
 #include "obj3d/mesh_model.h"

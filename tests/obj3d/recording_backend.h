@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/math/vec3.h"
+#include "inc/math/vec3.h"
 #include "obj3d/mesh_model.h"
 #include "obj3d/render_backend.h"
 

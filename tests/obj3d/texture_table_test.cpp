@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "d3d_rig.h"
-#include "game/config/preferences.h"
 #include "game/messages/game_messages.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/preferences.h"
+#include "inc/startup/mission_state.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/material_table.h"
 #include "qpkapilib/qpkapi.h"

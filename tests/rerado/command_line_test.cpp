@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../game/config_test_support.h"
-#include "game/config/preferences.h"
+#include "inc/config/preferences.h"
 #include "rerado/command_line.h"
 #include "test_support.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "demo_archives.h"
-#include "game/config/preferences.h"
 #include "game/hud/dbg_hud.h"
 #include "game/hud/hud_frame.h"
 #include "game/hud/hud_interface.h"
@@ -22,6 +21,7 @@
 #include "game/hud/status_hud.h"
 #include "game/hud/target_hud.h"
 #include "gfont/recording_overlay.h"
+#include "inc/config/preferences.h"
 #include "obj3d/d3d_backend.h"
 #include "platform/rerado/config.h"
 #include "platform/win32/clock.h"

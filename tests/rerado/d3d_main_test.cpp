@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "game/config/preferences.h"
 #include "game/input/key_queue.h"
-#include "game/startup/mission_state.h"
+#include "inc/config/preferences.h"
 #include "inc/render_globals.h"
+#include "inc/startup/mission_state.h"
 #include "platform/rerado/config.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/message.h"

@@ -7,12 +7,12 @@
 
 #include "game/ai/ai_world.h"
 #include "game/world/game_ai_world.h"
+#include "inc/startup/mission_state.h"
+#include "named_mission.h"
 #include "platform/win32/message.h"
 #include "rerado/d3d_main.h"
 #include "rerado/startup.h"
 #include "rerado/win_main.h"
-#include "game/startup/mission_state.h"
-#include "named_mission.h"
 #include "test_support.h"
 
 TEST(Startup, MapDisplayNames) {

@@ -11,7 +11,7 @@
 #include "game/messages/game_hud.h"
 #include "game/net/net_play.h"
 #include "game/net/net_timers.h"
-#include "game/startup/mission_state.h"
+#include "inc/startup/mission_state.h"
 #include "platform/win32/clock.h"
 #include "tools/localserver/local_server.h"
 

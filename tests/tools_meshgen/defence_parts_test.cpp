@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "game/math/angles.h"
-#include "game/math/transform.h"
+#include "inc/math/angles.h"
+#include "inc/math/transform.h"
 #include "obj3d/hier_object.h"
 #include "qpkapilib/qpkapi.h"
 #include "test_support.h"

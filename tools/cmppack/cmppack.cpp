@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/codec/cmp_file.h"
-#include "game/codec/compressed_block.h"
+#include "inc/codec/cmp_file.h"
+#include "inc/codec/compressed_block.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/math/plane.h"
-#include "game/math/vec3.h"
+#include "inc/math/plane.h"
+#include "inc/math/vec3.h"
 #include "obj3d/material_table.h"
 
 namespace meshgen {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/config/preferences.h"
 #include "game/console/modules_file.h"
+#include "inc/config/preferences.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

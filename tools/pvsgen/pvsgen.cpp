@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/ai/pvs_table.h"
-#include "game/codec/dcl.h"
+#include "inc/codec/dcl.h"
 #include "obj3d/byte_io.h"
 
 namespace {

@@ -46,7 +46,7 @@ def files_of(roots):
         else:
             out += [os.path.join(root, f) for f in os.listdir(root) if f.endswith('.cpp')]
     return sorted(out)
-libs = {'game': ['game/**'], 'obj3d': ['obj3d/**'], 'GFX': ['GFX/**'], 'DazeVezuv': ['DazeVezuv/**'],
+libs = {'base': ['inc/**'], 'game': ['game/**'], 'obj3d': ['obj3d/**'], 'GFX': ['GFX/**'], 'DazeVezuv': ['DazeVezuv/**'],
         'gfont': ['gfont/**'], 'pexal_lib': ['pexal', 'pexal/screens']}
 alone = set()
 for lib, roots in libs.items():
