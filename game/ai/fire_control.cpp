@@ -1,5 +1,6 @@
 #include "game/ai/fire_control.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -16,6 +17,7 @@
 #include "game/object/message_dispatch.h"
 #include "game/sound/sound_effects.h"
 #include "inc/kinds/kind_names.h"
+#include "inc/math/angles.h"
 #include "inc/startup/fatal_stop.h"
 
 namespace {
@@ -113,6 +115,31 @@ int32_t FireControl::AwarenessTarget() const {
 Vec3i FireControl::MuzzlePoint() const {
   if (haveMuzzle_) return muzzle_;
   return owner_ ? owner_->Position() : Vec3i();
+}
+
+void FireControl::ConvergeOnLineOfAim() {
+  // The barrels sit a walker's width apart, wider than a walker's volume: shots parallel to the
+  // line of aim passed on either side of a walker standing on it, in the middle of the reticule.
+  // Turned in, they cross the line where the nearest enemy on it stands.
+  if (!owner_ || !awareness_) return;
+  const Vec3i from = owner_->Position();
+  const double ahead[2] = {TableSin(aimHeading_), TableCos(aimHeading_)};  // x, z
+  double nearest = 0;
+  for (Contact* c = awareness_->NextContact(nullptr); c; c = awareness_->NextContact(c)) {
+    // The guns range on enemies only: a friend on the line is not a reason to turn them in.
+    if (!c->object || c->object == owner_ || !MatchesSearchFlags(*c->object, HostileMask())) continue;
+    const Vec3i at = c->object->Position();
+    const double dx = double(at.x) - from.x, dz = double(at.z) - from.z;
+    const double along = dx * ahead[0] + dz * ahead[1];
+    const double beside = dx * ahead[1] - dz * ahead[0];
+    if (along <= 0 || along > kFireControlRange || std::fabs(beside) > kLineOfAimWidth) continue;
+    if (nearest == 0 || along < nearest) nearest = along;
+  }
+  if (nearest == 0) return;
+  const float range = static_cast<float>(nearest);
+  const Vec3i meet{AddSin(static_cast<float>(from.x), range, aimHeading_), muzzle_.y,
+                   AddCos(static_cast<float>(from.z), range, aimHeading_)};
+  aimHeading_ = HeadingTo(muzzle_, meet) & 0xFFF;
 }
 
 bool FireControl::LineClear() const {
@@ -293,6 +320,7 @@ bool FireControl::Step() {
       targetId_ = -1;
       tracker_.Clear();
     }
+    if (!target) ConvergeOnLineOfAim();
   } else {
     if (!target) {
       // Phantoms already out keep testing an id the awareness does not select.

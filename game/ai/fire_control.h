@@ -35,6 +35,9 @@ constexpr int32_t kBlindShotDelay = 121;
 constexpr int32_t kAimPitchLimit = 796;
 // Sound the local walker hears when its weapon is not ready.
 constexpr int32_t kWeaponNotReadySound = 128;
+// An enemy at most this far beside the player's line of aim stands on it: the player's unaimed
+// shots cross that line at its range.
+constexpr int32_t kLineOfAimWidth = 200;
 
 class FireControl {
  public:
@@ -125,6 +128,9 @@ class FireControl {
   AiObject* Lookup(int32_t id) const;
   void AcquireObject(const AiObject& target);
   Vec3i MuzzlePoint() const;
+  // Turns the aim heading from the muzzle to where the owner's line of aim meets the nearest
+  // enemy standing on it (unchanged when none does).
+  void ConvergeOnLineOfAim();
   bool SpawnPhantom(int32_t subKind, int32_t pitch, int32_t targetId);
   // Frees the slot of a phantom; false when it is not one of ours.
   bool ForgetPhantom(intptr_t projectile);

@@ -247,8 +247,15 @@ void PodObject::Enter(int32_t newId, const char* newName, int32_t teamIndex, con
     DisplayMessage(text);
   }
   Reset(&at);
-  // The walker's support volume in the collision grid: the shots meet it.
+  // The walker's support volume in the collision grid: the shots meet it. It spans the model
+  // where it is drawn: the demo walkers' legs end above the position, and a volume from the
+  // position up to the model's height stood below the body and guns, so that a level shot from
+  // a walker's guns passed over a walker standing dead ahead.
   gridEntry = AddCollisionNode(*this);
+  if (gridEntry) {
+    gridEntry->top = -modelMin.y;
+    gridEntry->bottom = -modelMax.y;
+  }
   ai = AICORE::Create(E_QUARNPOD, kindOfModel, usedId, handle, this, nullptr, nullptr, nullptr, nullptr);
   RefreshFireMode();
 }

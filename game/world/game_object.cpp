@@ -70,7 +70,7 @@ int32_t GameObject::SetPitch(int32_t angle) {
 }
 
 int32_t GameObject::SizeValue() const {
-  // A walker's volume reaches from its feet to its model's height, below the model's middle.
+  // Shots aim at the middle of the volume they are to meet (a walker's spans its drawn model).
   if (gridEntry) return -(gridEntry->top + gridEntry->bottom) / 2;
   return hasCollisionModel ? (modelMin.y + modelMax.y) / 2 : -aimOffset;
 }

@@ -783,3 +783,61 @@ TEST_F(PodTest, AWalkerKeepsItsTurretsAimErrorToTheFireControl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's walker holds fire with the Gauss Cannon without a marked target, level, along its
+// heading, for 600 ticks; a standing robot that the walker sees, of the other team or of its own,
+// stands `ahead` along the heading and `beside` it. Returns the damage the player's shots did.
+int32_t UnaimedFireDamage(int32_t ahead, int32_t beside, bool enemy) {
+  ResetPerfCounters();
+  PodObject* player = GetPlayerPod();
+  player->position = Vec3i{0, 0, 0};
+  player->heading = 0;
+  const int32_t team = enemy ? (LocalTeamIndex == 1 ? 2 : 1) : LocalTeamIndex;
+  const int32_t robotId = AddRobot(Vec3i{beside, 0, ahead}, "target", team, E_POD_MK2);
+  PodObject* robot = FindPodById(robotId);
+  robot->ai.reset();  // it stands and does not shoot back
+  player->ai->awareness()->ReportContact(kReportSeen, robot, ahead, 0);
+  for (int tick = 0; tick < 600 && FindPodById(robotId); ++tick) {
+    ++GameClock;
+    ApplyPodInput(-1, 0, PodInputRecord{0, 0, 0, 0, 1});
+    UpdateAllPods();
+    UpdateEntities();
+  }
+  if (FindPodById(robotId)) RemovePod(robot);
+  UpdateEntities();
+  return Perf.damageInflictedPlayer;
+}
+
+// A player aims with the reticule, along the walker's heading: without a marked target the
+// shots of both barrels (a walker's width apart, wider than a walker's volume, and level at the
+// guns' height) still hit an enemy walker standing dead ahead, near or far within the cannon's
+// reach, and only one standing there; they are not turned in on a friend.
+TEST_F(PodTest, ThePlayersUnaimedShotsHitAWalkerDeadAhead) {
+  InstallGameAiWorld();
+  Values.gauss_time = 75;  // the demo's values: a shot flies 75 steps and does 1300
+  Values.gauss_damage = 1300;
+  PodObject* player = MakePlayer();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->AddModule(M_GAUSS, 0, -1, 0));
+  player->UseModule(0);
+  ASSERT_TRUE(player->ai && player->ai->awareness() && player->ai->primary());
+  const int32_t reach = player->ai->primary()->projectileSpeed() * Values.gauss_time;
+  ASSERT_GT(reach, 12000);
+  struct {
+    int32_t ahead, beside;
+    bool enemy, hit;
+  } cases[] = {{1500, 0, true, true},    {6000, 0, true, true},   {12000, 0, true, true},
+               {6000, 40, true, true},   {6000, 600, true, false}, {-6000, 0, true, false},
+               {6000, 0, false, false}};
+  for (const auto& c : cases) {
+    const int32_t damage = UnaimedFireDamage(c.ahead, c.beside, c.enemy);
+    const char* who = c.enemy ? " (enemy)" : " (friend)";
+    if (c.hit) EXPECT_GT(damage, 0) << c.ahead << " ahead, " << c.beside << " beside" << who;
+    else EXPECT_EQ(damage, 0) << c.ahead << " ahead, " << c.beside << " beside" << who;
+  }
+  RemoveGameAiWorld();
+}
+
+}  // namespace

@@ -4,11 +4,11 @@
 // last charge clears its bay and the cannon, which has no charges, takes over, fires on and
 // stays; after Shift-Q the message panel shows the end text, and the end-game file counts the
 // player's shots and lists the modules the walker still carries. In another, an enemy walker
-// stands in the street ahead: the player marks it (e) and holds Space; the shots destroy it, the
-// mission is won, the message panel stays with the end text, and the kill, the damage and the
-// shots are the player's. In the demo's patrol the player walks up the street to the guard,
-// which turns on the walker; the player marks it and fires, the guard falls to the player's shots,
-// the squad advances and the mission is won.
+// stands in the street ahead: the player marks it (e), or leaves it unmarked, and holds Space;
+// the shots destroy it, the mission is won, the message panel stays with the end text, and the
+// kill, the damage and the shots are the player's. In the demo's patrol the player walks up the
+// street to the guard, which turns on the walker; the player marks it and fires, the guard falls
+// to the player's shots, the squad advances and the mission is won.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +55,8 @@ class PlayerFire : public ::testing::Test {
     return display_->WindowShot(window_, now.string()) &&
            testsupport::MessagePanelShown(*display_, standing_, now, dir_.path());
   }
+
+  void DestroyTheEnemyAhead(bool mark);
 
   testsupport::TempDir dir_;
   const fs::path standing_ = dir_.path() / "standing.png";
@@ -129,13 +131,15 @@ winEnd:
 target: .word -1
 )";
 
-TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
+// The player selects the cannon and holds Space at the enemy ahead, having marked it (e) first
+// or not: the reticule lies on it either way.
+void PlayerFire::DestroyTheEnemyAhead(bool mark) {
   ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path(), kTargetMission));
   testsupport::WriteFile(dir_.file("WALK.CFG"), kStartFile);
   StartAndStand("quarn2.fun script walk window");
   if (HasFatalFailure()) return;
 
-  display_->Key("e");  // the nearest enemy becomes the target
+  if (mark) display_->Key("e");  // the nearest enemy becomes the target
   display_->Key("1");  // the cannon
   display_->Tool("keydown space");
   // The end-game file is written when the mission is won.
@@ -151,6 +155,13 @@ TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) {
   EXPECT_GT(testsupport::ResultValue(text, "shots_fired_by_player"), 0) << text;
   EXPECT_GT(testsupport::ResultValue(text, "damage_inflicted_by_player"), 0) << text;
   EXPECT_EQ(testsupport::ResultValue(text, "no_destroyed_quarnpods_player"), 1) << text;
+}
+
+TEST_F(PlayerFire, ThePlayersShotsDestroyTheMarkedEnemyAndWinTheMission) { DestroyTheEnemyAhead(true); }
+
+// Unmarked, the shots of both barrels still meet the enemy in the middle of the reticule.
+TEST_F(PlayerFire, ThePlayersUnmarkedShotsDestroyTheEnemyAheadAndWinTheMission) {
+  DestroyTheEnemyAhead(false);
 }
 
 // The demo's patrol, played from the drop: the walker looks up the street where the guard
