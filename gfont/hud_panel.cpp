@@ -83,6 +83,9 @@ bool HudPanel::CreateFromTexture(int texWidth, int texHeight, int onScreenWidth,
   LoadTextureImage(palette, textureIndexForPalette);
   ChoosePixelPath(false);
   SizeShadow(texWidth, texHeight);
+  // Glide texture coordinates run over 256 on the longer side: without the scale an adopted
+  // texture would be drawn from its first texel alone.
+  if (UseGlide) ActiveRenderBackend().TextureAspectScale(texWidth, texHeight, &uScale, &vScale);
   if (!shadowed) shadow.reset();
   Place(onScreenWidth, onScreenHeight, atX, atY, period);
   return true;
@@ -285,8 +288,19 @@ bool HudPanel::DrawQuad(uint32_t colour, int rows) {
     v[i].tu = us[i] * uUnit;
     v[i].tv = vs[i] * vUnit;
   }
+  // Glide weighs a panel by its colour's alpha and adds it to the picture; Rerado3D weighs what
+  // lies behind by that alpha instead. A colour of alpha 0 (the world labels' panels) would add
+  // nothing on Glide while Rerado3D draws it opaque: such a panel is drawn opaque, keyed, there too.
+  const bool opaqueOnGlide = UseGlide && (colour >> 24) == 0;
+  if (opaqueOnGlide) {
+    backend.AlphaState(0);
+    backend.ColorKey(1);
+    backend.DepthMode(0);
+    backend.FogState(0);
+  }
   backend.SetTextureSlot(textureId);
   backend.DrawPolygon(4, v);
+  if (opaqueOnGlide) backend.AlphaState(1);  // back to the overlay state of BeginHud2D
   return true;
 }
 

@@ -65,7 +65,8 @@ class HudPanel {
   static int DarkestEntry(const uint8_t* palette768);
   static int BrightestEntry(const uint8_t* palette768);
 
-  // Draws the whole panel in a packed 0xAARRGGBB modulate colour (0xFFFFFFFF unchanged).
+  // Draws the whole panel in a packed 0xAARRGGBB modulate colour (0xFFFFFFFF unchanged). Under
+  // Glide a colour of alpha 0 draws it opaque (keyed), as Rerado3D shows such a colour.
   bool Draw(uint32_t colour);
   // Only the top rows of the panel.
   bool DrawClipped(uint32_t colour, int rows);

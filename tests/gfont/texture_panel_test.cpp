@@ -63,8 +63,56 @@ TEST(HudPanelFromTexture, AdoptsTheDatabaseTextureAndItsPalette) {
     EXPECT_EQ(panel.designedX, 100);
     EXPECT_EQ(panel.height, 32);
   }
+
+  // Under Glide the adopted texture is drawn whole: its coordinates run over Glide's 256 on the
+  // longer side as those of a made texture do (without the scale the quad showed its first texel
+  // alone, the colour key's black in a label, so the world labels vanished).
+  {
+    RendererChoice choice(1, 0);
+    RecordingOverlay overlay;
+    TestPanel panel;
+    ASSERT_TRUE(panel.CreateFromTexture(32, 16, 64, 32, 100, 200, 8, 77, id));
+    EXPECT_EQ(overlay.Calls(), "aspect 32x16");
+    EXPECT_TRUE(panel.Draw(0xFFFFFFFFu));
+    const float us[4] = {0, 256, 256, 0}, vs[4] = {0, 0, 128, 128};
+    ASSERT_EQ(overlay.polygon.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(overlay.polygon[i].tu, us[i]);
+      EXPECT_FLOAT_EQ(overlay.polygon[i].tv, vs[i]);
+    }
+  }
   CloseTextureDatabases();
   ResetTextureDatabase();
+}
+
+// The labels' colour has alpha 0. Rerado3D weighs what lies behind by the colour's alpha, so the
+// panel covers it; Glide weighs the panel by it and adds it, so it would add nothing: there the
+// panel is drawn opaque and keyed, and the overlay's blending comes back after it. Colours with
+// alpha keep the overlay's blending on both.
+TEST(HudPanelFromTexture, AColourWithoutAlphaIsDrawnOpaqueOnGlide) {
+  const struct {
+    int glide;
+    uint32_t colour;
+    const char* calls;
+  } cases[] = {
+      {1, 0x000000FFu, "alpha 0, key 1, z 0, texture 5, polygon 4, alpha 1"},
+      {1, 0x7FFFFFFFu, "texture 5, polygon 4"},
+      {1, 0x01000000u, "texture 5, polygon 4"},
+      {0, 0x000000FFu, "texture 5, polygon 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.glide << " " << std::hex << c.colour);
+    RendererChoice choice(c.glide, 0);
+    RecordingOverlay overlay;
+    TestPanel panel;
+    ASSERT_TRUE(panel.CreateFromTexture(64, 64, 64, 64, 0, 0, 0, 5, -1));
+    BeginHud2D();  // the filter is set once, before this
+    panel.Draw(c.colour);
+    overlay.calls.clear();
+    EXPECT_TRUE(panel.Draw(c.colour));
+    EXPECT_EQ(overlay.Calls(), c.calls);
+    EXPECT_EQ(overlay.polygon.at(0).color, c.colour);
+  }
 }
 
 }  // namespace

@@ -395,6 +395,41 @@ TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
   }
 }
 
+// The walkers' floating labels and the waypoint marker are panels painted into textures of the
+// texture database and drawn in a blue modulate colour without alpha, which Rerado3D draws
+// opaque: their pixels are pure blue (no red, no green), which nothing else in the city is. At
+// frame 135 of the patrol without the timer (its ninth second) the player looks down the street
+// at the guard: its label ("Guard" over the distance) and the waypoint ring stand in the middle
+// of the view. The Glide path, as a player who starts from the hub plays it, shows them in the
+// same places.
+TEST_F(ProgramRun, GlidePathDrawsTheWorldLabelsWhereRerado3DDoes) {
+  auto render = [&](const std::string& args, const std::string& file, std::vector<uint32_t>* frame, int* w, int* h) {
+    setenv("QUARN_SAVE_FRAME", ("135:" + file).c_str(), 1);
+    const int code = Run(args, 137);
+    unsetenv("QUARN_SAVE_FRAME");
+    ASSERT_EQ(code, 0) << errors_;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+  };
+  auto isLabel = [](uint32_t p) { return ((p >> 8) & 0xFFFF) == 0 && (p & 0xFF) >= 32; };
+  std::vector<uint32_t> software, glide;
+  int w = 0, h = 0, gw = 0, gh = 0;
+  render("script patrol notimer", "software.png", &software, &w, &h);
+  render("script patrol notimer glide", "glide.png", &glide, &gw, &gh);
+  ASSERT_EQ(gw, w);
+  ASSERT_EQ(gh, h);
+  int labelled = 0, alsoOnGlide = 0, onGlide = 0;
+  for (size_t i = 0; i < software.size(); ++i) {
+    if (isLabel(glide[i])) ++onGlide;
+    if (!isLabel(software[i])) continue;
+    ++labelled;
+    if (isLabel(glide[i])) ++alsoOnGlide;
+  }
+  // The two texts and the ring's outline take a few hundred pixels.
+  EXPECT_GT(labelled, 200) << "no labels on the software frame";
+  EXPECT_GE(alsoOnGlide, labelled * 9 / 10) << alsoOnGlide << " of " << labelled << " label pixels on the Glide frame";
+  EXPECT_LE(onGlide, labelled + labelled / 10) << onGlide << " label pixels on the Glide frame, " << labelled << " expected";
+}
+
 // The console words reach the loaded world mesh: the city's glass penthouses (translucent) and
 // the towers' canopies (the 0x200 group) vanish at the second word of each; the first clears
 // the hidden bit, as the polygons are at load, and changes nothing.
