@@ -157,8 +157,9 @@ bool Board::Open(GrWindow_t window, int resolution) {
   Close();
   width_ = w;
   height_ = h;
-  colour_.assign(size_t(w) * size_t(h), 0);
-  depth_.assign(size_t(w) * size_t(h), 0);
+  // Zeroed by the system: pages are touched only where the frame draws or clears.
+  colour_ = decltype(colour_)(size_t(w) * size_t(h));
+  depth_ = decltype(depth_)(size_t(w) * size_t(h));
   shown_.assign(size_t(w) * size_t(h), 0);
   target_.pixels = reinterpret_cast<uint8_t*>(colour_.data());
   target_.pitch = w * 2;
@@ -319,10 +320,13 @@ const rerado::RasterTexture* Board::CurrentTexture() {
       c.argb[i] = Texel(p + i * size_t(step), s.format, st_.palette);
       c.keyed[i] = (c.argb[i] & 0xFFFFFF) == st_.chromaValue;
     }
-    c.lanes.clear();
+    // Every lane is written anew (a texture of the same size keeps its memory, without zeroing it).
     rerado::UnpackTexelLanes(c.argb.data(), s.width, s.height, &c.lanes);
+    // A chroma-keyed row drawn along one texel row (the HUD's panels) skips its keyed ends.
+    rerado::FindOpenTexels(c.keyed.data(), s.width, s.height, &c.openRows);
     c.view.argb = c.argb.data();
     c.view.keyed = c.keyed.data();
+    c.view.openRows = c.openRows.empty() ? nullptr : c.openRows.data();
     c.view.lanes = c.lanes.data();
     c.view.width = s.width;
     c.view.height = s.height;
