@@ -371,7 +371,15 @@ int D3DCreateTexture(const uint8_t* pixels, int width, int height, const uint8_t
   }
   PaletteConverter converter;
   converter.Build(palette768, ConverterFor(useAlpha), alpha);
-  for (int y = 0; y < height; ++y)
+  // The surface was made just now, zeroed: texels that all convert to zero (the blank textures of
+  // the cache made at start) are not written, and its pages stay untouched until drawn into.
+  bool blank = converter.mode() == 0 || converter.Entry(0) == 0;
+  for (size_t i = 0, n = size_t(width) * size_t(height); i < n && blank; i += 64) {
+    uint8_t any = 0;
+    for (size_t k = i; k < n && k < i + 64; ++k) any |= pixels[k];
+    blank = any == 0;
+  }
+  for (int y = 0; y < height && !blank; ++y)
     converter.ConvertRow(pixels + y * width, static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, width);
   s.source->Unlock(nullptr);
 

@@ -157,9 +157,8 @@ bool Board::Open(GrWindow_t window, int resolution) {
   Close();
   width_ = w;
   height_ = h;
-  // Zeroed by the system: pages are touched only where the frame draws or clears.
-  colour_ = decltype(colour_)(size_t(w) * size_t(h));
-  depth_ = decltype(depth_)(size_t(w) * size_t(h));
+  colour_.assign(size_t(w) * size_t(h), 0);
+  depth_.assign(size_t(w) * size_t(h), 0);
   shown_.assign(size_t(w) * size_t(h), 0);
   target_.pixels = reinterpret_cast<uint8_t*>(colour_.data());
   target_.pitch = w * 2;

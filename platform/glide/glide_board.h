@@ -158,8 +158,8 @@ class Board {
   int swaps_ = 0;
   HWND screen_ = nullptr;
   bool fullScreen_ = false;  // the board made the program's window full screen
-  std::vector<uint16_t, rerado::ZeroedAllocator<uint16_t>> colour_;
-  std::vector<uint16_t, rerado::ZeroedAllocator<uint16_t>> depth_;  // nearness: 65535 minus the board's depth value
+  std::vector<uint16_t> colour_;
+  std::vector<uint16_t> depth_;  // nearness: 65535 minus the board's depth value
   std::vector<uint32_t> shown_;
   rerado::RasterTarget target_;
   BoardState st_;
