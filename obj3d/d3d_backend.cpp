@@ -373,12 +373,10 @@ int D3DCreateTexture(const uint8_t* pixels, int width, int height, const uint8_t
   converter.Build(palette768, ConverterFor(useAlpha), alpha);
   // The surface was made just now, zeroed: texels that all convert to zero (the blank textures of
   // the cache made at start) are not written, and its pages stay untouched until drawn into.
-  bool blank = converter.mode() == 0 || converter.Entry(0) == 0;
-  for (size_t i = 0, n = size_t(width) * size_t(height); i < n && blank; i += 64) {
-    uint8_t any = 0;
-    for (size_t k = i; k < n && k < i + 64; ++k) any |= pixels[k];
-    blank = any == 0;
-  }
+  // (Every byte equals the one before it and the first is 0: one pass of the library's compare.)
+  const size_t texels = size_t(width) * size_t(height);
+  const bool blank = (converter.mode() == 0 || converter.Entry(0) == 0) && pixels[0] == 0 &&
+                     std::memcmp(pixels, pixels + 1, texels - 1) == 0;
   for (int y = 0; y < height && !blank; ++y)
     converter.ConvertRow(pixels + y * width, static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, width);
   s.source->Unlock(nullptr);
