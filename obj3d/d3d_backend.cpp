@@ -371,7 +371,13 @@ int D3DCreateTexture(const uint8_t* pixels, int width, int height, const uint8_t
   }
   PaletteConverter converter;
   converter.Build(palette768, ConverterFor(useAlpha), alpha);
-  for (int y = 0; y < height; ++y)
+  // The surface was made just now, zeroed: texels that all convert to zero (the blank textures of
+  // the cache made at start) are not written, and its pages stay untouched until drawn into.
+  // (Every byte equals the one before it and the first is 0: one pass of the library's compare.)
+  const size_t texels = size_t(width) * size_t(height);
+  const bool blank = (converter.mode() == 0 || converter.Entry(0) == 0) && pixels[0] == 0 &&
+                     std::memcmp(pixels, pixels + 1, texels - 1) == 0;
+  for (int y = 0; y < height && !blank; ++y)
     converter.ConvertRow(pixels + y * width, static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch, width);
   s.source->Unlock(nullptr);
 

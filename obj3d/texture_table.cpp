@@ -62,7 +62,9 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 // One blank texture of the surface cache; false when the back end has no room for it.
 bool AllocateBlank(int width, int height) {
-  const std::vector<uint8_t> zeros(size_t(width) * size_t(height), 0);
+  // Zeros for the largest blank texture, made once.
+  static const std::vector<uint8_t> zeros(size_t(256) * 256, 0);
+  if (width <= 0 || height <= 0 || size_t(width) * size_t(height) > zeros.size()) return false;
   uint8_t grey[768];
   for (int i = 0; i < 256; ++i) grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = uint8_t(i);
   // Glide reserves the memory only (a deferred texture).

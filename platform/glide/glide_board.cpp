@@ -319,10 +319,13 @@ const rerado::RasterTexture* Board::CurrentTexture() {
       c.argb[i] = Texel(p + i * size_t(step), s.format, st_.palette);
       c.keyed[i] = (c.argb[i] & 0xFFFFFF) == st_.chromaValue;
     }
-    c.lanes.clear();
+    // Every lane is written anew (a texture of the same size keeps its memory, without zeroing it).
     rerado::UnpackTexelLanes(c.argb.data(), s.width, s.height, &c.lanes);
+    // A chroma-keyed row drawn along one texel row (the HUD's panels) skips its keyed ends.
+    rerado::FindOpenTexels(c.keyed.data(), s.width, s.height, &c.openRows);
     c.view.argb = c.argb.data();
     c.view.keyed = c.keyed.data();
+    c.view.openRows = c.openRows.empty() ? nullptr : c.openRows.data();
     c.view.lanes = c.lanes.data();
     c.view.width = s.width;
     c.view.height = s.height;

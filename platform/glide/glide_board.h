@@ -144,6 +144,7 @@ class Board {
     std::vector<uint32_t> argb;
     std::vector<uint8_t> keyed;
     std::vector<uint64_t> lanes;
+    std::vector<rerado::OpenTexels> openRows;
     rerado::RasterTexture view;
   };
 

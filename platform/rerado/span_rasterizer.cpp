@@ -2342,15 +2342,22 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         });
         return drawn;
       }
+      // A panel drawn texel for pixel (the Glide path's HUD) samples every texel at its centre:
+      // the bilinear mix of a centre is its texel, which the nearest loop reads alone.
+      constexpr uint64_t kFraction = 0xFFFF, kCentre = 0x8000;
+      const bool wholeTexelSteps = T == kBilinear && !runs && (acc.du & kFraction) == 0 && (acc.dv & kFraction) == 0;
       for (int y = yStart; y < yEnd; ++y) {
         int xs = 0, xe = 0;
         if (!walk.Span(y, &xs, &xe)) continue;
         if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
         const RowAt row = prepareRow(y, xs, xe);
-        if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs))
-          drawn += BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs ? &rowRuns : nullptr, xe - xs,
-                                                     reinterpret_cast<PixelOf<Bytes>*>(row.pixels), row.z);
-        else
+        if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs)) {
+          auto* const pixels = reinterpret_cast<PixelOf<Bytes>*>(row.pixels);
+          if (wholeTexelSteps && (acc.u & kFraction) == kCentre && (acc.v & kFraction) == kCentre)
+            drawn += BlendGroups<kNearest, K, B, Z, W, Bytes>(x, acc, nullptr, xe - xs, pixels, row.z);
+          else
+            drawn += BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
+        } else
           drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
       }
       return drawn;

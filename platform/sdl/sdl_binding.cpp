@@ -21,7 +21,9 @@ std::atomic<bool> loaded{false};
 
 Api Load() {
   // Kept for the life of the process: SDL's threads and atexit handlers live in it.
-  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  // Its functions are bound when first called: SDL and the fifty libraries it needs are loaded
+  // at start, and binding all of their entries up front took a tenth of the start's processor time.
+  void* library = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
   if (!library) CannotBind(dlerror());
   Api api;
 #define QUARN_SDL_BIND(name)                                                     \

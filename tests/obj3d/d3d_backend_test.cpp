@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,34 @@ TEST(D3DBackend, BlitOnlyTexturesOnASoftwareDeviceHaveASource) {
   // Palette entry 1 is red: the blit left it in the back buffer.
   EXPECT_EQ(rig.back->PixelArgb(5, 5), 0xFFFF0000u);
   EXPECT_EQ(rig.back->PixelArgb(12, 12), 0xFF000000u);
+}
+
+// A texture made of index 0 everywhere (the blank textures of the cache) is left as the new
+// surface came, zero, only where palette entry 0 converts to zero; where entry 0 is a colour, its
+// texels hold that colour, and a texture with one other texel converts every texel.
+TEST(D3DBackend, TexturesOfIndexZeroHoldPaletteEntryZero) {
+  Rig rig(false);
+  struct Case {
+    uint8_t entry0[3];
+    int otherAt;  // a texel of index 1, or -1
+  };
+  const Case cases[] = {{{0, 0, 0}, -1}, {{0, 0, 255}, -1}, {{0, 0, 0}, 255}, {{0, 0, 0}, 0}};
+  for (const Case& c : cases) {
+    uint8_t palette[768] = {};
+    std::copy(c.entry0, c.entry0 + 3, palette);
+    palette[3] = 255;  // entry 1: red
+    std::vector<uint8_t> pixels(16 * 16, 0);
+    if (c.otherAt >= 0) pixels[size_t(c.otherAt)] = 1;
+    const int slot = D3DCreateTexture(pixels.data(), 16, 16, palette, 1, 0, 0, __FILE__, __LINE__);
+    ASSERT_GE(slot, 0);
+    IReradoDrawSurface* texels = D3DTextureSlotAt(slot)->source;
+    ASSERT_NE(texels, nullptr);
+    for (int i = 0; i < 16 * 16; ++i) {
+      const uint32_t expected = i == c.otherAt ? 0xFF0000u : uint32_t(c.entry0[0]) << 16 | c.entry0[1] << 8 | c.entry0[2];
+      ASSERT_EQ(texels->PixelArgb(i % 16, i / 16) & 0xFFFFFFu, expected) << "texel " << i;
+    }
+    D3DReleaseTexture(slot);
+  }
 }
 
 TEST(D3DBackend, PolygonsDrawOnTheDevice) {

@@ -631,6 +631,75 @@ TEST(SpanRasterizer, PanelsDrawnTexelForPixelDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 5000);
 }
 
+// Panels drawn texel for pixel with bilinear filtering (the Glide path's HUD and glows): where
+// every pixel samples a texel at its centre, the wide builds read that texel alone. For each
+// see-through state they draw (a table), in perspective and without, keyed rows trimmed to their
+// open texels or not, at texel centres and a fraction of a texel off them (where the filter
+// mixes), the wide builds draw the pixels, depths and counts of the plain build's loops.
+TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  struct SeeThrough {
+    int mapBlend, srcBlend, destBlend;
+    bool depth;  // tested, not written
+  };
+  constexpr SeeThrough kStates[] = {
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},         // the Glide path's glows and HUD
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, false},   // the HUD's panels
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false},
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, true},    // the world's signs
+  };
+  std::mt19937 rng(4242);
+  const RampTexture withAlpha(16, 16, true), opaque(32, 8, false);
+  std::vector<pr::OpenTexels> openAlpha, openOpaque;
+  pr::FindOpenTexels(withAlpha.keyed.data(), 16, 16, &openAlpha);
+  pr::FindOpenTexels(opaque.keyed.data(), 32, 8, &openOpaque);
+  long drawn = 0;
+  for (const SeeThrough& state : kStates)
+    for (int bits : {16, 32})
+      for (const RampTexture* ramp : {&withAlpha, &opaque})
+        for (bool perspective : {false, true})
+          for (int round = 0; round < 24; ++round) {
+            pr::RasterTexture texture = ramp->view;
+            if (round % 2) texture.openRows = (ramp == &withAlpha ? openAlpha : openOpaque).data();
+            pr::RasterState s = SeeThroughState(true, round % 3 != 0, state.destBlend);
+            s.mapBlend = state.mapBlend;
+            s.srcBlend = state.srcBlend;
+            s.perspective = perspective;
+            s.zEnable = state.depth;
+            s.zWrite = false;
+            s.zFunc = D3DCMP_GREATEREQUAL;
+            const int w = texture.width, h = texture.height;
+            const int length = 1 + int(rng() % 40), height = 1 + int(rng() % 12);
+            const int x0 = int(rng() % (kWidth + 8)) - 8, y0 = int(rng() % (kHeight + 4)) - 4;
+            // At texel centres mostly; a quarter texel off them across or down now and then.
+            const float offU = round % 4 == 3 ? 0.25f : 0.0f, offV = round % 8 == 5 ? 0.25f : 0.0f;
+            const int u0 = int(rng() % unsigned(w)), v0 = int(rng() % unsigned(h));
+            auto corner = [&](int dx, int dy) {
+              D3DTLVERTEX p;
+              p.sx = float(x0 + dx), p.sy = float(y0 + dy), p.sz = 0.5f, p.rhw = perspective ? 0.5f : 1.0f;
+              p.color = round % 2 ? 0xF0FFFFFFu : 0x7FE0C0A0u;
+              p.specular = 0;
+              p.tu = (float(u0 + dx) + offU) / float(w), p.tv = (float(v0 + dy) + offV) / float(h);
+              return p;
+            };
+            const D3DTLVERTEX a = corner(0, 0), b = corner(length, 0), c = corner(0, height), e = corner(length, height);
+            Canvas canvas(bits, rng);
+            for (const auto& [p, q, r] : {std::array{a, b, c}, std::array{b, e, c}}) {
+              const BothBuilds d = DrawInBothBuilds(canvas, &texture, s, p, q, r);
+              const std::string what = "blend " + std::to_string(state.srcBlend) + "," + std::to_string(state.destBlend) +
+                                       " bits " + std::to_string(bits) + " texture " + std::to_string(w) + "x" +
+                                       std::to_string(h) + " perspective " + std::to_string(perspective) + " round " +
+                                       std::to_string(round);
+              ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+              ASSERT_EQ(d.wide.z, d.plain.z) << what;
+              drawn += d.drawnWide;
+              canvas = d.plain;
+            }
+          }
+  EXPECT_GT(drawn, 20000);
+}
+
 // A surface drawn again over itself (the game's decals lie on their walls) meets depths equal to
 // its own, which the greater-or-equal test passes: drawn a second time in another colour, the
 // plain surfaces (with and without fog) and the see-through ones cover every pixel they covered

@@ -46,4 +46,30 @@ TEST(ZeroedAllocator, MemoryIsZeroAndLargeBlocksStayUntouched) {
   EXPECT_EQ(moved[12345], 7);
 }
 
+// The hundreds of texture surfaces the mission makes at start (32 KB each, one after another) do
+// not touch a page each: a heap block would have the next block's header written past its end.
+// Each is zero, takes its own writes and is given back.
+TEST(ZeroedAllocator, ManyTextureSizedBlocksLeaveTheirPagesUntouched) {
+#if defined(QUARN_ZEROED_FROM_HEAP_ONLY)
+  GTEST_SKIP() << "under the address sanitizer every block comes from the heap";
+#endif
+  constexpr int kBlocks = 512;
+  constexpr size_t kBytes = 128 * 128 * 2;
+  std::vector<Memory> blocks;
+  blocks.reserve(kBlocks);
+  const long before = ResidentPages();
+  for (int i = 0; i < kBlocks; ++i) blocks.emplace_back(kBytes);
+  const long after = ResidentPages();
+  if (before > 0) {
+    EXPECT_LT(after - before, kBlocks / 8) << "pages touched by making the blocks";
+  }
+  for (int i = 0; i < kBlocks; i += 37) {
+    Memory& b = blocks[size_t(i)];
+    EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 0; })) << i;
+    b[kBytes - 1] = uint8_t(i);
+    EXPECT_EQ(b[kBytes - 1], uint8_t(i));
+  }
+  blocks.clear();
+}
+
 }  // namespace zeroed_allocator_test
