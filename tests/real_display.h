@@ -36,8 +36,7 @@ inline std::string RealDisplayMissing() {
 inline bool CopyBuiltGameDir(const std::filesystem::path& to) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   if (!gameDir) return false;
-  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(gameDir))
-    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), to / e.path().filename());
+  CopyGameFiles(gameDir, to);
   return true;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,27 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether a file of the game directory is one that playing there leaves behind (settings,
+// results, saves, the multiplayer marker, a program's error log): not part of the build.
+inline bool LeftByPlaying(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  for (const char* left : {"VK.CFG", "game.cfg", "GamesOut.cfg", "mp.go", "skirmish.cfg", "stderr.txt"})
+    if (strcasecmp(name.c_str(), left) == 0) return true;
+  const std::string extension = file.extension().string();
+  return strcasecmp(extension.c_str(), ".sav") == 0 || strcasecmp(extension.c_str(), ".inv") == 0;
+}
+
+// Copies the files of the built game directory `from` into `to`, all but `except` and what
+// playing in the built directory (as the README's play command does) left there, so that a
+// game played there changes no test.
+inline void CopyGameFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                          const std::string& except = "") {
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(from)) {
+    if (!e.is_regular_file() || LeftByPlaying(e.path()) || e.path().filename() == except) continue;
+    std::filesystem::copy_file(e.path(), to / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace testsupport

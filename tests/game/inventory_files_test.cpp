@@ -406,9 +406,7 @@ std::string FrontEndStartFile(const testsupport::TempDir& dir) {
     ADD_FAILURE() << "QUARN_GAME_DIR is not set";
     return "";
   }
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file() && e.path().filename() != "quarn2.fun")
-      fs::copy_file(e.path(), dir.path() / e.path().filename());
+  testsupport::CopyGameFiles(gameDir, dir.path(), "quarn2.fun");
   fs::copy_file(STANDIN_PATH, dir.path() / "quarn2.fun");
   fs::permissions(dir.path() / "quarn2.fun", fs::perms::owner_all, fs::perm_options::add);
   testsupport::WriteFile(dir.file("game.cfg"), "FULLSCREEN 0\n");

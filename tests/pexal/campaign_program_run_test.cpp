@@ -60,8 +60,7 @@ TEST(CampaignProgramRun, AfterTheMissionTheUserTakesTheSalvageHomeAndSaves) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
   testsupport::TempDir dir;
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file() && e.path().filename() != "quarn2.fun") fs::copy_file(e.path(), dir.path() / e.path().filename());
+  testsupport::CopyGameFiles(gameDir, dir.path(), "quarn2.fun");
   fs::copy_file(STANDIN_PATH, dir.path() / "quarn2.fun");
   fs::permissions(dir.path() / "quarn2.fun", fs::perms::owner_all, fs::perm_options::add);
   testsupport::WriteFile(dir.file("game.cfg"), "FULLSCREEN 0\n");
@@ -91,8 +90,7 @@ TEST(CampaignProgramRun, TheRealLoopEndsWithASave) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
   testsupport::TempDir dir;
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.path() / e.path().filename());
+  testsupport::CopyGameFiles(gameDir, dir.path());
   fs::remove(dir.path() / "GamesOut.cfg");
   testsupport::WriteFile(dir.file("game.cfg"), "FULLSCREEN 0\n");
   testsupport::WriteFile(dir.file("mission.txt"), "100 keydown 0x10\n110 key 0x51\n120 keyup 0x10\n");

@@ -117,9 +117,7 @@ class CampaignRoad : public pexaltest::FrontEndFixture {
   static void CopyGame(bool standIn) {
     const char* game = std::getenv("QUARN_GAME_DIR");
     ASSERT_NE(game, nullptr);
-    for (const fs::directory_entry& e : fs::directory_iterator(game))
-      if (e.is_regular_file() && (!standIn || e.path().filename() != "quarn2.fun"))
-        fs::copy_file(e.path(), e.path().filename());
+    testsupport::CopyGameFiles(game, fs::current_path(), standIn ? "quarn2.fun" : "");
     if (standIn) {
       fs::copy_file(STANDIN_PATH, "quarn2.fun");
       fs::permissions("quarn2.fun", fs::perms::owner_all, fs::perm_options::add);

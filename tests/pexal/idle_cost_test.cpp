@@ -26,8 +26,7 @@ void PrepareGameDir(const fs::path& dir) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
   ASSERT_TRUE(fs::exists(fs::path(gameDir) / "pexal.fun")) << "the front end is not built";
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+  testsupport::CopyGameFiles(gameDir, dir);
   testsupport::WriteFile((dir / "game.cfg").string(), "RESOLUTION=800x600\r\n");
   testsupport::WriteFile((dir / "input.txt").string(), "800ms key 32\n1600ms key 32\n");
   // SDL's X11 driver loads the system's D-Bus library, which keeps a buffer to the end: not

@@ -29,8 +29,7 @@ class FrontEndRun : public ::testing::Test {
     const char* gameDir = std::getenv("QUARN_GAME_DIR");
     ASSERT_NE(gameDir, nullptr) << "QUARN_GAME_DIR is not set";
     ASSERT_TRUE(fs::exists(fs::path(gameDir) / "pexal.fun")) << "the front end is not built";
-    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    testsupport::CopyGameFiles(gameDir, dir_.path());
   }
 
   // Runs a program of the game directory with the environment settings; returns its exit

@@ -215,8 +215,7 @@ class FrontEnd : public pexaltest::FrontEndFixture {
 TEST_F(FrontEnd, StartUpLogsTheLibrariesStartsSoundThenTheFirstMovie) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
+  testsupport::CopyGameFiles(gameDir, fs::current_path());
   testsupport::WriteFile("loose.txt", "loose");
   Start();
   // The libraries of the game directory in the order they were logged (the walk goes through
@@ -422,8 +421,7 @@ TEST_F(FrontEnd, AMissingMissionProgramIsFatal) {
 TEST_F(FrontEnd, TheBuiltMissionProgramIsWaitedForTheSameWay) {
   const char* gameDir = std::getenv("QUARN_GAME_DIR");
   if (!gameDir) GTEST_SKIP() << "QUARN_GAME_DIR not set";
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), e.path().filename());
+  testsupport::CopyGameFiles(gameDir, fs::current_path());
   fs::remove("GamesOut.cfg");
   testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
   PrepareDebriefing();

@@ -22,8 +22,7 @@ inline bool MakeGameDirWithNamedMission(const std::filesystem::path& dir,
     ADD_FAILURE() << "QUARN_GAME_DIR or QUARN_TEST_BIN is not set";
     return false;
   }
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+  testsupport::CopyGameFiles(gameDir, dir);
   WriteFile((dir / "walk.vks").string(),
             "; A named mission of the start-up tests.\n"
             ".name \"Walk\"\n"

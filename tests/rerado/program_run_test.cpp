@@ -28,8 +28,7 @@ class ProgramRun : public ::testing::Test {
     ASSERT_TRUE(fs::exists(fs::path(gameDir) / "quarn2.fun")) << "the program is not built";
     ASSERT_TRUE(fs::exists(fs::path(gameDir) / "GAME.QPK")) << "the demo content is not built";
     // The game directory is flat: programs, archives and loose files.
-    for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir_.path() / e.path().filename());
+    testsupport::CopyGameFiles(gameDir, dir_.path());
     fs::permissions(dir_.path() / "quarn2.fun", fs::perms::owner_exec, fs::perm_options::add);
     fs::remove(dir_.path() / "VK.CFG");
   }

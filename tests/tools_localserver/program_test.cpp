@@ -31,8 +31,7 @@ TEST(LocalServerProgram, MissionProgramPlaysAgainstIt) {
   ASSERT_NE(gameDir, nullptr);
   ASSERT_TRUE(fs::exists(fs::path(gameDir) / "quarn2.fun"));
   testsupport::TempDir dir;
-  for (const fs::directory_entry& e : fs::directory_iterator(gameDir))
-    if (e.is_regular_file()) fs::copy_file(e.path(), dir.path() / e.path().filename());
+  testsupport::CopyGameFiles(gameDir, dir.path());
 
   const uint16_t port = FreeUdpPort();
   ASSERT_NE(port, 0);
