@@ -512,4 +512,23 @@ TEST(ScaledSheets, NearestNeighbourRowsCellsAndBold) {
   EXPECT_FALSE(fontmake::ScaleSheet(vector, {4, 0, false, ""}, out, error));
 }
 
+// Shrunk, every inked source column and row lands somewhere: a one-pixel stem in a column that
+// no new pixel's centre falls on stays (a "1" at eight ninths of its size kept only its flag and
+// foot, and read as a colon).
+TEST(ScaledSheets, ShrunkGlyphsKeepTheirOnePixelStrokes) {
+  fontmake::Sheet base;
+  std::string error;
+  ASSERT_TRUE(fontmake::ReadSheet("name Base\ntype proportional\nheight 3\nascent 3\nleading 0\n"
+                                  "glyph 1 3\n.#.\n.#.\n###\n",
+                                  base, error))
+      << error;
+  fontmake::Sheet out;
+  ASSERT_TRUE(fontmake::ScaleSheet(base, {2, 0, false, ""}, out, error)) << error;
+  ASSERT_EQ(out.glyphs.size(), 1u);
+  EXPECT_EQ(out.glyphs[0].width, 2);
+  EXPECT_EQ(out.glyphs[0].rows, (std::vector<std::string>{".#", "##"}));
+  ASSERT_TRUE(fontmake::ScaleSheet(base, {2, 0, true, ""}, out, error)) << error;
+  EXPECT_EQ(out.glyphs[0].rows, (std::vector<std::string>{".##", "###"}));
+}
+
 }  // namespace

@@ -100,13 +100,35 @@ bool ScaleSheet(const Sheet& base, const ScaleSpec& wanted, Sheet& out, std::str
     }
     const int drawn = wanted.bold && !wanted.cellWidth ? width + 1 : width;
     s.width = drawn;
-    for (int row = 0; row < wanted.height; ++row) {
-      const int srcRow = (2 * row + 1) * base.height / (2 * wanted.height);
-      std::string line(size_t(drawn), '.');
-      for (int x = 0; x < width; ++x) {
-        const int srcX = srcLeft + (2 * x + 1) * srcWidth / (2 * width);
-        if (srcX >= 0 && Pixel(g, srcRow, srcX)) line[size_t(x)] = '#';
+    // Enlarged, each new pixel takes the source pixel under its centre. Shrunk, each source
+    // pixel goes to the new pixel under its centre instead: taking centres the other way
+    // dropped whole source columns or rows, and with them one-pixel strokes (the stem of a 1).
+    std::vector<std::string> columns(size_t(base.height), std::string(size_t(width), '.'));
+    for (int row = 0; row < base.height; ++row) {
+      if (width >= srcWidth) {
+        for (int x = 0; x < width; ++x) {
+          const int srcX = srcLeft + (2 * x + 1) * srcWidth / (2 * width);
+          if (srcX >= 0 && Pixel(g, row, srcX)) columns[size_t(row)][size_t(x)] = '#';
+        }
+      } else {
+        for (int cell = 0; cell < srcWidth; ++cell) {
+          const int srcX = srcLeft + cell;
+          if (srcX >= 0 && Pixel(g, row, srcX)) columns[size_t(row)][size_t((2 * cell + 1) * width / (2 * srcWidth))] = '#';
+        }
       }
+    }
+    std::vector<std::string> rows(size_t(wanted.height), std::string(size_t(drawn), '.'));
+    if (wanted.height >= base.height) {
+      for (int row = 0; row < wanted.height; ++row)
+        rows[size_t(row)].replace(0, size_t(width), columns[size_t((2 * row + 1) * base.height / (2 * wanted.height))]);
+    } else {
+      for (int srcRow = 0; srcRow < base.height; ++srcRow) {
+        std::string& line = rows[size_t((2 * srcRow + 1) * wanted.height / (2 * base.height))];
+        for (int x = 0; x < width; ++x)
+          if (columns[size_t(srcRow)][size_t(x)] == '#') line[size_t(x)] = '#';
+      }
+    }
+    for (std::string& line : rows) {
       if (wanted.bold)
         for (int x = drawn - 1; x > 0; --x)
           if (line[size_t(x - 1)] == '#') line[size_t(x)] = '#';
