@@ -73,17 +73,6 @@ inline int WaitFor(pid_t pid, double seconds) {
   return -1;
 }
 
-// Whether the file holds the text (after the offset) within the time; polls.
-inline bool WaitForText(const std::string& path, const std::string& text, double seconds, size_t from = 0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  do {
-    const std::string content = ReadFile(path);
-    if (content.size() > from && content.find(text, from) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (std::chrono::steady_clock::now() < end);
-  return false;
-}
-
 // Where a window is on the X screen.
 struct WindowPlace {
   std::string id;

@@ -44,6 +44,9 @@ TEST(LocalServerProgram, MissionProgramPlaysAgainstIt) {
   pid_t server = 0;
   ASSERT_EQ(posix_spawn(&server, LOCALSERVER_PATH, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
+  // As a user does, the program is started once the server says it listens: a hello sent to a
+  // port nobody has bound yet is refused, and the program stops with "no connection".
+  EXPECT_TRUE(testsupport::WaitForText(serverOut, "listening on udp port", 60)) << testsupport::ReadFile(serverOut);
 
   const std::string err = (dir.path() / "stderr.txt").string();
   const std::string command = "cd '" + dir.path().string() +
