@@ -10,7 +10,7 @@ class EmptyEffectWorld final : public EffectWorldInterface {
 };
 
 EmptyEffectWorld emptyWorld;
-// Constant-initialised, so that a world installedWorld while the program's statics are made stays.
+// Constant-initialised: a world installed while the program's statics are made is kept.
 EffectWorldInterface* installedWorld = nullptr;
 }  // namespace
 

@@ -62,7 +62,7 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 // One blank texture of the surface cache; false when the back end has no room for it.
 bool AllocateBlank(int width, int height) {
-  // Zeros for the largest blank texture, made once.
+  // Zeros for the cache's largest blank texture (256 x 256), made once.
   static const std::vector<uint8_t> zeros(size_t(256) * 256, 0);
   if (width <= 0 || height <= 0 || size_t(width) * size_t(height) > zeros.size()) return false;
   uint8_t grey[768];

@@ -136,9 +136,7 @@ void FireControl::ConvergeOnLineOfAim() {
     if (nearest == 0 || along < nearest) nearest = along;
   }
   if (nearest == 0) return;
-  const float range = static_cast<float>(nearest);
-  const Vec3i meet{AddSin(static_cast<float>(from.x), range, aimHeading_), muzzle_.y,
-                   AddCos(static_cast<float>(from.z), range, aimHeading_)};
+  const Vec3i meet = PolarOffset(Vec3i{from.x, muzzle_.y, from.z}, static_cast<int32_t>(nearest), aimHeading_);
   aimHeading_ = HeadingTo(muzzle_, meet) & 0xFFF;
 }
 
