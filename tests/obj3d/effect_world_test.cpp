@@ -16,6 +16,7 @@
 #include "obj3d/render_settings.h"
 #include "obj3d/render_view.h"
 #include "obj3d/smoke_puff.h"
+#include "glow_scene.h"
 #include "recording_backend.h"
 
 namespace effect_world_test {
@@ -42,33 +43,19 @@ class RecordingWorld final : public EffectWorldInterface {
   int32_t hiddenBeyondZ = 1 << 30;
 };
 
-class EffectWorldTest : public ::testing::Test {
+class EffectWorldTest : public GlowSceneTest {
  protected:
   void SetUp() override {
-    InitSinCosTables();
+    GlowSceneTest::SetUp();
     InitSmokeTables();
-    InitRenderLists();
-    SetRenderClipRect(0, 0, 639, 479);
-    SetFarDistance(100000);
-    SetWorldViewMatrix(Matrix4{});
-    SetObjectMatrix(Matrix4{});
-    BeginRenderLists();
-    Prefs.glow = 1;
-    GlowEditMode = 0;
-    InitGlowPool();
-    ClearArcs();
     SetEffectWorld(&world);
   }
   void TearDown() override {
     SetEffectWorld(previous);  // the world this program had (the game's, when linked)
-    ClearGlows();
-    ClearArcs();
-    FreeRenderLists();
+    GlowSceneTest::TearDown();
   }
   EffectWorldInterface* previous = &EffectWorld();
-  rendertest::RecordingBackend backend;
   RecordingWorld world;
-  GlowCamera camera;  // at the origin looking along +z, as the view
 };
 
 TEST_F(EffectWorldTest, SmokeRingSendsItsBlackPuffsIntoTheWorld) {

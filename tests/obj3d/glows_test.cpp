@@ -14,6 +14,7 @@
 #include "obj3d/render_lists.h"
 #include "obj3d/render_settings.h"
 #include "obj3d/render_view.h"
+#include "glow_scene.h"
 #include "recording_backend.h"
 
 using rendertest::RecordingBackend;
@@ -30,32 +31,11 @@ ColorRGBA Colour(float r, float g, float b) {
   return c;
 }
 
-class GlowsTest : public ::testing::Test {
+class GlowsTest : public GlowSceneTest {
  protected:
-  void SetUp() override {
-    InitSinCosTables();
-    InitRenderLists();
-    SetRenderClipRect(0, 0, 639, 479);
-    SetFarDistance(100000);
-    SetWorldViewMatrix(Matrix4{});
-    SetObjectMatrix(Matrix4{});
-    BeginRenderLists();
-    Prefs.glow = 1;
-    GlowEditMode = 0;
-    InitGlowPool();
-    ClearArcs();
-  }
-  void TearDown() override {
-    ClearGlows();
-    ClearArcs();
-    GlowEditMode = 0;
-    FreeRenderLists();
-  }
   GlowNode* Add(const Vec3i& at, int32_t countDown = kPermanentGlow, float size = 1) {
     return AddGlow(at, 0, Colour(200, 100, 50), size, countDown);
   }
-  RecordingBackend backend;
-  GlowCamera camera;  // at the origin looking along +z, as the view
 };
 
 TEST(GlowTextTest, ReadsBothWritersFormsAndStopsWhereTheTextEnds) {
