@@ -216,17 +216,22 @@ class RealDisplay {
     return end == out.c_str() ? -1 : long(n);
   }
   // The window's content as a PNG file.
-  bool WindowShot(const WindowPlace& w, const std::string& path) const {
-    Shell("import -window " + w.id + " '" + path + "' 2>/dev/null");
-    return std::filesystem::exists(path);
-  }
+  bool WindowShot(const WindowPlace& w, const std::string& path) const { return Grab(w.id, path); }
   // The whole screen as a PNG file.
-  bool Screenshot(const std::string& path) const {
-    Shell("import -window root '" + path + "' 2>/dev/null");
-    return std::filesystem::exists(path);
-  }
+  bool Screenshot(const std::string& path) const { return Grab("root", path); }
 
  private:
+  // A grab of a window that goes away under it can leave the grabbing tool waiting for good: each
+  // try is given a few seconds, and a second one if the first brought nothing.
+  bool Grab(const std::string& window, const std::string& path) const {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Shell("timeout -k 2 15 import -window " + window + " '" + path + "' 2>/dev/null");
+      if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return true;
+      std::filesystem::remove(path);
+    }
+    return false;
+  }
+
   pid_t pid_ = 0;
   std::string name_;
 };

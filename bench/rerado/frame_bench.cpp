@@ -10,7 +10,8 @@
 //
 // Start to first frame: the program started headless and ended after its first frame
 // (QUARN_MAX_FRAMES=1), wall and processor time of the whole run, and the wall time to the first
-// frame's picture saved (without the shutdown), the medians of its runs.
+// frame's picture saved (without the shutdown, whose wait for the sound thread to end is most of
+// the whole run's wall time), the medians of its runs.
 //
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
@@ -214,7 +215,9 @@ void StartToFirstFrame(benchmark::State& state, const char* renderer) {
   state.counters["cpu_s"] = Median(cpu);
   // The wall time to the first frame's picture (its saving included), without the shutdown.
   state.counters["wall_to_frame_s"] = Median(toFirst);
-  state.counters["x_goal_0.1s"] = std::max(Median(wall), Median(cpu)) / 0.1;  // at most 1: within the goal
+  // The goal: the first frame within 0.1 s of the start, in wall time and in processor time (the
+  // latter of the whole run, the shutdown included, so it is if anything over-counted).
+  state.counters["x_goal_0.1s"] = std::max(Median(toFirst), Median(cpu)) / 0.1;  // at most 1: within the goal
 }
 void BM_StartToFirstFrame(benchmark::State& state) { StartToFirstFrame(state, ""); }
 void BM_StartToFirstFrameGlide3(benchmark::State& state) { StartToFirstFrame(state, "glide"); }

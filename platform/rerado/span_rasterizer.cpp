@@ -284,59 +284,136 @@ inline RowRuns::Sample RowRuns::PixelAt(int offset) const {
 }
 
 #if defined(QUARN_WIDE_SPANS)
-// FixedFogFactor of N groups of eight lanes, to the same bits, each step for all groups at once.
-template <int N>
-[[gnu::always_inline]] inline void FixedFogFactorGroups(const __m256* y, __m256i* out) {
-  __m256 inRange[N], f[N], f2[N], f4[N], p[N];
-  __m256i whole[N];
+// Lane-wise operations on eight 32-bit lanes and, in the 512-bit build, on sixteen (two groups of
+// eight side by side): the sample points and the shading below are written once for both widths
+// and make the same bits in every lane.
+namespace lanes {
+template <class V> V Splat(int v);
+template <> inline __m256i Splat<__m256i>(int v) { return _mm256_set1_epi32(v); }
+template <class F> F SplatF(float v);
+template <> inline __m256 SplatF<__m256>(float v) { return _mm256_set1_ps(v); }
+inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
+inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
+inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+inline __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+[[gnu::always_inline]] inline __m256i Shr(__m256i a, int n) { return _mm256_srli_epi32(a, n); }
+[[gnu::always_inline]] inline __m256i Shl(__m256i a, int n) { return _mm256_slli_epi32(a, n); }
+[[gnu::always_inline]] inline __m256i Sar(__m256i a, int n) { return _mm256_srai_epi32(a, n); }
+inline __m256i MulAdd16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
+inline __m256i MulHigh16(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+inline __m256i MulLow16(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+inline __m256i MulLow32(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
+inline __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
+inline __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
+inline __m256i Widened(__m256i a, __m256i) { return a; }  // a value of eight lanes in the width of the second
+inline void Store(uint32_t* at, __m256i a) { _mm256_store_si256(reinterpret_cast<__m256i*>(at), a); }
+inline __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
+inline __m256 Mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+inline __m256 Div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+inline __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }
+inline __m256i Truncated(__m256 a) { return _mm256_cvttps_epi32(a); }
+inline __m256 Float(__m256i a) { return _mm256_cvtepi32_ps(a); }
+inline __m256i Bits(__m256 a) { return _mm256_castps_si256(a); }
+// Truncated(bits read as floats) where y > floor, else 0 (NaN included).
+inline __m256i TruncatedAbove(__m256 y, float floor, __m256i bits) {
+  return Truncated(_mm256_and_ps(_mm256_castsi256_ps(bits), _mm256_cmp_ps(y, _mm256_set1_ps(floor), _CMP_GT_OQ)));
+}
+#if defined(QUARN_WIDE512_SPANS)
+template <> inline __m512i Splat<__m512i>(int v) { return _mm512_set1_epi32(v); }
+template <> inline __m512 SplatF<__m512>(float v) { return _mm512_set1_ps(v); }
+inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
+inline __m512i Sub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
+inline __m512i And(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
+inline __m512i Or(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
+[[gnu::always_inline]] inline __m512i Shr(__m512i a, int n) { return _mm512_srli_epi32(a, unsigned(n)); }
+[[gnu::always_inline]] inline __m512i Shl(__m512i a, int n) { return _mm512_slli_epi32(a, unsigned(n)); }
+[[gnu::always_inline]] inline __m512i Sar(__m512i a, int n) { return _mm512_srai_epi32(a, unsigned(n)); }
+inline __m512i MulAdd16(__m512i a, __m512i b) { return _mm512_madd_epi16(a, b); }
+inline __m512i MulHigh16(__m512i a, __m512i b) { return _mm512_mulhi_epu16(a, b); }
+inline __m512i MulLow16(__m512i a, __m512i b) { return _mm512_mullo_epi16(a, b); }
+inline __m512i MulLow32(__m512i a, __m512i b) { return _mm512_mullo_epi32(a, b); }
+inline __m512i Min(__m512i a, __m512i b) { return _mm512_min_epi32(a, b); }
+inline __m512i Max(__m512i a, __m512i b) { return _mm512_max_epi32(a, b); }
+inline __m512i Widened(__m256i a, __m512i) { return _mm512_broadcast_i64x4(a); }
+inline void Store(uint32_t* at, __m512i a) { _mm512_store_si512(at, a); }
+inline __m512 Add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
+inline __m512 Sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
+inline __m512 Mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __m512 Div(__m512 a, __m512 b) { return _mm512_div_ps(a, b); }
+inline __m512 Min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
+inline __m512i Truncated(__m512 a) { return _mm512_cvttps_epi32(a); }
+inline __m512 Float(__m512i a) { return _mm512_cvtepi32_ps(a); }
+inline __m512i Bits(__m512 a) { return _mm512_castps_si512(a); }
+inline __m512i TruncatedAbove(__m512 y, float floor, __m512i bits) {
+  return _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(y, _mm512_set1_ps(floor), _CMP_GT_OQ), _mm512_castsi512_ps(bits));
+}
+// Two groups of eight: a in the low lanes, b in the high ones.
+inline __m512i Joined(__m256i a, __m256i b) { return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1); }
+inline __m512 Joined(__m256 a, __m256 b) {
+  return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(a)), _mm256_castps_pd(b), 1));
+}
+inline __m256i Low(__m512i a) { return _mm512_castsi512_si256(a); }
+inline __m256i High(__m512i a) { return _mm512_extracti64x4_epi64(a, 1); }
+#endif
+}  // namespace lanes
+
+// FixedFogFactor of N vectors of lanes, to the same bits, each step for all of them at once.
+template <int N, class F, class V>
+[[gnu::always_inline]] inline void FixedFogFactorGroups(const F* y, V* out) {
+  using namespace lanes;
+  F f[N], f2[N], f4[N], p[N];
+  V whole[N];
+  // NaN and -0 give 0, as the comparison does
+  for (int j = 0; j < N; ++j) whole[j] = Truncated(Min(y[j], SplatF<F>(0.0f)));
+  for (int j = 0; j < N; ++j) f[j] = Sub(Min(y[j], SplatF<F>(0.0f)), Float(whole[j]));
+  for (int j = 0; j < N; ++j) f2[j] = Mul(f[j], f[j]);
+  for (int j = 0; j < N; ++j) f4[j] = Mul(f2[j], f2[j]);
   for (int j = 0; j < N; ++j) {
-    inRange[j] = _mm256_cmp_ps(y[j], _mm256_set1_ps(kFogEnd), _CMP_GT_OQ);
-    // NaN and -0 give 0, as the comparison does
-    whole[j] = _mm256_cvttps_epi32(_mm256_min_ps(y[j], _mm256_setzero_ps()));
+    auto pair = [&](int k) { return Add(SplatF<F>(kExp2Series[k]), Mul(SplatF<F>(kExp2Series[k + 1]), f[j])); };
+    const F c = pair(0), d = pair(2), e = pair(4), g = pair(6);
+    p[j] = Add(Add(c, Mul(d, f2[j])), Mul(Add(e, Mul(g, f2[j])), f4[j]));
   }
-  for (int j = 0; j < N; ++j) f[j] = _mm256_sub_ps(_mm256_min_ps(y[j], _mm256_setzero_ps()), _mm256_cvtepi32_ps(whole[j]));
-  for (int j = 0; j < N; ++j) f2[j] = _mm256_mul_ps(f[j], f[j]);
-  for (int j = 0; j < N; ++j) f4[j] = _mm256_mul_ps(f2[j], f2[j]);
+  for (int j = 0; j < N; ++j)
+    out[j] = TruncatedAbove(y[j], kFogEnd, Add(Bits(p[j]), Shl(Add(whole[j], Splat<V>(kFogFixedBits)), 23)));
+}
+
+// RowRuns::PixelAt of N vectors of pixels, vector j at the offsets k[j] in its rows (as floats)
+// whose planes start at pq[j], pu[j] and pv[j] (the steps are r's), lane by lane to the same bits
+// (the fog only with table fog); each step is made for all vectors before the next.
+template <int N, class F, class V>
+[[gnu::always_inline]] inline void SamplesAt(const RowRuns& r, const F* pq, const F* pu, const F* pv, const F* k, V* u,
+                                             V* v, V* fog) {
+  using namespace lanes;
+  F w[N], su[N], sv[N];
+  for (int j = 0; j < N; ++j) w[j] = Div(SplatF<F>(1.0f), Add(pq[j], Mul(SplatF<F>(r.pdq), k[j])));
   for (int j = 0; j < N; ++j) {
-    auto pair = [&](int k) {
-      return _mm256_add_ps(_mm256_set1_ps(kExp2Series[k]), _mm256_mul_ps(_mm256_set1_ps(kExp2Series[k + 1]), f[j]));
-    };
-    const __m256 c = pair(0), d = pair(2), e = pair(4), g = pair(6);
-    p[j] = _mm256_add_ps(_mm256_add_ps(c, _mm256_mul_ps(d, f2[j])), _mm256_mul_ps(_mm256_add_ps(e, _mm256_mul_ps(g, f2[j])), f4[j]));
+    su[j] = Add(pu[j], Mul(SplatF<F>(r.pdu), k[j]));
+    sv[j] = Add(pv[j], Mul(SplatF<F>(r.pdv), k[j]));
   }
   for (int j = 0; j < N; ++j) {
-    const __m256i bits = _mm256_add_epi32(
-        _mm256_castps_si256(p[j]), _mm256_slli_epi32(_mm256_add_epi32(whole[j], _mm256_set1_epi32(kFogFixedBits)), 23));
-    out[j] = _mm256_cvttps_epi32(_mm256_and_ps(_mm256_castsi256_ps(bits), inRange[j]));
+    if (r.perspective) su[j] = Mul(su[j], w[j]), sv[j] = Mul(sv[j], w[j]);
+    u[j] = Truncated(su[j]);
+    v[j] = Truncated(sv[j]);
+  }
+  if (r.tableFog) {
+    F y[N];
+    for (int j = 0; j < N; ++j) y[j] = Mul(SplatF<F>(r.fogScale), r.fogPower == 2 ? Mul(w[j], w[j]) : w[j]);
+    FixedFogFactorGroups<N>(y, fog);
   }
 }
 
-// RowRuns::PixelAt of N groups of eight pixels, group j from offset[j] on in a row whose planes
-// start at pq[j], pu[j] and pv[j] (the steps are r's), lane by lane to the same bits (the fog only
-// with table fog); each step is made for all groups before the next.
+// SamplesAt of N groups of eight pixels, group j from offset[j] on in a row whose planes start at
+// pq[j], pu[j] and pv[j].
 template <int N>
 [[gnu::always_inline]] inline void PixelsAtGroups(const RowRuns& r, const float* pq, const float* pu, const float* pv,
                                                   const int* offset, __m256i* u, __m256i* v, __m256i* fog) {
-  __m256 k[N], w[N], su[N], sv[N];
-  for (int j = 0; j < N; ++j)
+  __m256 k[N], q[N], su[N], sv[N];
+  for (int j = 0; j < N; ++j) {
     k[j] = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(offset[j]), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  for (int j = 0; j < N; ++j)
-    w[j] = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_add_ps(_mm256_set1_ps(pq[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdq), k[j])));
-  for (int j = 0; j < N; ++j) {
-    su[j] = _mm256_add_ps(_mm256_set1_ps(pu[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdu), k[j]));
-    sv[j] = _mm256_add_ps(_mm256_set1_ps(pv[j]), _mm256_mul_ps(_mm256_set1_ps(r.pdv), k[j]));
+    q[j] = _mm256_set1_ps(pq[j]), su[j] = _mm256_set1_ps(pu[j]), sv[j] = _mm256_set1_ps(pv[j]);
   }
-  for (int j = 0; j < N; ++j) {
-    if (r.perspective) su[j] = _mm256_mul_ps(su[j], w[j]), sv[j] = _mm256_mul_ps(sv[j], w[j]);
-    u[j] = _mm256_cvttps_epi32(su[j]);
-    v[j] = _mm256_cvttps_epi32(sv[j]);
-  }
-  if (r.tableFog) {
-    __m256 y[N];
-    for (int j = 0; j < N; ++j)
-      y[j] = _mm256_mul_ps(_mm256_set1_ps(r.fogScale), r.fogPower == 2 ? _mm256_mul_ps(w[j], w[j]) : w[j]);
-    FixedFogFactorGroups<N>(y, fog);
-  }
+  SamplesAt<N>(r, q, su, sv, k, u, v, fog);
 }
 
 // RowRuns::PixelAt of the eight pixels from offset on, lane by lane to the same bits (the fog
@@ -618,30 +695,44 @@ constexpr int kEightRowMost = 1024;
   if (alpha) *alpha = _mm256_unpackhi_epi64(lowRA, highRA);
 }
 
+// PairedTexels of the lanes' indices at (eight or, in the 512-bit build, sixteen).
+[[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m256i& blue, __m256i& green,
+                                          __m256i& red) {
+  PairedTexels(base, at, blue, green, red);
+}
+#if defined(QUARN_WIDE512_SPANS)
+[[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m512i& blue, __m512i& green,
+                                          __m512i& red) {
+  __m256i b[2], g[2], r[2];
+  PairedTexels(base, at, b[0], g[0], r[0]);
+  PairedTexels(base, at + 8, b[1], g[1], r[1]);
+  blue = lanes::Joined(b[0], b[1]), green = lanes::Joined(g[0], g[1]), red = lanes::Joined(r[0], r[1]);
+}
+#endif
+
 // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
-inline __m256i MixedPairs(__m256i pairs, __m256i weights) {
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(128)), 8);
+template <class V>
+inline V MixedPairs(V pairs, V weights) {
+  using namespace lanes;
+  return Shr(Add(MulAdd16(pairs, weights), Splat<V>(128)), 8);
 }
 
 // A channel 0..255 in each 32-bit lane as the 565 field of its largest value: (v * largest + 127)
 // / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x.
-inline __m256i Field565(__m256i v, int largest) {
-  const __m256i scaled = _mm256_add_epi32(_mm256_mullo_epi16(v, _mm256_set1_epi32(largest)), _mm256_set1_epi32(127));
-  return _mm256_srli_epi32(_mm256_mulhi_epu16(scaled, _mm256_set1_epi32(0x8081)), 7);
-}
-
-// Blue, green and red 0..255 in 32-bit lanes as 565 pixels.
-inline __m256i Encoded565(__m256i blue, __m256i green, __m256i red) {
-  return _mm256_or_si256(_mm256_or_si256(Field565(blue, 31), _mm256_slli_epi32(Field565(green, 63), 5)),
-                         _mm256_slli_epi32(Field565(red, 31), 11));
+template <class V>
+inline V Field565(V v, int largest) {
+  using namespace lanes;
+  const V scaled = Add(MulLow16(v, Splat<V>(largest)), Splat<V>(127));
+  return Shr(MulHigh16(scaled, Splat<V>(0x8081)), 7);
 }
 
 // Blue, green and red 0..255 in 32-bit lanes as pixels of a target of Bytes a pixel: 565, or a
 // 32-bit pixel whose channels are its bytes (FormatTables::rgb888).
-template <int Bytes>
-inline __m256i EncodedPixels(__m256i blue, __m256i green, __m256i red) {
-  if constexpr (Bytes == 2) return Encoded565(blue, green, red);
-  return _mm256_or_si256(_mm256_or_si256(blue, _mm256_slli_epi32(green, 8)), _mm256_slli_epi32(red, 16));
+template <int Bytes, class V>
+inline V EncodedPixels(V blue, V green, V red) {
+  using namespace lanes;
+  if constexpr (Bytes == 2) return Or(Or(Field565(blue, 31), Shl(Field565(green, 63), 5)), Shl(Field565(red, 31), 11));
+  return Or(Or(blue, Shl(green, 8)), Shl(red, 16));
 }
 
 // The pixels of a target of Bytes a pixel.
@@ -685,54 +776,59 @@ class EightPixels {
   // of operations then run side by side instead of one after the other.
   template <bool Fog, int N, int Bytes>
   [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
-    const __m256i one = _mm256_set1_epi32(1);
-    const __m256i byte = _mm256_set1_epi32(255), whole = _mm256_set1_epi32(256);
-    __m256i top[3][N], bottom[3][N], across[N], down[N], weights[N];
+    ShadeLanes<Fog, N, Bytes>(su, sv, fog, out);
+  }
+
+  // ShadeGroups of N vectors of eight lanes or, in the 512-bit build, of sixteen (two groups).
+  template <bool Fog, int N, int Bytes, class V>
+  [[gnu::always_inline]] void ShadeLanes(const V* su, const V* sv, const V* fog, V* out) const {
+    using namespace lanes;
+    constexpr int kLanes = int(sizeof(V) / 4);
+    const V one = Splat<V>(1);
+    const V byte = Splat<V>(255), whole = Splat<V>(256);
+    V top[3][N], bottom[3][N], across[N], down[N], weights[N];
     // The texels' lanes at the top left of each sample: with its right neighbour in one load, and
     // the two below a row of lanes on.
-    alignas(32) uint32_t at[N][8];
+    alignas(64) uint32_t at[N][kLanes];
+    const V wrapU = Widened(wrapU_, one), wrapV = Widened(wrapV_, one);
     for (int j = 0; j < N; ++j) {
-      const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su[j], 16), wrapU_);
-      const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv[j], 16), wrapV_);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at[j]), _mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(lanePitch_)), x0));
+      const V x0 = And(Shr(su[j], 16), wrapU);
+      const V y0 = And(Shr(sv[j], 16), wrapV);
+      Store(at[j], Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
     }
     for (int j = 0; j < N; ++j) {
-      PairedTexels(lanes_, at[j], top[0][j], top[1][j], top[2][j]);
-      PairedTexels(lanes_ + lanePitch_, at[j], bottom[0][j], bottom[1][j], bottom[2][j]);
+      Texels(lanes_, at[j], top[0][j], top[1][j], top[2][j]);
+      Texels(lanes_ + lanePitch_, at[j], bottom[0][j], bottom[1][j], bottom[2][j]);
     }
     for (int j = 0; j < N; ++j) {
       // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
-      const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su[j], 8), byte);
-      const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv[j], 8), byte);
-      across[j] = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
-      down[j] = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
-      weights[j] = _mm256_setzero_si256();
+      const V wx = And(Shr(su[j], 8), byte);
+      const V wy = And(Shr(sv[j], 8), byte);
+      across[j] = Or(Sub(whole, wx), Shl(wx, 16));
+      down[j] = Or(Sub(whole, wy), Shl(wy, 16));
+      weights[j] = Splat<V>(0);
       if constexpr (Fog) {
-        __m256i f = _mm256_srai_epi32(fog[j], 16);
-        f = _mm256_min_epi32(_mm256_max_epi32(f, _mm256_setzero_si256()), _mm256_set1_epi32(1 << kFogBits));
-        weights[j] = _mm256_or_si256(_mm256_add_epi32(f, f), _mm256_slli_epi32(f, 16));
+        V f = Sar(fog[j], 16);
+        f = Min(Max(f, Splat<V>(0)), Splat<V>(1 << kFogBits));
+        weights[j] = Or(Add(f, f), Shl(f, 16));
       }
     }
-    __m256i channels[3][N];
+    V channels[3][N];
     auto channel = [&](int c) {
-      __m256i upper[N], lower[N], texel[N], product[N];
+      V upper[N], lower[N], texel[N], product[N];
+      const V flat = Widened(channel_[c], one);
       for (int j = 0; j < N; ++j) upper[j] = MixedPairs(top[c][j], across[j]);
       for (int j = 0; j < N; ++j) lower[j] = MixedPairs(bottom[c][j], across[j]);
-      for (int j = 0; j < N; ++j)
-        texel[j] = MixedPairs(_mm256_or_si256(upper[j], _mm256_slli_epi32(lower[j], 16)), down[j]);
+      for (int j = 0; j < N; ++j) texel[j] = MixedPairs(Or(upper[j], Shl(lower[j], 16)), down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      for (int j = 0; j < N; ++j)
-        product[j] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(texel[j], _mm256_slli_epi32(texel[j], 8)));
+      for (int j = 0; j < N; ++j) product[j] = MulHigh16(flat, Or(texel[j], Shl(texel[j], 8)));
       for (int j = 0; j < N; ++j) {
         if constexpr (Fog) {
-          const __m256i pairs =
-              _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(_mm256_srli_epi32(product[j], 1), fogHalf_[c]),
-                                               _mm256_set1_epi32(0xFFFF)),
-                              _mm256_slli_epi32(_mm256_and_si256(product[j], one), 16));
-          channels[c][j] =
-              _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights[j]), fogWhole_[c]), kFogBits + 8);
+          const V pairs = Or(And(Sub(Shr(product[j], 1), Widened(fogHalf_[c], one)), Splat<V>(0xFFFF)),
+                             Shl(And(product[j], one), 16));
+          channels[c][j] = Shr(Add(MulAdd16(pairs, weights[j]), Widened(fogWhole_[c], one)), kFogBits + 8);
         } else {
-          channels[c][j] = _mm256_srli_epi32(_mm256_add_epi32(product[j], _mm256_set1_epi32(128)), 8);
+          channels[c][j] = Shr(Add(product[j], Splat<V>(128)), 8);
         }
       }  // 0..255
     };
@@ -1900,6 +1996,30 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   const __m256i dfogLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane);
 
   auto shade = [&]<int N>(std::integral_constant<int, N>) {
+#if defined(QUARN_WIDE512_SPANS)
+    // Two groups to a 512-bit register (the last one twice where they are odd).
+    constexpr int P = (N + 1) / 2;
+    __m512 k[P], pq[P], pu[P], pv[P];
+    __m512i u[P], v[P], fog[P], shaded[P];
+    const __m512i halves = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    for (int p = 0; p < P; ++p) {
+      const Waiting& a = waiting[2 * p];
+      const Waiting& b = waiting[std::min(2 * p + 1, N - 1)];
+      k[p] = _mm512_cvtepi32_ps(_mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(a.offset), _mm256_set1_epi32(b.offset)), halves));
+      pq[p] = lanes::Joined(_mm256_set1_ps(a.pq), _mm256_set1_ps(b.pq));
+      pu[p] = lanes::Joined(_mm256_set1_ps(a.pu), _mm256_set1_ps(b.pu));
+      pv[p] = lanes::Joined(_mm256_set1_ps(a.pv), _mm256_set1_ps(b.pv));
+      if (F != 0 && !runs.tableFog)
+        fog[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.fog)), _mm256_set1_epi32(int(b.fog))),
+                                  _mm512_broadcast_i64x4(dfogLanes));
+    }
+    SamplesAt<P>(runs, pq, pu, pv, k, u, v, fog);
+    x.eight.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
+    for (int j = 0; j < N; ++j) {
+      const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
+      drawn += WritePixels<kZGreaterEqual, 1, Bytes>(waiting[j].test, group, waiting[j].out, waiting[j].z);
+    }
+#else
     float pq[N], pu[N], pv[N];
     int offset[N];
     __m256i u[N], v[N], fog[N], shaded[N];
@@ -1911,6 +2031,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     x.eight.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
     for (int j = 0; j < N; ++j)
       drawn += WritePixels<kZGreaterEqual, 1, Bytes>(waiting[j].test, shaded[j], waiting[j].out, waiting[j].z);
+#endif
   };
   auto flush = [&] {  // the groups left waiting, fewer than kWaiting
     [&]<int... N>(std::integer_sequence<int, N...>) {
