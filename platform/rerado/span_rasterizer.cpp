@@ -305,6 +305,10 @@ inline __m256i MulLow16(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b);
 inline __m256i MulLow32(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
 inline __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
 inline __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
+[[gnu::always_inline]] inline __m256i ShlBy(__m256i a, __m128i count) { return _mm256_sll_epi32(a, count); }
+[[gnu::always_inline]] inline __m256i Shr64(__m256i a, int n) { return _mm256_srli_epi64(a, n); }
+[[gnu::always_inline]] inline __m256i Shl64(__m256i a, int n) { return _mm256_slli_epi64(a, n); }
+inline __m256i MulEven(__m256i a, __m256i b) { return _mm256_mul_epu32(a, b); }  // the even lanes' 64-bit products
 inline __m256i Widened(__m256i a, __m256i) { return a; }  // a value of eight lanes in the width of the second
 inline void Store(uint32_t* at, __m256i a) { _mm256_store_si256(reinterpret_cast<__m256i*>(at), a); }
 inline __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
@@ -335,6 +339,10 @@ inline __m512i MulLow16(__m512i a, __m512i b) { return _mm512_mullo_epi16(a, b);
 inline __m512i MulLow32(__m512i a, __m512i b) { return _mm512_mullo_epi32(a, b); }
 inline __m512i Min(__m512i a, __m512i b) { return _mm512_min_epi32(a, b); }
 inline __m512i Max(__m512i a, __m512i b) { return _mm512_max_epi32(a, b); }
+[[gnu::always_inline]] inline __m512i ShlBy(__m512i a, __m128i count) { return _mm512_sll_epi32(a, count); }
+[[gnu::always_inline]] inline __m512i Shr64(__m512i a, int n) { return _mm512_srli_epi64(a, unsigned(n)); }
+[[gnu::always_inline]] inline __m512i Shl64(__m512i a, int n) { return _mm512_slli_epi64(a, unsigned(n)); }
+inline __m512i MulEven(__m512i a, __m512i b) { return _mm512_mul_epu32(a, b); }
 inline __m512i Widened(__m256i a, __m512i) { return _mm512_broadcast_i64x4(a); }
 inline void Store(uint32_t* at, __m512i a) { _mm512_store_si512(at, a); }
 inline __m512 Add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
@@ -697,16 +705,17 @@ constexpr int kEightRowMost = 1024;
 
 // PairedTexels of the lanes' indices at (eight or, in the 512-bit build, sixteen).
 [[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m256i& blue, __m256i& green,
-                                          __m256i& red) {
-  PairedTexels(base, at, blue, green, red);
+                                          __m256i& red, __m256i* alpha = nullptr) {
+  PairedTexels(base, at, blue, green, red, alpha);
 }
 #if defined(QUARN_WIDE512_SPANS)
 [[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m512i& blue, __m512i& green,
-                                          __m512i& red) {
-  __m256i b[2], g[2], r[2];
-  PairedTexels(base, at, b[0], g[0], r[0]);
-  PairedTexels(base, at + 8, b[1], g[1], r[1]);
+                                          __m512i& red, __m512i* alpha = nullptr) {
+  __m256i b[2], g[2], r[2], a[2];
+  PairedTexels(base, at, b[0], g[0], r[0], alpha ? &a[0] : nullptr);
+  PairedTexels(base, at + 8, b[1], g[1], r[1], alpha ? &a[1] : nullptr);
   blue = lanes::Joined(b[0], b[1]), green = lanes::Joined(g[0], g[1]), red = lanes::Joined(r[0], r[1]);
+  if (alpha) *alpha = lanes::Joined(a[0], a[1]);
 }
 #endif
 
@@ -880,104 +889,119 @@ class EightBlend {
 
   // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
-  // kind; *open gets the lanes whose nearest texel does not match the key (Keyed).
-  template <bool Bilinear, bool Keyed, int B, int Bytes>
-  [[gnu::always_inline]] __m256i Shade(__m256i tu, __m256i tv, __m256i screen, __m256i* open) const {
-    const __m256i byte = _mm256_set1_epi32(255);
-    const __m256i nearest = _mm256_or_si256(_mm256_sll_epi32(_mm256_and_si256(_mm256_srli_epi32(tv, 16), wrapV_), shift_),
-                                            _mm256_and_si256(_mm256_srli_epi32(tu, 16), wrapU_));
+  // kind; *open gets the lanes whose nearest texel does not match the key (Keyed). In the 512-bit
+  // build also of sixteen (two groups of eight side by side).
+  template <bool Bilinear, bool Keyed, int B, int Bytes, class V>
+  [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open) const {
+    using namespace lanes;
+    constexpr int kLanes = int(sizeof(V) / 4);
+    const V byte = Splat<V>(255);
+    const V wrapU = Widened(wrapU_, byte), wrapV = Widened(wrapV_, byte);
+    const V nearest = Or(ShlBy(And(Shr(tv, 16), wrapV), shift_), And(Shr(tu, 16), wrapU));
     // Loaded one by one: a gather instruction costs more than its eight loads.
-    alignas(32) uint32_t index[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(index), nearest);
-    if constexpr (Keyed) {
-      uint64_t bytes = 0;
-      for (int k = 7; k >= 0; --k) bytes = (bytes << 8) | keyed_[index[k]];
-      *open = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))), _mm256_setzero_si256());
-    }
-    __m256i t[4];  // the texel's blue, green, red and alpha
+    alignas(64) uint32_t index[kLanes];
+    Store(index, nearest);
+    if constexpr (Keyed) *open = Unkeyed(index, V{});
+    V t[4];  // the texel's blue, green, red and alpha
     if constexpr (!Bilinear) {
-      const __m256i argb = _mm256_setr_epi32(int(texels_[index[0]]), int(texels_[index[1]]), int(texels_[index[2]]),
-                                             int(texels_[index[3]]), int(texels_[index[4]]), int(texels_[index[5]]),
-                                             int(texels_[index[6]]), int(texels_[index[7]]));
-      t[0] = _mm256_and_si256(argb, byte);
-      t[1] = _mm256_and_si256(_mm256_srli_epi32(argb, 8), byte);
-      t[2] = _mm256_and_si256(_mm256_srli_epi32(argb, 16), byte);
-      t[3] = _mm256_srli_epi32(argb, 24);
+      const V argb = TexelsAt(index, V{});
+      t[0] = And(argb, byte);
+      t[1] = And(Shr(argb, 8), byte);
+      t[2] = And(Shr(argb, 16), byte);
+      t[3] = Shr(argb, 24);
     } else {  // from the centres of the four texels around the point
-      const __m256i back = _mm256_set1_epi32(32768);
-      const __m256i su = _mm256_sub_epi32(tu, back), sv = _mm256_sub_epi32(tv, back);
-      const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(su, 16), wrapU_);
-      const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(sv, 16), wrapV_);
-      alignas(32) uint32_t at[8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                         _mm256_add_epi32(_mm256_mullo_epi32(y0, _mm256_set1_epi32(lanePitch_)), x0));
-      __m256i top[4], bottom[4];
-      PairedTexels(lanes_, at, top[0], top[1], top[2], &top[3]);
-      PairedTexels(lanes_ + lanePitch_, at, bottom[0], bottom[1], bottom[2], &bottom[3]);
-      const __m256i whole = _mm256_set1_epi32(256);
-      const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(su, 8), byte);
-      const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(sv, 8), byte);
-      const __m256i across = _mm256_or_si256(_mm256_sub_epi32(whole, wx), _mm256_slli_epi32(wx, 16));
-      const __m256i down = _mm256_or_si256(_mm256_sub_epi32(whole, wy), _mm256_slli_epi32(wy, 16));
+      const V back = Splat<V>(32768);
+      const V su = Sub(tu, back), sv = Sub(tv, back);
+      const V x0 = And(Shr(su, 16), wrapU);
+      const V y0 = And(Shr(sv, 16), wrapV);
+      alignas(64) uint32_t at[kLanes];
+      Store(at, Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
+      V top[4], bottom[4];
+      Texels(lanes_, at, top[0], top[1], top[2], &top[3]);
+      Texels(lanes_ + lanePitch_, at, bottom[0], bottom[1], bottom[2], &bottom[3]);
+      const V whole = Splat<V>(256);
+      const V wx = And(Shr(su, 8), byte);
+      const V wy = And(Shr(sv, 8), byte);
+      const V across = Or(Sub(whole, wx), Shl(wx, 16));
+      const V down = Or(Sub(whole, wy), Shl(wy, 16));
       auto mixed = [&](int c) {
-        const __m256i upper = MixedPairs(top[c], across), lower = MixedPairs(bottom[c], across);
-        t[c] = MixedPairs(_mm256_or_si256(upper, _mm256_slli_epi32(lower, 16)), down);
+        const V upper = MixedPairs(top[c], across), lower = MixedPairs(bottom[c], across);
+        t[c] = MixedPairs(Or(upper, Shl(lower, 16)), down);
       };
       mixed(0), mixed(1), mixed(2);
       if (texAlpha_) mixed(3);
     }
     if (!texAlpha_) t[3] = byte;
     // Modulated: the high half of channel * (texel * 257); both below 65536.
-    __m256i product[4];
-    for (int c = 0; c < 4; ++c)
-      product[c] = _mm256_mulhi_epu16(channel_[c], _mm256_or_si256(t[c], _mm256_slli_epi32(t[c], 8)));
-    const __m256i one8 = _mm256_set1_epi32(kOne8);
-    const __m256i alpha = _mm256_min_epi32(product[3], one8);
-    const __m256i k = B == kBlendInvSrcAlpha ? _mm256_sub_epi32(one8, alpha) : alpha;
+    V product[4];
+    for (int c = 0; c < 4; ++c) product[c] = MulHigh16(Widened(channel_[c], byte), Or(t[c], Shl(t[c], 8)));
+    const V one8 = Splat<V>(kOne8);
+    const V alpha = Min(product[3], one8);
+    const V k = B == kBlendInvSrcAlpha ? Sub(one8, alpha) : alpha;
     // The screen's channels: of 565, widened as the presentation does (five bits as
     // (v * 2106) >> 8, six as 4 v + ((v * 3121) >> 16)); of rgb888, its bytes.
-    __m256i screenChannel[3];
+    V screenChannel[3];
     if constexpr (Bytes == 2) {
-      const __m256i fiveBits = _mm256_set1_epi32(2106);
-      const __m256i g = _mm256_and_si256(_mm256_srli_epi32(screen, 5), _mm256_set1_epi32(63));
-      screenChannel[0] = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_and_si256(screen, _mm256_set1_epi32(31)), fiveBits), 8);
-      screenChannel[1] = _mm256_add_epi32(_mm256_slli_epi32(g, 2), _mm256_mulhi_epu16(g, _mm256_set1_epi32(3121)));
-      screenChannel[2] = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(screen, 11), fiveBits), 8);
+      const V fiveBits = Splat<V>(2106);
+      const V g = And(Shr(screen, 5), Splat<V>(63));
+      screenChannel[0] = Shr(MulLow16(And(screen, Splat<V>(31)), fiveBits), 8);
+      screenChannel[1] = Add(Shl(g, 2), MulHigh16(g, Splat<V>(3121)));
+      screenChannel[2] = Shr(MulLow16(Shr(screen, 11), fiveBits), 8);
     } else {
-      screenChannel[0] = _mm256_and_si256(screen, byte);
-      screenChannel[1] = _mm256_and_si256(_mm256_srli_epi32(screen, 8), byte);
-      screenChannel[2] = _mm256_and_si256(_mm256_srli_epi32(screen, 16), byte);
+      screenChannel[0] = And(screen, byte);
+      screenChannel[1] = And(Shr(screen, 8), byte);
+      screenChannel[2] = And(Shr(screen, 16), byte);
     }
     // floor(p / 255) of 32-bit lanes as floor(p * 0x80808081 / 2^39), lanes two at a time.
-    const __m256i magic = _mm256_set1_epi32(int(0x80808081u));
-    auto over255 = [&](__m256i p) {
-      const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(p, magic), 39);
-      const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(p, 32), magic), 39);
-      return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+    const V magic = Splat<V>(int(0x80808081u));
+    auto over255 = [&](V p) {
+      const V even = Shr64(MulEven(p, magic), 39);
+      const V odd = Shr64(MulEven(Shr64(p, 32), magic), 39);
+      return Or(even, Shl64(odd, 32));
     };
-    __m256i blended[3];
+    V blended[3];
     if constexpr (B == kBlendAlphaAdd) {
       // The texture modulated (MODULATE: the alpha is the texel's, else the colour's), weighted by
       // that alpha and added to the screen: channel * alpha / kOne8 (at most 65407 squared, within
       // 32 bits; the quotient by 255 * 256 as that by 256 and then by 255) plus screen * 256, held
       // to 2 kOne8, then as a channel: held to kOne8 and rounded.
-      const __m256i weight = texAlpha_ ? _mm256_slli_epi32(t[3], 8) : channel_[3];
+      const V weight = texAlpha_ ? Shl(t[3], 8) : Widened(channel_[3], byte);
       for (int c = 0; c < 3; ++c) {
-        const __m256i weighted = over255(_mm256_srli_epi32(_mm256_mullo_epi32(product[c], weight), 8));
-        const __m256i sum = _mm256_min_epi32(_mm256_add_epi32(weighted, _mm256_slli_epi32(screenChannel[c], 8)), one8);
-        blended[c] = _mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8);
+        const V weighted = over255(Shr(MulLow32(product[c], weight), 8));
+        const V sum = Min(Add(weighted, Shl(screenChannel[c], 8)), one8);
+        blended[c] = Shr(Add(sum, Splat<V>(128)), 8);
       }
       return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
     }
     // channel + screen * k / 255, rounded and held to 255.
     for (int c = 0; c < 3; ++c) {
-      const __m256i sum = _mm256_add_epi32(product[c], over255(_mm256_mullo_epi32(screenChannel[c], k)));
-      blended[c] = _mm256_min_epi32(_mm256_srli_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(128)), 8), byte);
+      const V sum = Add(product[c], over255(MulLow32(screenChannel[c], k)));
+      blended[c] = Min(Shr(Add(sum, Splat<V>(128)), 8), byte);
     }
     return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
   }
 
  private:
+  // The key's lanes at the texel indices: all ones where the texel is not keyed.
+  __m256i Unkeyed(const uint32_t* index, __m256i) const {
+    uint64_t bytes = 0;
+    for (int k = 7; k >= 0; --k) bytes = (bytes << 8) | keyed_[index[k]];
+    return _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(bytes))), _mm256_setzero_si256());
+  }
+  __m256i TexelsAt(const uint32_t* index, __m256i) const {
+    return _mm256_setr_epi32(int(texels_[index[0]]), int(texels_[index[1]]), int(texels_[index[2]]),
+                             int(texels_[index[3]]), int(texels_[index[4]]), int(texels_[index[5]]),
+                             int(texels_[index[6]]), int(texels_[index[7]]));
+  }
+#if defined(QUARN_WIDE512_SPANS)
+  __m512i Unkeyed(const uint32_t* index, __m512i) const {
+    return lanes::Joined(Unkeyed(index, __m256i{}), Unkeyed(index + 8, __m256i{}));
+  }
+  __m512i TexelsAt(const uint32_t* index, __m512i) const {
+    return lanes::Joined(TexelsAt(index, __m256i{}), TexelsAt(index + 8, __m256i{}));
+  }
+#endif
+
   const uint32_t* texels_ = nullptr;
   const uint64_t* lanes_ = nullptr;
   const uint8_t* keyed_ = nullptr;
@@ -1249,6 +1273,40 @@ template <int T, int K, int B, int Z, int W, int Bytes>
   long drawn = 0;
   __m256i zl = Lanes8(acc.z, acc.dz), ul = Lanes8(acc.u, acc.du), vl = Lanes8(acc.v, acc.dv);
   const __m256i dz8 = Step8(acc.dz), du8 = Step8(acc.du), dv8 = Step8(acc.dv);
+#if defined(QUARN_WIDE512_SPANS)
+  // Two groups to a 512-bit register: the one from i and the one from i + 8 where the row has it.
+  for (int i = 0; i < n; i += 16) {
+    const bool second = i + 8 < n;
+    const __m256i zl2 = _mm256_add_epi32(zl, dz8);
+    GroupTest t[2] = {TestGroup<Z>(zl, i, n, n, acc.room, zRow), {}};
+    if (second) t[1] = TestGroup<Z>(zl2, i + 8, n, n, acc.room, zRow);
+    if (t[0].passing != 0 || t[1].passing != 0) {
+      __m512i tu = lanes::Joined(ul, _mm256_add_epi32(ul, du8)), tv = lanes::Joined(vl, _mm256_add_epi32(vl, dv8));
+      if (runs) {  // the sample points are half a texel back from the texture's points
+        const __m512 k = _mm512_cvtepi32_ps(
+            _mm512_add_epi32(_mm512_set1_epi32(i), _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+        const __m512 pq = _mm512_set1_ps(runs->pq), pu = _mm512_set1_ps(runs->pu), pv = _mm512_set1_ps(runs->pv);
+        __m512i fog;
+        SamplesAt<1>(*runs, &pq, &pu, &pv, &k, &tu, &tv, &fog);
+        const __m512i back = _mm512_set1_epi32(32768);
+        tu = _mm512_add_epi32(tu, back), tv = _mm512_add_epi32(tv, back);
+      }
+      __m512i open;
+      const __m512i screen = lanes::Joined(ScreenPixels<Bytes>(t[0], out + i),
+                                           second ? ScreenPixels<Bytes>(t[1], out + i + 8) : _mm256_setzero_si256());
+      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes>(tu, tv, screen, &open);
+      for (int h = 0; h < 1 + int(second); ++h) {
+        if constexpr (K != 0) KeepOpen(t[h], h ? lanes::High(open) : lanes::Low(open));  // keyed texels are not drawn
+        const int at = i + 8 * h;
+        drawn += WritePixels<Z, W, Bytes>(t[h], h ? lanes::High(shaded) : lanes::Low(shaded), out + at,
+                                          zRow ? zRow + at : nullptr);
+      }
+    }
+    zl = _mm256_add_epi32(zl2, dz8);
+    ul = _mm256_add_epi32(ul, _mm256_add_epi32(du8, du8)), vl = _mm256_add_epi32(vl, _mm256_add_epi32(dv8, dv8));
+  }
+  return drawn;
+#endif
   for (int i = 0; i < n; i += 8) {
     GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
     if (t.passing != 0) {
