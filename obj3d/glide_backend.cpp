@@ -305,7 +305,7 @@ int GlideCreateTexture(const uint8_t* pixels, int width, int height, const uint8
   }
   if (!deferred) {
     const size_t bytes = size_t(width) * size_t(height);
-    t->pixels = std::make_unique<uint8_t[]>(bytes);
+    t->pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // written whole just below
     std::memcpy(t->pixels.get(), pixels, bytes);
     for (int i = 0; i < 256; ++i)
       t->palette[i] = 0xFF000000u | uint32_t(palette768[i * 3]) << 16 | uint32_t(palette768[i * 3 + 1]) << 8 |

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -401,9 +402,8 @@ uint8_t Board::FogAt(float oow) const {
   // The entries come four to a power of two: those of 2^k <= w < 2^(k+1) start at 4k with 2^k
   // itself, and all before them lie below 2^k. The first entry not below w is among those four
   // or the next group's first.
-  int exponent = 0;
-  std::frexp(w, &exponent);  // w = m x 2^exponent, 0.5 <= m < 1: k = exponent - 1
-  int i = 4 * (exponent - 1);
+  const int k = int((std::bit_cast<uint32_t>(w) >> 23) & 0xFF) - 127;  // w is a normal float above 1
+  int i = 4 * k;
   while (ws[i] < w) ++i;
   const float t = (w - ws[i - 1]) / (ws[i] - ws[i - 1]);
   const float lo = float(st_.fogTable[i - 1]), up = float(st_.fogTable[i]);
