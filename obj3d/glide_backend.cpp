@@ -305,7 +305,7 @@ int GlideCreateTexture(const uint8_t* pixels, int width, int height, const uint8
   }
   if (!deferred) {
     const size_t bytes = size_t(width) * size_t(height);
-    t->pixels = std::make_unique<uint8_t[]>(bytes);
+    t->pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // written whole just below
     std::memcpy(t->pixels.get(), pixels, bytes);
     for (int i = 0; i < 256; ++i)
       t->palette[i] = 0xFF000000u | uint32_t(palette768[i * 3]) << 16 | uint32_t(palette768[i * 3 + 1]) << 8 |
@@ -432,24 +432,33 @@ bool GlideQueryFlag() {
 }
 
 GlideVertex GlideVertexFrom(const D3DTLVERTEX& d) {
-  GlideVertex v{};
-  v.x = d.sx;
-  v.y = d.sy;
-  v.z = d.sz;
-  v.r = float((d.color >> 16) & 0xFF);
-  v.g = float((d.color >> 8) & 0xFF);
-  v.b = float(d.color & 0xFF);
-  v.a = float(d.color >> 24);
-  v.ooz = d.sz * 65535.0f;
-  v.oow = d.rhw;
+  GlideVertex v;
+  GlideVerticesFrom(&d, 1, &v);
+  return v;
+}
+
+void GlideVerticesFrom(const D3DTLVERTEX* in, int count, GlideVertex* out) {
   // The pipeline's coordinates span 0..1 over the texture; Glide's span 256 on the longer side.
   float sScale = 256, tScale = 256;
   const GlideTexture* t = GlideTextureAt(St().current);
   if (t) TextureAspectScale(t->width, t->height, &sScale, &tScale);
-  v.tmu[0].sow = d.tu * sScale * d.rhw;
-  v.tmu[0].tow = d.tv * tScale * d.rhw;
-  v.tmu[0].oow = d.rhw;
-  return v;
+  for (int i = 0; i < count; ++i) {
+    const D3DTLVERTEX& d = in[i];
+    GlideVertex& v = out[i];
+    v = GlideVertex{};
+    v.x = d.sx;
+    v.y = d.sy;
+    v.z = d.sz;
+    v.r = float((d.color >> 16) & 0xFF);
+    v.g = float((d.color >> 8) & 0xFF);
+    v.b = float(d.color & 0xFF);
+    v.a = float(d.color >> 24);
+    v.ooz = d.sz * 65535.0f;
+    v.oow = d.rhw;
+    v.tmu[0].sow = d.tu * sScale * d.rhw;
+    v.tmu[0].tow = d.tv * tScale * d.rhw;
+    v.tmu[0].oow = d.rhw;
+  }
 }
 
 const GlideTexture* GlideTextureAt(int index) {

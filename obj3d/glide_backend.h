@@ -86,6 +86,8 @@ bool GlideQueryFlag();
 
 // A pipeline vertex as a Glide vertex, its texture coordinates scaled for the current texture.
 GlideVertex GlideVertexFrom(const D3DTLVERTEX& v);
+// The same for count vertices at once (the texture's scales looked up once).
+void GlideVerticesFrom(const D3DTLVERTEX* in, int count, GlideVertex* out);
 
 // For tests: the version's texture record (null for a bad index), texture count, current
 // texture, texturing flag, the fog densities (used, last passed in), the frame stamp, the next

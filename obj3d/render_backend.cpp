@@ -15,7 +15,7 @@ std::vector<GlideVertex*> glidePointers;
 
 GlideVertex* AsGlide(const D3DTLVERTEX* v, int count) {
   glideVertices.resize(size_t(count));
-  for (int i = 0; i < count; ++i) glideVertices[size_t(i)] = GlideVertexFrom(v[i]);
+  GlideVerticesFrom(v, count, glideVertices.data());
   return glideVertices.data();
 }
 

@@ -88,18 +88,19 @@ bool GlideRun(const char* commandLine) {
     if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) return false;
   }
   AppLoad(commandLine);
+  // The window's messages reach its procedure (and so the key queue) only when pumped. They are
+  // looked at before each frame, as the Rerado3D loop does: a quit message or the window's end
+  // (closed by the user, or a headless run that is over) ends the loop before another frame is
+  // made (pumped after the frame, a headless run of one frame went on to the mission's whole load
+  // and a second frame before it saw the close).
   int quit = 0;
-  do {
+  while (quit == 0 && PumpGlideWindow()) {
     // Cleared every frame, under the sky dome too: the background is depth-tested against
     // the world (drawn first when a render list fills), so the depth must start afresh.
     GlideBeginFrame(GlideClearColour());
     quit = RunFrame();
     GlideEndFrame();
-    // The window's messages reach its procedure (and so the key queue) only when pumped; a quit
-    // message or the window's end (closed by the user, or a headless run that is over) ends the
-    // loop as RunFrame's quit does.
-    if (!PumpGlideWindow()) quit = 1;
-  } while (quit == 0);
+  }
   GlideShutdown();
   AppShutdown();
   return true;

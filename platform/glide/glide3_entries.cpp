@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "platform/glide/glide_common_entries.h"
 #include "platform/glide/glide_entries.h"
@@ -54,10 +55,22 @@ BoardVertex Read(const void* v) {
   return b;
 }
 
+// The vertices of a fan or strip read from their records, handed to the board together.
+std::vector<BoardVertex> readVertices;
+
+template <class VertexAt>
+const BoardVertex* ReadAll(FxU32 count, VertexAt vertex) {
+  readVertices.resize(count);
+  for (FxU32 i = 0; i < count; ++i) readVertices[i] = Read(vertex(i));
+  return readVertices.data();
+}
+
 // Draws count vertices, vertex i at vertex(i), in one of the published primitive modes.
 template <class VertexAt>
 void Draw(FxU32 mode, FxU32 count, VertexAt vertex) {
   Board& b = board();
+  // Fewer vertices than a triangle draw nothing (and a count past int's range is no real list).
+  if ((mode == 3 || mode == 4 || mode == 5 || mode == 7 || mode == 8) && (count < 3 || count > 0x7FFFFFFFu)) return;
   switch (mode) {
     case 0:  // points
       for (FxU32 i = 0; i < count; ++i) b.Point(Read(vertex(i)));
@@ -71,11 +84,11 @@ void Draw(FxU32 mode, FxU32 count, VertexAt vertex) {
     case 3:  // polygon
     case 5:  // fan
     case 8:  // fan continued
-      for (FxU32 i = 2; i < count; ++i) b.Triangle(Read(vertex(0)), Read(vertex(i - 1)), Read(vertex(i)));
+      b.Polygon(ReadAll(count, vertex), int(count));
       break;
     case 4:  // strip
     case 7:  // strip continued
-      for (FxU32 i = 2; i < count; ++i) b.Triangle(Read(vertex(i - 2)), Read(vertex(i - 1)), Read(vertex(i)));
+      b.Strip(ReadAll(count, vertex), int(count));
       break;
     case 6:  // triangles: whole triangles only
       for (FxU32 i = 2; i < count; i += 3) b.Triangle(Read(vertex(i - 2)), Read(vertex(i - 1)), Read(vertex(i)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -271,13 +272,26 @@ bool Board::Download(uint32_t address, const TextureShape& shape, const void* te
   if (!shape.valid || !texels || uint64_t(address) + bytes > kTextureMemory) return false;
   if (address < ::glide::kMemoryBoundary && uint64_t(address) + bytes > ::glide::kMemoryBoundary) return false;
   const uint32_t exact = uint32_t(shape.width) * uint32_t(shape.height) * (shape.format >= 8 ? 2 : 1);
-  std::memcpy(&memory_[address], texels, exact);
+  uint8_t* const to = &memory_[address];
+  // The textures drawn from the memory this download covers. No texture is larger than
+  // kLargestTexture bytes, so none that starts further below can reach it.
+  auto first = cache_.lower_bound(address >= kLargestTexture ? address - kLargestTexture : 0);
+  auto last = cache_.lower_bound(uint32_t(address + bytes));
+  auto covered = [&](const auto& entry) {
+    const uint64_t start = entry.first, end = start + entry.second.shape.Bytes();
+    return start < address + bytes && address < end;
+  };
+  const bool drawnFrom = std::any_of(first, last, covered);
+  // A texture painted again as it was (the HUD's panels, every frame) changes nothing: the
+  // textures made from this memory stay. Memory no texture was drawn from is not compared (its
+  // pages, untouched until this download, would be read in for nothing).
+  if (drawnFrom && std::memcmp(to, texels, exact) == 0) return true;
+  std::memcpy(to, texels, exact);
   current_ = nullptr;
-  // Textures drawn from memory this download overwrote are made again when next drawn.
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    const uint64_t start = it->first, end = start + it->second.shape.Bytes();
-    it = (start < address + bytes && address < end) ? cache_.erase(it) : std::next(it);
-  }
+  // Textures drawn from memory this download overwrote are made again when next drawn, in the
+  // memory they had.
+  for (auto it = first; it != last; ++it)
+    if (covered(*it)) it->second.shape.valid = false;
   return true;
 }
 
@@ -315,9 +329,18 @@ const rerado::RasterTexture* Board::CurrentTexture() {
     c.keyed.resize(n);
     const int step = s.format >= 8 ? 2 : 1;
     const uint8_t* p = &memory_[st_.sourceAddress];
-    for (size_t i = 0; i < n; ++i) {
-      c.argb[i] = Texel(p + i * size_t(step), s.format, st_.palette);
-      c.keyed[i] = (c.argb[i] & 0xFFFFFF) == st_.chromaValue;
+    if (s.format == ::glide::kTexFmtP8) {
+      // The game's own format: each texel its palette entry, opaque.
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t rgb = st_.palette[p[i]] & 0xFFFFFF;
+        c.argb[i] = 0xFF000000u | rgb;
+        c.keyed[i] = rgb == st_.chromaValue;
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        c.argb[i] = Texel(p + i * size_t(step), s.format, st_.palette);
+        c.keyed[i] = (c.argb[i] & 0xFFFFFF) == st_.chromaValue;
+      }
     }
     // Every lane is written anew (a texture of the same size keeps its memory, without zeroing it).
     rerado::UnpackTexelLanes(c.argb.data(), s.width, s.height, &c.lanes);
@@ -375,9 +398,13 @@ uint8_t Board::FogAt(float oow) const {
   const float w = 1.0f / oow;
   const float* ws = FogTableWs();
   if (w <= ws[0]) return st_.fogTable[0];
-  const float* hi = std::lower_bound(ws + 1, ws + kFogEntries, w);
-  if (hi == ws + kFogEntries) return st_.fogTable[kFogEntries - 1];
-  const int i = int(hi - ws);
+  if (w > ws[kFogEntries - 1]) return st_.fogTable[kFogEntries - 1];
+  // The entries come four to a power of two: those of 2^k <= w < 2^(k+1) start at 4k with 2^k
+  // itself, and all before them lie below 2^k. The first entry not below w is among those four
+  // or the next group's first.
+  const int k = int((std::bit_cast<uint32_t>(w) >> 23) & 0xFF) - 127;  // w is a normal float above 1
+  int i = 4 * k;
+  while (ws[i] < w) ++i;
   const float t = (w - ws[i - 1]) / (ws[i] - ws[i - 1]);
   const float lo = float(st_.fogTable[i - 1]), up = float(st_.fogTable[i]);
   return uint8_t(lo + (up - lo) * t + 0.5f);
@@ -408,32 +435,57 @@ bool Board::Convert(const BoardVertex& in, D3DTLVERTEX* out) const {
   return true;
 }
 
-long Board::Triangle(const BoardVertex& a, const BoardVertex& b, const BoardVertex& c) {
-  if (!open_) return 0;
-  D3DTLVERTEX va, vb, vc;
-  if (!Convert(a, &va) || !Convert(b, &vb) || !Convert(c, &vc)) return 0;
-  bool textured = false;
-  rerado::RasterState s = StateFor(&textured);
+bool Board::ConvertAll(const BoardVertex* vertices, int count) {
+  if (!open_ || !st_.colourMask || count < 3) return false;
+  converted_.resize(size_t(count));
+  convertedOk_.resize(size_t(count));
+  const bool clipping = st_.clipMinX != 0 || st_.clipMinY != 0 || st_.clipMaxX != width_ || st_.clipMaxY != height_;
+  for (int i = 0; i < count; ++i) {
+    D3DTLVERTEX& v = converted_[size_t(i)];
+    convertedOk_[size_t(i)] = Convert(vertices[i], &v);
+    if (clipping) v.sx -= float(st_.clipMinX), v.sy -= float(st_.clipMinY);
+  }
+  clipped_ = target_;
+  if (clipping) {
+    // The clip window as a target of its own over the same memory.
+    clipped_.pixels += size_t(st_.clipMinY) * size_t(clipped_.pitch) + size_t(st_.clipMinX) * 2;
+    clipped_.z += size_t(st_.clipMinY) * size_t(width_) + size_t(st_.clipMinX);
+    clipped_.width = st_.clipMaxX - st_.clipMinX;
+    clipped_.height = st_.clipMaxY - st_.clipMinY;
+  }
+  return true;
+}
+
+long Board::ConvertedTriangle(int a, int b, int c, const rerado::RasterState& state, bool textured) {
+  if (!convertedOk_[size_t(a)] || !convertedOk_[size_t(b)] || !convertedOk_[size_t(c)]) return 0;
+  const D3DTLVERTEX &va = converted_[size_t(a)], &vb = converted_[size_t(b)], &vc = converted_[size_t(c)];
   // The cull mode drops one side (screen y grows downward).
   const float area = (vb.sx - va.sx) * (vc.sy - va.sy) - (vc.sx - va.sx) * (vb.sy - va.sy);
   if ((st_.cullMode == 1 && area < 0) || (st_.cullMode == 2 && area > 0)) return 0;
-  if (!st_.colourMask) return 0;
-  rerado::RasterTarget t = target_;
-  if (st_.clipMinX != 0 || st_.clipMinY != 0 || st_.clipMaxX != width_ || st_.clipMaxY != height_) {
-    // The clip window as a target of its own over the same memory.
-    t.pixels += size_t(st_.clipMinY) * size_t(t.pitch) + size_t(st_.clipMinX) * 2;
-    t.z += size_t(st_.clipMinY) * size_t(width_) + size_t(st_.clipMinX);
-    t.width = st_.clipMaxX - st_.clipMinX;
-    t.height = st_.clipMaxY - st_.clipMinY;
-    for (D3DTLVERTEX* v : {&va, &vb, &vc}) v->sx -= float(st_.clipMinX), v->sy -= float(st_.clipMinY);
-  }
   const rerado::RasterTexture* texture = textured ? CurrentTexture() : nullptr;
-  return rerado::DrawTriangle(t, texture, s, va, vb, vc);
+  return rerado::DrawTriangle(clipped_, texture, state, va, vb, vc);
+}
+
+long Board::Triangle(const BoardVertex& a, const BoardVertex& b, const BoardVertex& c) {
+  const BoardVertex corners[3] = {a, b, c};
+  return Polygon(corners, 3);
 }
 
 long Board::Polygon(const BoardVertex* vertices, int count) {
+  if (!ConvertAll(vertices, count)) return 0;
+  bool textured = false;
+  const rerado::RasterState s = StateFor(&textured);
   long drawn = 0;
-  for (int i = 1; i + 1 < count; ++i) drawn += Triangle(vertices[0], vertices[i], vertices[i + 1]);
+  for (int i = 1; i + 1 < count; ++i) drawn += ConvertedTriangle(0, i, i + 1, s, textured);
+  return drawn;
+}
+
+long Board::Strip(const BoardVertex* vertices, int count) {
+  if (!ConvertAll(vertices, count)) return 0;
+  bool textured = false;
+  const rerado::RasterState s = StateFor(&textured);
+  long drawn = 0;
+  for (int i = 2; i < count; ++i) drawn += ConvertedTriangle(i - 2, i - 1, i, s, textured);
   return drawn;
 }
 
@@ -459,11 +511,18 @@ void Board::Clear(uint32_t argb, uint32_t depth) {
   if (!open_) return;
   const uint16_t pixel = uint16_t(target_.codec.Encode(argb | 0xFF000000u));
   const uint16_t near = uint16_t(65535 - std::min<uint32_t>(depth, 65535));
-  for (int y = st_.clipMinY; y < st_.clipMaxY; ++y) {
-    const size_t row = size_t(y) * size_t(width_);
-    if (st_.colourMask) std::fill(colour_.begin() + long(row) + st_.clipMinX, colour_.begin() + long(row) + st_.clipMaxX, pixel);
-    if (st_.depthMask) std::fill(depth_.begin() + long(row) + st_.clipMinX, depth_.begin() + long(row) + st_.clipMaxX, near);
-  }
+  if (st_.colourMask) FillWindow(colour_.data(), pixel);
+  if (st_.depthMask) FillWindow(depth_.data(), near);
+}
+
+void Board::FillWindow(uint16_t* buffer, uint16_t value) const {
+  if (st_.clipMaxX <= st_.clipMinX || st_.clipMaxY <= st_.clipMinY) return;
+  // The first row value by value, the others copied from it (whole blocks at a time).
+  uint16_t* const first = buffer + size_t(st_.clipMinY) * size_t(width_) + size_t(st_.clipMinX);
+  const size_t columns = size_t(st_.clipMaxX - st_.clipMinX);
+  std::fill_n(first, columns, value);
+  for (int y = st_.clipMinY + 1; y < st_.clipMaxY; ++y)
+    std::memcpy(first + size_t(y - st_.clipMinY) * size_t(width_), first, columns * sizeof *first);
 }
 
 void Board::Swap() {

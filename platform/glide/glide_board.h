@@ -64,6 +64,7 @@ struct BoardState {
 class Board {
  public:
   static constexpr uint32_t kTextureMemory = 0x400000;  // 4 MB in texture unit 0
+  static constexpr uint32_t kLargestTexture = 256 * 256 * 2;  // 256 x 256 texels of two bytes
   static constexpr int kFogEntries = 64;
   static_assert(sizeof(BoardState::fogTable) == kFogEntries);
 
@@ -114,7 +115,9 @@ class Board {
 
   // Drawing; the counts say how many pixels were written.
   long Triangle(const BoardVertex& a, const BoardVertex& b, const BoardVertex& c);
+  // A fan round the first vertex (a polygon) and a strip: each vertex is converted once.
   long Polygon(const BoardVertex* vertices, int count);
+  long Strip(const BoardVertex* vertices, int count);
   long Line(const BoardVertex& a, const BoardVertex& b);
   long Point(const BoardVertex& p);
   void Clear(uint32_t argb, uint32_t depth);
@@ -149,9 +152,16 @@ class Board {
   };
 
   rerado::RasterState StateFor(bool* textured) const;
+  // Converts the vertices of one draw call into converted_ (the clip window's corner taken off);
+  // false when nothing can be drawn (screen closed, colour writes off).
+  bool ConvertAll(const BoardVertex* vertices, int count);
+  // Draws the triangle of converted_ vertices a, b and c with the state of the call.
+  long ConvertedTriangle(int a, int b, int c, const rerado::RasterState& state, bool textured);
   const rerado::RasterTexture* CurrentTexture();
   bool Convert(const BoardVertex& in, D3DTLVERTEX* out) const;
   uint8_t FogAt(float oow) const;
+  // Fills the clip window of a screen-sized buffer with one value.
+  void FillWindow(uint16_t* buffer, uint16_t value) const;
 
   bool open_ = false;
   int width_ = 0, height_ = 0;
@@ -167,6 +177,11 @@ class Board {
   std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>> memory_ =
       std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>>(kTextureMemory);
   std::map<uint32_t, CachedTexture> cache_;
+  // The vertices of the draw call in hand, as the rasteriser takes them; false where one cannot
+  // be drawn (its triangles are left out).
+  std::vector<D3DTLVERTEX> converted_;
+  std::vector<char> convertedOk_;
+  rerado::RasterTarget clipped_;  // the clip window as a target over the screen's memory
   // The texture the next draws sample, until the source, the palette, the key or memory changes.
   const rerado::RasterTexture* current_ = nullptr;
 };

@@ -356,6 +356,90 @@ TEST(GlideRuntime, FogTableFollowsThePublishedFormulas) {
   }
 }
 
+// A texture drawn from is made again when a download changes any of its memory: a smaller one
+// downloaded inside it, one that starts below and reaches into it, a repaint of the same texels
+// (which keeps it) and one of new texels at its own address; a texture only touching it stays.
+TEST(GlideRuntime, DownloadsOverTexturesDrawnFromShowInTheirPictures) {
+  Glide3 g;
+  OpenLikeTheRenderer(g);
+  g.grColorCombine(3, 1, 0, 1, 0);
+  g.grTexFilterMode(0, 0, 0);
+  std::vector<uint32_t> palette(256, 0xFF000000u);
+  palette[1] = 0xFFFF0000u, palette[2] = 0xFF00FF00u, palette[3] = 0xFF0000FFu;
+  g.grTexDownloadTable(glide::kTexTablePalette, palette.data());
+  constexpr FxU32 kBig = 0x40000;  // a 256 x 256 texture of one-byte texels: 64 KB
+  std::vector<uint8_t> red(256 * 256, 1), green(256 * 256, 2), blue(256 * 256, 3);
+  GrTexInfo big{8, 8, 0, glide::kTexFmtP8, red.data()};
+  g.grTexDownloadMipMap(0, kBig, 3, &big);
+  // The colour drawn from the big texture at texel row 'row' (a quad of 256 x 256 texels, one
+  // pixel a texel), after the given downloads.
+  auto drawn = [&](int row) {
+    g.grTexSource(0, kBig, 3, &big);
+    g.grBufferClear(0, 0, 65535);
+    Quad(g, 0, 0, 256, 256, 0.5f, 0xFFFFFF, 256, 256);
+    return Screen(g, 640, 480)[size_t(row) * 640 + 10];
+  };
+  EXPECT_EQ(drawn(100), 0xFF0000u);
+  // 64 x 64 of green at row 128 of the big texture (16 KB in).
+  GrTexInfo small{6, 6, 0, glide::kTexFmtP8, green.data()};
+  g.grTexDownloadMipMap(0, kBig + 128 * 256, 3, &small);
+  EXPECT_EQ(drawn(128), 0x00FF00u) << "the rows the small texture took";
+  EXPECT_EQ(drawn(100), 0xFF0000u);
+  // A 256 x 256 texture of blue starting 32 KB below: its upper half covers the big texture's
+  // first 128 rows.
+  GrTexInfo below{8, 8, 0, glide::kTexFmtP8, blue.data()};
+  g.grTexDownloadMipMap(0, kBig - 0x8000, 3, &below);
+  EXPECT_EQ(drawn(100), 0x0000FFu);
+  EXPECT_EQ(drawn(128), 0x00FF00u);
+  // One ending where the big texture starts, and one starting where it ends, change nothing.
+  g.grTexDownloadMipMap(0, kBig - 0x10000, 3, &big);
+  GrTexInfo after{8, 8, 0, glide::kTexFmtP8, green.data()};
+  g.grTexDownloadMipMap(0, kBig + 0x10000, 3, &after);
+  EXPECT_EQ(drawn(100), 0x0000FFu);
+  // The whole texture painted again: as it was, then in red.
+  std::vector<uint8_t> now(256 * 256, 3);
+  std::fill(now.begin() + 128 * 256, now.begin() + 192 * 256, 2);
+  for (int r = 128; r < 192; ++r) std::fill(now.begin() + r * 256 + 64, now.begin() + r * 256 + 256, 3);
+  GrTexInfo same{8, 8, 0, glide::kTexFmtP8, now.data()};
+  g.grTexDownloadMipMap(0, kBig, 3, &same);
+  EXPECT_EQ(drawn(100), 0x0000FFu);
+  EXPECT_EQ(drawn(128), 0x00FF00u);
+  g.grTexDownloadMipMap(0, kBig, 3, &big);
+  EXPECT_EQ(drawn(100), 0xFF0000u);
+  EXPECT_EQ(drawn(128), 0xFF0000u);
+  g.grGlideShutdown();
+}
+
+// Fog between the table's entries: at each entry's own w the entry, halfway between two entries
+// their mean. A table of alternate 0 and 255 shows an entry taken for its neighbour.
+TEST(GlideRuntime, FogIsLookedUpAtEachEntrysDistance) {
+  Glide3 g;
+  OpenLikeTheRenderer(g);
+  g.grColorCombine(1, 0, 0, 2, 0);
+  g.grDepthBufferFunction(7);
+  std::vector<GrFog_t> table(64);
+  for (int i = 0; i < 64; ++i) table[size_t(i)] = GrFog_t(i % 2 ? 255 : 0);
+  g.grFogTable(table.data());
+  g.grFogColorValue(0x0000FF);
+  g.grFogMode(2);
+  // The blue of a red quad drawn at w: the share of fog.
+  auto fogAt = [&](float w) {
+    g.grBufferClear(0, 0, 65535);
+    Quad(g, 0, 0, 8, 8, 1.0f / w, 0xFF0000);
+    return int(Screen(g, 16, 16)[4 * 16 + 4] & 0xFF);
+  };
+  for (int i = 0; i < 64; ++i) {
+    const float w = g.guFogTableIndexToW(i);
+    EXPECT_NEAR(fogAt(w), table[size_t(i)], 9) << "entry " << i << " at w " << w;
+    if (i > 0) {
+      EXPECT_NEAR(fogAt((w + g.guFogTableIndexToW(i - 1)) / 2), 128, 12) << "before entry " << i;
+    }
+  }
+  EXPECT_EQ(fogAt(0.5f), 0) << "nearer than the first entry";
+  EXPECT_EQ(fogAt(60000.0f), 255) << "beyond the last entry";
+  g.grGlideShutdown();
+}
+
 // Glide 2 draws its own 60-byte vertices; triangle lists are whole triangles; each swap is a
 // presented frame, saved when asked.
 TEST(GlideRuntime, Glide2DrawsAndSwapsFrames) {
