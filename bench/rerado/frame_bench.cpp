@@ -15,8 +15,9 @@
 //
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
-// The program saves the mode and the window among its preferences: each run starts without them,
-// and the file is put back as it was at the end.
+// The program saves the mode and the window among its preferences, and the missions delete the
+// start files they read: each run starts without the preferences and with the start files, and
+// all are put back as they were at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,9 +81,47 @@ struct Path {
   Screen screen;
 };
 
+// The files a run changes, as they were before the runs: the preferences (each run starts
+// without them; a run in a window saves that) and the start files the missions read and delete
+// (CITY.CFG the default mission's, PATROL.CFG the patrol's), put back before every run so that
+// each draws the same, and all as they were when the benchmark ends.
+class KeptFiles {
+ public:
+  KeptFiles() {
+    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG"}) {
+      File f{GameDir() + "/" + name};
+      std::ifstream in(f.path, std::ios::binary);
+      f.existed = bool(in);
+      std::ostringstream text;
+      text << in.rdbuf();
+      f.text = text.str();
+      files_.push_back(f);
+    }
+  }
+  ~KeptFiles() { PutBack(true); }
+  // The start files as they were and no preferences (with preferences: those as they were).
+  void PutBack(bool preferences = false) const {
+    for (const File& f : files_) {
+      const bool isPreferences = f.path.size() >= 6 && f.path.compare(f.path.size() - 6, 6, "VK.CFG") == 0;
+      if (!f.existed || (isPreferences && !preferences)) {
+        std::remove(f.path.c_str());
+        continue;
+      }
+      std::ofstream(f.path, std::ios::binary) << f.text;
+    }
+  }
+
+ private:
+  struct File {
+    std::string path, text;
+    bool existed = false;
+  };
+  std::vector<File> files_;
+};
+
 // firstFrame: the first presented frame is saved (QUARN_SAVE_FRAME), and the time to it is taken
 // from the file's time: start to first frame without the program's shutdown.
-RunTime Run(int frames, const Path& path, bool firstFrame = false) {
+RunTime Run(const KeptFiles& kept, int frames, const Path& path, bool firstFrame = false) {
   std::string screen = "SDL_VIDEODRIVER=dummy";
   if (path.screen != Screen::kHeadless) {
     const testsupport::RealDisplay* display = Display();
@@ -95,8 +134,8 @@ RunTime Run(int frames, const Path& path, bool firstFrame = false) {
                               " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode " +
                               std::to_string(path.mode) + " " + path.renderer +
                               (path.screen == Screen::kWindow ? " window" : "") + " >/dev/null 2>&1";
-  // Every run from the default preferences (full screen among them): a run in a window saves that.
-  std::remove((GameDir() + "/VK.CFG").c_str());
+  // Every run from the default preferences (full screen among them) and the start files.
+  kept.PutBack();
   const std::string picture = GameDir() + "/first_frame.png";
   std::remove(picture.c_str());
   const double cpuBefore = ChildCpuSeconds();
@@ -114,29 +153,6 @@ RunTime Run(int frames, const Path& path, bool firstFrame = false) {
   return t;
 }
 
-// The preference file as it was before the runs, written back when the benchmark ends.
-class KeptPreferences {
- public:
-  KeptPreferences() : path_(GameDir() + "/VK.CFG") {
-    std::ifstream in(path_, std::ios::binary);
-    existed_ = bool(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    text_ = text.str();
-  }
-  ~KeptPreferences() {
-    if (!existed_) {
-      std::remove(path_.c_str());
-      return;
-    }
-    std::ofstream(path_, std::ios::binary) << text_;
-  }
-
- private:
-  std::string path_, text_;
-  bool existed_ = false;
-};
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -148,10 +164,10 @@ constexpr double kBudgetMs = 1000.0 / 30;
 
 void DemoFrame(benchmark::State& state, Path path) {
   constexpr int kShort = 20, kLong = 120;
-  const KeptPreferences kept;
+  const KeptFiles kept;
   std::vector<double> cpu, wall;
   for (auto _ : state) {
-    const RunTime a = Run(kShort, path), b = Run(kLong, path);
+    const RunTime a = Run(kept, kShort, path), b = Run(kept, kLong, path);
     if (a.wall < 0 || b.wall < 0) {
       state.SkipWithError(path.screen == Screen::kHeadless || Display() ? "quarn2.fun did not run"
                                                                          : "no X server (Xvfb) for the real display");
@@ -200,10 +216,10 @@ FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
 
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
-  const KeptPreferences kept;
+  const KeptFiles kept;
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
-    const RunTime t = Run(1, {renderer, 2, Screen::kHeadless}, true);
+    const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, true);
     if (t.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;
