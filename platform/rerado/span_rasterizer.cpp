@@ -711,11 +711,23 @@ constexpr int kEightRowMost = 1024;
 #if defined(QUARN_WIDE512_SPANS)
 [[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m512i& blue, __m512i& green,
                                           __m512i& red, __m512i* alpha = nullptr) {
-  __m256i b[2], g[2], r[2], a[2];
-  PairedTexels(base, at, b[0], g[0], r[0], alpha ? &a[0] : nullptr);
-  PairedTexels(base, at + 8, b[1], g[1], r[1], alpha ? &a[1] : nullptr);
-  blue = lanes::Joined(b[0], b[1]), green = lanes::Joined(g[0], g[1]), red = lanes::Joined(r[0], r[1]);
-  if (alpha) *alpha = lanes::Joined(a[0], a[1]);
+  // As PairedTexels, with pixels k, 4 + k, 8 + k and 12 + k in the four 128-bit lanes of p[k].
+  auto four = [&](int k) {
+    auto pair = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[i])); };
+    __m512i v = _mm512_castsi128_si512(pair(k));
+    v = _mm512_inserti32x4(v, pair(4 + k), 1);
+    v = _mm512_inserti32x4(v, pair(8 + k), 2);
+    v = _mm512_inserti32x4(v, pair(12 + k), 3);
+    const __m512i pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    return _mm512_shuffle_epi8(v, pairs);
+  };
+  const __m512i p0 = four(0), p1 = four(1), p2 = four(2), p3 = four(3);
+  const __m512i lowBG = _mm512_unpacklo_epi32(p0, p1), highBG = _mm512_unpacklo_epi32(p2, p3);
+  const __m512i lowRA = _mm512_unpackhi_epi32(p0, p1), highRA = _mm512_unpackhi_epi32(p2, p3);
+  blue = _mm512_unpacklo_epi64(lowBG, highBG);
+  green = _mm512_unpackhi_epi64(lowBG, highBG);
+  red = _mm512_unpacklo_epi64(lowRA, highRA);
+  if (alpha) *alpha = _mm512_unpackhi_epi64(lowRA, highRA);
 }
 #endif
 
