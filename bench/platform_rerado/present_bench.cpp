@@ -36,15 +36,19 @@ void PresentScreen(benchmark::State& state, int windowWidth, int windowHeight) {
   }
   const pr::FormatTables& tables = pr::TablesFor(pr::PixelCodec(pr::Format565()));
   const platform::FrameFormat format{2, &DecodeWithTables, &tables};
-  std::vector<uint16_t> screen(size_t(kWidth) * kHeight);
-  for (size_t i = 0; i < screen.size(); ++i) screen[i] = uint16_t(i * 2654435761u >> 16);
+  // Two screens shown in turn, the second differing from the first in whole rows.
+  std::vector<uint16_t> screens[2];
+  screens[0].resize(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < screens[0].size(); ++i) screens[0][i] = uint16_t(i * 2654435761u >> 16);
+  screens[1] = screens[0];
   const int every = int(state.range(0));
-  uint16_t frame = 0;
+  for (int y = 0; every > 0 && y < kHeight; y += every)
+    for (int x = 0; x < kWidth; ++x) screens[1][size_t(y) * kWidth + size_t(x)] ^= 0x0821;
+  size_t shown = 0;
   for (auto _ : state) {
-    ++frame;
-    if (every > 0)
-      for (int y = 0; y < kHeight; y += every) screen[size_t(y) * kWidth + size_t(frame % kWidth)] ^= 0x0821;
-    platform::PresentRows(window, reinterpret_cast<const uint8_t*>(screen.data()), kWidth, kHeight, kWidth * 2, format);
+    shown ^= 1;
+    platform::PresentRows(window, reinterpret_cast<const uint8_t*>(screens[shown].data()), kWidth, kHeight,
+                          kWidth * 2, format);
   }
   DestroyWindow(window);
   UnregisterClassA("PresentBench", nullptr);

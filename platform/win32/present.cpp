@@ -74,11 +74,35 @@ bool SaveFrameWanted(int frame, std::string* file) {
   return true;
 }
 
+// The pixels of a row from first up to end; empty when first == end.
+struct Span {
+  int first = 0, end = 0;
+};
+
+// The pixels that differ between two rows of bytesPerPixel-byte pixels (rowBytes each) that are
+// known to differ: from the first differing pixel to the last.
+Span DifferingPixels(const uint8_t* a, const uint8_t* b, size_t rowBytes, int bytesPerPixel) {
+  auto word = [](const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  size_t low = 0, high = rowBytes;
+  while (low + 8 <= high && word(a + low) == word(b + low)) low += 8;
+  while (low + 8 <= high && word(a + high - 8) == word(b + high - 8)) high -= 8;
+  while (low < high && a[low] == b[low]) ++low;
+  while (high > low && a[high - 1] == b[high - 1]) --high;
+  const size_t bpp = size_t(bytesPerPixel);
+  return {int(low / bpp), int((high + bpp - 1) / bpp)};
+}
+
 // Where a window row's pixels come from: the frame column under each one's centre, and for
 // groups of eight whose columns lie within eight frame pixels from the group's first (a frame
 // shown larger), that first column and each pixel's distance from it.
 struct StretchColumns {
   std::vector<int> columns;
+  // Per frame column and one past the last, the first window column showing it (as firstRow).
+  std::vector<int> firstColumn;
   std::vector<int> groupFirst;               // per whole group of eight; -1: taken one by one
   std::vector<std::array<int, 8>> groupStep;  // each pixel's column less the group's first
   int frameWidth = -1, windowWidth = -1;
@@ -88,6 +112,9 @@ struct StretchColumns {
     frameWidth = width, windowWidth = tw;
     columns.resize(size_t(tw));
     for (int x = 0; x < tw; ++x) columns[size_t(x)] = int((int64_t(2 * x + 1) * width) / (2 * int64_t(tw)));
+    firstColumn.assign(size_t(width) + 1, tw);
+    for (int x = tw - 1; x >= 0; --x) firstColumn[size_t(columns[size_t(x)])] = x;
+    for (int c = width - 1; c >= 0; --c) firstColumn[size_t(c)] = std::min(firstColumn[size_t(c)], firstColumn[size_t(c) + 1]);
     groupFirst.assign(size_t(tw / 8), -1);
     groupStep.assign(size_t(tw / 8), {});
     for (int g = 0; g < tw / 8; ++g) {
@@ -98,10 +125,12 @@ struct StretchColumns {
       for (int k = 0; k < 8; ++k) groupStep[size_t(g)][size_t(k)] = columns[size_t(8 * g + k)] - first;
     }
   }
+  // The window columns that show the frame columns of span.
+  Span Window(Span span) const { return {firstColumn[size_t(span.first)], firstColumn[size_t(span.end)]}; }
 };
 
-// One window row from its frame row, pixel by pixel: two a step (the loop's own counting is a
-// third of its work otherwise).
+// Window pixels from..to of a row from their frame row, pixel by pixel: two a step (the loop's own
+// counting is a third of its work otherwise).
 void StretchRow(const uint32_t* source, const int* columns, int from, int to, uint32_t* row) {
   int x = from;
   for (; x + 1 < to; x += 2) row[x] = source[columns[x]], row[x + 1] = source[columns[x + 1]];
@@ -109,11 +138,17 @@ void StretchRow(const uint32_t* source, const int* columns, int from, int to, ui
 }
 
 #if defined(__x86_64__)
-// StretchRow of the groups of eight that have a first column, as one load of eight frame pixels
-// and a permutation each.
-__attribute__((target("avx2"))) void StretchRowEight(const uint32_t* source, const StretchColumns& c, uint32_t* row) {
-  const int groups = int(c.groupFirst.size());
-  for (int g = 0; g < groups; ++g) {
+// StretchRow with the whole groups of eight that have a first column as one load of eight frame
+// pixels and a permutation each.
+__attribute__((target("avx2"))) void StretchRowEight(const uint32_t* source, const StretchColumns& c, int from,
+                                                     int to, uint32_t* row) {
+  const int firstGroup = (from + 7) / 8, endGroup = to / 8;
+  if (firstGroup >= endGroup) {
+    StretchRow(source, c.columns.data(), from, to, row);
+    return;
+  }
+  StretchRow(source, c.columns.data(), from, 8 * firstGroup, row);
+  for (int g = firstGroup; g < endGroup; ++g) {
     uint32_t* out = row + 8 * g;
     const int first = c.groupFirst[size_t(g)];
     if (first < 0) {
@@ -127,7 +162,7 @@ __attribute__((target("avx2"))) void StretchRowEight(const uint32_t* source, con
   // The upper halves cleared for the SSE code that runs next (the rows' decoding): the compiler
   // leaves them set across the calls here, and SSE code after them runs several times slower.
   _mm256_zeroupper();
-  StretchRow(source, c.columns.data(), 8 * groups, c.windowWidth, row);
+  StretchRow(source, c.columns.data(), 8 * endGroup, to, row);
 }
 #endif
 
@@ -153,57 +188,66 @@ struct StretchRows {
   }
   bool Shown(int r) const { return firstRow[size_t(r)] < firstRow[size_t(r) + 1]; }
 
-  // Writes frame row r (as 0x00RRGGBB) into its window rows and marks them in written.
-  void Write(const uint32_t* source, int r, SDL_Surface* target, std::vector<uint8_t>* written) const {
+  // Writes the columns span of frame row r (source holds the row as 0x00RRGGBB; only the span is
+  // read) into its window rows and notes the window pixels written in written.
+  void Write(const uint32_t* source, int r, Span span, SDL_Surface* target, std::vector<Span>* written) const {
 #if defined(__x86_64__)
     static const bool eightAtATime = __builtin_cpu_supports("avx2");
 #else
     constexpr bool eightAtATime = false;
 #endif
+    const Span to = columns.Window(span);
+    if (to.first >= to.end) return;
     auto* out = static_cast<uint8_t*>(target->pixels);
     const int first = firstRow[size_t(r)], end = firstRow[size_t(r) + 1];
     auto* row = reinterpret_cast<uint32_t*>(out + size_t(first) * size_t(target->pitch));
 #if defined(__x86_64__)
     if (eightAtATime)
-      StretchRowEight(source, columns, row);
+      StretchRowEight(source, columns, to.first, to.end, row);
     else
 #endif
-      StretchRow(source, columns.columns.data(), 0, target->w, row);
+      StretchRow(source, columns.columns.data(), to.first, to.end, row);
     for (int y = first; y < end; ++y) {
-      if (y > first) std::memcpy(out + size_t(y) * size_t(target->pitch), row, size_t(target->w) * 4);
-      (*written)[size_t(y)] = 1;
+      if (y > first)
+        std::memcpy(out + size_t(y) * size_t(target->pitch) + size_t(to.first) * 4, row + to.first,
+                    size_t(to.end - to.first) * 4);
+      (*written)[size_t(y)] = to;
     }
   }
 };
 
-// The window's rows marked in rows, as rectangles of whole rows next to one another.
-std::vector<SDL_Rect> RowRects(const std::vector<uint8_t>& rows, int width) {
+// The window pixels noted in written (per window row), as rectangles over runs of rows next to one
+// another, each as wide as the run's pixels reach.
+std::vector<SDL_Rect> WrittenRects(const std::vector<Span>& written) {
   std::vector<SDL_Rect> rects;
-  for (int y = 0; y < int(rows.size());) {
-    if (!rows[size_t(y)]) {
+  for (int y = 0; y < int(written.size());) {
+    if (written[size_t(y)].first >= written[size_t(y)].end) {
       ++y;
       continue;
     }
-    const int first = y;
-    while (y < int(rows.size()) && rows[size_t(y)]) ++y;
-    rects.push_back(SDL_Rect{0, first, width, y - first});
+    const int top = y;
+    Span across = written[size_t(y)];
+    for (; y < int(written.size()) && written[size_t(y)].first < written[size_t(y)].end; ++y)
+      across = {std::min(across.first, written[size_t(y)].first), std::max(across.end, written[size_t(y)].end)};
+    rects.push_back(SDL_Rect{across.first, top, across.end - across.first, y - top});
   }
   return rects;
 }
 
 // What becomes of the rows a frame is shown from.
 enum class Keeping {
-  kCopy,        // the window keeps a copy of the rows that differ
+  kCopy,        // the window keeps a copy of the pixels that differ
   kHandedOver,  // the caller hands the rows' memory to the window afterwards (PresentFrame)
   kKept,        // they are the window's kept frame itself (PresentAgain)
 };
 
 // Shows the frame in the window and keeps it. Where the window still has the surface that shows
-// the frame kept for it in full (one of the same size and format), only the rows that differ
-// from that one are decoded, written and handed to the window system: a still picture costs a
-// comparison of the frame's own rows. From anywhere else (a repaint, a new or resized window, a
-// frame of another size or format) every row is written. A frame of the window's size decodes
-// straight into the window surface, one of another size row by row into the stretch.
+// the frame kept for it in full (one of the same size and format), only the pixels from the first
+// to the last that differ in each row from that one are decoded, written and handed to the window
+// system: a still picture costs a comparison of the frame's own rows. From anywhere else (a
+// repaint, a new or resized window, a frame of another size or format) every pixel is written. A
+// frame of the window's size decodes straight into the window surface, one of another size row
+// by row into the stretch.
 void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pitchBytes, const FrameFormat& format,
                  Keeping keeping) {
   ShownFrame& shown = KeptFrame(window);
@@ -213,7 +257,8 @@ void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pi
   const bool rowsOnly = comparable && target && shown.surface == target && target->userdata == &shown &&
                         shown.surfaceWidth == target->w && shown.surfaceHeight == target->h;
   shown.surface = nullptr;  // until the window shows this frame in full
-  const size_t rowBytes = size_t(width) * size_t(format.bytesPerPixel);
+  const int bpp = format.bytesPerPixel;
+  const size_t rowBytes = size_t(width) * size_t(bpp);
   if (keeping == Keeping::kCopy && !comparable) shown.words.resize((rowBytes * size_t(height) + 3) / 4);
   if (keeping != Keeping::kKept) shown.width = width, shown.height = height, shown.format = format;
 
@@ -228,21 +273,29 @@ void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pi
     stretch.Make(width, height, target->w, target->h);
     decoded.resize(size_t(width));
   }
-  std::vector<uint8_t> changed(size_t(height), 0), written(target ? size_t(target->h) : 0, 0);
+  std::vector<uint8_t> changed(size_t(height), 0);
+  std::vector<Span> written(target ? size_t(target->h) : 0);
+  // The kept rows, compared with or written to (a frame handed over of another size has none).
+  uint8_t* keptRows = comparable || keeping == Keeping::kCopy ? shown.rows() : nullptr;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rows + size_t(y) * size_t(pitchBytes);
-    if (rowsOnly && std::memcmp(row, shown.rows() + size_t(y) * rowBytes, rowBytes) == 0) continue;
+    uint8_t* kept = keptRows ? keptRows + size_t(y) * rowBytes : nullptr;
+    Span span{0, width};
+    if (rowsOnly) {
+      if (std::memcmp(row, kept, rowBytes) == 0) continue;
+      span = DifferingPixels(row, kept, rowBytes, bpp);
+    }
     changed[size_t(y)] = 1;
-    if (keeping == Keeping::kCopy) std::memcpy(shown.rows() + size_t(y) * rowBytes, row, rowBytes);
+    const size_t from = size_t(span.first) * size_t(bpp), count = size_t(span.end - span.first);
+    if (keeping == Keeping::kCopy) std::memcpy(kept + from, row + from, count * size_t(bpp));
     if (!ours) continue;
     if (sameSize) {
-      DecodeRow(format, row,
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch)),
-                width);
-      written[size_t(y)] = 1;
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
+      DecodeRow(format, row + from, out + span.first, int(count));
+      written[size_t(y)] = span;
     } else if (stretch.Shown(y)) {
-      DecodeRow(format, row, decoded.data(), width);
-      stretch.Write(decoded.data(), y, target, &written);
+      DecodeRow(format, row + from, decoded.data() + span.first, int(count));
+      stretch.Write(decoded.data(), y, span, target, &written);
     }
   }
   if (ours && SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -256,19 +309,19 @@ void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pi
     SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), width, height, 32, width * 4,
                                                             SDL_PIXELFORMAT_RGB888);
     if (!whole) return;
+    for (int y = 0; y < target->h; ++y)
+      if (!sameSize || changed[size_t(y)]) written[size_t(y)] = {0, target->w};
     if (sameSize) {
-      written.swap(changed);
-      for (SDL_Rect r : RowRects(written, width)) {
+      for (SDL_Rect r : WrittenRects(written)) {
         SDL_Rect to = r;
         SDL_BlitSurface(whole, &r, target, &to);
       }
     } else {
       SDL_BlitScaled(whole, nullptr, target, nullptr);
-      written.assign(size_t(target->h), 1);
     }
     SDL_FreeSurface(whole);
   }
-  const std::vector<SDL_Rect> rects = RowRects(written, target->w);
+  const std::vector<SDL_Rect> rects = WrittenRects(written);
   if (!rects.empty()) SDL_UpdateWindowSurfaceRects(sdl, rects.data(), int(rects.size()));
   shown.surface = target, shown.surfaceWidth = target->w, shown.surfaceHeight = target->h;
   target->userdata = &shown;

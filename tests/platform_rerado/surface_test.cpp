@@ -591,30 +591,34 @@ TEST_F(Display, EveryFlipShowsTheWholeFrontRowsThatChangeBackIncluded) {
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     IReradoDrawSurface* back = nullptr;
     ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
-    auto fill = [&](LONG top, LONG bottom, uint32_t argb) {
-      RECT rows{0, top, LONG(mode.width), bottom};
+    auto fill = [&](LONG left, LONG top, LONG right, LONG bottom, uint32_t argb) {
+      RECT rows{left, top, right, bottom};
       DDBLTFX fx;
       fx.dwFillColor = back->codec().Encode(argb);
       ASSERT_EQ(back->Blt(&rows, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
     };
+    const LONG right = LONG(mode.width);
     const struct {
-      LONG top, bottom;
+      LONG left, top, right, bottom;
       uint32_t argb;
       bool draw;
-    } frames[] = {{0, LONG(mode.height), 0xFF000000u, true},
-                  {10, 14, 0xFFFF0000u, true},
-                  {0, 0, 0, false},  // the black frame again: the band's rows change back
-                  {40, 42, 0xFF00FF00u, true},  // beside the band, back in the chain's other memory
-                  {0, 0, 0, false},
-                  {0, 0, 0, false}};  // the two bands again
+    } frames[] = {{0, 0, right, LONG(mode.height), 0xFF000000u, true},
+                  {0, 10, right, 14, 0xFFFF0000u, true},
+                  {0, 0, 0, 0, 0, false},  // the black frame again: the band's rows change back
+                  {7, 40, 13, 42, 0xFF00FF00u, true},  // beside the band, in the chain's other memory
+                  {0, 0, 0, 0, 0, false},
+                  {0, 0, 0, 0, 0, false},  // the band and the patch again
+                  {right - 1, 11, right, 12, 0xFF0000FFu, true},  // the last pixel of a row
+                  {0, 0, 0, 0, 0, false}};
     for (const auto& frame : frames) {
-      if (frame.draw) fill(frame.top, frame.bottom, frame.argb);
+      if (frame.draw) fill(frame.left, frame.top, frame.right, frame.bottom, frame.argb);
       if (HasFatalFailure()) return;
       ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
       EXPECT_EQ(surface_test::PixelsNotShowingFront(window, front), 0) << "band from row " << frame.top;
     }
-    EXPECT_EQ(front->PixelArgb(5, 40) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(front->PixelArgb(7, 40) & 0xFFFFFFu, 0x00FF00u);
     EXPECT_EQ(front->PixelArgb(5, 11) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(back->PixelArgb(int(mode.width) - 1, 11) & 0xFFFFFFu, 0x0000FFu);
     SDL_Surface* shown = SDL_GetWindowSurface(static_cast<SDL_Window*>(platform::PresentationWindow(window)));
     ASSERT_NE(shown, nullptr);
     SDL_FillRect(shown, nullptr, 0x123456);

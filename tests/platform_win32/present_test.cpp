@@ -246,11 +246,16 @@ void Stepped(const void* context, const uint8_t* row, uint32_t* out, int count) 
 // garbage), and the 0x00RRGGBB frames they show.
 struct SixteenBitFrames {
   int width, height, pitch;
-  std::vector<uint16_t> Frame(int seed, int changedFrom, int changedTo) const {
+  // Rows changedFrom up to changedTo with seed * 1000 added to their pixels from column
+  // columnFrom up to columnTo.
+  std::vector<uint16_t> Frame(int seed, int changedFrom, int changedTo, int columnFrom = 0,
+                              int columnTo = 1 << 20) const {
     std::vector<uint16_t> px(size_t(pitch) * height, 0xBEEF);
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        px[size_t(y) * pitch + x] = uint16_t(y * 97 + x + (y >= changedFrom && y < changedTo ? seed * 1000 : 0));
+      for (int x = 0; x < width; ++x) {
+        const bool changed = y >= changedFrom && y < changedTo && x >= columnFrom && x < columnTo;
+        px[size_t(y) * pitch + x] = uint16_t(y * 97 + x + (changed ? seed * 1000 : 0));
+      }
     return px;
   }
   std::vector<uint32_t> Shown(const std::vector<uint16_t>& px, uint32_t step) const {
@@ -268,9 +273,10 @@ struct SixteenBitFrames {
 }  // namespace present_test
 
 // Frames of another format are kept as given and decoded only where a row differs from the frame
-// before: a row that changes and changes back, a still frame, the same pixels in another format
-// (every row decoded anew), a repaint of lost window pixels and the saved frame all show the
-// frame as decoded, at the window's size and stretched over it.
+// before: rows that change and change back, in whole or in part (a few pixels, the first or the
+// last one, one byte of a pixel), a still frame, the same pixels in another format (every row
+// decoded anew), a repaint of lost window pixels and the saved frame all show the frame as
+// decoded, at the window's size and stretched over it.
 TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) {
   using present_test::SixteenBitFrames;
   auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
@@ -280,13 +286,19 @@ TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) 
     SCOPED_TRACE(frames.width);
     const std::string file = dir.file("frame" + std::to_string(frames.width) + ".png");
     platform::ResetPresentedFrames();
-    ::setenv("QUARN_SAVE_FRAME", ("5:" + file).c_str(), 1);
+    ::setenv("QUARN_SAVE_FRAME", ("7:" + file).c_str(), 1);
     const uint32_t step = 0x010305, otherStep = 0x030107;
     const auto first = frames.Frame(1, 0, frames.height), second = frames.Frame(2, 3, 6);
+    // Part of a row: a few pixels inside, the first and the last pixel, one byte of a pixel.
+    auto third = frames.Frame(3, 3, 6, 5, 9), fourth = frames.Frame(4, 0, 1, 0, 1);
+    auto& lastPixel = fourth[size_t(frames.height - 1) * frames.pitch + frames.width - 1];
+    lastPixel = uint16_t(lastPixel + 1);
+    third[size_t(10) * frames.pitch + 20] ^= 0x0100;
     const struct {
       const std::vector<uint16_t>& px;
       const uint32_t* step;
-    } shows[] = {{first, &step}, {second, &step}, {first, &step}, {first, &step}, {first, &otherStep}};
+    } shows[] = {{first, &step},  {second, &step}, {third, &step},     {fourth, &step}, {first, &step},
+                 {first, &step}, {first, &otherStep}};
     for (const auto& show : shows) {
       ASSERT_TRUE(frames.Present(window, show.px, show.step));
       EXPECT_EQ(PixelsNotShowing(window, frames.Shown(show.px, *show.step), frames.width, frames.height,
@@ -300,7 +312,7 @@ TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) 
     ASSERT_TRUE(platform::PresentAgain(window));
     const auto last = frames.Shown(first, otherStep);
     EXPECT_EQ(PixelsNotShowing(window, last, frames.width, frames.height, frames.width), 0);
-    EXPECT_EQ(platform::PresentedFrames(), 5);
+    EXPECT_EQ(platform::PresentedFrames(), 7);
     std::vector<uint32_t> saved;
     int w = 0, h = 0;
     ASSERT_TRUE(platform::ReadPng(file, &saved, &w, &h));
