@@ -82,19 +82,26 @@ struct Span {
 // The pixels that differ between two rows of bytesPerPixel-byte pixels (rowBytes each) that are
 // known to differ: from the first differing pixel to the last.
 Span DifferingPixels(const uint8_t* a, const uint8_t* b, size_t rowBytes, int bytesPerPixel) {
-  auto word = [](const uint8_t* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-  };
   size_t low = 0, high = rowBytes;
-  while (low + 8 <= high && word(a + low) == word(b + low)) low += 8;
-  while (low + 8 <= high && word(a + high - 8) == word(b + high - 8)) high -= 8;
+#if defined(__x86_64__)
+  // Sixteen bytes a step from either end.
+  auto same = [](const uint8_t* p, const uint8_t* q) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) == 0xFFFF;
+  };
+  while (low + 16 <= high && same(a + low, b + low)) low += 16;
+  while (low + 16 <= high && same(a + high - 16, b + high - 16)) high -= 16;
+#endif
   while (low < high && a[low] == b[low]) ++low;
   while (high > low && a[high - 1] == b[high - 1]) --high;
   const size_t bpp = size_t(bytesPerPixel);
   return {int(low / bpp), int((high + bpp - 1) / bpp)};
 }
+
+// The span out to whole groups of eight pixels within width: the decoding and the stretch take
+// eight at a time, and the few pixels more cost less than taking the ends one by one.
+Span Widened(Span span, int width) { return {span.first & ~7, std::min(width, (span.end + 7) & ~7)}; }
 
 // Where a window row's pixels come from: the frame column under each one's centre, and for
 // groups of eight whose columns lie within eight frame pixels from the group's first (a frame
@@ -125,8 +132,12 @@ struct StretchColumns {
       for (int k = 0; k < 8; ++k) groupStep[size_t(g)][size_t(k)] = columns[size_t(8 * g + k)] - first;
     }
   }
-  // The window columns that show the frame columns of span.
-  Span Window(Span span) const { return {firstColumn[size_t(span.first)], firstColumn[size_t(span.end)]}; }
+  // The window columns that show the frame columns of span, out to whole groups of eight.
+  Span Window(Span span) const {
+    return Widened({firstColumn[size_t(span.first)], firstColumn[size_t(span.end)]}, windowWidth);
+  }
+  // The frame columns that the window columns of span show.
+  Span Frame(Span span) const { return {columns[size_t(span.first)], columns[size_t(span.end - 1)] + 1}; }
 };
 
 // Window pixels from..to of a row from their frame row, pixel by pixel: two a step (the loop's own
@@ -188,16 +199,14 @@ struct StretchRows {
   }
   bool Shown(int r) const { return firstRow[size_t(r)] < firstRow[size_t(r) + 1]; }
 
-  // Writes the columns span of frame row r (source holds the row as 0x00RRGGBB; only the span is
-  // read) into its window rows and notes the window pixels written in written.
-  void Write(const uint32_t* source, int r, Span span, SDL_Surface* target, std::vector<Span>* written) const {
+  // Writes the window columns to of the window rows of frame row r, from source, which holds the
+  // row as 0x00RRGGBB (at least the frame columns columns.Frame(to)), and notes them in written.
+  void Write(const uint32_t* source, int r, Span to, SDL_Surface* target, std::vector<Span>* written) const {
 #if defined(__x86_64__)
     static const bool eightAtATime = __builtin_cpu_supports("avx2");
 #else
     constexpr bool eightAtATime = false;
 #endif
-    const Span to = columns.Window(span);
-    if (to.first >= to.end) return;
     auto* out = static_cast<uint8_t*>(target->pixels);
     const int first = firstRow[size_t(r)], end = firstRow[size_t(r) + 1];
     auto* row = reinterpret_cast<uint32_t*>(out + size_t(first) * size_t(target->pitch));
@@ -283,7 +292,7 @@ void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pi
     Span span{0, width};
     if (rowsOnly) {
       if (std::memcmp(row, kept, rowBytes) == 0) continue;
-      span = DifferingPixels(row, kept, rowBytes, bpp);
+      span = Widened(DifferingPixels(row, kept, rowBytes, bpp), width);
     }
     changed[size_t(y)] = 1;
     const size_t from = size_t(span.first) * size_t(bpp), count = size_t(span.end - span.first);
@@ -294,8 +303,12 @@ void ShowAndKeep(HWND window, const uint8_t* rows, int width, int height, int pi
       DecodeRow(format, row + from, out + span.first, int(count));
       written[size_t(y)] = span;
     } else if (stretch.Shown(y)) {
-      DecodeRow(format, row + from, decoded.data() + span.first, int(count));
-      stretch.Write(decoded.data(), y, span, target, &written);
+      const Span to = stretch.columns.Window(span);
+      if (to.first >= to.end) continue;  // a frame shown smaller: no window column shows these
+      const Span needed = stretch.columns.Frame(to);
+      DecodeRow(format, row + size_t(needed.first) * size_t(bpp), decoded.data() + needed.first,
+                needed.end - needed.first);
+      stretch.Write(decoded.data(), y, to, target, &written);
     }
   }
   if (ours && SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
