@@ -119,7 +119,18 @@ void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out,
   }
   const auto* in = reinterpret_cast<const uint32_t*>(row);
   if (format.rgb888) {
-    for (int x = 0; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight a step (the compiler leaves this loop one pixel a step).
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 8 <= count; x += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(a, rgb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_and_si128(b, rgb));
+    }
+#endif
+    for (; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
     return;
   }
   for (int x = 0; x < count; ++x) out[x] = format.DecodeRgb(in[x]);
