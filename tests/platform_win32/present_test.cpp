@@ -274,8 +274,8 @@ struct SixteenBitFrames {
 
 // Frames of another format are kept as given and decoded only where a row differs from the frame
 // before: rows that change and change back, in whole or in part (a few pixels, the first or the
-// last one, one byte of a pixel), a still frame, the same pixels in another format (every row
-// decoded anew), a repaint of lost window pixels and the saved frame all show the frame as
+// last one, one byte of a pixel), the same pixels in another format (every row decoded anew), a
+// still frame, a repaint of lost window pixels after it and the saved frame all show the frame as
 // decoded, at the window's size and stretched over it.
 TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) {
   using present_test::SixteenBitFrames;
@@ -297,8 +297,8 @@ TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) 
     const struct {
       const std::vector<uint16_t>& px;
       const uint32_t* step;
-    } shows[] = {{first, &step},  {second, &step}, {third, &step},     {fourth, &step}, {first, &step},
-                 {first, &step}, {first, &otherStep}};
+    } shows[] = {{first, &step},  {second, &step},     {third, &step},     {fourth, &step},
+                 {first, &step},  {first, &otherStep}, {first, &otherStep}};  // a still frame last
     for (const auto& show : shows) {
       ASSERT_TRUE(frames.Present(window, show.px, show.step));
       EXPECT_EQ(PixelsNotShowing(window, frames.Shown(show.px, *show.step), frames.width, frames.height,
