@@ -293,6 +293,15 @@ void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
 }
 
 
+namespace {
+
+// A row of a screen of the tables' format as 0x00RRGGBB, for the window's presentation.
+void DecodeWithTables(const void* tables, const uint8_t* row, uint32_t* out, int count) {
+  platform::rerado::DecodeRowRgb(*static_cast<const platform::rerado::FormatTables*>(tables), row, out, count);
+}
+
+}  // namespace
+
 // Full screen, the screen shows the whole front surface, whatever part was drawn. A window
 // shares the desktop's front surface: it shows the part at its own origin, of its own size, at
 // one to one (the rest of the desktop is not its to show).
@@ -305,17 +314,17 @@ void IReradoDrawSurface::Present() {
     w = std::min<int>(w, client.right - client.left);
     h = std::min<int>(h, client.bottom - client.top);
   }
-  const RECT area = WholeRect(w, h);
   if (w <= 0 || h <= 0) return;
-  std::vector<uint32_t>& frame = presented_;
-  frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   const platform::rerado::FormatTables& tables = platform::rerado::TablesFor(codec_);
   if (tables.usable) {
-    // 16 and 32-bit screens through the format's channel tables, one pass.
-    for (int y = 0; y < h; ++y)
-      platform::rerado::DecodeRowRgb(tables, memory_.data() + (area.top + y) * pitch_ + area.left * (tables.bits / 8),
-                                     frame.data() + size_t(y) * size_t(w), w);
-  } else if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
+    // 16 and 32-bit screens as they are: the window keeps their rows and decodes through the
+    // format's channel tables only those that changed.
+    platform::PresentRows(window, memory_.data(), w, h, pitch_, {tables.bits / 8, &DecodeWithTables, &tables});
+    return;
+  }
+  std::vector<uint32_t>& frame = presented_;
+  frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (SurfaceBits(desc_) == 8 && codec_.palettized()) {
     // 8-bit screens through a table of the palette's colours.
     uint32_t colors[256];
     for (uint32_t i = 0; i < 256; ++i) colors[i] = DecodeRaw(i) & 0x00FFFFFFu;

@@ -151,7 +151,9 @@ class IReradoDrawSurface : public ReradoObject {
   bool textureLanesMade_ = false;  // textureLanes_ are those of the texels unpacked now
   std::vector<platform::rerado::OpenTexels> textureOpenRows_;
   platform::rerado::RasterTexture texture_;
-  std::vector<uint32_t> presented_;  // the last presented picture as 0x00RRGGBB, kept for its memory
+  // The last presented picture of a palettized screen (or another the tables do not describe) as
+  // 0x00RRGGBB, kept for its memory; 16 and 32-bit screens are handed to the window as they are.
+  std::vector<uint32_t> presented_;
 };
 
 using LPDDENUMCALLBACKA = BOOL (*)(GUID* guid, const char* description, const char* name, void* context);

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -71,6 +73,31 @@ int Widen565(const uint16_t* in, uint32_t* out, int count) {
   return x;
 }
 
+#if defined(__x86_64__)
+// Widen565 sixteen pixels a step; returns how many it did (a multiple of sixteen).
+__attribute__((target("avx2"))) int Widen565Sixteen(const uint16_t* in, uint32_t* out, int count) {
+  int x = 0;
+  const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
+  const __m256i fiveBits = _mm256_set1_epi16(2106), twentyFirst = _mm256_set1_epi16(3121);
+  for (; x + 16 <= count; x += 16) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    const __m256i r = _mm256_srli_epi16(p, 11), g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
+    const __m256i b = _mm256_and_si256(p, five);
+    const __m256i r8 = _mm256_srli_epi16(_mm256_mullo_epi16(r, fiveBits), 8);
+    const __m256i g8 = _mm256_add_epi16(_mm256_slli_epi16(g, 2), _mm256_mulhi_epu16(g, twentyFirst));
+    const __m256i b8 = _mm256_srli_epi16(_mm256_mullo_epi16(b, fiveBits), 8);
+    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g8, 8), b8);
+    // The unpacks work within each half: pixels 0-3 and 8-11 in low, 4-7 and 12-15 in high.
+    const __m256i low = _mm256_unpacklo_epi16(gb, r8), high = _mm256_unpackhi_epi16(gb, r8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  // The upper halves cleared for the SSE code after this (left set, it runs several times slower).
+  _mm256_zeroupper();
+  return x;
+}
+#endif
+
 }  // namespace
 
 void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out, int count) {
@@ -78,7 +105,13 @@ void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out,
     const auto* in = reinterpret_cast<const uint16_t*>(row);
     const uint32_t* rgb = format.rgb16.data();
     int x = 0;
-    if (format.widened565) x = Widen565(in, out, count);
+    if (format.widened565) {
+#if defined(__x86_64__)
+      static const bool sixteenAtATime = __builtin_cpu_supports("avx2");
+      if (sixteenAtATime) x = Widen565Sixteen(in, out, count);
+#endif
+      x += Widen565(in + x, out + x, count - x);
+    }
     // Two pixels a step: the loop's own counting is a third of its work otherwise.
     for (; x + 1 < count; x += 2) out[x] = rgb[in[x]], out[x + 1] = rgb[in[x + 1]];
     if (x < count) out[x] = rgb[in[x]];
@@ -86,7 +119,18 @@ void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out,
   }
   const auto* in = reinterpret_cast<const uint32_t*>(row);
   if (format.rgb888) {
-    for (int x = 0; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight a step (the compiler leaves this loop one pixel a step).
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 8 <= count; x += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(a, rgb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_and_si128(b, rgb));
+    }
+#endif
+    for (; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
     return;
   }
   for (int x = 0; x < count; ++x) out[x] = format.DecodeRgb(in[x]);

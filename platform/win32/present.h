@@ -19,6 +19,21 @@ bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, i
 // vector comes back holding the memory of the frame kept before, its contents unspecified.
 bool PresentFrame(HWND window, std::vector<uint32_t>& pixels, int width, int height);
 
+// How the pixels of a frame's rows become 0x00RRGGBB: bytesPerPixel bytes each, turned count at a
+// time by decode (given context back), or already 0x00RRGGBB words without a decode.
+struct FrameFormat {
+  int bytesPerPixel = 4;
+  void (*decode)(const void* context, const uint8_t* row, uint32_t* out, int count) = nullptr;
+  // Must stay valid while the window may show a frame of this format again (PresentAgain).
+  const void* context = nullptr;
+  bool operator==(const FrameFormat&) const = default;
+};
+
+// PresentPixels for a frame of width x height pixels of the format, pitchBytes from row to row.
+// The window keeps a copy of the rows as given: a frame decodes only the rows that differ from
+// the one before, and where the window has the frame's size, straight into the window.
+bool PresentRows(HWND window, const uint8_t* rows, int width, int height, int pitchBytes, const FrameFormat& format);
+
 // Shows the window's last presented frame once more, for the window system's sake (an
 // uncovered, late-mapped or resized window); not counted as a presented frame. False when the
 // window has shown no frame or is gone.

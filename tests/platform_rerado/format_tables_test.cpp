@@ -40,7 +40,7 @@ TEST(FormatTables, AgreeWithTheCodecOnEveryPixelAndChannelValue) {
   EXPECT_FALSE(pr::TablesFor(pr::PixelCodec(pr::Format8Palettized())).usable);
 }
 
-// A row of a screen as the presented picture: every 16-bit value of 565 (eight at a time) and
+// A row of a screen as the presented picture: every 16-bit value of 565 (many at a time) and
 // of 555 (through the table) and random 32-bit pixels, the fourth byte set, of rgb888 and of a
 // 32-bit format with its channels the other way round, in rows whose lengths are not multiples
 // of eight: each pixel as DecodeRgb gives it.
@@ -58,7 +58,8 @@ TEST(FormatTables, DecodeRowsAsEachPixelDecodes) {
       const uint32_t raw = bytes == 2 ? uint32_t(x) & 0xFFFF : uint32_t(x) * 2654435761u;
       std::memcpy(&row[size_t(x) * size_t(bytes)], &raw, size_t(bytes));
     }
-    for (int length : {count, 7, 1}) {
+    // Sixteen, eight and one at a time, and each alone.
+    for (int length : {count, 16 + 8 + 3, 16, 8, 7, 1}) {
       std::vector<uint32_t> out(size_t(length) + 1, 0xDEADBEEFu);
       pr::DecodeRowRgb(t, row.data(), out.data(), length);
       for (int x = 0; x < length; ++x) {

@@ -1,4 +1,5 @@
 // The display object and its surfaces: video memory, lost surfaces, locks, blits and flips.
+#include "platform/sdl/sdl_binding.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -538,6 +539,97 @@ TEST_F(Display, AWindowShowsItsOwnPartOfTheDesktopSurface) {
   front->Release();
   DestroyWindow(window);
   UnregisterClassA("WindowPartTest", nullptr);
+}
+
+namespace surface_test {
+
+// The window's pixels that do not show the front surface's pixel under their centre (the screen
+// stretched over the window when their sizes differ), counted; -1 without a window surface.
+long PixelsNotShowingFront(HWND window, IReradoDrawSurface* front) {
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
+  SDL_Surface* shown = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
+  if (!shown || shown->format->BytesPerPixel != 4) return -1;
+  long wrong = 0;
+  for (int y = 0; y < shown->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch);
+    const int fy = int((int64_t(2 * y + 1) * front->height()) / (2 * int64_t(shown->h)));
+    for (int x = 0; x < shown->w; ++x) {
+      const int fx = int((int64_t(2 * x + 1) * front->width()) / (2 * int64_t(shown->w)));
+      if ((row[x] & 0xFFFFFFu) != (front->PixelArgb(fx, fy) & 0xFFFFFFu)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+}  // namespace surface_test
+
+// The full screen shows every flip of its chain in full though only the rows that differ from the
+// frame before are decoded: a band drawn, gone again (its rows change back), drawn with another,
+// a flip that shows an older frame, the next mode (another size and depth), and the repaint of
+// lost window pixels.
+TEST_F(Display, EveryFlipShowsTheWholeFrontRowsThatChangeBackIncluded) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "FlipRowsTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "FlipRowsTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  const struct {
+    DWORD width, height, bits;
+  } modes[] = {{640, 480, 16}, {800, 600, 32}, {640, 480, 16}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.bits);
+    ASSERT_EQ(dd_->SetDisplayMode(mode.width, mode.height, mode.bits), DD_OK);
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    d.dwBackBufferCount = 1;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    IReradoDrawSurface* front = nullptr;
+    ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
+    DDSCAPS caps;
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IReradoDrawSurface* back = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    auto fill = [&](LONG left, LONG top, LONG right, LONG bottom, uint32_t argb) {
+      RECT rows{left, top, right, bottom};
+      DDBLTFX fx;
+      fx.dwFillColor = back->codec().Encode(argb);
+      ASSERT_EQ(back->Blt(&rows, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    };
+    const LONG right = LONG(mode.width);
+    const struct {
+      LONG left, top, right, bottom;
+      uint32_t argb;
+      bool draw;
+    } frames[] = {{0, 0, right, LONG(mode.height), 0xFF000000u, true},
+                  {0, 10, right, 14, 0xFFFF0000u, true},
+                  {0, 0, 0, 0, 0, false},  // the black frame again: the band's rows change back
+                  {7, 40, 13, 42, 0xFF00FF00u, true},  // beside the band, in the chain's other memory
+                  {0, 0, 0, 0, 0, false},
+                  {0, 0, 0, 0, 0, false},  // the band and the patch again
+                  {right - 1, 11, right, 12, 0xFF0000FFu, true},  // the last pixel of a row
+                  {0, 0, 0, 0, 0, false}};
+    for (const auto& frame : frames) {
+      if (frame.draw) fill(frame.left, frame.top, frame.right, frame.bottom, frame.argb);
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+      EXPECT_EQ(surface_test::PixelsNotShowingFront(window, front), 0) << "band from row " << frame.top;
+    }
+    EXPECT_EQ(front->PixelArgb(7, 40) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(front->PixelArgb(5, 11) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(back->PixelArgb(int(mode.width) - 1, 11) & 0xFFFFFFu, 0x0000FFu);
+    SDL_Surface* shown = SDL_GetWindowSurface(static_cast<SDL_Window*>(platform::PresentationWindow(window)));
+    ASSERT_NE(shown, nullptr);
+    SDL_FillRect(shown, nullptr, 0x123456);
+    ASSERT_TRUE(platform::PresentAgain(window));
+    EXPECT_EQ(surface_test::PixelsNotShowingFront(window, front), 0) << "repainted";
+    back->Release();
+    front->Release();
+  }
+  dd_->RestoreDisplayMode();
+  DestroyWindow(window);
+  UnregisterClassA("FlipRowsTest", nullptr);
 }
 
 namespace {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/win32/present.h"
@@ -110,6 +112,10 @@ TEST_F(PresentTest, RefusesBadArgumentsAndCountsNothing) {
   EXPECT_FALSE(platform::PresentPixels(window, nullptr, 5, 3, 32));
   EXPECT_FALSE(platform::PresentPixels(window, px.data(), 0, 3, 32));
   EXPECT_FALSE(platform::PresentPixels(window, px.data(), 5, 3, 16));  // pitch shorter than a row
+  const auto* rows = reinterpret_cast<const uint8_t*>(px.data());
+  EXPECT_FALSE(platform::PresentRows(window, rows, 5, 3, 8, {2, nullptr, nullptr}));  // pitch shorter than a row
+  EXPECT_FALSE(platform::PresentRows(window, rows, 5, 3, 32, {0, nullptr, nullptr}));
+  EXPECT_FALSE(platform::PresentRows(window, rows, 5, -1, 32, {}));
   EXPECT_EQ(platform::PresentedFrames(), 0);
 }
 
@@ -222,4 +228,126 @@ TEST_F(PresentTest, AFrameLikeTheOneBeforeShowsInFullAndARepaintRestoresEveryRow
     ASSERT_TRUE(platform::PresentAgain(window));
     EXPECT_EQ(PixelsNotShowing(window, third, width, height, width), 0) << width;
   }
+}
+
+namespace present_test {
+
+// A 16-bit format of the tests: the pixel v shows as v times the step its context points to.
+void Stepped(const void* context, const uint8_t* row, uint32_t* out, int count) {
+  const uint32_t step = *static_cast<const uint32_t*>(context);
+  for (int x = 0; x < count; ++x) {
+    uint16_t v;
+    std::memcpy(&v, row + 2 * x, 2);
+    out[x] = (v * step) & 0xFFFFFFu;
+  }
+}
+
+// 16-bit frames of width x height pixels, each row pitch pixels apart (the rest of the row
+// garbage), and the 0x00RRGGBB frames they show.
+struct SixteenBitFrames {
+  int width, height, pitch;
+  // Rows changedFrom up to changedTo with seed * 1000 added to their pixels from column
+  // columnFrom up to columnTo.
+  std::vector<uint16_t> Frame(int seed, int changedFrom, int changedTo, int columnFrom = 0,
+                              int columnTo = 1 << 20) const {
+    std::vector<uint16_t> px(size_t(pitch) * height, 0xBEEF);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool changed = y >= changedFrom && y < changedTo && x >= columnFrom && x < columnTo;
+        px[size_t(y) * pitch + x] = uint16_t(y * 97 + x + (changed ? seed * 1000 : 0));
+      }
+    return px;
+  }
+  std::vector<uint32_t> Shown(const std::vector<uint16_t>& px, uint32_t step) const {
+    std::vector<uint32_t> out(size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+      Stepped(&step, reinterpret_cast<const uint8_t*>(&px[size_t(y) * pitch]), &out[size_t(y) * width], width);
+    return out;
+  }
+  bool Present(HWND window, const std::vector<uint16_t>& px, const uint32_t* step) const {
+    return platform::PresentRows(window, reinterpret_cast<const uint8_t*>(px.data()), width, height, pitch * 2,
+                                 {2, &Stepped, step});
+  }
+};
+
+}  // namespace present_test
+
+// Frames of another format are kept as given and decoded only where a row differs from the frame
+// before: rows that change and change back, in whole or in part (a few pixels, the first or the
+// last one, one byte of a pixel), the same pixels in another format (every row decoded anew), a
+// still frame, a repaint of lost window pixels after it and the saved frame all show the frame as
+// decoded, at the window's size and stretched over it.
+TEST_F(PresentTest, FramesOfAnotherFormatShowEveryRowThatChangedAndChangedBack) {
+  using present_test::SixteenBitFrames;
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
+  ASSERT_NE(sdl, nullptr);
+  testsupport::TempDir dir;
+  for (const SixteenBitFrames frames : {SixteenBitFrames{64, 32, 67}, SixteenBitFrames{40, 20, 41}}) {
+    SCOPED_TRACE(frames.width);
+    const std::string file = dir.file("frame" + std::to_string(frames.width) + ".png");
+    platform::ResetPresentedFrames();
+    ::setenv("QUARN_SAVE_FRAME", ("7:" + file).c_str(), 1);
+    const uint32_t step = 0x010305, otherStep = 0x030107;
+    const auto first = frames.Frame(1, 0, frames.height), second = frames.Frame(2, 3, 6);
+    // Part of a row: a few pixels inside, the first and the last pixel, one byte of a pixel.
+    auto third = frames.Frame(3, 3, 6, 5, 9), fourth = frames.Frame(4, 0, 1, 0, 1);
+    auto& lastPixel = fourth[size_t(frames.height - 1) * frames.pitch + frames.width - 1];
+    lastPixel = uint16_t(lastPixel + 1);
+    third[size_t(10) * frames.pitch + 20] ^= 0x0100;
+    const struct {
+      const std::vector<uint16_t>& px;
+      const uint32_t* step;
+    } shows[] = {{first, &step},  {second, &step},     {third, &step},     {fourth, &step},
+                 {first, &step},  {first, &otherStep}, {first, &otherStep}};  // a still frame last
+    for (const auto& show : shows) {
+      ASSERT_TRUE(frames.Present(window, show.px, show.step));
+      EXPECT_EQ(PixelsNotShowing(window, frames.Shown(show.px, *show.step), frames.width, frames.height,
+                                 frames.width),
+                0)
+          << "frame " << platform::PresentedFrames();
+    }
+    SDL_Surface* shown = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(shown, nullptr);
+    SDL_FillRect(shown, nullptr, 0);
+    ASSERT_TRUE(platform::PresentAgain(window));
+    const auto last = frames.Shown(first, otherStep);
+    EXPECT_EQ(PixelsNotShowing(window, last, frames.width, frames.height, frames.width), 0);
+    EXPECT_EQ(platform::PresentedFrames(), 7);
+    std::vector<uint32_t> saved;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng(file, &saved, &w, &h));
+    EXPECT_EQ(w, frames.width);
+    EXPECT_EQ(h, frames.height);
+    EXPECT_EQ(saved, last);
+  }
+}
+
+// A window resized and back between two frames has a new surface that shows nothing yet, though
+// of the same size (and it may come at the same address): the next frame shows in full, not only
+// its rows that differ. So does a frame in a window resized for good.
+TEST_F(PresentTest, AResizedWindowShowsTheNextFrameInFull) {
+  using present_test::SixteenBitFrames;
+  auto* sdl = static_cast<SDL_Window*>(platform::PresentationWindow(window));
+  ASSERT_NE(sdl, nullptr);
+  const SixteenBitFrames frames{64, 32, 64};
+  const uint32_t step = 0x010305;
+  const auto first = frames.Frame(1, 0, 32), second = frames.Frame(2, 7, 8), third = frames.Frame(3, 9, 10);
+  ASSERT_TRUE(frames.Present(window, first, &step));
+  SDL_SetWindowSize(sdl, 48, 24);
+  ASSERT_NE(SDL_GetWindowSurface(sdl), nullptr);
+  SDL_SetWindowSize(sdl, 64, 32);
+  ASSERT_TRUE(frames.Present(window, second, &step));
+  EXPECT_EQ(PixelsNotShowing(window, frames.Shown(second, step), 64, 32, 64), 0);
+  SDL_SetWindowSize(sdl, 100, 50);
+  ASSERT_TRUE(frames.Present(window, third, &step));
+  EXPECT_EQ(PixelsNotShowing(window, frames.Shown(third, step), 64, 32, 64), 0);
+  // Copied 0x00RRGGBB frames after handed-over ones, of the same size: the kept frame is each
+  // one's own.
+  std::vector<uint32_t> handed = frames.Shown(first, step), copied = frames.Shown(second, step);
+  ASSERT_TRUE(platform::PresentFrame(window, handed, 64, 32));
+  ASSERT_TRUE(platform::PresentPixels(window, copied.data(), 64, 32, 64 * 4));
+  EXPECT_EQ(PixelsNotShowing(window, copied, 64, 32, 64), 0);
+  handed = frames.Shown(first, step);
+  ASSERT_TRUE(platform::PresentFrame(window, handed, 64, 32));
+  EXPECT_EQ(PixelsNotShowing(window, frames.Shown(first, step), 64, 32, 64), 0);
 }
