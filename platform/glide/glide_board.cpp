@@ -108,6 +108,11 @@ uint32_t Texel(const uint8_t* p, int format, const uint32_t* palette) {
   }
 }
 
+// A row of the screen as 0x00RRGGBB, for the window's presentation.
+void DecodeWithTables(const void* tables, const uint8_t* row, uint32_t* out, int count) {
+  rerado::DecodeRowRgb(*static_cast<const rerado::FormatTables*>(tables), row, out, count);
+}
+
 }  // namespace
 
 uint32_t TextureShape::Bytes() const {
@@ -160,7 +165,6 @@ bool Board::Open(GrWindow_t window, int resolution) {
   height_ = h;
   colour_.assign(size_t(w) * size_t(h), 0);
   depth_.assign(size_t(w) * size_t(h), 0);
-  shown_.assign(size_t(w) * size_t(h), 0);
   target_.pixels = reinterpret_cast<uint8_t*>(colour_.data());
   target_.pitch = w * 2;
   target_.width = w;
@@ -527,13 +531,12 @@ void Board::FillWindow(uint16_t* buffer, uint16_t value) const {
 
 void Board::Swap() {
   if (!open_) return;
-  // The whole screen in one pass, eight pixels at a time, handed to the window without a copy (the
-  // vector comes back holding memory of the window's frame before, written over at the next swap).
-  shown_.resize(colour_.size());
-  rerado::DecodeRowRgb(rerado::TablesFor(target_.codec), reinterpret_cast<const uint8_t*>(colour_.data()),
-                       shown_.data(), int(colour_.size()));
   ++swaps_;
-  if (screen_) PresentFrame(screen_, shown_, width_, height_);
+  // The screen as it is: the window keeps its rows and decodes only those that changed.
+  const rerado::FormatTables& tables = rerado::TablesFor(target_.codec);
+  if (screen_)
+    PresentRows(screen_, reinterpret_cast<const uint8_t*>(colour_.data()), width_, height_, width_ * 2,
+                {2, &DecodeWithTables, &tables});
 }
 
 uint32_t Board::PixelAt(int x, int y) const {

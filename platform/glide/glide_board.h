@@ -170,7 +170,6 @@ class Board {
   bool fullScreen_ = false;  // the board made the program's window full screen
   std::vector<uint16_t> colour_;
   std::vector<uint16_t> depth_;  // nearness: 65535 minus the board's depth value
-  std::vector<uint32_t> shown_;
   rerado::RasterTarget target_;
   BoardState st_;
   // Zeroed by the system: the pages no texture is downloaded to are never touched.
