@@ -361,8 +361,9 @@ bool PresentPixels(HWND window, const uint32_t* pixels, int width, int height, i
 }
 
 bool PresentRows(HWND window, const uint8_t* rows, int width, int height, int pitchBytes, const FrameFormat& format) {
+  // Without a decoding the rows are taken as 0x00RRGGBB pixels: four bytes each.
   if (!IsWindow(window) || !rows || width <= 0 || height <= 0 || format.bytesPerPixel <= 0 ||
-      int64_t(pitchBytes) < int64_t(width) * format.bytesPerPixel)
+      (!format.decode && format.bytesPerPixel != 4) || int64_t(pitchBytes) < int64_t(width) * format.bytesPerPixel)
     return false;
   ShowAndKeep(window, rows, width, height, pitchBytes, format, Keeping::kCopy);
   CountPresented(KeptFrame(window));

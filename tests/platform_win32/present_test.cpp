@@ -116,6 +116,8 @@ TEST_F(PresentTest, RefusesBadArgumentsAndCountsNothing) {
   EXPECT_FALSE(platform::PresentRows(window, rows, 5, 3, 8, {2, nullptr, nullptr}));  // pitch shorter than a row
   EXPECT_FALSE(platform::PresentRows(window, rows, 5, 3, 32, {0, nullptr, nullptr}));
   EXPECT_FALSE(platform::PresentRows(window, rows, 5, -1, 32, {}));
+  // Two-byte pixels without a decoding would be read as four-byte ones, past each row.
+  EXPECT_FALSE(platform::PresentRows(window, rows, 5, 3, 32, {2, nullptr, nullptr}));
   EXPECT_EQ(platform::PresentedFrames(), 0);
 }
 
