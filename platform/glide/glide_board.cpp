@@ -402,7 +402,7 @@ uint8_t Board::FogAt(float oow) const {
   const float w = 1.0f / oow;
   const float* ws = FogTableWs();
   if (w <= ws[0]) return st_.fogTable[0];
-  if (w > ws[kFogEntries - 1]) return st_.fogTable[kFogEntries - 1];
+  if (!(w <= ws[kFogEntries - 1])) return st_.fogTable[kFogEntries - 1];  // NaN included
   // The entries come four to a power of two: those of 2^k <= w < 2^(k+1) start at 4k with 2^k
   // itself, and all before them lie below 2^k. The first entry not below w is among those four
   // or the next group's first.
