@@ -1317,8 +1317,7 @@ template <int T, int K, int B, int Z, int W, int Bytes>
     zl = _mm256_add_epi32(zl2, dz8);
     ul = _mm256_add_epi32(ul, _mm256_add_epi32(du8, du8)), vl = _mm256_add_epi32(vl, _mm256_add_epi32(dv8, dv8));
   }
-  return drawn;
-#endif
+#else
   for (int i = 0; i < n; i += 8) {
     GroupTest t = TestGroup<Z>(zl, i, n, n, acc.room, zRow);
     if (t.passing != 0) {
@@ -1337,6 +1336,7 @@ template <int T, int K, int B, int Z, int W, int Bytes>
     }
     zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
   }
+#endif
   return drawn;
 }
 #endif
