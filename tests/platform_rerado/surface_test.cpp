@@ -56,14 +56,19 @@ class Display : public ::testing::Test {
     sixteen->Release();
   }
 
-  // A window of the given size with the desktop's front surface, shared as a windowed program
-  // shares it (DDSCL_NORMAL); the window class is registered under `className`.
-  void OpenWindowedFront(const char* className, int width, int height, HWND* window, IReradoDrawSurface** front) {
+  // A window of the given size, its class registered under `className`.
+  static HWND MakeWindow(const char* className, int width, int height) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = className;
     RegisterClassA(&wc);
-    *window = CreateWindowExA(0, className, "t", 0, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, className, "t", 0, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  // A window of the given size with the desktop's front surface, shared as a windowed program
+  // shares it (DDSCL_NORMAL); the window class is registered under `className`.
+  void OpenWindowedFront(const char* className, int width, int height, HWND* window, IReradoDrawSurface** front) {
+    *window = MakeWindow(className, width, height);
     ASSERT_NE(*window, nullptr);
     ASSERT_EQ(dd_->SetCooperativeLevel(*window, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC d;
@@ -329,11 +334,7 @@ TEST_F(Display, DepthFillAndAttachedZBuffer) {
 }
 
 TEST_F(Display, FullScreenFlipSwapsAndPresents) {
-  WNDCLASSA wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "FlipTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "FlipTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  HWND window = MakeWindow("FlipTest", 64, 48);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   EXPECT_EQ(dd_->SetDisplayMode(641, 480, 16), DDERR_INVALIDMODE);
@@ -396,11 +397,7 @@ TEST_F(Display, EnumerationFollowsTheConfiguration) {
 // A blit into part of the front surface shows the whole screen, the blitted part in its place:
 // not the part alone stretched over the window.
 TEST_F(Display, ABlitIntoPartOfTheScreenPresentsTheWholeScreen) {
-  WNDCLASSA wc;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "PartBlitTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "PartBlitTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  HWND window = MakeWindow("PartBlitTest", 64, 48);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   ASSERT_EQ(dd_->SetDisplayMode(640, 480, 16), DD_OK);
@@ -568,11 +565,7 @@ long PixelsNotShowingFront(HWND window, IReradoDrawSurface* front) {
 // a flip that shows an older frame, the next mode (another size and depth), and the repaint of
 // lost window pixels.
 TEST_F(Display, EveryFlipShowsTheWholeFrontRowsThatChangeBackIncluded) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "FlipRowsTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "FlipRowsTest", "t", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  HWND window = MakeWindow("FlipRowsTest", 64, 48);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   const struct {
