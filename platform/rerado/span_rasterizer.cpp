@@ -1928,10 +1928,12 @@ class RowStarts {
   // yStart and its steps, as DrawTriangle steps it.
   RowStarts(const D3DTLVERTEX* top, const D3DTLVERTEX* mid, const D3DTLVERTEX* bot, int width, const D3DTLVERTEX& a,
             const double* va, const double* dx, const double* dy, double texWidth, double texHeight, bool perspective,
-            int yStart, uint64_t zOrigin, uint64_t zRowStep, uint64_t zPixelStep)
+            int yStart, uint64_t zOrigin, uint64_t zRowStep, uint64_t zPixelStep, uint64_t fogOrigin = 0,
+            uint64_t fogRowStep = 0, uint64_t fogPixelStep = 0)
       : long_(Line(top, bot)), upper_(Line(top, mid)), lower_(Line(mid, bot)), midY_(mid->sy), width_(width),
         ax_(a.sx), ay_(a.sy), texWidth_(texWidth), texHeight_(texHeight), perspective_(perspective),
-        yStart_(yStart), zOrigin_(zOrigin), zRowStep_(zRowStep), zPixelStep_(zPixelStep) {
+        yStart_(yStart), zOrigin_(zOrigin), zRowStep_(zRowStep), zPixelStep_(zPixelStep), fogOrigin_(fogOrigin),
+        fogRowStep_(fogRowStep), fogPixelStep_(fogPixelStep) {
     for (int i = 0; i < 3; ++i) {
       const int attr = kQ + i;  // q, u, v
       plane_[i][0] = va[attr], plane_[i][1] = dx[attr], plane_[i][2] = dy[attr];
@@ -1984,6 +1986,10 @@ class RowStarts {
   uint64_t Depth(int y, int xs) const {
     return zOrigin_ + zRowStep_ * uint64_t(y - yStart_) + zPixelStep_ * uint64_t(xs);
   }
+  // The stepped fog factor there (vertex fog; 0 without it), as the row preparation steps it.
+  uint32_t Fog(int y, int xs) const {
+    return uint32_t(fogOrigin_ + fogRowStep_ * uint64_t(y - yStart_) + fogPixelStep_ * uint64_t(xs));
+  }
 
  private:
   // An edge in the order EdgeX puts its ends in: x at height y is ax + (y - ay) dx / dy, or ax
@@ -2012,6 +2018,7 @@ class RowStarts {
   bool perspective_;
   int yStart_;
   uint64_t zOrigin_, zRowStep_, zPixelStep_;
+  uint64_t fogOrigin_, fogRowStep_, fogPixelStep_;
 };
 
 // Calls row(y, xs, n, pq, pu, pv) for each row of yStart .. yEnd - 1 that has pixels: its first
@@ -2112,8 +2119,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(acc.dz) << 3));
   // The groups of a row of n pixels from pixels and zRow on, whose first pixel has depth z and the
   // planes pq, pu, pv.
-  auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, int room, float pq, float pu, float pv)
-      __attribute__((always_inline)) {
+  auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, uint32_t fog, int room, float pq, float pu,
+                    float pv) __attribute__((always_inline)) {
     auto* const out = reinterpret_cast<PixelOf<Bytes>*>(pixels);
     if (y + 1 < yEnd) PrefetchBelow<Bytes>(target, pixels, zRow, n);
     __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), dzLanes);
@@ -2122,7 +2129,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       zl = _mm256_add_epi32(zl, dz8);
       if (t.passing == 0) continue;
       __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
-      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, acc.fog + acc.dfog * uint32_t(i)};
+      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, fog + acc.dfog * uint32_t(i)};
       if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
     }
   };
@@ -2141,7 +2148,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
 #else
       const int room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-      groups(y, n, PixelAt(target, y, xs, Bytes), DepthAt(target, y, xs), z, room, pq, pu, pv);
+      groups(y, n, PixelAt(target, y, xs, Bytes), DepthAt(target, y, xs), z, starts->Fog(y, xs), room, pq, pu, pv);
     });
     flush();
     return drawn;
@@ -2160,7 +2167,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
 #if !defined(QUARN_WIDE512_SPANS)
     room = acc.room;
 #endif
-    groups(y, n, row.pixels, row.z, acc.z, room, runs.pq, runs.pu, runs.pv);
+    groups(y, n, row.pixels, row.z, acc.z, acc.fog, room, runs.pq, runs.pu, runs.pv);
   }
   flush();
   return drawn;
@@ -2494,12 +2501,20 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if defined(QUARN_WIDE512_SPANS)
   const int roomBelow = 0;
 #endif
-  // Rows whose spans and planes are made a batch at a time (RowStarts), for the loops below.
+  // Rows whose spans and planes are made a batch at a time (RowStarts), for the loops below; the
+  // vertex fog (the Glide path's) is stepped there as the row preparation steps it.
   std::optional<RowStarts> starts;
-  if ((x.eightPixels || x.eightBlend) && runs && rowRuns.perPixel && !trimKeyed && tame && !steppedFog && textured &&
-      target.z)
-    starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
-                   uint64_t(stepped[0].origin), uint64_t(stepped[0].rowStep), uint64_t(stepped[0].pixelStep));
+  if ((x.eightPixels || x.eightBlend) && runs && rowRuns.perPixel && !trimKeyed && tame && textured && target.z) {
+    const Stepped& z = stepped[0];
+    if (steppedFog) {
+      const Stepped& fog = stepped[1 + channels];  // added after the depth and the channels
+      starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
+                     uint64_t(z.origin), uint64_t(z.rowStep), uint64_t(z.pixelStep), uint64_t(fog.origin),
+                     uint64_t(fog.rowStep), uint64_t(fog.pixelStep));
+    } else
+      starts.emplace(v[0], v[1], v[2], target.width, a, va, dx, dy, texWidth, texHeight, s.perspective, yStart,
+                     uint64_t(z.origin), uint64_t(z.rowStep), uint64_t(z.pixelStep));
+  }
   const RowStarts* batched = starts ? &*starts : nullptr;
   if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
     auto eightRows = [&]<int F>() {
@@ -2516,7 +2531,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (x.eightBlend && (!runs || rowRuns.perPixel)) {
     auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes>() {
       long drawn = 0;
-      if (Z != kZOff && batched) {  // the world's signs in perspective
+      if (Z != kZOff && batched && !steppedFog) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
           acc.z = batched->Depth(y, xs);
           if (!DepthStaysInRange(acc.z, acc.dz, n)) {
