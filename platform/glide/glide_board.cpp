@@ -108,11 +108,6 @@ uint32_t Texel(const uint8_t* p, int format, const uint32_t* palette) {
   }
 }
 
-// A row of the screen as 0x00RRGGBB, for the window's presentation.
-void DecodeWithTables(const void* tables, const uint8_t* row, uint32_t* out, int count) {
-  rerado::DecodeRowRgb(*static_cast<const rerado::FormatTables*>(tables), row, out, count);
-}
-
 }  // namespace
 
 uint32_t TextureShape::Bytes() const {
@@ -536,7 +531,7 @@ void Board::Swap() {
   const rerado::FormatTables& tables = rerado::TablesFor(target_.codec);
   if (screen_)
     PresentRows(screen_, reinterpret_cast<const uint8_t*>(colour_.data()), width_, height_, width_ * 2,
-                {2, &DecodeWithTables, &tables});
+                {2, &rerado::DecodeRowRgbOf, &tables});
 }
 
 uint32_t Board::PixelAt(int x, int y) const {

@@ -293,15 +293,6 @@ void IReradoDrawSurface::FillRows(const RECT& area, int bits, uint32_t value) {
 }
 
 
-namespace {
-
-// A row of a screen of the tables' format as 0x00RRGGBB, for the window's presentation.
-void DecodeWithTables(const void* tables, const uint8_t* row, uint32_t* out, int count) {
-  platform::rerado::DecodeRowRgb(*static_cast<const platform::rerado::FormatTables*>(tables), row, out, count);
-}
-
-}  // namespace
-
 // Full screen, the screen shows the whole front surface, whatever part was drawn. A window
 // shares the desktop's front surface: it shows the part at its own origin, of its own size, at
 // one to one (the rest of the desktop is not its to show).
@@ -319,7 +310,7 @@ void IReradoDrawSurface::Present() {
   if (tables.usable) {
     // 16 and 32-bit screens as they are: the window keeps their rows and decodes through the
     // format's channel tables only those that changed.
-    platform::PresentRows(window, memory_.data(), w, h, pitch_, {tables.bits / 8, &DecodeWithTables, &tables});
+    platform::PresentRows(window, memory_.data(), w, h, pitch_, {tables.bits / 8, &platform::rerado::DecodeRowRgbOf, &tables});
     return;
   }
   std::vector<uint32_t>& frame = presented_;

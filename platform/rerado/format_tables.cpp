@@ -146,4 +146,8 @@ const FormatTables& TablesFor(const PixelCodec& codec) {
   return *(last = made.back().get());
 }
 
+void DecodeRowRgbOf(const void* tables, const uint8_t* row, uint32_t* out, int count) {
+  DecodeRowRgb(*static_cast<const FormatTables*>(tables), row, out, count);
+}
+
 }  // namespace platform::rerado

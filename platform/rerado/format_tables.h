@@ -50,6 +50,9 @@ struct FormatTables {
 // count pixels of a row of the format (16 or 32 bits, usable) as 0x00RRGGBB: 565 eight at a time,
 // rgb888 by dropping the fourth byte, others through the tables.
 void DecodeRowRgb(const FormatTables& format, const uint8_t* row, uint32_t* out, int count);
+// DecodeRowRgb with the tables passed untyped: the form a frame's rows are handed to the window
+// in (a FrameFormat's decode, the tables its context).
+void DecodeRowRgbOf(const void* tables, const uint8_t* row, uint32_t* out, int count);
 
 // The tables of a codec's format; made on first use and kept for the program's life (drawing
 // and presenting run on one thread).
