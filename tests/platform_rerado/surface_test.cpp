@@ -65,6 +65,19 @@ class Display : public ::testing::Test {
     return CreateWindowExA(0, className, "t", 0, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
   }
 
+  // The primary surface with one back buffer (caps added to the flipping chain's own), for the
+  // display mode set; front and back stay null where either is refused.
+  void MakeFlippingChain(DWORD caps, IReradoDrawSurface** front, IReradoDrawSurface** back) {
+    DDSURFACEDESC d;
+    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    d.dwBackBufferCount = 1;
+    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | caps;
+    ASSERT_EQ(dd_->CreateSurface(&d, front, nullptr), DD_OK);
+    DDSCAPS backCaps;
+    backCaps.dwCaps = DDSCAPS_BACKBUFFER;
+    ASSERT_EQ((*front)->GetAttachedSurface(&backCaps, back), DD_OK);
+  }
+
   // A window of the given size with the desktop's front surface, shared as a windowed program
   // shares it (DDSCL_NORMAL); the window class is registered under `className`.
   void OpenWindowedFront(const char* className, int width, int height, HWND* window, IReradoDrawSurface** front) {
@@ -339,16 +352,9 @@ TEST_F(Display, FullScreenFlipSwapsAndPresents) {
   ASSERT_EQ(dd_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   EXPECT_EQ(dd_->SetDisplayMode(641, 480, 16), DDERR_INVALIDMODE);
   ASSERT_EQ(dd_->SetDisplayMode(640, 480, 16), DD_OK);
-  DDSURFACEDESC d;
-  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  d.dwBackBufferCount = 1;
-  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-  IReradoDrawSurface* front = nullptr;
-  ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
-  DDSCAPS caps;
-  caps.dwCaps = DDSCAPS_BACKBUFFER;
-  IReradoDrawSurface* back = nullptr;
-  ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+  IReradoDrawSurface *front = nullptr, *back = nullptr;
+  MakeFlippingChain(DDSCAPS_3DDEVICE, &front, &back);
+  ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->width(), 640);
   EXPECT_EQ(back->height(), 480);
   DDBLTFX fx;
@@ -574,16 +580,9 @@ TEST_F(Display, EveryFlipShowsTheWholeFrontRowsThatChangeBackIncluded) {
   for (const auto& mode : modes) {
     SCOPED_TRACE(mode.bits);
     ASSERT_EQ(dd_->SetDisplayMode(mode.width, mode.height, mode.bits), DD_OK);
-    DDSURFACEDESC d;
-    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    d.dwBackBufferCount = 1;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    IReradoDrawSurface* front = nullptr;
-    ASSERT_EQ(dd_->CreateSurface(&d, &front, nullptr), DD_OK);
-    DDSCAPS caps;
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    IReradoDrawSurface* back = nullptr;
-    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    IReradoDrawSurface *front = nullptr, *back = nullptr;
+    MakeFlippingChain(0, &front, &back);
+    ASSERT_NE(back, nullptr);
     auto fill = [&](LONG left, LONG top, LONG right, LONG bottom, uint32_t argb) {
       RECT rows{left, top, right, bottom};
       DDBLTFX fx;
