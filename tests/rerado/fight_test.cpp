@@ -11,9 +11,11 @@
 // to the player's shots, the squad advances and the mission is won.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "named_mission.h"
 #include "real_display.h"
@@ -48,12 +50,19 @@ class PlayerFire : public ::testing::Test {
         << "the view never came to rest after the drop\n" << run_->Errors();
   }
 
-  // Whether the message panel shows after the end (a look at the window saved as `name`).
-  bool PanelShownAtTheEnd(const std::string& name) {
+  // Whether the message panel shows after the end (a look at the window saved as `name`). A
+  // won mission keeps the panel for seconds before it closes, so it is given a few looks a
+  // second apart: a burning wreck's pieces may fly past the view's corner in one of them.
+  bool PanelShownAtTheEnd(const std::string& name, int looks = 1) {
     const fs::path now = dir_.path() / name;
-    display_->Focus(window_);
-    return display_->WindowShot(window_, now.string()) &&
-           testsupport::MessagePanelShown(*display_, standing_, now, dir_.path());
+    for (int look = 0; look < looks; ++look) {
+      if (look > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+      display_->Focus(window_);
+      if (display_->WindowShot(window_, now.string()) &&
+          testsupport::MessagePanelShown(*display_, standing_, now, dir_.path()))
+        return true;
+    }
+    return false;
   }
 
   void DestroyTheEnemyAhead(bool mark);
@@ -147,7 +156,7 @@ void PlayerFire::DestroyTheEnemyAhead(bool mark) {
   const bool won = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 60);
   display_->Tool("keyup space");
   ASSERT_TRUE(won) << "the enemy was not destroyed\n" << run_->Errors();
-  EXPECT_TRUE(PanelShownAtTheEnd("won.png")) << "no message panel after the victory";
+  EXPECT_TRUE(PanelShownAtTheEnd("won.png", 3)) << "no message panel after the victory";
   EXPECT_EQ(run_->Wait(60), 0) << run_->Errors();
 
   const std::string text = testsupport::ReadFile(result);
@@ -193,7 +202,7 @@ TEST_F(PlayerFire, ThePlayerBeatsThePatrolsGuardAndTheMissionIsWon) {
   const bool ended = testsupport::WaitForText(result, "END_GAMESOUT.CFG", 180);
   display_->Tool("keyup space");
   ASSERT_TRUE(ended) << "the mission did not end\n" << run_->Errors();
-  EXPECT_TRUE(PanelShownAtTheEnd("won.png")) << "no message panel after the victory";
+  EXPECT_TRUE(PanelShownAtTheEnd("won.png", 3)) << "no message panel after the victory";
   EXPECT_EQ(run_->Wait(60), 0) << run_->Errors();
 
   const std::string text = testsupport::ReadFile(result);
