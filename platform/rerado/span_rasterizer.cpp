@@ -1211,22 +1211,61 @@ template <int Bytes>
 // samples(i) gives the sample points of each group with a pixel passing the depth test. The last
 // group, cut short, reads and writes back the pixels and depths after the row's end where the
 // target has them, else goes lane by lane. The pixels drawn.
+// The groups passing the depth test wait to be shaded several at a time, side by side (one
+// group's chain of operations alone leaves the processor idle), and are written in the order
+// tested.
 template <int Z, int W, int F, int Bytes, class Samples>
-[[gnu::always_inline]] inline long EightGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
-                                               uint64_t dz, PixelOf<Bytes>* out, uint16_t* zRow, Samples&& samples) {
+[[gnu::always_inline]] inline long QueuedGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
+                                                uint64_t dz, PixelOf<Bytes>* out, uint16_t* zRow, Samples&& samples) {
+#if defined(QUARN_WIDE512_SPANS)
+  constexpr int kQueued = 6;  // three 512-bit registers of two groups
+#else
+  constexpr int kQueued = 4;
+#endif
+  GroupTest tests[kQueued];
+  int at[kQueued];
+  int count = 0;
+  long drawn = 0;
+  auto shade = [&]<int N>(std::integral_constant<int, N>) {
+#if defined(QUARN_WIDE512_SPANS)
+    constexpr int P = (N + 1) / 2;  // the last group twice where they are odd
+    __m512i u[P], v[P], fog[P], shaded[P];
+    for (int p = 0; p < P; ++p) {
+      const SampleLanes a = samples(at[2 * p]), b = samples(at[std::min(2 * p + 1, N - 1)]);
+      u[p] = lanes::Joined(a.u, b.u), v[p] = lanes::Joined(a.v, b.v);
+      fog[p] = F != 0 ? lanes::Joined(a.fog, b.fog) : _mm512_setzero_si512();
+    }
+    kernel.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
+    for (int j = 0; j < N; ++j) {
+      const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
+      drawn += WritePixels<Z, W, Bytes>(tests[j], group, out + at[j], zRow + at[j]);
+    }
+#else
+    __m256i u[N], v[N], fog[N], shaded[N];
+    for (int j = 0; j < N; ++j) {
+      const SampleLanes sample = samples(at[j]);
+      u[j] = sample.u, v[j] = sample.v, fog[j] = sample.fog;
+    }
+    kernel.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
+    for (int j = 0; j < N; ++j) drawn += WritePixels<Z, W, Bytes>(tests[j], shaded[j], out + at[j], zRow + at[j]);
+#endif
+  };
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(dz))), lane));
   const __m256i dz8 = _mm256_set1_epi32(int(uint32_t(dz) << 3));
-  long drawn = 0;
   for (; i < end; i += 8) {
-    const GroupTest t = TestGroup<Z>(zl, i, end, n, room, zRow);
-    if (t.passing != 0) {
-      const SampleLanes sample = samples(i);
-      const __m256i shaded = kernel.Shade<F != 0, Bytes>(sample.u, sample.v, sample.fog);
-      drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow + i);
-    }
+    // Tested in its place in the queue: a copy of the test, made field by field, read back whole
+    // would wait for the stores.
+    GroupTest& t = tests[count];
+    t = TestGroup<Z>(zl, i, end, n, room, zRow);
     zl = _mm256_add_epi32(zl, dz8);
+    if (t.passing == 0) continue;
+    at[count++] = i;
+    if (count == kQueued) shade(std::integral_constant<int, kQueued>{}), count = 0;
   }
+  [&]<int... N>(std::integer_sequence<int, N...>) {  // the groups left waiting
+    ((count == N + 1 ? shade(std::integral_constant<int, N + 1>{}) : void()), ...);
+  }(std::make_integer_sequence<int, kQueued - 1>{});
   return drawn;
 }
 #endif
@@ -1541,7 +1580,7 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool eightSet = kEight && x.eightPixels;
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
     if constexpr (kEight)
-      drawn += EightGroups<Z, W, F, Bytes>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
+      drawn += QueuedGroups<Z, W, F, Bytes>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
     z += dz * uint64_t(end - i);
     fogFactor += dfog * uint32_t(end - i);
   };
@@ -2589,6 +2628,11 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     if (!walk.Span(y, &xs, &xe)) continue;
     if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
     const RowAt row = prepareRow(y, xs, xe);
+#if defined(QUARN_WIDE_SPANS)
+    // The rows of large triangles (the ground's, walls going far off) read the depths below next.
+    if (y + 1 < yEnd && row.z) bytes == 2 ? PrefetchBelow<2>(target, row.pixels, row.z, xe - xs)
+                                          : PrefetchBelow<4>(target, row.pixels, row.z, xe - xs);
+#endif
     drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
   }
   return drawn;
