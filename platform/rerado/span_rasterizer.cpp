@@ -2628,11 +2628,11 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     if (!walk.Span(y, &xs, &xe)) continue;
     if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
     const RowAt row = prepareRow(y, xs, xe);
-#if defined(QUARN_WIDE_SPANS)
     // The rows of large triangles (the ground's, walls going far off) read the depths below next.
-    if (y + 1 < yEnd && row.z) bytes == 2 ? PrefetchBelow<2>(target, row.pixels, row.z, xe - xs)
-                                          : PrefetchBelow<4>(target, row.pixels, row.z, xe - xs);
-#endif
+    if (y + 1 < yEnd && row.z) {
+      const uint8_t* zBelow = reinterpret_cast<const uint8_t*>(row.z) + target.zPitch;
+      for (int k = 0; k < 2 * (xe - xs) + 63; k += 64) __builtin_prefetch(zBelow + k);
+    }
     drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
   }
   return drawn;
