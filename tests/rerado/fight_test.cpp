@@ -11,11 +11,9 @@
 // to the player's shots, the squad advances and the mission is won.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "named_mission.h"
 #include "real_display.h"
@@ -50,19 +48,9 @@ class PlayerFire : public ::testing::Test {
         << "the view never came to rest after the drop\n" << run_->Errors();
   }
 
-  // Whether the message panel shows after the end (a look at the window saved as `name`). A
-  // won mission keeps the panel for seconds before it closes, so it is given a few looks a
-  // second apart: a burning wreck's pieces may fly past the view's corner in one of them.
+  // Whether the message panel shows after the end (a look at the window saved as `name`).
   bool PanelShownAtTheEnd(const std::string& name, int looks = 1) {
-    const fs::path now = dir_.path() / name;
-    for (int look = 0; look < looks; ++look) {
-      if (look > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
-      display_->Focus(window_);
-      if (display_->WindowShot(window_, now.string()) &&
-          testsupport::MessagePanelShown(*display_, standing_, now, dir_.path()))
-        return true;
-    }
-    return false;
+    return testsupport::PanelShownAtTheEnd(*display_, window_, standing_, dir_.path() / name, dir_.path(), looks);
   }
 
   void DestroyTheEnemyAhead(bool mark);

@@ -55,10 +55,7 @@ TEST_P(MissionRealInput, ShiftQEndsTheMissionWithItsResultWritten) {
       << "the Left arrow did not turn the view (" << still << " pixels change standing)";
   display.Key("shift+q");
   // The mission ends 120 ticks (a second) later; until then the message panel says so.
-  const fs::path quitting = dir_.path() / "quitting.png";
-  display.Focus(window);
-  ASSERT_TRUE(display.WindowShot(window, quitting.string()));
-  EXPECT_TRUE(testsupport::MessagePanelShown(display, after, quitting, dir_.path()))
+  EXPECT_TRUE(testsupport::PanelShownAtTheEnd(display, window, after, dir_.path() / "quitting.png", dir_.path()))
       << "no message panel after Shift-Q";
   EXPECT_EQ(run.Wait(120), 0) << run.Errors();
   const std::string result = testsupport::ReadFile(dir_.file("GamesOut.cfg"));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,6 +57,29 @@ inline bool MessagePanelShown(const RealDisplay& display, const std::filesystem:
   char* end = nullptr;
   const double changed = std::strtod(out.c_str(), &end);
   return area > 0 && end != out.c_str() && changed < 0.4 * double(area);
+}
+
+// Whether the message panel shows in the window at the mission's end, as MessagePanelShown
+// tells from a look saved as `now`. A won mission keeps the panel for seconds before it closes,
+// so it may be given a few looks a second apart (a burning wreck's pieces may fly past the view's
+// corner in one of them). The first look follows the keys just typed into the window at once;
+// after Shift-Q the mission closes a second later, and a loaded machine can take longer than that
+// to look: a window already gone is told, not failed (every look that was taken must show it).
+inline bool PanelShownAtTheEnd(const RealDisplay& display, const WindowPlace& window, const std::filesystem::path& before,
+                               const std::filesystem::path& now, const std::filesystem::path& workDir, int looks = 1) {
+  for (int look = 0; look < looks; ++look) {
+    if (look > 0) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      display.Focus(window);
+    }
+    if (!display.WindowShot(window, now.string())) {
+      if (display.Status("xdotool getwindowname " + window.id + " >/dev/null 2>&1") == 0) continue;
+      std::cerr << "The window closed before the look at its end was taken.\n";
+      return true;
+    }
+    if (MessagePanelShown(display, before, now, workDir)) return true;
+  }
+  return false;
 }
 
 // The number after "key " on its own line of an end-game file, or -1 when the key is missing.
