@@ -784,17 +784,10 @@ class EightPixels {
     }
   }
 
-  // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight sample points (texel units, 16
-  // fraction bits, already half a texel back) with their fog factors (kFogBits + 16 fraction bits).
-  template <bool Fog, int Bytes>
-  [[gnu::always_inline]] __m256i Shade(__m256i su, __m256i sv, __m256i fog) const {
-    __m256i out;
-    ShadeGroups<Fog, 1, Bytes>(&su, &sv, &fog, &out);
-    return out;
-  }
-
-  // Shade of N groups at once, each step made for all of them before the next: the groups' chains
-  // of operations then run side by side instead of one after the other.
+  // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of N groups of eight sample points
+  // (texel units, 16 fraction bits, already half a texel back) with their fog factors (kFogBits +
+  // 16 fraction bits), each step made for all of them before the next: the groups' chains of
+  // operations then run side by side instead of one after the other.
   template <bool Fog, int N, int Bytes>
   [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
     ShadeLanes<Fog, N, Bytes>(su, sv, fog, out);
