@@ -167,6 +167,8 @@ bool Board::Open(GrWindow_t window, int resolution) {
   target_.codec = Rgb565();
   target_.z = depth_.data();
   target_.zPitch = w * 2;
+  depthTiles_.Fit(target_.z, target_.zPitch, w, h, ++screens_);
+  target_.depthTiles = &depthTiles_;
   ClipWindow(0, 0, uint32_t(w), uint32_t(h));
   // The board's screen is a window of its own, shown and saved as every presented frame is.
   static bool registered = false;
@@ -451,6 +453,9 @@ bool Board::ConvertAll(const BoardVertex* vertices, int count) {
     clipped_.z += size_t(st_.clipMinY) * size_t(width_) + size_t(st_.clipMinX);
     clipped_.width = st_.clipMaxX - st_.clipMinX;
     clipped_.height = st_.clipMaxY - st_.clipMinY;
+    // Its tiles are the whole screen's: the window's are taken anew instead.
+    clipped_.depthTiles = nullptr;
+    depthTiles_.Written(st_.clipMinX, st_.clipMaxX, st_.clipMinY, st_.clipMaxY);
   }
   return true;
 }
@@ -511,7 +516,10 @@ void Board::Clear(uint32_t argb, uint32_t depth) {
   const uint16_t pixel = uint16_t(target_.codec.Encode(argb | 0xFF000000u));
   const uint16_t near = uint16_t(65535 - std::min<uint32_t>(depth, 65535));
   if (st_.colourMask) FillWindow(colour_.data(), pixel);
-  if (st_.depthMask) FillWindow(depth_.data(), near);
+  if (st_.depthMask) {
+    FillWindow(depth_.data(), near);
+    depthTiles_.Written(st_.clipMinX, st_.clipMaxX, st_.clipMinY, st_.clipMaxY);
+  }
 }
 
 void Board::FillWindow(uint16_t* buffer, uint16_t value) const {

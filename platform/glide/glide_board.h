@@ -171,6 +171,9 @@ class Board {
   std::vector<uint16_t> colour_;
   std::vector<uint16_t> depth_;  // nearness: 65535 minus the board's depth value
   rerado::RasterTarget target_;
+  // The depth buffer's tiles for the rasteriser (target_'s), told of every other change.
+  rerado::DepthTiles depthTiles_;
+  uint64_t screens_ = 0;  // screens opened: the tiles' generation
   BoardState st_;
   // Zeroed by the system: the pages no texture is downloaded to are never touched.
   std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>> memory_ =

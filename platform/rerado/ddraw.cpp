@@ -471,6 +471,12 @@ platform::rerado::RasterTarget IReradoDrawSurface::Target() {
   if (zBuffer_ && !zBuffer_->lost_) {
     t.z = reinterpret_cast<uint16_t*>(zBuffer_->memory_.data());
     t.zPitch = zBuffer_->pitch_;
+    // Not while the Z-buffer is locked: what is written there meanwhile is not counted yet.
+    if (!zBuffer_->locked_) {
+      zBuffer_->depthTiles_.Fit(t.z, t.zPitch, std::min(t.width, zBuffer_->width()),
+                                std::min(t.height, zBuffer_->height()), zBuffer_->generation_);
+      t.depthTiles = &zBuffer_->depthTiles_;
+    }
   }
   return t;
 }

@@ -143,6 +143,9 @@ class IReradoDrawSurface : public ReradoObject {
   std::vector<IReradoDrawSurface*> backBuffers_;  // the flipping chain behind the front
   IReradoDrawSurface* zBuffer_ = nullptr;
   uint32_t generation_ = 1;
+  // Of a Z-buffer: its tiles' least depths, for the rasteriser, taken anew once it is changed
+  // other than by drawing (its generation moves on).
+  platform::rerado::DepthTiles depthTiles_;
   uint32_t textureGeneration_ = 0;
   uint32_t texturePaletteGeneration_ = 0;
   std::vector<uint32_t> textureArgb_;

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/rerado/format_tables.h"
 #include "platform/rerado/raster_edges.h"
@@ -212,7 +217,105 @@ bool FilledTriangleLeft(const RasterTarget& target, const RasterTexture* texture
   return true;
 }
 
+// The pixels a draw between the given corners may reach: the box around them and a pixel more
+// each way, within the target (x0 .. x1 - 1, y0 .. y1 - 1).
+struct PixelBox {
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+PixelBox BoxAround(const RasterTarget& t, std::initializer_list<const D3DTLVERTEX*> corners) {
+  float left = HUGE_VALF, right = -HUGE_VALF, top = HUGE_VALF, bottom = -HUGE_VALF;
+  for (const D3DTLVERTEX* p : corners) {
+    left = std::min(left, p->sx), right = std::max(right, p->sx);
+    top = std::min(top, p->sy), bottom = std::max(bottom, p->sy);
+  }
+  return {ClampedCeil(left - 1.0, t.width), ClampedCeil(right + 1.0, t.width), ClampedCeil(top - 1.0, t.height),
+          ClampedCeil(bottom + 1.0, t.height)};
+}
+
+// Whether the target keeps tiles of the Z-buffer that the state tests or writes.
+bool TilesKept(const RasterTarget& t, const RasterState& s) { return t.depthTiles && t.z && s.zEnable; }
+
+// Whether a triangle tested greater-or-equal lies wholly behind the depths its target's tiles
+// hold: each pixel's depth lies between its corners' (a hair above the nearest by the span
+// loops' stepping: the limit is one above it), and the tiles reaching its box hold only depths
+// above that. Corners outside 0..1 leave it to the draw.
+bool HiddenByDepthTiles(const RasterTarget& t, const RasterState& s, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
+                        const D3DTLVERTEX& c, const PixelBox& box) {
+  if (s.zFunc != D3DCMP_GREATEREQUAL) return false;
+  float nearest = 0;
+  for (const D3DTLVERTEX* p : {&a, &b, &c}) {
+    if (!(p->sz >= 0.0f && p->sz <= 1.0f)) return false;
+    nearest = std::max(nearest, p->sz);
+  }
+  const int limit = int(double(nearest) * 65535.0 + 0.5) + 1;
+  return limit < 65535 && t.depthTiles->AllAbove(box.x0, box.x1, box.y0, box.y1, uint16_t(limit));
+}
+
+// After a draw of `drawn` pixels within the box: the tiles there are taken anew where it may
+// have written depths (a pixel's depth is written with its colour).
+void DepthsWritten(const RasterTarget& t, const RasterState& s, long drawn, const PixelBox& box) {
+  if (drawn > 0 && s.zWrite) t.depthTiles->Written(box.x0, box.x1, box.y0, box.y1);
+}
+
 }  // namespace
+
+void DepthTiles::Fit(const uint16_t* z, int zPitch, int width, int height, uint64_t generation) {
+  if (z == z_ && zPitch == zPitch_ && width == width_ && height == height_ && generation == generation_) return;
+  z_ = z, zPitch_ = zPitch, width_ = std::max(width, 0), height_ = std::max(height, 0), generation_ = generation;
+  columns_ = (width_ + kWidth - 1) / kWidth;
+  const size_t tiles = size_t(columns_) * size_t((height_ + kHeight - 1) / kHeight);
+  least_.assign(tiles, 0);
+  stale_.assign(tiles, 1);
+}
+
+void DepthTiles::Written(int x0, int x1, int y0, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty)
+    std::memset(&stale_[size_t(ty) * size_t(columns_) + size_t(tx0)], 1, size_t(tx1 - tx0 + 1));
+}
+
+bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1 || !z_) return false;
+  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
+      if (stale_[i]) least_[i] = Least(tx, ty), stale_[i] = 0;
+      if (least_[i] <= limit) return false;
+    }
+  return true;
+}
+
+uint16_t DepthTiles::Least(int tx, int ty) const {
+  const int x0 = tx * kWidth, x1 = std::min(x0 + kWidth, width_);
+  const int y0 = ty * kHeight, y1 = std::min(y0 + kHeight, height_);
+  auto row = [&](int y) {
+    return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(z_) + size_t(y) * size_t(zPitch_));
+  };
+#if defined(__SSE2__)
+  static_assert(kWidth % 8 == 0);
+  if (x1 - x0 == kWidth) {
+    // min of unsigned 16-bit lanes: a - (a - b, saturated at 0)
+    auto least = [](__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); };
+    __m128i m = _mm_set1_epi16(-1);
+    for (int y = y0; y < y1; ++y) {
+      const __m128i* p = reinterpret_cast<const __m128i*>(row(y) + x0);
+      for (int k = 0; k < kWidth / 8; ++k) m = least(m, _mm_loadu_si128(p + k));
+    }
+    m = least(m, _mm_srli_si128(m, 8));
+    m = least(m, _mm_srli_si128(m, 4));
+    m = least(m, _mm_srli_si128(m, 2));
+    return uint16_t(_mm_cvtsi128_si32(m));
+  }
+#endif
+  uint16_t m = 0xFFFF;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) m = std::min(m, row(y)[x]);
+  return m;
+}
 
 float TableFogFactor(const RasterState& s, float w) {
   float f = 1.0f;
@@ -245,7 +348,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   long drawn = 0;
   if (!FilledTriangleLeft(target, texture, s, a, b, c, &area, &drawn)) return drawn;
   if (!TablesFor(target.codec).usable || ReferenceRasterWanted()) return ReferenceDrawTriangle(target, texture, s, a, b, c);
-  return DrawTriangleSpans(target, texture, s, a, b, c, area);
+  if (!TilesKept(target, s)) return DrawTriangleSpans(target, texture, s, a, b, c, area);
+  const PixelBox box = BoxAround(target, {&a, &b, &c});
+  if (HiddenByDepthTiles(target, s, a, b, c, box)) return 0;
+  drawn = DrawTriangleSpans(target, texture, s, a, b, c, area);
+  DepthsWritten(target, s, drawn, box);
+  return drawn;
 }
 
 long ReferenceDrawTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterState& s,
@@ -284,6 +392,7 @@ long ReferenceDrawTriangle(const RasterTarget& target, const RasterTexture* text
       for (int i = 0; i < kAttrCount; ++i) values[i] += dx[i];
     }
   }
+  if (TilesKept(target, s)) DepthsWritten(target, s, drawn, BoxAround(target, {&a, &b, &c}));
   return drawn;
 }
 
@@ -305,6 +414,7 @@ long DrawLine(const RasterTarget& target, const RasterTexture* texture, const Ra
     for (int k = 0; k < kAttrCount; ++k) values[k] = va.v[k] + (vb.v[k] - va.v[k]) * (s.gouraud ? t : 0.0f);
     if (ShadePixel(target, texture, s, x, y, values)) ++drawn;
   }
+  if (TilesKept(target, s)) DepthsWritten(target, s, drawn, BoxAround(target, {&a, &b}));
   return drawn;
 }
 
@@ -313,7 +423,9 @@ long DrawPoint(const RasterTarget& target, const RasterTexture* texture, const R
   const float fx = std::floor(p.sx), fy = std::floor(p.sy);
   if (fx < 0 || fy < 0 || fx >= float(target.width) || fy >= float(target.height)) return 0;
   const Values vp = VertexValues(p, s.perspective);
-  return ShadePixel(target, texture, s, static_cast<int>(fx), static_cast<int>(fy), vp.v) ? 1 : 0;
+  const bool drawn = ShadePixel(target, texture, s, static_cast<int>(fx), static_cast<int>(fy), vp.v);
+  if (TilesKept(target, s)) DepthsWritten(target, s, drawn, BoxAround(target, {&p}));
+  return drawn ? 1 : 0;
 }
 
 }  // namespace platform::rerado

@@ -6,11 +6,14 @@
 // share an edge cover each pixel once.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/rerado/pixel_codec.h"
 #include "platform/rerado/rerado_types.h"
 
 namespace platform::rerado {
+
+class DepthTiles;
 
 struct RasterTarget {
   uint8_t* pixels = nullptr;
@@ -20,6 +23,35 @@ struct RasterTarget {
   PixelCodec codec;       // 16 or 32 bits
   uint16_t* z = nullptr;  // null: no Z-buffer
   int zPitch = 0;         // bytes
+  // The Z-buffer's tiles (DepthTiles), fitted to z, or none. Every depth this Z-buffer is given
+  // other than through the functions below is told to them (Written, or Fit anew).
+  DepthTiles* depthTiles = nullptr;
+};
+
+// The least depth held in each tile of kWidth x kHeight pixels of a Z-buffer, taken from it when
+// asked for and kept until the tile is written: a triangle tested greater-or-equal whose every
+// depth lies below the least of each tile it reaches has no pixel to draw and is left whole.
+class DepthTiles {
+ public:
+  static constexpr int kWidth = 16, kHeight = 8;
+
+  // Made for the Z-buffer at z (of zPitch bytes a row) under a target of width x height pixels,
+  // in the state `generation` names (its owner's count of changes): where any of these differs
+  // from the last call, every tile is taken anew.
+  void Fit(const uint16_t* z, int zPitch, int width, int height, uint64_t generation);
+  // The tiles reaching pixels x0 .. x1 - 1 of rows y0 .. y1 - 1 (within the target) were written.
+  void Written(int x0, int x1, int y0, int y1);
+  // Whether every depth of every tile reaching that block lies above `limit`.
+  bool AllAbove(int x0, int x1, int y0, int y1, uint16_t limit);
+
+ private:
+  uint16_t Least(int tx, int ty) const;
+
+  const uint16_t* z_ = nullptr;
+  int zPitch_ = 0, width_ = 0, height_ = 0, columns_ = 0;
+  uint64_t generation_ = 0;
+  std::vector<uint16_t> least_;
+  std::vector<uint8_t> stale_;  // 1: least_ is to be taken anew
 };
 
 // Of one texel row: the columns from its first texel that does not match the colour key to one

@@ -370,4 +370,98 @@ TEST(Rasterizer, LinesStepAlongTheLongerAxis) {
   EXPECT_EQ(canvas.At(7, 4), 0u) << "the end pixel is left for the next segment";
 }
 
+// A Z-buffer's tiles skip triangles hidden behind what the buffer holds: the scene drawn with
+// them must equal the one drawn without, whatever the depth functions, writes and lines.
+TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
+  std::mt19937 random(7);
+  // Odd sizes: the tiles at the right and bottom are cut short.
+  Canvas plain(53, 37), tiled(53, 37);
+  pr::DepthTiles tiles;
+  uint64_t changes = 1;
+  auto tiledTarget = [&] {
+    pr::RasterTarget t = tiled.Target(true);
+    tiles.Fit(t.z, t.zPitch, t.width, t.height, changes);
+    t.depthTiles = &tiles;
+    return t;
+  };
+  // Few depths, so that a triangle often meets its own depth (greater-or-equal passes there).
+  const float depths[] = {0.0f, 0.2f, 0.25f, 0.5f, 0.5001f, 0.75f, 1.0f};
+  // Large shapes and small ones (whose boxes' edges meet the tiles' edges in every way).
+  auto coordinate = [&](int size) { return std::uniform_real_distribution<float>(-8.0f, float(size) + 8.0f)(random); };
+  auto near = [&](float centre) { return centre + std::uniform_real_distribution<float>(-4.0f, 4.0f)(random); };
+  float cx = 0, cy = 0;
+  bool small = false;
+  auto vertex = [&](uint32_t colour, bool flat, float z) {
+    if (!flat) z = depths[random() % std::size(depths)];
+    return small ? V(near(cx), near(cy), colour, z) : V(coordinate(53), coordinate(37), colour, z);
+  };
+  long tiledDrawn = 0, plainDrawn = 0, hiddenDraws = 0;
+  for (int i = 0; i < 6000; ++i) {
+    SCOPED_TRACE(i);
+    pr::RasterState s = Plain();
+    s.zEnable = random() % 8 != 0;
+    // Mostly greater-or-equal (the tiles' case); the others write lower depths the tiles must hear of.
+    const int functions[] = {D3DCMP_GREATEREQUAL, D3DCMP_GREATEREQUAL, D3DCMP_GREATEREQUAL, D3DCMP_GREATEREQUAL,
+                             D3DCMP_GREATEREQUAL, D3DCMP_GREATEREQUAL, D3DCMP_LESSEQUAL, D3DCMP_ALWAYS};
+    s.zFunc = functions[random() % std::size(functions)];
+    s.zWrite = random() % 6 != 0;
+    const uint32_t colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+    const bool flat = random() % 2 == 0;
+    const float z = depths[random() % std::size(depths)];
+    // The small shapes stay in one place for a while: each meets what the ones before wrote.
+    if (i % 12 == 0) cx = coordinate(53), cy = coordinate(37);
+    small = random() % 2 == 0;
+    const D3DTLVERTEX a = vertex(colour, flat, z), b = vertex(colour, flat, z), c = vertex(colour, flat, z);
+    long fromPlain = 0, fromTiled = 0;
+    const int op = int(random() % 20);
+    if (op < 2) {  // the buffer changed by its owner (to a depth the shapes meet): a new generation
+      const float far[] = {0.5f, 0.75f, 1.0f};
+      const uint16_t value = uint16_t(far[random() % std::size(far)] * 65535.0f + 0.5f);
+      std::fill(plain.z.begin(), plain.z.end(), value);
+      std::fill(tiled.z.begin(), tiled.z.end(), value);
+      ++changes;
+    } else if (op < 6) {
+      fromPlain = pr::DrawLine(plain.Target(true), nullptr, s, a, b);
+      fromTiled = pr::DrawLine(tiledTarget(), nullptr, s, a, b);
+    } else if (op < 7) {
+      fromPlain = pr::DrawPoint(plain.Target(true), nullptr, s, a);
+      fromTiled = pr::DrawPoint(tiledTarget(), nullptr, s, a);
+    } else {
+      fromPlain = pr::DrawTriangle(plain.Target(true), nullptr, s, a, b, c);
+      fromTiled = pr::DrawTriangle(tiledTarget(), nullptr, s, a, b, c);
+      hiddenDraws += fromPlain == 0;
+    }
+    ASSERT_EQ(fromTiled, fromPlain);
+    tiledDrawn += fromTiled, plainDrawn += fromPlain;
+    ASSERT_EQ(tiled.pixels, plain.pixels);
+    ASSERT_EQ(tiled.z, plain.z);
+  }
+  EXPECT_GT(plainDrawn, 100000);
+  EXPECT_GT(hiddenDraws, 300) << "the scenes should hide many triangles";
+}
+
+TEST(DepthTiles, KeepEachTilesLeastDepthUntilItIsWritten) {
+  constexpr int kW = 40, kH = 20;  // tiles of 16 x 8: three columns (the last cut short), three rows
+  std::vector<uint16_t> z(size_t(kW) * kH, 1000);
+  z[size_t(19) * kW + 39] = 500;  // the last pixel, in the last (cut short) tile
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  EXPECT_TRUE(tiles.AllAbove(0, kW - 8, 0, kH, 999));
+  EXPECT_FALSE(tiles.AllAbove(0, kW - 8, 0, kH, 1000)) << "a depth equal to the limit is not above it";
+  EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 999));
+  EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 499));
+  EXPECT_FALSE(tiles.AllAbove(-50, -10, 0, kH, 0)) << "a box outside the buffer is not taken as hidden";
+  EXPECT_TRUE(tiles.AllAbove(-50, 5, -3, 2, 999)) << "a box partly outside: the part inside";
+  // A depth written without telling: the tile keeps what it took; told, it takes it anew.
+  z[3] = 10;
+  EXPECT_TRUE(tiles.AllAbove(0, 8, 0, 8, 999));
+  tiles.Written(3, 4, 0, 1);
+  EXPECT_FALSE(tiles.AllAbove(0, 8, 0, 8, 999));
+  // A new generation (the buffer's owner changed it): every tile anew.
+  std::fill(z.begin(), z.end(), 2000);
+  EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 1999));
+  tiles.Fit(z.data(), kW * 2, kW, kH, 2);
+  EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 1999));
+}
+
 }  // namespace
