@@ -218,7 +218,8 @@ bool FilledTriangleLeft(const RasterTarget& target, const RasterTexture* texture
 }
 
 // The pixels a draw between the given corners may reach: the box around them and a pixel more
-// each way, within the target (x0 .. x1 - 1, y0 .. y1 - 1).
+// each way, within the target (x0 .. x1 - 1, y0 .. y1 - 1). Truncation, not ceil (a call
+// without SSE4.1), with a pixel to spare.
 struct PixelBox {
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
@@ -228,8 +229,13 @@ PixelBox BoxAround(const RasterTarget& t, std::initializer_list<const D3DTLVERTE
     left = std::min(left, p->sx), right = std::max(right, p->sx);
     top = std::min(top, p->sy), bottom = std::max(bottom, p->sy);
   }
-  return {ClampedCeil(left - 1.0, t.width), ClampedCeil(right + 1.0, t.width), ClampedCeil(top - 1.0, t.height),
-          ClampedCeil(bottom + 1.0, t.height)};
+  // v held to -2 .. limit + 2 (NaN to -2) and truncated: within a pixel of v there.
+  auto whole = [](float v, int limit) {
+    const float high = float(limit) + 2.0f;
+    return int(v > -2.0f ? (v < high ? v : high) : -2.0f);
+  };
+  return {std::max(whole(left, t.width) - 1, 0), std::min(whole(right, t.width) + 2, t.width),
+          std::max(whole(top, t.height) - 1, 0), std::min(whole(bottom, t.height) + 2, t.height)};
 }
 
 // Whether the target keeps tiles of the Z-buffer that the state tests or writes.
