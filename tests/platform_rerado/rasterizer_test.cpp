@@ -395,7 +395,7 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
     if (!flat) z = depths[random() % std::size(depths)];
     return small ? V(near(cx), near(cy), colour, z) : V(coordinate(53), coordinate(37), colour, z);
   };
-  long tiledDrawn = 0, plainDrawn = 0, hiddenDraws = 0;
+  long plainDrawn = 0, hiddenDraws = 0;
   for (int i = 0; i < 6000; ++i) {
     SCOPED_TRACE(i);
     pr::RasterState s = Plain();
@@ -432,7 +432,7 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
       hiddenDraws += fromPlain == 0;
     }
     ASSERT_EQ(fromTiled, fromPlain);
-    tiledDrawn += fromTiled, plainDrawn += fromPlain;
+    plainDrawn += fromPlain;
     ASSERT_EQ(tiled.pixels, plain.pixels);
     ASSERT_EQ(tiled.z, plain.z);
   }
