@@ -197,6 +197,19 @@ class RealDisplay {
     } while (std::chrono::steady_clock::now() < end);
     return false;
   }
+  // Whether the visible window of the title comes to hold the keyboard's focus by itself (no
+  // window manager gives it here) within the time.
+  bool TakesFocus(const std::string& title, int seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+      const WindowPlace w = Window(title, 5);
+      std::string focused = Tool("getwindowfocus 2>/dev/null");
+      while (!focused.empty() && (focused.back() == '\n' || focused.back() == ' ')) focused.pop_back();
+      if (!w.id.empty() && focused == w.id) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+  }
   // A press and a release of the left button at once, where the pointer is.
   void Click() const { Tool("click 1"); }
   // Keys as xdotool names them ("space", "Escape", "shift+q").

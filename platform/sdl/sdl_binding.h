@@ -77,6 +77,7 @@ namespace platform::sdl {
   X(SDL_SetWindowBordered) \
   X(SDL_SetWindowData) \
   X(SDL_SetWindowFullscreen) \
+  X(SDL_SetWindowInputFocus) \
   X(SDL_SetWindowPosition) \
   X(SDL_SetWindowSize) \
   X(SDL_SetWindowTitle) \
@@ -178,6 +179,7 @@ Uint32 WasInit(Uint32 flags);
 #define SDL_SetWindowBordered ::platform::sdl::Bound().SDL_SetWindowBordered
 #define SDL_SetWindowData ::platform::sdl::Bound().SDL_SetWindowData
 #define SDL_SetWindowFullscreen ::platform::sdl::Bound().SDL_SetWindowFullscreen
+#define SDL_SetWindowInputFocus ::platform::sdl::Bound().SDL_SetWindowInputFocus
 #define SDL_SetWindowPosition ::platform::sdl::Bound().SDL_SetWindowPosition
 #define SDL_SetWindowSize ::platform::sdl::Bound().SDL_SetWindowSize
 #define SDL_SetWindowTitle ::platform::sdl::Bound().SDL_SetWindowTitle

@@ -162,6 +162,15 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
 
+namespace {
+// Gives the host's keyboard to a window the program makes the active one. A window manager hands
+// a newly shown window the focus; where none runs, the keys would go nowhere once a window that
+// had the focus is hidden (the front end's, when it starts the mission).
+void TakeHostFocus(const Window& w) {
+  if (w.sdl && w.visible && !w.minimised) SDL_SetWindowInputFocus(w.sdl);
+}
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command) {
   Window* w = Find(window);
   if (!w) return FALSE;
@@ -185,6 +194,7 @@ BOOL ShowWindow(HWND window, int command) {
     // Showing a window activates it; until the host's focus says otherwise it is the one.
     SetActiveWindow(window);
     if (!focusWindow) focusWindow = window;
+    TakeHostFocus(*w);
   }
   return wasVisible;
 }
@@ -308,6 +318,7 @@ BOOL SetForegroundWindow(HWND window) {
   Window* w = Find(window);
   if (!w) return FALSE;
   if (w->sdl && w->visible) SDL_RaiseWindow(w->sdl);
+  TakeHostFocus(*w);
   SetActiveWindow(window);
   focusWindow = window;
   return TRUE;
@@ -504,6 +515,8 @@ bool ShowFullScreen(HWND window, bool on) {
       SDL_SetWindowSize(w->sdl, display.w, display.h);
     }
     SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Covering the display it takes the keys, also where the switch mapped the window anew.
+    TakeHostFocus(*w);
     return true;
   }
   SDL_SetWindowFullscreen(w->sdl, 0);

@@ -270,6 +270,10 @@ TEST_P(RealInput, Journey) {
       case Step::kMissionKey: {
         const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
         ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
+        // Without a window manager the front end's window, which had the focus, was hidden: the
+        // mission's window takes the focus itself, or its keys would go nowhere.
+        EXPECT_TRUE(display.TakesFocus("Halvenmarch 2", 30)) << "the mission's window did not take the focus\n"
+                                                              << run.Errors();
         // The mission's window has the focus (a desktop's window manager gives it; the mission
         // pauses while it is not the active window). A person waits for the mission to play (its
         // window comes while it still loads) and looks at it a moment before typing.
