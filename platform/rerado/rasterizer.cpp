@@ -302,15 +302,22 @@ uint16_t DepthTiles::Least(int tx, int ty) const {
     return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(z_) + size_t(y) * size_t(zPitch_));
   };
 #if defined(__SSE2__)
-  static_assert(kWidth % 8 == 0);
+  static_assert(kWidth == 16);  // a row of a tile is two loads of eight
   if (x1 - x0 == kWidth) {
     // min of unsigned 16-bit lanes: a - (a - b, saturated at 0)
     auto least = [](__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); };
-    __m128i m = _mm_set1_epi16(-1);
-    for (int y = y0; y < y1; ++y) {
-      const __m128i* p = reinterpret_cast<const __m128i*>(row(y) + x0);
-      for (int k = 0; k < kWidth / 8; ++k) m = least(m, _mm_loadu_si128(p + k));
+    // Four minima side by side, each over one half of every other row: a single chain would
+    // wait on each step.
+    const __m128i none = _mm_set1_epi16(-1);
+    __m128i a = none, b = none, c = none, d = none;
+    auto load = [&](int y, int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row(y) + x0) + k); };
+    int y = y0;
+    for (; y + 1 < y1; y += 2) {
+      a = least(a, load(y, 0)), b = least(b, load(y, 1));
+      c = least(c, load(y + 1, 0)), d = least(d, load(y + 1, 1));
     }
+    if (y < y1) a = least(a, load(y, 0)), b = least(b, load(y, 1));
+    __m128i m = least(least(a, b), least(c, d));
     m = least(m, _mm_srli_si128(m, 8));
     m = least(m, _mm_srli_si128(m, 4));
     m = least(m, _mm_srli_si128(m, 2));

@@ -1979,8 +1979,12 @@ class RowStarts {
       // RowSpan: the centre's height in float, each edge's x as EdgeX makes it
       const __m256d yc = _mm256_cvtps_pd(_mm_add_ps(_mm_cvtepi32_ps(rows), _mm_set1_ps(0.5f)));
       const __m256d xLong = long_.At(yc);
+      // Rows all above the middle corner or all below it need the one short edge (a division).
       const __m256d upper = _mm256_cmp_pd(yc, _mm256_set1_pd(midY_), _CMP_LT_OQ);
-      const __m256d xShort = _mm256_blendv_pd(lower_.At(yc), upper_.At(yc), upper);
+      const int upperRows = _mm256_movemask_pd(upper);
+      const __m256d xShort = upperRows == 0xF ? upper_.At(yc)
+                             : upperRows == 0 ? lower_.At(yc)
+                                              : _mm256_blendv_pd(lower_.At(yc), upper_.At(yc), upper);
       // A row with an edge not finite has no pixel (RowSpan's min and max give one of them or an
       // empty span); otherwise min and max are std::min's and std::max's.
       const __m256d infinity = _mm256_set1_pd(HUGE_VAL);

@@ -464,4 +464,22 @@ TEST(DepthTiles, KeepEachTilesLeastDepthUntilItIsWritten) {
   EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 1999));
 }
 
+TEST(DepthTiles, TheLeastDepthIsFoundAtEveryPixelOfATile) {
+  // Whole tiles of eight rows and, at the bottom, a tile of three (rows 8 .. 10): the least depth
+  // at each pixel in turn, whichever row and half of the tile holds it.
+  constexpr int kW = 32, kH = 11;
+  std::vector<uint16_t> z(size_t(kW) * kH);
+  pr::DepthTiles tiles;
+  uint64_t generation = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::fill(z.begin(), z.end(), 1000);
+      z[size_t(y) * kW + size_t(x)] = 400;
+      tiles.Fit(z.data(), kW * 2, kW, kH, ++generation);
+      const int tx = x / 16 * 16, ty = y / 8 * 8;
+      EXPECT_FALSE(tiles.AllAbove(tx, tx + 16, ty, ty + 8, 400)) << x << "," << y;
+      EXPECT_TRUE(tiles.AllAbove(tx, tx + 16, ty, ty + 8, 399)) << x << "," << y;
+    }
+}
+
 }  // namespace
