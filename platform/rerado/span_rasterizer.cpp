@@ -2593,6 +2593,10 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         if (!walk.Span(y, &xs, &xe)) continue;
         if (trimKeyed && !trimToOpenTexels(y, &xs, &xe)) continue;
         const RowAt row = prepareRow(y, xs, xe);
+        // The screen's pixels below are read next (blended onto): fetched ahead, as the rows of
+        // the plain surfaces fetch theirs.
+        if (y + 1 < yEnd)
+          for (int k = 0; k < Bytes * (xe - xs) + 63; k += 64) __builtin_prefetch(row.pixels + target.pitch + k);
         if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs)) {
           auto* const pixels = reinterpret_cast<PixelOf<Bytes>*>(row.pixels);
           if (wholeTexelSteps && (acc.u & kFraction) == kCentre && (acc.v & kFraction) == kCentre)
