@@ -895,9 +895,10 @@ class EightBlend {
   // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
   // kind; *open gets the lanes whose nearest texel does not match the key (Keyed). In the 512-bit
-  // build also of sixteen (two groups of eight side by side).
-  template <bool Bilinear, bool Keyed, int B, int Bytes, class V>
-  [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open) const {
+  // build also of sixteen (two groups of eight side by side). Shaded: the colour is each lane's
+  // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one.
+  template <bool Bilinear, bool Keyed, int B, int Bytes, bool Shaded = false, class V>
+  [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open, [[maybe_unused]] const V* shaded = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
     const V byte = Splat<V>(255);
@@ -937,9 +938,13 @@ class EightBlend {
       if (texAlpha_) mixed(3);
     }
     if (!texAlpha_) t[3] = byte;
+    auto colour = [&](int c) {
+      if constexpr (Shaded) return shaded[c];
+      else return Widened(channel_[c], byte);
+    };
     // Modulated: the high half of channel * (texel * 257); both below 65536.
     V product[4];
-    for (int c = 0; c < 4; ++c) product[c] = MulHigh16(Widened(channel_[c], byte), Or(t[c], Shl(t[c], 8)));
+    for (int c = 0; c < 4; ++c) product[c] = MulHigh16(colour(c), Or(t[c], Shl(t[c], 8)));
     const V one8 = Splat<V>(kOne8);
     const V alpha = Min(product[3], one8);
     const V k = B == kBlendInvSrcAlpha ? Sub(one8, alpha) : alpha;
@@ -970,7 +975,7 @@ class EightBlend {
       // that alpha and added to the screen: channel * alpha / kOne8 (at most 65407 squared, within
       // 32 bits; the quotient by 255 * 256 as that by 256 and then by 255) plus screen * 256, held
       // to 2 kOne8, then as a channel: held to kOne8 and rounded.
-      const V weight = texAlpha_ ? Shl(t[3], 8) : Widened(channel_[3], byte);
+      const V weight = texAlpha_ ? Shl(t[3], 8) : colour(3);
       for (int c = 0; c < 3; ++c) {
         const V weighted = over255(Shr(MulLow32(product[c], weight), 8));
         const V sum = Min(Add(weighted, Shl(screenChannel[c], 8)), one8);
@@ -1294,8 +1299,10 @@ struct SpanContext {
   // The texture, target and colour let EightPixels shade the triangle's runs (see there).
   bool eightPixels = false;
   EightPixels eight;
-  // The texture, target and colour let EightBlend shade the triangle's see-through pixels.
-  bool eightBlend = false;
+  // The texture, target and colour let EightBlend shade the triangle's see-through pixels; or all
+  // but the colour, which is shaded (not flat) over a triangle added to the screen (the Glide
+  // path's glows): eightBlendShaded, each lane's colour stepped as the one-pixel loop steps it.
+  bool eightBlend = false, eightBlendShaded = false;
   EightBlend blend8;
 #endif
 };
@@ -1308,15 +1315,29 @@ struct SpanContext {
 }
 [[gnu::always_inline]] inline __m256i Step8(uint64_t step) { return _mm256_set1_epi32(int(uint32_t(step) << 3)); }
 
+// The channels (16 fraction bits) of a shaded colour as the one-pixel loop loads them (Loaded,
+// held to kLoadedMax), lane by lane.
+template <class V>
+[[gnu::always_inline]] inline V LoadedLanes(V accumulated) {
+  using namespace lanes;
+  return Min(Max(Sar(accumulated, 8), Splat<V>(0)), Splat<V>(kLoadedMax));
+}
+
 // A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
-// depth Z and W as in Span, the colour flat over the triangle): the sample points stepped from
-// acc's, or each pixel's own where runs divide at every pixel; the depth stays within 0..65535.
-template <int T, int K, int B, int Z, int W, int Bytes>
+// depth Z and W as in Span, the colour flat over the triangle or, Shaded, stepped along the row
+// from acc's): the sample points stepped from acc's, or each pixel's own where runs divide at
+// every pixel; the depth stays within 0..65535.
+template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
 [[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
                                                PixelOf<Bytes>* out, uint16_t* zRow) {
   long drawn = 0;
   __m256i zl = Lanes8(acc.z, acc.dz), ul = Lanes8(acc.u, acc.du), vl = Lanes8(acc.v, acc.dv);
   const __m256i dz8 = Step8(acc.dz), du8 = Step8(acc.du), dv8 = Step8(acc.dv);
+  // Shaded: blue, green, red and alpha (acc's channels 3, 2, 1 and 0), stepped by wrapping
+  // additions as the one-pixel loop steps them.
+  [[maybe_unused]] __m256i cl[4], dc8[4];
+  if constexpr (Shaded)
+    for (int c = 0; c < 4; ++c) cl[c] = Lanes8(acc.c[3 - c], acc.dc[3 - c]), dc8[c] = Step8(acc.dc[3 - c]);
 #if defined(QUARN_WIDE512_SPANS)
   // Two groups to a 512-bit register: the one from i and the one from i + 8 where the row has it.
   for (int i = 0; i < n; i += 16) {
@@ -1338,7 +1359,10 @@ template <int T, int K, int B, int Z, int W, int Bytes>
       __m512i open;
       const __m512i screen = lanes::Joined(ScreenPixels<Bytes>(t[0], out + i),
                                            second ? ScreenPixels<Bytes>(t[1], out + i + 8) : _mm256_setzero_si256());
-      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes>(tu, tv, screen, &open);
+      [[maybe_unused]] __m512i colour[4];
+      if constexpr (Shaded)
+        for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(lanes::Joined(cl[c], _mm256_add_epi32(cl[c], dc8[c])));
+      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       for (int h = 0; h < 1 + int(second); ++h) {
         if constexpr (K != 0) KeepOpen(t[h], h ? lanes::High(open) : lanes::Low(open));  // keyed texels are not drawn
         const int at = i + 8 * h;
@@ -1348,6 +1372,8 @@ template <int T, int K, int B, int Z, int W, int Bytes>
     }
     zl = _mm256_add_epi32(zl2, dz8);
     ul = _mm256_add_epi32(ul, _mm256_add_epi32(du8, du8)), vl = _mm256_add_epi32(vl, _mm256_add_epi32(dv8, dv8));
+    if constexpr (Shaded)
+      for (int c = 0; c < 4; ++c) cl[c] = _mm256_add_epi32(cl[c], _mm256_add_epi32(dc8[c], dc8[c]));
   }
 #else
   for (int i = 0; i < n; i += 8) {
@@ -1362,11 +1388,16 @@ template <int T, int K, int B, int Z, int W, int Bytes>
       }
       __m256i open;
       const __m256i screen = ScreenPixels<Bytes>(t, out + i);
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes>(tu, tv, screen, &open);
+      [[maybe_unused]] __m256i colour[4];
+      if constexpr (Shaded)
+        for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(cl[c]);
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
       drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
     }
     zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
+    if constexpr (Shaded)
+      for (int c = 0; c < 4; ++c) cl[c] = _mm256_add_epi32(cl[c], dc8[c]);
   }
 #endif
   return drawn;
@@ -2454,6 +2485,18 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   long drawn = 0;
   double base[kAttrCount];
+#if defined(QUARN_WIDE_SPANS)
+  // The texture and target EightBlend shades (texel indices of 16 bits each way, whose sums stay
+  // far inside 32 bits).
+  const bool blendable = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) &&
+                         ((x.format->encoded565 && x.format->widened565) || x.format->rgb888) && x.texWidth <= 65536 &&
+                         x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) &&
+                         (!x.colorKey || x.keyed);
+  if (!constantChannels && blendable && x.blend == kBlendAlphaAdd) {
+    x.eightBlendShaded = true;
+    x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
+  }
+#endif
   if (constantChannels) {
     for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(stepped[1 + k].origin);
     x.flatKnown = true;
@@ -2467,9 +2510,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       x.eight.Set({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
                    {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
     }
-    x.eightBlend = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) &&
-                   ((x.format->encoded565 && x.format->widened565) || x.format->rgb888) && x.texWidth <= 65536 && x.texHeight <= 65536 &&
-                   int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) && (!x.colorKey || x.keyed);
+    x.eightBlend = blendable;
     if (x.eightBlend) {
       const ChannelLanes& c = x.flatChannels;
       x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha,
@@ -2540,7 +2581,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // Rows whose spans and planes are made a batch at a time (RowStarts), for the loops below; the
   // vertex fog (the Glide path's) is stepped there as the row preparation steps it.
   std::optional<RowStarts> starts;
-  if ((x.eightPixels || x.eightBlend) && runs && rowRuns.perPixel && !trimKeyed && tame && textured && target.z) {
+  if ((x.eightPixels || x.eightBlend || x.eightBlendShaded) && runs && rowRuns.perPixel && !trimKeyed && tame && textured &&
+      target.z) {
     const Stepped& z = stepped[0];
     if (steppedFog) {
       const Stepped& fog = stepped[1 + channels];  // added after the depth and the channels
@@ -2564,11 +2606,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   }
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs, the Glide
   // path's glows): their rows go to the eight-pixel loop directly, as span would take them.
-  if (x.eightBlend && (!runs || rowRuns.perPixel)) {
-    auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes>() {
+  if ((x.eightBlend || x.eightBlendShaded) && (!runs || rowRuns.perPixel)) {
+    auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes, bool Shaded>() {
       long drawn = 0;
       if (Z != kZOff && batched && !steppedFog) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
+          if constexpr (Shaded) prepareRow(y, xs, xs + n);  // the row's colour
           acc.z = batched->Depth(y, xs);
           if (!DepthStaysInRange(acc.z, acc.dz, n)) {
             const RowAt row = prepareRow(y, xs, xs + n);
@@ -2579,7 +2622,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if !defined(QUARN_WIDE512_SPANS)
           acc.room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-          drawn += BlendGroups<T, K, B, Z, W, Bytes>(
+          drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(
               x, acc, &rowRuns, n, reinterpret_cast<PixelOf<Bytes>*>(PixelAt(target, y, xs, Bytes)), DepthAt(target, y, xs));
         });
         return drawn;
@@ -2600,28 +2643,32 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs)) {
           auto* const pixels = reinterpret_cast<PixelOf<Bytes>*>(row.pixels);
           if (wholeTexelSteps && (acc.u & kFraction) == kCentre && (acc.v & kFraction) == kCentre)
-            drawn += BlendGroups<kNearest, K, B, Z, W, Bytes>(x, acc, nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<kNearest, K, B, Z, W, Bytes, Shaded>(x, acc, nullptr, xe - xs, pixels, row.z);
           else
-            drawn += BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
         } else
           drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
       }
       return drawn;
     };
-    auto blendRowsOf = [&]<int T, int K, int B, int Z, int W>() {
-      if (bytes == 2) return blendRows.template operator()<T, K, B, Z, W, 2>();
-      return blendRows.template operator()<T, K, B, Z, W, 4>();
+    auto blendRowsOf = [&]<int T, int K, int B, int Z, int W, bool Shaded = false>() {
+      if (bytes == 2) return blendRows.template operator()<T, K, B, Z, W, 2, Shaded>();
+      return blendRows.template operator()<T, K, B, Z, W, 4, Shaded>();
     };
+    // The Glide path's glows, their colour flat or shaded.
+    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd}) {
+      if (x.eightBlendShaded)
+        return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
+    }
     constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
+    // (A shaded colour is only the glows': these are flat.)
     if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
-    // The Glide path's glows.
-    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd})
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

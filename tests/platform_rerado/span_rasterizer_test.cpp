@@ -526,7 +526,9 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
 // not, nearest or bilinear, through every depth test the loops take as their own, with and
 // without perspective): pixels, depths and counts are the plain build's, over screens of random
 // pixels (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn)
-// and textures with and without alpha, down to the smallest keyed one.
+// and textures with and without alpha, down to the smallest keyed one. The glows' colour may also
+// be shaded across the triangle: random colours at the corners, and the dark glows of faded
+// lights, black but for one step at a corner, whose stepped channels round a hair below 0.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
@@ -554,22 +556,25 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
                 s.zWrite = depth.write;
                 s.zFunc = depth.func;
                 s.perspective = perspective;
-                for (int round = 0; round < 4; ++round) {
-                  // Wide triangles, whose rows hold many groups of eight, and small ones.
-                  const bool small = round % 2;
+                for (int round = 0; round < 16; ++round) {
+                  // Wide triangles, whose rows hold many groups of eight, and small ones; from the
+                  // fifth round on, with shaded colours.
+                  const bool small = round % 2 && round < 6;
+                  const int shading = round < 4 ? 0 : round < 6 ? 1 : 2;  // flat, random, dark
                   const uint32_t colour = uint32_t(rng());
                   D3DTLVERTEX v[3];
                   const float cx = x(rng), cy = y(rng);
-                  for (auto& p : v) {
+                  for (int i = 0; i < 3; ++i) {
+                    D3DTLVERTEX& p = v[i];
                     p.sx = small ? cx + near(rng) : x(rng), p.sy = small ? cy + near(rng) : y(rng);
                     p.sz = unit(rng), p.rhw = rhw(rng);
-                    p.color = colour;
+                    p.color = shading == 0 ? colour : shading == 1 ? uint32_t(rng()) : i == round % 3 ? 0xFF010101u : 0xFF000000u;
                     p.specular = 0;
                     p.tu = uv(rng), p.tv = uv(rng);
                   }
                   const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, v[0], v[1], v[2]);
                   drawn += d.drawnWide;
-                  const std::string what = "bits " + std::to_string(bits) + " texture " + std::to_string(texture->width) + " bilinear " +
+                  const std::string what = "round " + std::to_string(round) + " bits " + std::to_string(bits) + " texture " + std::to_string(texture->width) + " bilinear " +
                                            std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
                                            std::to_string(dest) + " depth " + std::to_string(depth.enable) +
                                            std::to_string(depth.write) + " perspective " + std::to_string(perspective);
