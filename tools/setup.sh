@@ -70,6 +70,11 @@ case "$mode" in
     # wait (programs on a real X server at a person's pace) take "waits" slots, two a core, and
     # run alongside (their test folders name them).
     waits=$(( 2 * cores ))
+    # Under the sanitizers, leaks inside system libraries are not reported (tests/lsan.supp); the
+    # programs the tests start inherit this.
+    if [ "${QUARN_SANITIZE:-0}" = 1 ]; then
+      export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    fi
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' \
       "$cores" "$waits" > ctest-resources.json
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(( cores + waits )) \
