@@ -2524,18 +2524,16 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     uint8_t* pixels;
     uint16_t* z;
   };
+  // A value stepped in integers (the planes tame) at pixel xs of row y.
+  auto steppedAt = [&](const Stepped& st, int y, int xs) __attribute__((always_inline)) {
+    return uint64_t(st.origin) + uint64_t(st.rowStep) * uint64_t(y - yStart) + uint64_t(st.pixelStep) * uint64_t(xs);
+  };
   auto prepareRow = [&](int y, int xs, [[maybe_unused]] int xe) __attribute__((always_inline)) {
     const double px = xs + 0.5 - a.sx, py = y + 0.5 - a.sy;
     if (tame) {
       // In the order the values were added above.
-      const uint64_t rowsDown = uint64_t(y - yStart);
       const Stepped* st = stepped;
-      auto next = [&] {
-        const uint64_t value =
-            uint64_t(st->origin) + uint64_t(st->rowStep) * rowsDown + uint64_t(st->pixelStep) * uint64_t(xs);
-        ++st;
-        return value;
-      };
+      auto next = [&] { return steppedAt(*st++, y, xs); };
       acc.z = next();
       if (constantChannels)
         st += channels;
@@ -2611,7 +2609,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       long drawn = 0;
       if (Z != kZOff && batched && !steppedFog) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
-          if constexpr (Shaded) prepareRow(y, xs, xs + n);  // the row's colour
+          if constexpr (Shaded)  // the row's colour (the rows made a batch at a time are tame)
+            for (int k = 0; k < channels; ++k) acc.c[k] = uint32_t(steppedAt(stepped[1 + k], y, xs));
           acc.z = batched->Depth(y, xs);
           if (!DepthStaysInRange(acc.z, acc.dz, n)) {
             const RowAt row = prepareRow(y, xs, xs + n);
