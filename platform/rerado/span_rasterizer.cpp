@@ -296,6 +296,25 @@ inline __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi32(a, b); }
 inline __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi32(a, b); }
 inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
 inline __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+inline __m256i UnpackLo32(__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a, b); }
+inline __m256i UnpackHi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
+inline __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
+inline __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
+// a | b | c, and a | (b & m): one instruction where AVX-512 has it.
+inline __m256i Or3(__m256i a, __m256i b, __m256i c) {
+#if defined(QUARN_WIDE512_SPANS)
+  return _mm256_ternarylogic_epi32(a, b, c, 0xFE);
+#else
+  return Or(Or(a, b), c);
+#endif
+}
+inline __m256i OrMasked(__m256i a, __m256i b, __m256i m) {
+#if defined(QUARN_WIDE512_SPANS)
+  return _mm256_ternarylogic_epi32(a, b, m, 0xF8);
+#else
+  return Or(a, And(b, m));
+#endif
+}
 [[gnu::always_inline]] inline __m256i Shr(__m256i a, int n) { return _mm256_srli_epi32(a, n); }
 [[gnu::always_inline]] inline __m256i Shl(__m256i a, int n) { return _mm256_slli_epi32(a, n); }
 [[gnu::always_inline]] inline __m256i Sar(__m256i a, int n) { return _mm256_srai_epi32(a, n); }
@@ -356,6 +375,12 @@ inline __m512i Bits(__m512 a) { return _mm512_castps_si512(a); }
 inline __m512i TruncatedAbove(__m512 y, float floor, __m512i bits) {
   return _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(y, _mm512_set1_ps(floor), _CMP_GT_OQ), _mm512_castsi512_ps(bits));
 }
+inline __m512i UnpackLo32(__m512i a, __m512i b) { return _mm512_unpacklo_epi32(a, b); }
+inline __m512i UnpackHi32(__m512i a, __m512i b) { return _mm512_unpackhi_epi32(a, b); }
+inline __m512i UnpackLo64(__m512i a, __m512i b) { return _mm512_unpacklo_epi64(a, b); }
+inline __m512i UnpackHi64(__m512i a, __m512i b) { return _mm512_unpackhi_epi64(a, b); }
+inline __m512i Or3(__m512i a, __m512i b, __m512i c) { return _mm512_ternarylogic_epi32(a, b, c, 0xFE); }
+inline __m512i OrMasked(__m512i a, __m512i b, __m512i m) { return _mm512_ternarylogic_epi32(a, b, m, 0xF8); }
 // Two groups of eight: a in the low lanes, b in the high ones.
 inline __m512i Joined(__m256i a, __m256i b) { return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1); }
 inline __m512 Joined(__m256 a, __m256 b) {
@@ -678,58 +703,50 @@ constexpr int kEightRun = 16;  // pixels a row without runs has at least to be s
 constexpr int kEightRowLeast = 4;
 constexpr int kEightRowMost = 1024;
 
-// The texels at eight indices `at` into texture lanes (from base) and their right neighbours, as
-// each one's blue, green, red (and alpha) beside its neighbour's: the texel's channel in the low
-// 16 bits of a lane, the neighbour's in the high 16 bits. One load a texel and its neighbour (they
-// lie side by side in the lanes), then a transposition.
-[[gnu::always_inline]] inline void PairedTexels(const uint64_t* base, const uint32_t* at, __m256i& blue, __m256i& green,
-                                                __m256i& red, __m256i* alpha = nullptr) {
-  auto two = [&](int a, int b) {
-    const __m256i both = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[a]))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[b])), 1);
-    // each 128 bits: the texel's and the neighbour's blue, then green, red and alpha, as pairs
-    const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
-                                           10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-    return _mm256_shuffle_epi8(both, pairs);
-  };
-  // pixels 0 and 4, 1 and 5, 2 and 6, 3 and 7 in the two halves
-  const __m256i p0 = two(0, 4), p1 = two(1, 5), p2 = two(2, 6), p3 = two(3, 7);
-  const __m256i lowBG = _mm256_unpacklo_epi32(p0, p1), highBG = _mm256_unpacklo_epi32(p2, p3);
-  const __m256i lowRA = _mm256_unpackhi_epi32(p0, p1), highRA = _mm256_unpackhi_epi32(p2, p3);
-  blue = _mm256_unpacklo_epi64(lowBG, highBG);
-  green = _mm256_unpackhi_epi64(lowBG, highBG);
-  red = _mm256_unpacklo_epi64(lowRA, highRA);
-  if (alpha) *alpha = _mm256_unpackhi_epi64(lowRA, highRA);
+// The texel at index `at` of texture lanes (from row) and its right neighbour (they lie side by
+// side in the lanes: one load), of pixels k and 4 + k of a group in the two halves (and, in the
+// 512-bit build, 8 + k and 12 + k in the other two quarters), each 128 bits as the texel's and the
+// neighbour's blue, then green, red and alpha, as pairs of 16 bits.
+[[gnu::always_inline]] inline __m128i TexelAndRight(const uint64_t* row, uint32_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
 }
-
-// PairedTexels of the lanes' indices at (eight or, in the 512-bit build, sixteen).
-[[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m256i& blue, __m256i& green,
-                                          __m256i& red, __m256i* alpha = nullptr) {
-  PairedTexels(base, at, blue, green, red, alpha);
+constexpr int8_t kPairsOfChannels[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
+[[gnu::always_inline]] inline __m256i PixelPairs(const uint64_t* row, const uint32_t* at, int k, __m256i) {
+  const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(TexelAndRight(row, at[k])), TexelAndRight(row, at[4 + k]), 1);
+  return _mm256_shuffle_epi8(both, _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairsOfChannels))));
 }
 #if defined(QUARN_WIDE512_SPANS)
-[[gnu::always_inline]] inline void Texels(const uint64_t* base, const uint32_t* at, __m512i& blue, __m512i& green,
-                                          __m512i& red, __m512i* alpha = nullptr) {
-  // As PairedTexels, with pixels k, 4 + k, 8 + k and 12 + k in the four 128-bit lanes of p[k].
-  auto four = [&](int k) {
-    auto pair = [&](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at[i])); };
-    __m512i v = _mm512_castsi128_si512(pair(k));
-    v = _mm512_inserti32x4(v, pair(4 + k), 1);
-    v = _mm512_inserti32x4(v, pair(8 + k), 2);
-    v = _mm512_inserti32x4(v, pair(12 + k), 3);
-    const __m512i pairs = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
-    return _mm512_shuffle_epi8(v, pairs);
-  };
-  const __m512i p0 = four(0), p1 = four(1), p2 = four(2), p3 = four(3);
-  const __m512i lowBG = _mm512_unpacklo_epi32(p0, p1), highBG = _mm512_unpacklo_epi32(p2, p3);
-  const __m512i lowRA = _mm512_unpackhi_epi32(p0, p1), highRA = _mm512_unpackhi_epi32(p2, p3);
-  blue = _mm512_unpacklo_epi64(lowBG, highBG);
-  green = _mm512_unpackhi_epi64(lowBG, highBG);
-  red = _mm512_unpacklo_epi64(lowRA, highRA);
-  if (alpha) *alpha = _mm512_unpackhi_epi64(lowRA, highRA);
+[[gnu::always_inline]] inline __m512i PixelPairs(const uint64_t* row, const uint32_t* at, int k, __m512i) {
+  __m512i v = _mm512_castsi128_si512(TexelAndRight(row, at[k]));
+  v = _mm512_inserti32x4(v, TexelAndRight(row, at[4 + k]), 1);
+  v = _mm512_inserti32x4(v, TexelAndRight(row, at[8 + k]), 2);
+  v = _mm512_inserti32x4(v, TexelAndRight(row, at[12 + k]), 3);
+  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairsOfChannels))));
 }
 #endif
+
+// The texels at the indices `at` (eight or, in the 512-bit build, sixteen) into texture lanes
+// (from base) and their right neighbours, as each one's blue, green, red (and alpha) beside its
+// neighbour's: the texel's channel in the low 16 bits of a lane, the neighbour's in the high 16
+// bits, in top[0..3]; the same of the texels a row of lanes on (pitch) in below[0..3]. PixelPairs,
+// then a transposition. Each index is read once for both rows (read twice, the indices outnumber
+// the registers that hold them).
+template <class V>
+[[gnu::always_inline]] inline void Texels(const uint64_t* base, int pitch, const uint32_t* at, V* top, V* below,
+                                          bool alpha = false) {
+  using namespace lanes;
+  V p[2][4];
+  for (int k = 0; k < 4; ++k) p[0][k] = PixelPairs(base, at, k, V{}), p[1][k] = PixelPairs(base + pitch, at, k, V{});
+  for (int r = 0; r < 2; ++r) {
+    V* const out = r ? below : top;
+    const V lowBG = UnpackLo32(p[r][0], p[r][1]), highBG = UnpackLo32(p[r][2], p[r][3]);
+    const V lowRA = UnpackHi32(p[r][0], p[r][1]), highRA = UnpackHi32(p[r][2], p[r][3]);
+    out[0] = UnpackLo64(lowBG, highBG);
+    out[1] = UnpackHi64(lowBG, highBG);
+    out[2] = UnpackLo64(lowRA, highRA);
+    if (alpha) out[3] = UnpackHi64(lowRA, highRA);
+  }
+}
 
 // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
 template <class V>
@@ -738,13 +755,33 @@ inline V MixedPairs(V pairs, V weights) {
   return Shr(Add(MulAdd16(pairs, weights), Splat<V>(128)), 8);
 }
 
+// The weights of w (0..255) as the pairs of a multiply-add: 256 - w, and w in the high 16 bits
+// (w * 65535 + 256 is the two side by side, 256 - w taking nothing from w).
+template <class V>
+inline V PairWeights(V w) {
+  using namespace lanes;
+  return Add(MulLow32(w, Splat<V>(65535)), Splat<V>(256));
+}
+
+// The bilinear mix of a texel and its neighbours right (top) and below (bottom, with its right
+// neighbour), each pair laid out as PairedTexels lays them: MixedPairs across both rows, then of
+// the two results down. The lower row's result goes to the high 16 bits as
+// ((sum + 128) << 8) & 0xFFFF0000, the same as ((sum + 128) >> 8) << 16.
+template <class V>
+inline V BilinearMix(V top, V bottom, V across, V down) {
+  using namespace lanes;
+  const V upper = MixedPairs(top, across);
+  const V lower = Shl(Add(MulAdd16(bottom, across), Splat<V>(128)), 8);
+  return MixedPairs(OrMasked(upper, lower, Splat<V>(int(0xFFFF0000u))), down);
+}
+
 // A channel 0..255 in each 32-bit lane as the 565 field of its largest value: (v * largest + 127)
-// / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x.
+// / 255, x / 255 being x * 0x8081 >> 23 for every 16-bit x (one multiply of v by
+// largest * 0x8081, the product within 32 bits).
 template <class V>
 inline V Field565(V v, int largest) {
   using namespace lanes;
-  const V scaled = Add(MulLow16(v, Splat<V>(largest)), Splat<V>(127));
-  return Shr(MulHigh16(scaled, Splat<V>(0x8081)), 7);
+  return Shr(Add(MulLow32(v, Splat<V>(largest * 0x8081)), Splat<V>(127 * 0x8081)), 23);
 }
 
 // Blue, green and red 0..255 in 32-bit lanes as pixels of a target of Bytes a pixel: 565, or a
@@ -752,8 +789,8 @@ inline V Field565(V v, int largest) {
 template <int Bytes, class V>
 inline V EncodedPixels(V blue, V green, V red) {
   using namespace lanes;
-  if constexpr (Bytes == 2) return Or(Or(Field565(blue, 31), Shl(Field565(green, 63), 5)), Shl(Field565(red, 31), 11));
-  return Or(Or(blue, Shl(green, 8)), Shl(red, 16));
+  if constexpr (Bytes == 2) return Or3(Field565(blue, 31), Shl(Field565(green, 63), 5), Shl(Field565(red, 31), 11));
+  return Or3(blue, Shl(green, 8), Shl(red, 16));
 }
 
 // The pixels of a target of Bytes a pixel.
@@ -778,8 +815,9 @@ class EightPixels {
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
     lanePitch_ = c.width + 1;
     for (int i = 0; i < 3; ++i) {
-      channel_[i] = _mm256_set1_epi32(c.channel[i]);
-      fogHalf_[i] = _mm256_set1_epi32(c.fog[i] >> 1);
+      // channel * (texel * 257) >> 16 as texel * (channel * 257) >> 16: both products within 32 bits
+      channel257_[i] = _mm256_set1_epi32(int((uint32_t(c.channel[i]) & 0xFFFF) * 257));
+      fogEven_[i] = _mm256_set1_epi32(c.fog[i] & ~1);
       fogWhole_[i] = _mm256_set1_epi32((c.fog[i] + 128) << kFogBits);
     }
   }
@@ -799,8 +837,8 @@ class EightPixels {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
     const V one = Splat<V>(1);
-    const V byte = Splat<V>(255), whole = Splat<V>(256);
-    V top[3][N], bottom[3][N], across[N], down[N], weights[N];
+    const V byte = Splat<V>(255);
+    V top[N][3], bottom[N][3], across[N], down[N], weights[N];
     // The texels' lanes at the top left of each sample: with its right neighbour in one load, and
     // the two below a row of lanes on.
     alignas(64) uint32_t at[N][kLanes];
@@ -810,37 +848,29 @@ class EightPixels {
       const V y0 = And(Shr(sv[j], 16), wrapV);
       Store(at[j], Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
     }
-    for (int j = 0; j < N; ++j) {
-      Texels(lanes_, at[j], top[0][j], top[1][j], top[2][j]);
-      Texels(lanes_ + lanePitch_, at[j], bottom[0][j], bottom[1][j], bottom[2][j]);
-    }
+    for (int j = 0; j < N; ++j) Texels(lanes_, lanePitch_, at[j], top[j], bottom[j]);
     for (int j = 0; j < N; ++j) {
       // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
       const V wx = And(Shr(su[j], 8), byte);
       const V wy = And(Shr(sv[j], 8), byte);
-      across[j] = Or(Sub(whole, wx), Shl(wx, 16));
-      down[j] = Or(Sub(whole, wy), Shl(wy, 16));
+      across[j] = PairWeights(wx);
+      down[j] = PairWeights(wy);
       weights[j] = Splat<V>(0);
-      if constexpr (Fog) {
-        V f = Sar(fog[j], 16);
-        f = Min(Max(f, Splat<V>(0)), Splat<V>(1 << kFogBits));
-        weights[j] = Or(Add(f, f), Shl(f, 16));
-      }
+      if constexpr (Fog) weights[j] = Min(Max(Sar(fog[j], 16), Splat<V>(0)), Splat<V>(1 << kFogBits));
     }
     V channels[3][N];
     auto channel = [&](int c) {
-      V upper[N], lower[N], texel[N], product[N];
-      const V flat = Widened(channel_[c], one);
-      for (int j = 0; j < N; ++j) upper[j] = MixedPairs(top[c][j], across[j]);
-      for (int j = 0; j < N; ++j) lower[j] = MixedPairs(bottom[c][j], across[j]);
-      for (int j = 0; j < N; ++j) texel[j] = MixedPairs(Or(upper[j], Shl(lower[j], 16)), down[j]);
+      V texel[N], product[N];
+      const V flat257 = Widened(channel257_[c], one);
+      for (int j = 0; j < N; ++j) texel[j] = BilinearMix(top[j][c], bottom[j][c], across[j], down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      for (int j = 0; j < N; ++j) product[j] = MulHigh16(flat, Or(texel[j], Shl(texel[j], 8)));
+      for (int j = 0; j < N; ++j) product[j] = Shr(MulLow32(texel[j], flat257), 16);
       for (int j = 0; j < N; ++j) {
         if constexpr (Fog) {
-          const V pairs = Or(And(Sub(Shr(product[j], 1), Widened(fogHalf_[c], one)), Splat<V>(0xFFFF)),
-                             Shl(And(product[j], one), 16));
-          channels[c][j] = Shr(Add(MulAdd16(pairs, weights[j]), Widened(fogWhole_[c], one)), kFogBits + 8);
+          // (product - fog) * f as one 32-bit multiply: FoggedChannels' pairs of 16-bit halves
+          // sum to it (fog & ~1 is the fog, whose low byte is 0).
+          const V toFog = MulLow32(Sub(product[j], Widened(fogEven_[c], one)), weights[j]);
+          channels[c][j] = Shr(Add(toFog, Widened(fogWhole_[c], one)), kFogBits + 8);
         } else {
           channels[c][j] = Shr(Add(product[j], Splat<V>(128)), 8);
         }
@@ -861,7 +891,7 @@ class EightPixels {
   const uint64_t* lanes_ = nullptr;
   __m256i wrapU_, wrapV_;
   int lanePitch_ = 1;
-  __m256i channel_[3], fogHalf_[3], fogWhole_[3];
+  __m256i channel257_[3], fogEven_[3], fogWhole_[3];
 };
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
@@ -923,17 +953,11 @@ class EightBlend {
       alignas(64) uint32_t at[kLanes];
       Store(at, Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
       V top[4], bottom[4];
-      Texels(lanes_, at, top[0], top[1], top[2], &top[3]);
-      Texels(lanes_ + lanePitch_, at, bottom[0], bottom[1], bottom[2], &bottom[3]);
-      const V whole = Splat<V>(256);
+      Texels(lanes_, lanePitch_, at, top, bottom, true);
       const V wx = And(Shr(su, 8), byte);
       const V wy = And(Shr(sv, 8), byte);
-      const V across = Or(Sub(whole, wx), Shl(wx, 16));
-      const V down = Or(Sub(whole, wy), Shl(wy, 16));
-      auto mixed = [&](int c) {
-        const V upper = MixedPairs(top[c], across), lower = MixedPairs(bottom[c], across);
-        t[c] = MixedPairs(Or(upper, Shl(lower, 16)), down);
-      };
+      const V across = PairWeights(wx), down = PairWeights(wy);
+      auto mixed = [&](int c) { t[c] = BilinearMix(top[c], bottom[c], across, down); };
       mixed(0), mixed(1), mixed(2);
       if (texAlpha_) mixed(3);
     }
