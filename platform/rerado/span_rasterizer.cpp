@@ -764,7 +764,7 @@ inline V PairWeights(V w) {
 }
 
 // The bilinear mix of a texel and its neighbours right (top) and below (bottom, with its right
-// neighbour), each pair laid out as PairedTexels lays them: MixedPairs across both rows, then of
+// neighbour), each pair laid out as Texels lays them: MixedPairs across both rows, then of
 // the two results down. The lower row's result goes to the high 16 bits as
 // ((sum + 128) << 8) & 0xFFFF0000, the same as ((sum + 128) >> 8) << 16.
 template <class V>
@@ -2516,7 +2516,10 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                          ((x.format->encoded565 && x.format->widened565) || x.format->rgb888) && x.texWidth <= 65536 &&
                          x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) &&
                          (!x.colorKey || x.keyed);
-  if (!constantChannels && blendable && x.blend == kBlendAlphaAdd) {
+  // The Glide path's glows: tested against depth without writing it, the texture filtered and
+  // keyed, modulated, weighted by its alpha and added to the screen.
+  const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
+  if (!constantChannels && blendable && key == glowKey) {
     x.eightBlendShaded = true;
     x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
@@ -2679,7 +2682,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       return blendRows.template operator()<T, K, B, Z, W, 4, Shaded>();
     };
     // The Glide path's glows, their colour flat or shaded.
-    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd}) {
+    if (key == glowKey) {
       if (x.eightBlendShaded)
         return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
       return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
