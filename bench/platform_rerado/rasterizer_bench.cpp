@@ -61,11 +61,11 @@ double MemsetNanos(std::vector<uint16_t>& frame) {
 
 void BM_TexturedZBufferedFill(benchmark::State& state) {
   Frame f;
-  std::vector<uint64_t> lanes;
+  std::vector<uint32_t> quads;
   if (state.range(0) == 1) {
     f.state.bilinear = true;
-    pr::UnpackTexelLanes(f.texels.data(), f.texture.width, f.texture.height, &lanes);
-    f.texture.lanes = lanes.data();
+    pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, &quads);
+    f.texture.quads = quads.data();
   }
   const double baseline = MemsetNanos(f.colour);
   const D3DTLVERTEX a = V(0, 0, 0, 0), b = V(kWidth, 0, 8, 0), c = V(kWidth, kHeight, 8, 6), d = V(0, kHeight, 0, 6);

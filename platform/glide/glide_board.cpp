@@ -344,13 +344,13 @@ const rerado::RasterTexture* Board::CurrentTexture() {
       }
     }
     // Every lane is written anew (a texture of the same size keeps its memory, without zeroing it).
-    rerado::UnpackTexelLanes(c.argb.data(), s.width, s.height, &c.lanes);
+    rerado::UnpackTexelQuads(c.argb.data(), s.width, s.height, &c.quads);
     // A chroma-keyed row drawn along one texel row (the HUD's panels) skips its keyed ends.
     rerado::FindOpenTexels(c.keyed.data(), s.width, s.height, &c.openRows);
     c.view.argb = c.argb.data();
     c.view.keyed = c.keyed.data();
     c.view.openRows = c.openRows.empty() ? nullptr : c.openRows.data();
-    c.view.lanes = c.lanes.data();
+    c.view.quads = c.quads.data();
     c.view.width = s.width;
     c.view.height = s.height;
     c.view.hasAlpha = s.format == 2 || s.format == 4 || s.format >= 0xB;

@@ -146,7 +146,7 @@ class Board {
     uint32_t chroma = 0;
     std::vector<uint32_t> argb;
     std::vector<uint8_t> keyed;
-    std::vector<uint64_t> lanes;
+    std::vector<uint32_t> quads;
     std::vector<rerado::OpenTexels> openRows;
     rerado::RasterTexture view;
   };

@@ -511,20 +511,20 @@ const platform::rerado::RasterTexture& IReradoDrawSurface::Texture(bool bilinear
         keyed[x] = hasColorKey_ && raw == colorKey_;
       }
     }
-    textureLanesMade_ = false;
+    textureQuadsMade_ = false;
     platform::rerado::FindOpenTexels(textureKeyed_.data(), w, h, &textureOpenRows_);
     textureGeneration_ = generation_;
     texturePaletteGeneration_ = paletteGeneration;
   }
   texture_.argb = textureArgb_.data();
   texture_.keyed = textureKeyed_.data();
-  // The lanes only for bilinear sampling: a texture drawn into every frame and drawn nearest (the
+  // The quads only for bilinear sampling: a texture drawn into every frame and drawn nearest (the
   // message panel, the radar) does without them.
-  if (bilinear && !textureLanesMade_) {
-    platform::rerado::UnpackTexelLanes(textureArgb_.data(), width(), height(), &textureLanes_);
-    textureLanesMade_ = true;
+  if (bilinear && !textureQuadsMade_) {
+    platform::rerado::UnpackTexelQuads(textureArgb_.data(), width(), height(), &textureQuads_);
+    textureQuadsMade_ = true;
   }
-  texture_.lanes = textureLanesMade_ && !textureLanes_.empty() ? textureLanes_.data() : nullptr;
+  texture_.quads = textureQuadsMade_ && !textureQuads_.empty() ? textureQuads_.data() : nullptr;
   texture_.openRows = textureOpenRows_.empty() ? nullptr : textureOpenRows_.data();
   texture_.width = width();
   texture_.height = height();

@@ -105,7 +105,7 @@ class IReradoDrawSurface : public ReradoObject {
   // The surface as the rasteriser draws into it (colour and the attached Z-buffer).
   platform::rerado::RasterTarget Target();
   // The surface unpacked for sampling, refreshed when its pixels, palette or key changed; with
-  // the texels' lanes (RasterTexture::lanes) for bilinear sampling.
+  // the texels' quads (RasterTexture::quads) for bilinear sampling.
   const platform::rerado::RasterTexture& Texture(bool bilinear = true);
   // The pixel at (x, y) as 0xAARRGGBB (tests); palettized formats through the palette.
   uint32_t PixelArgb(int x, int y) const;
@@ -150,8 +150,8 @@ class IReradoDrawSurface : public ReradoObject {
   uint32_t texturePaletteGeneration_ = 0;
   std::vector<uint32_t> textureArgb_;
   std::vector<uint8_t> textureKeyed_;
-  std::vector<uint64_t> textureLanes_;
-  bool textureLanesMade_ = false;  // textureLanes_ are those of the texels unpacked now
+  std::vector<uint32_t> textureQuads_;
+  bool textureQuadsMade_ = false;  // textureQuads_ are those of the texels unpacked now
   std::vector<platform::rerado::OpenTexels> textureOpenRows_;
   platform::rerado::RasterTexture texture_;
   // The last presented picture of a palettized screen (or another the tables do not describe) as

@@ -65,9 +65,9 @@ struct OpenTexels {
 struct RasterTexture {
   const uint32_t* argb = nullptr;
   const uint8_t* keyed = nullptr;
-  // The texels again with each channel in a 16-bit lane, as UnpackTexelLanes makes them, or none:
-  // bilinear sampling of a texture with power-of-two sides reads its four texels from these.
-  const uint64_t* lanes = nullptr;
+  // Four words a texel, as UnpackTexelQuads makes them, or none: bilinear sampling of a texture
+  // with power-of-two sides reads the four texels around a point from the first's quad.
+  const uint32_t* quads = nullptr;
   // Each texel row's OpenTexels, as FindOpenTexels makes them, or none: a colour-keyed row of
   // pixels along one texel row skips the pixels whose texels lie outside them.
   const OpenTexels* openRows = nullptr;

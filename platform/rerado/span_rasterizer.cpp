@@ -308,14 +308,18 @@ inline __m256i Or3(__m256i a, __m256i b, __m256i c) {
   return Or(Or(a, b), c);
 #endif
 }
-inline __m256i OrMasked(__m256i a, __m256i b, __m256i m) {
+inline __m256i AndXor(__m256i a, __m256i m, __m256i c) {
 #if defined(QUARN_WIDE512_SPANS)
-  return _mm256_ternarylogic_epi32(a, b, m, 0xF8);
+  return _mm256_ternarylogic_epi32(a, m, c, 0x6A);
 #else
-  return Or(a, And(b, m));
+  return _mm256_xor_si256(And(a, m), c);
 #endif
 }
+inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+// Pairs of unsigned bytes of u times signed bytes of s, summed in 16 bits.
+inline __m256i MulAddBytes(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
 [[gnu::always_inline]] inline __m256i Shr(__m256i a, int n) { return _mm256_srli_epi32(a, n); }
+[[gnu::always_inline]] inline __m256i Shr16(__m256i a, int n) { return _mm256_srli_epi16(a, n); }
 [[gnu::always_inline]] inline __m256i Shl(__m256i a, int n) { return _mm256_slli_epi32(a, n); }
 [[gnu::always_inline]] inline __m256i Sar(__m256i a, int n) { return _mm256_srai_epi32(a, n); }
 inline __m256i MulAdd16(__m256i a, __m256i b) { return _mm256_madd_epi16(a, b); }
@@ -350,6 +354,7 @@ inline __m512i Sub(__m512i a, __m512i b) { return _mm512_sub_epi32(a, b); }
 inline __m512i And(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
 inline __m512i Or(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
 [[gnu::always_inline]] inline __m512i Shr(__m512i a, int n) { return _mm512_srli_epi32(a, unsigned(n)); }
+[[gnu::always_inline]] inline __m512i Shr16(__m512i a, int n) { return _mm512_srli_epi16(a, unsigned(n)); }
 [[gnu::always_inline]] inline __m512i Shl(__m512i a, int n) { return _mm512_slli_epi32(a, unsigned(n)); }
 [[gnu::always_inline]] inline __m512i Sar(__m512i a, int n) { return _mm512_srai_epi32(a, unsigned(n)); }
 inline __m512i MulAdd16(__m512i a, __m512i b) { return _mm512_madd_epi16(a, b); }
@@ -380,7 +385,9 @@ inline __m512i UnpackHi32(__m512i a, __m512i b) { return _mm512_unpackhi_epi32(a
 inline __m512i UnpackLo64(__m512i a, __m512i b) { return _mm512_unpacklo_epi64(a, b); }
 inline __m512i UnpackHi64(__m512i a, __m512i b) { return _mm512_unpackhi_epi64(a, b); }
 inline __m512i Or3(__m512i a, __m512i b, __m512i c) { return _mm512_ternarylogic_epi32(a, b, c, 0xFE); }
-inline __m512i OrMasked(__m512i a, __m512i b, __m512i m) { return _mm512_ternarylogic_epi32(a, b, m, 0xF8); }
+inline __m512i AndXor(__m512i a, __m512i m, __m512i c) { return _mm512_ternarylogic_epi32(a, m, c, 0x6A); }
+inline __m512i Add16(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
+inline __m512i MulAddBytes(__m512i u, __m512i s) { return _mm512_maddubs_epi16(u, s); }
 // Two groups of eight: a in the low lanes, b in the high ones.
 inline __m512i Joined(__m256i a, __m256i b) { return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1); }
 inline __m512 Joined(__m256 a, __m256 b) {
@@ -563,12 +570,22 @@ TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
   return MixLanes(left, right, wx, wy);
 }
 
-// BilinearTexel of the texel at `top` (in RasterTexture::lanes), its right neighbour and the two
-// below them, `pitch` texels on: two loads, no unpacking.
-TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
-  const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
-  const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + pitch));
-  return MixLanes(_mm_unpacklo_epi64(upper, lower), _mm_unpackhi_epi64(upper, lower), wx, wy);
+// BilinearTexel of the four texels of a quad (RasterTexture::quads): one load, its bytes' top
+// bits restored, spread to the left texels' channels and the right ones'.
+TexelLanes BilinearQuad(const uint32_t* quad, uint32_t wx, uint32_t wy) {
+  const __m128i q = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad)), _mm_set1_epi8(-128));
+#if defined(__SSSE3__)
+  const __m128i left = _mm_shuffle_epi8(q, _mm_setr_epi8(0, -1, 4, -1, 8, -1, 12, -1, 2, -1, 6, -1, 10, -1, 14, -1));
+  const __m128i right = _mm_shuffle_epi8(q, _mm_setr_epi8(1, -1, 5, -1, 9, -1, 13, -1, 3, -1, 7, -1, 11, -1, 15, -1));
+#else
+  // The bytes interleaved twice give the texels as words (top left, right, bottom left, right).
+  const __m128i half = _mm_unpacklo_epi8(q, _mm_srli_si128(q, 8));
+  const __m128i texels = _mm_unpacklo_epi8(half, _mm_srli_si128(half, 8));
+  const __m128i leftFirst = _mm_shuffle_epi32(texels, _MM_SHUFFLE(3, 1, 2, 0));
+  const __m128i left = _mm_unpacklo_epi8(leftFirst, _mm_setzero_si128());
+  const __m128i right = _mm_unpackhi_epi8(leftFirst, _mm_setzero_si128());
+#endif
+  return MixLanes(left, right, wx, wy);
 }
 
 // 8.8 channels (at most kOne8 + 127) rounded to 0..255 as InRangeChannel rounds, all lanes at once:
@@ -675,14 +692,15 @@ TexelLanes BilinearTexel(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
   return TexelLanes(MixTexels(MixTexels(t00, t10, wx), MixTexels(t01, t11, wx), wy));
 }
 
-uint32_t PackedTexel(uint64_t lanes) {
-  return uint32_t(lanes & 0xFF) | uint32_t((lanes >> 8) & 0xFF00) | uint32_t((lanes >> 16) & 0xFF0000) |
-         uint32_t((lanes >> 24) & 0xFF000000u);
+// The texel at position i (0: top left, 1: right, 2: below, 3: below right) of a quad.
+uint32_t QuadTexel(const uint32_t* quad, int i) {
+  uint32_t argb = 0;
+  for (int c = 0; c < 4; ++c) argb |= (((quad[c] ^ 0x80808080u) >> (8 * i)) & 0xFF) << (8 * c);
+  return argb;
 }
 
-TexelLanes BilinearLanes(const uint64_t* top, size_t pitch, uint32_t wx, uint32_t wy) {
-  return BilinearTexel(PackedTexel(top[0]), PackedTexel(top[1]), PackedTexel(top[pitch]), PackedTexel(top[pitch + 1]),
-                       wx, wy);
+TexelLanes BilinearQuad(const uint32_t* quad, uint32_t wx, uint32_t wy) {
+  return BilinearTexel(QuadTexel(quad, 0), QuadTexel(quad, 1), QuadTexel(quad, 2), QuadTexel(quad, 3), wx, wy);
 }
 #endif
 
@@ -703,49 +721,37 @@ constexpr int kEightRun = 16;  // pixels a row without runs has at least to be s
 constexpr int kEightRowLeast = 4;
 constexpr int kEightRowMost = 1024;
 
-// The texel at index `at` of texture lanes (from row) and its right neighbour (they lie side by
-// side in the lanes: one load), of pixels k and 4 + k of a group in the two halves (and, in the
-// 512-bit build, 8 + k and 12 + k in the other two quarters), each 128 bits as the texel's and the
-// neighbour's blue, then green, red and alpha, as pairs of 16 bits.
-[[gnu::always_inline]] inline __m128i TexelAndRight(const uint64_t* row, uint32_t at) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+// The quad (RasterTexture::quads) of texel `at`, of pixels k and 4 + k of a group in the two
+// halves (and, in the 512-bit build, 8 + k and 12 + k in the other two quarters).
+[[gnu::always_inline]] inline __m128i QuadAt(const uint32_t* quads, uint32_t at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads) + at);
 }
-constexpr int8_t kPairsOfChannels[16] = {0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
-[[gnu::always_inline]] inline __m256i PixelPairs(const uint64_t* row, const uint32_t* at, int k, __m256i) {
-  const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(TexelAndRight(row, at[k])), TexelAndRight(row, at[4 + k]), 1);
-  return _mm256_shuffle_epi8(both, _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairsOfChannels))));
+[[gnu::always_inline]] inline __m256i PixelQuads(const uint32_t* quads, const uint32_t* at, int k, __m256i) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(QuadAt(quads, at[k])), QuadAt(quads, at[4 + k]), 1);
 }
 #if defined(QUARN_WIDE512_SPANS)
-[[gnu::always_inline]] inline __m512i PixelPairs(const uint64_t* row, const uint32_t* at, int k, __m512i) {
-  __m512i v = _mm512_castsi128_si512(TexelAndRight(row, at[k]));
-  v = _mm512_inserti32x4(v, TexelAndRight(row, at[4 + k]), 1);
-  v = _mm512_inserti32x4(v, TexelAndRight(row, at[8 + k]), 2);
-  v = _mm512_inserti32x4(v, TexelAndRight(row, at[12 + k]), 3);
-  return _mm512_shuffle_epi8(v, _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kPairsOfChannels))));
+[[gnu::always_inline]] inline __m512i PixelQuads(const uint32_t* quads, const uint32_t* at, int k, __m512i) {
+  __m512i v = _mm512_castsi128_si512(QuadAt(quads, at[k]));
+  v = _mm512_inserti32x4(v, QuadAt(quads, at[4 + k]), 1);
+  v = _mm512_inserti32x4(v, QuadAt(quads, at[8 + k]), 2);
+  return _mm512_inserti32x4(v, QuadAt(quads, at[12 + k]), 3);
 }
 #endif
 
-// The texels at the indices `at` (eight or, in the 512-bit build, sixteen) into texture lanes
-// (from base) and their right neighbours, as each one's blue, green, red (and alpha) beside its
-// neighbour's: the texel's channel in the low 16 bits of a lane, the neighbour's in the high 16
-// bits, in top[0..3]; the same of the texels a row of lanes on (pitch) in below[0..3]. PixelPairs,
-// then a transposition. Each index is read once for both rows (read twice, the indices outnumber
-// the registers that hold them).
+// The quads of the texels at the indices `at` (eight or, in the 512-bit build, sixteen), a
+// channel's words in each of q[0..2] (blue, green, red) and, with alpha, q[3]: PixelQuads, then a
+// transposition.
 template <class V>
-[[gnu::always_inline]] inline void Texels(const uint64_t* base, int pitch, const uint32_t* at, V* top, V* below,
-                                          bool alpha = false) {
+[[gnu::always_inline]] inline void Quads(const uint32_t* quads, const uint32_t* at, V* q, bool alpha = false) {
   using namespace lanes;
-  V p[2][4];
-  for (int k = 0; k < 4; ++k) p[0][k] = PixelPairs(base, at, k, V{}), p[1][k] = PixelPairs(base + pitch, at, k, V{});
-  for (int r = 0; r < 2; ++r) {
-    V* const out = r ? below : top;
-    const V lowBG = UnpackLo32(p[r][0], p[r][1]), highBG = UnpackLo32(p[r][2], p[r][3]);
-    const V lowRA = UnpackHi32(p[r][0], p[r][1]), highRA = UnpackHi32(p[r][2], p[r][3]);
-    out[0] = UnpackLo64(lowBG, highBG);
-    out[1] = UnpackHi64(lowBG, highBG);
-    out[2] = UnpackLo64(lowRA, highRA);
-    if (alpha) out[3] = UnpackHi64(lowRA, highRA);
-  }
+  V p[4];
+  for (int k = 0; k < 4; ++k) p[k] = PixelQuads(quads, at, k, V{});
+  const V lowBG = UnpackLo32(p[0], p[1]), highBG = UnpackLo32(p[2], p[3]);
+  const V lowRA = UnpackHi32(p[0], p[1]), highRA = UnpackHi32(p[2], p[3]);
+  q[0] = UnpackLo64(lowBG, highBG);
+  q[1] = UnpackHi64(lowBG, highBG);
+  q[2] = UnpackLo64(lowRA, highRA);
+  if (alpha) q[3] = UnpackHi64(lowRA, highRA);
 }
 
 // (first * (256 - w) + second * w + 128) >> 8 of pairs and weights laid out alike.
@@ -763,16 +769,27 @@ inline V PairWeights(V w) {
   return Add(MulLow32(w, Splat<V>(65535)), Splat<V>(256));
 }
 
-// The bilinear mix of a texel and its neighbours right (top) and below (bottom, with its right
-// neighbour), each pair laid out as Texels lays them: MixedPairs across both rows, then of
-// the two results down. The lower row's result goes to the high 16 bits as
-// ((sum + 128) << 8) & 0xFFFF0000, the same as ((sum + 128) >> 8) << 16.
+// The weights across of w (0..255) for QuadMix: the bytes 255 - w and w in each 16-bit half
+// ((w + 1) * 255 is w * 256 + 255 - w).
 template <class V>
-inline V BilinearMix(V top, V bottom, V across, V down) {
+inline V AcrossWeights(V w) {
   using namespace lanes;
-  const V upper = MixedPairs(top, across);
-  const V lower = Shl(Add(MulAdd16(bottom, across), Splat<V>(128)), 8);
-  return MixedPairs(OrMasked(upper, lower, Splat<V>(int(0xFFFF0000u))), down);
+  return MulLow32(Add(w, Splat<V>(1)), Splat<V>(0x00FF00FF));
+}
+
+// The bilinear mix of a channel's quads (as Quads lays them out, each byte's top bit flipped),
+// across and then down, rounded as MixTexels rounds. Across, both rows at once, one in each 16-bit
+// half: first * (256 - w) + second * w + 128 is (first - 128) * (255 - w) + (second - 128) * w,
+// one multiply-add of the weights' bytes and the quad's signed ones (within -32640..32385), plus
+// first + 32768; the sum lies within 16 bits, so the halves' wrapping sums give it exactly, and
+// first + 32768 is the quad's byte with its top bit and the half's flipped. Then the two rows by
+// MixedPairs.
+template <class V>
+inline V QuadMix(V quad, V across, V down) {
+  using namespace lanes;
+  const V firstAndHalf = AndXor(quad, Splat<V>(0x00FF00FF), Splat<V>(int(0x80808080u)));
+  const V rows = Shr16(Add16(MulAddBytes(across, quad), firstAndHalf), 8);
+  return MixedPairs(rows, down);
 }
 
 // A channel 0..255 in each 32-bit lane as the 565 field of its largest value: (v * largest + 127)
@@ -800,7 +817,7 @@ using PixelOf = std::conditional_t<Bytes == 2, uint16_t, uint32_t>;
 class EightPixels {
  public:
   struct Constants {
-    const uint64_t* lanes;  // RasterTexture::lanes
+    const uint32_t* quads;  // RasterTexture::quads
     uint32_t widthMask, heightMask;
     int width;
     int channel[3];  // the flat colour's blue, green, red in 8.8
@@ -810,10 +827,10 @@ class EightPixels {
   // Left unset until Set: a triangle sets it only where it is used (a vector's worth of zeros
   // per member would cost every triangle).
   void Set(const Constants& c) {
-    lanes_ = c.lanes;
+    quads_ = c.quads;
     wrapU_ = _mm256_set1_epi32(int(c.widthMask));
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
-    lanePitch_ = c.width + 1;
+    width_ = c.width;
     for (int i = 0; i < 3; ++i) {
       // channel * (texel * 257) >> 16 as texel * (channel * 257) >> 16: both products within 32 bits
       channel257_[i] = _mm256_set1_epi32(int((uint32_t(c.channel[i]) & 0xFFFF) * 257));
@@ -838,22 +855,20 @@ class EightPixels {
     constexpr int kLanes = int(sizeof(V) / 4);
     const V one = Splat<V>(1);
     const V byte = Splat<V>(255);
-    V top[N][3], bottom[N][3], across[N], down[N], weights[N];
-    // The texels' lanes at the top left of each sample: with its right neighbour in one load, and
-    // the two below a row of lanes on.
+    V quad[N][3], across[N], down[N], weights[N];
+    // The quads of the texels at the top left of each sample.
     alignas(64) uint32_t at[N][kLanes];
     const V wrapU = Widened(wrapU_, one), wrapV = Widened(wrapV_, one);
     for (int j = 0; j < N; ++j) {
       const V x0 = And(Shr(su[j], 16), wrapU);
       const V y0 = And(Shr(sv[j], 16), wrapV);
-      Store(at[j], Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
+      Store(at[j], Add(MulLow32(y0, Splat<V>(width_)), x0));
     }
-    for (int j = 0; j < N; ++j) Texels(lanes_, lanePitch_, at[j], top[j], bottom[j]);
+    for (int j = 0; j < N; ++j) Quads(quads_, at[j], quad[j]);
     for (int j = 0; j < N; ++j) {
-      // Weights as the pairs of a multiply-add: first * (256 - w) + second * w.
       const V wx = And(Shr(su[j], 8), byte);
       const V wy = And(Shr(sv[j], 8), byte);
-      across[j] = PairWeights(wx);
+      across[j] = AcrossWeights(wx);
       down[j] = PairWeights(wy);
       weights[j] = Splat<V>(0);
       if constexpr (Fog) weights[j] = Min(Max(Sar(fog[j], 16), Splat<V>(0)), Splat<V>(1 << kFogBits));
@@ -862,7 +877,7 @@ class EightPixels {
     auto channel = [&](int c) {
       V texel[N], product[N];
       const V flat257 = Widened(channel257_[c], one);
-      for (int j = 0; j < N; ++j) texel[j] = BilinearMix(top[j][c], bottom[j][c], across[j], down[j]);
+      for (int j = 0; j < N; ++j) texel[j] = QuadMix(quad[j][c], across[j], down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
       for (int j = 0; j < N; ++j) product[j] = Shr(MulLow32(texel[j], flat257), 16);
       for (int j = 0; j < N; ++j) {
@@ -888,9 +903,9 @@ class EightPixels {
   }
 
  private:
-  const uint64_t* lanes_ = nullptr;
+  const uint32_t* quads_ = nullptr;
   __m256i wrapU_, wrapV_;
-  int lanePitch_ = 1;
+  int width_ = 1;
   __m256i channel257_[3], fogEven_[3], fogWhole_[3];
 };
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
@@ -899,13 +914,13 @@ class EightPixels {
 // screen weighted by that alpha or its inverse, or (the Glide path's glows) modulated, weighted by
 // its alpha and added to the screen (no specular, fog or alpha field), on a 565 target
 // whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
-// arithmetic (the key's texel, BilinearLanes, Modulated, BlendedOnto, the codec's rounding), to
+// arithmetic (the key's texel, BilinearQuad, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
 class EightBlend {
  public:
   struct Constants {
     const uint32_t* texels;  // RasterTexture::argb
-    const uint64_t* lanes;   // RasterTexture::lanes (bilinear)
+    const uint32_t* quads;   // RasterTexture::quads (bilinear)
     const uint8_t* keyed;    // RasterTexture::keyed (colour keyed)
     uint32_t widthMask, heightMask;
     int widthShift;
@@ -915,7 +930,7 @@ class EightBlend {
 
   // Left unset until Set, as EightPixels.
   void Set(const Constants& c) {
-    texels_ = c.texels, lanes_ = c.lanes, keyed_ = c.keyed, texAlpha_ = c.texAlpha, lanePitch_ = int(c.widthMask) + 2;
+    texels_ = c.texels, quads_ = c.quads, keyed_ = c.keyed, texAlpha_ = c.texAlpha;
     wrapU_ = _mm256_set1_epi32(int(c.widthMask));
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
     shift_ = _mm_cvtsi32_si128(c.widthShift);
@@ -951,13 +966,13 @@ class EightBlend {
       const V x0 = And(Shr(su, 16), wrapU);
       const V y0 = And(Shr(sv, 16), wrapV);
       alignas(64) uint32_t at[kLanes];
-      Store(at, Add(MulLow32(y0, Splat<V>(lanePitch_)), x0));
-      V top[4], bottom[4];
-      Texels(lanes_, lanePitch_, at, top, bottom, true);
+      Store(at, Or(ShlBy(y0, shift_), x0));
+      V quad[4];
+      Quads(quads_, at, quad, true);
       const V wx = And(Shr(su, 8), byte);
       const V wy = And(Shr(sv, 8), byte);
-      const V across = PairWeights(wx), down = PairWeights(wy);
-      auto mixed = [&](int c) { t[c] = BilinearMix(top[c], bottom[c], across, down); };
+      const V across = AcrossWeights(wx), down = PairWeights(wy);
+      auto mixed = [&](int c) { t[c] = QuadMix(quad[c], across, down); };
       mixed(0), mixed(1), mixed(2);
       if (texAlpha_) mixed(3);
     }
@@ -1037,10 +1052,9 @@ class EightBlend {
 #endif
 
   const uint32_t* texels_ = nullptr;
-  const uint64_t* lanes_ = nullptr;
+  const uint32_t* quads_ = nullptr;
   const uint8_t* keyed_ = nullptr;
   bool texAlpha_ = false;
-  int lanePitch_ = 1;
   __m256i wrapU_, wrapV_, channel_[4];
   __m128i shift_;
 };
@@ -1296,7 +1310,7 @@ template <int Z, int W, int F, int Bytes, class Samples>
 struct SpanContext {
   const FormatTables* format = nullptr;
   const uint32_t* texels = nullptr;
-  const uint64_t* lanes = nullptr;  // with kBilinear
+  const uint32_t* quads = nullptr;  // with kBilinear
   const uint8_t* keyed = nullptr;
   int texWidth = 1, texHeight = 1;
   uint32_t texWidthMask = 0, texHeightMask = 0;  // sides of powers of two
@@ -1462,8 +1476,8 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   const bool alphaUsed = alphaBits || blend != kBlendOff;
   // Read once: the context's fields would otherwise be loaded again for every pixel.
   [[maybe_unused]] const uint32_t* const texels = x.texels;
-  [[maybe_unused]] const uint64_t* const lanes = x.lanes;
-  [[maybe_unused]] const size_t lanePitch = size_t(x.texWidth) + 1;
+  [[maybe_unused]] const uint32_t* const quads = x.quads;
+  [[maybe_unused]] const size_t quadPitch = size_t(x.texWidth) * 4;
   [[maybe_unused]] const uint32_t widthMask = x.texWidthMask, heightMask = x.texHeightMask;
   [[maybe_unused]] const int widthShift = x.texWidthShift;
   const bool texAlpha = x.texAlpha;
@@ -1503,8 +1517,8 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
         const int64_t su = tu - 32768, sv = tv - 32768;
         const int64_t x0 = su >> 16, y0 = sv >> 16;
         const uint32_t wx = uint32_t(su >> 8) & 255, wy = uint32_t(sv >> 8) & 255;
-        if constexpr (T == kBilinear) {  // the first texel wrapped; the lanes' extra column and row hold the others
-          texel = BilinearLanes(lanes + size_t(y0 & heightMask) * lanePitch + size_t(x0 & widthMask), lanePitch, wx, wy);
+        if constexpr (T == kBilinear) {  // the first texel wrapped; its quad holds the others
+          texel = BilinearQuad(quads + size_t(y0 & heightMask) * quadPitch + size_t(x0 & widthMask) * 4, wx, wy);
         } else {
           texel = BilinearTexel(texels[texelIndex(x0, y0)], texels[texelIndex(x0 + 1, y0)],
                                 texels[texelIndex(x0, y0 + 1)], texels[texelIndex(x0 + 1, y0 + 1)], wx, wy);
@@ -2289,9 +2303,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (textured) {
     const int w = texture->width, h = texture->height;
     const bool pow2 = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
-    textureMode = s.bilinear ? (pow2 && texture->lanes ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
+    textureMode = s.bilinear ? (pow2 && texture->quads ? kBilinear : kBilinearAnySize) : (pow2 ? kNearest : kNearestAnySize);
     x.texels = texture->argb;
-    x.lanes = texture->lanes;
+    x.quads = texture->quads;
     x.keyed = texture->keyed;
     x.texWidth = w;
     x.texHeight = h;
@@ -2512,7 +2526,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if defined(QUARN_WIDE_SPANS)
   // The texture and target EightBlend shades (texel indices of 16 bits each way, whose sums stay
   // far inside 32 bits).
-  const bool blendable = (textureMode == kNearest || (textureMode == kBilinear && x.lanes)) &&
+  const bool blendable = (textureMode == kNearest || (textureMode == kBilinear && x.quads)) &&
                          ((x.format->encoded565 && x.format->widened565) || x.format->rgb888) && x.texWidth <= 65536 &&
                          x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) &&
                          (!x.colorKey || x.keyed);
@@ -2521,7 +2535,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
   if (!constantChannels && blendable && key == glowKey) {
     x.eightBlendShaded = true;
-    x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
+    x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
 #endif
   if (constantChannels) {
@@ -2534,13 +2548,13 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                     x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
     if (x.eightPixels) {
       const ChannelLanes& c = x.flatChannels;
-      x.eight.Set({x.lanes, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
+      x.eight.Set({x.quads, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
                    {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
     }
     x.eightBlend = blendable;
     if (x.eightBlend) {
       const ChannelLanes& c = x.flatChannels;
-      x.blend8.Set({x.texels, x.lanes, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha,
+      x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha,
                     {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR), c.Get(kLaneA)}});
     }
 #endif
@@ -2772,19 +2786,31 @@ long DrawTriangleSpans(const RasterTarget& target, const RasterTexture* texture,
   return plain_spans::DrawTriangle(target, texture, s, a, b, c, area);
 }
 
-void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes) {
+void UnpackTexelQuads(const uint32_t* argb, int width, int height, std::vector<uint32_t>* quads) {
   if (width <= 0 || height <= 0) {
-    lanes->clear();
+    quads->clear();
     return;
   }
-  const size_t pitch = size_t(width) + 1;
-  lanes->resize(pitch * (size_t(height) + 1));
-  for (int y = 0; y <= height; ++y) {
-    const uint32_t* row = argb + size_t(y % height) * size_t(width);
-    uint64_t* out = lanes->data() + size_t(y) * pitch;
-    for (int x = 0; x <= width; ++x) {
-      const uint64_t t = row[x % width];
-      out[x] = (t & 0xFF) | ((t & 0xFF00) << 8) | ((t & 0xFF0000) << 16) | ((t & 0xFF000000u) << 24);
+  quads->resize(size_t(width) * size_t(height) * 4);
+  uint32_t* out = quads->data();
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = argb + size_t(y) * size_t(width);
+    const uint32_t* below = argb + size_t((y + 1) % height) * size_t(width);
+    for (int x = 0; x < width; ++x, out += 4) {
+      const int right = x + 1 < width ? x + 1 : 0;
+#if defined(__SSE2__)
+      // The four texels' bytes interleaved twice: each channel's four bytes side by side.
+      const __m128i texels = _mm_setr_epi32(int(row[x]), int(row[right]), int(below[x]), int(below[right]));
+      const __m128i half = _mm_unpacklo_epi8(texels, _mm_srli_si128(texels, 8));
+      const __m128i quad = _mm_unpacklo_epi8(half, _mm_srli_si128(half, 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(quad, _mm_set1_epi8(-128)));
+#else
+      const uint32_t t[4] = {row[x], row[right], below[x], below[right]};
+      for (int c = 0; c < 4; ++c) {
+        out[c] = 0x80808080u;
+        for (int i = 0; i < 4; ++i) out[c] ^= ((t[i] >> (8 * c)) & 0xFF) << (8 * i);
+      }
+#endif
     }
   }
 }

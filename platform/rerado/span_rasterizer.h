@@ -41,11 +41,12 @@ SpanBuild BestSpanBuild();
 // False, changing nothing, where the processor or build lacks it.
 bool UseSpanBuild(SpanBuild build);
 
-// A texture's texels (0xAARRGGBB) as RasterTexture::lanes: blue, green, red and alpha in the
-// 16-bit lanes from the lowest, in rows of width + 1 texels and one row more, the extra column and
-// row repeating the first ones (the texture wraps), so that a bilinear sample's right and lower
-// texels lie next to its first without wrapping.
-void UnpackTexelLanes(const uint32_t* argb, int width, int height, std::vector<uint64_t>* lanes);
+// A texture's texels (0xAARRGGBB) as RasterTexture::quads: four words a texel, in the texels'
+// order, holding its blue, green, red and alpha in turn, each word the channel of the texel, of
+// its right neighbour, of the one below and of the one below right, a byte each from the lowest
+// with its top bit flipped (the signed bytes a byte multiply-add takes; the texture wraps both
+// ways): a bilinear sample's four texels in one load.
+void UnpackTexelQuads(const uint32_t* argb, int width, int height, std::vector<uint32_t>* quads);
 
 // Each texel row's columns not matching the colour key (keyed: one flag a texel, rows of width).
 void FindOpenTexels(const uint8_t* keyed, int width, int height, std::vector<OpenTexels>* rows);

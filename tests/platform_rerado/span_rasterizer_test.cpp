@@ -79,15 +79,15 @@ struct RampTexture {
       }
     view.argb = argb.data();
     view.keyed = keyed.data();
-    pr::UnpackTexelLanes(argb.data(), w, h, &lanes);
-    view.lanes = lanes.data();
+    pr::UnpackTexelQuads(argb.data(), w, h, &quads);
+    view.quads = quads.data();
     view.width = w;
     view.height = h;
     view.hasAlpha = alpha;
   }
   std::vector<uint32_t> argb;
   std::vector<uint8_t> keyed;
-  std::vector<uint64_t> lanes;
+  std::vector<uint32_t> quads;
   pr::RasterTexture view;
 };
 
@@ -434,8 +434,8 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   // colour without fog each reaches the 565 encoding.
   RampTexture grey(256, 2, false);
   for (int i = 0; i < 512; ++i) grey.argb[size_t(i)] = 0xFF000000u | uint32_t(i % 256) * 0x010101u;
-  pr::UnpackTexelLanes(grey.argb.data(), 256, 2, &grey.lanes);
-  grey.view.lanes = grey.lanes.data();
+  pr::UnpackTexelQuads(grey.argb.data(), 256, 2, &grey.quads);
+  grey.view.quads = grey.quads.data();
   const Depth depths[] = {{true, true, D3DCMP_GREATEREQUAL}, {true, false, D3DCMP_GREATEREQUAL},
                           {true, true, D3DCMP_ALWAYS}, {false, false, D3DCMP_ALWAYS}};
   const int fogs[] = {-1, D3DFOG_NONE, D3DFOG_EXP, D3DFOG_EXP2};
@@ -473,6 +473,81 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
               ASSERT_EQ(d.wide.z, d.plain.z);
             }
           }
+  EXPECT_GT(drawn, 20000);
+}
+
+// A texture with sides of powers of two is sampled bilinear from its texels' quads, each holding
+// the four texels around a sample; without quads the same texture is sampled from its texels one
+// by one. Noise textures (every neighbour unlike the next, alpha and key included), one texel
+// wide or high among them, drawn over many wraps in the plain surfaces' states and the
+// see-through ones: every build draws with the quads exactly what the plain build draws without.
+TEST(SpanRasterizer, TexelQuadsSampleTheTexelsAroundEachPointAcrossTheWraps) {
+  std::mt19937 rng(77);
+  struct Sampled {
+    int mapBlend, srcBlend, destBlend, fog;  // destBlend 0: no blend; fog -1: none
+    bool key;
+  };
+  constexpr Sampled kStates[] = {
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0, -1, false},                      // plain surfaces
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, 0, D3DFOG_EXP2, false},
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, -1, true},       // glows
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, -1, true},  // panels
+  };
+  long drawn = 0;
+  for (const auto& [w, h] : {std::pair{1, 4}, std::pair{4, 1}, std::pair{2, 2}, std::pair{8, 4}}) {
+    std::vector<uint32_t> argb(size_t(w) * size_t(h)), quads;
+    std::vector<uint8_t> keyed(argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = uint32_t(rng()), keyed[i] = rng() % 5 == 0;
+    pr::UnpackTexelQuads(argb.data(), w, h, &quads);
+    pr::RasterTexture texels;
+    texels.argb = argb.data(), texels.keyed = keyed.data(), texels.width = w, texels.height = h, texels.hasAlpha = true;
+    pr::RasterTexture withQuads = texels;
+    withQuads.quads = quads.data();
+    for (const Sampled& state : kStates)
+      for (int bits : {16, 32})
+        for (bool perspective : {false, true}) {
+          pr::RasterState s = FoggedState(state.fog, 0.4f);
+          s.bilinear = true;
+          s.mapBlend = state.mapBlend;
+          s.blendEnable = state.destBlend != 0;
+          if (s.blendEnable) s.srcBlend = state.srcBlend, s.destBlend = state.destBlend;
+          s.colorKeyEnable = state.key;
+          s.zEnable = true;
+          s.zWrite = state.destBlend == 0;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          s.perspective = perspective;
+          std::uniform_real_distribution<float> x(-40.0f, kWidth + 40.0f), y(-10.0f, kHeight + 10.0f),
+              unit(0.0f, 1.0f), rhw(0.3f, 1.0f), uv(-3.0f, 4.0f);
+          for (int round = 0; round < 4; ++round) {
+            D3DTLVERTEX v[3];
+            for (auto& p : v) {
+              p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = perspective ? rhw(rng) : 1.0f;
+              p.color = uint32_t(rng()) | 0x80000000u;
+              p.specular = uint32_t(rng() % 256) << 24;
+              p.tu = uv(rng), p.tv = uv(rng);
+            }
+            const Canvas start(bits, rng);
+            Canvas expected = start;
+            pr::UseSpanBuild(pr::SpanBuild::kPlain);
+            const long drawnExpected = pr::DrawTriangle(expected.Target(), &texels, s, v[0], v[1], v[2]);
+            std::vector<pr::SpanBuild> builds = WideBuilds();
+            builds.push_back(pr::SpanBuild::kPlain);
+            for (pr::SpanBuild build : builds) {
+              pr::UseSpanBuild(build);
+              Canvas canvas = start;
+              const long n = pr::DrawTriangle(canvas.Target(), &withQuads, s, v[0], v[1], v[2]);
+              const std::string what = "texture " + std::to_string(w) + "x" + std::to_string(h) + " blend " +
+                                       std::to_string(state.destBlend) + " fog " + std::to_string(state.fog) + " bits " +
+                                       std::to_string(bits) + " build " + std::to_string(int(build));
+              EXPECT_EQ(n, drawnExpected) << what;
+              EXPECT_EQ(canvas.pixels, expected.pixels) << what;
+              EXPECT_EQ(canvas.z, expected.z) << what;
+            }
+            pr::UseSpanBuild(pr::BestSpanBuild());
+            drawn += drawnExpected;
+          }
+        }
+  }
   EXPECT_GT(drawn, 20000);
 }
 

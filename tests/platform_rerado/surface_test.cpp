@@ -677,16 +677,16 @@ TEST_F(Display, PalettizedTexturesTakeTheirPalettesColours) {
         paint(seed);
         ASSERT_EQ(palette->SetEntries(0, 0, DWORD(size), entries.data()), DD_OK);
       }
-      // Drawn nearest first (no lanes made), then bilinear: the lanes are the new texels'.
+      // Drawn nearest first (no quads made), then bilinear: the quads are the new texels'.
       const pr::RasterTexture& nearest = s->Texture(false);
       if (seed == 1) {
-        EXPECT_EQ(nearest.lanes, nullptr);
+        EXPECT_EQ(nearest.quads, nullptr);
       }
       const pr::RasterTexture& t = s->Texture(true);
-      ASSERT_NE(t.lanes, nullptr);
-      std::vector<uint64_t> lanes;
-      pr::UnpackTexelLanes(t.argb, c.width, c.height, &lanes);
-      ASSERT_EQ(std::vector<uint64_t>(t.lanes, t.lanes + lanes.size()), lanes) << "seed " << seed;
+      ASSERT_NE(t.quads, nullptr);
+      std::vector<uint32_t> quads;
+      pr::UnpackTexelQuads(t.argb, c.width, c.height, &quads);
+      ASSERT_EQ(std::vector<uint32_t>(t.quads, t.quads + quads.size()), quads) << "seed " << seed;
       for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
           const int index = (y * c.width + x) * 7 % (four ? 16 : 256);
