@@ -300,7 +300,7 @@ inline __m256i UnpackLo32(__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a
 inline __m256i UnpackHi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
 inline __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
 inline __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
-// a | b | c, and a | (b & m): one instruction where AVX-512 has it.
+// a | b | c, and (a & m) ^ c: one instruction where AVX-512 has it.
 inline __m256i Or3(__m256i a, __m256i b, __m256i c) {
 #if defined(QUARN_WIDE512_SPANS)
   return _mm256_ternarylogic_epi32(a, b, c, 0xFE);
