@@ -819,7 +819,7 @@ class EightPixels {
   struct Constants {
     const uint32_t* quads;  // RasterTexture::quads
     uint32_t widthMask, heightMask;
-    int width;
+    int widthShift;
     int channel[3];  // the flat colour's blue, green, red in 8.8
     int fog[3];      // the fog colour's blue, green, red in 8.8
   };
@@ -830,7 +830,7 @@ class EightPixels {
     quads_ = c.quads;
     wrapU_ = _mm256_set1_epi32(int(c.widthMask));
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
-    width_ = c.width;
+    shift_ = _mm_cvtsi32_si128(c.widthShift);
     for (int i = 0; i < 3; ++i) {
       // channel * (texel * 257) >> 16 as texel * (channel * 257) >> 16: both products within 32 bits
       channel257_[i] = _mm256_set1_epi32(int((uint32_t(c.channel[i]) & 0xFFFF) * 257));
@@ -862,7 +862,7 @@ class EightPixels {
     for (int j = 0; j < N; ++j) {
       const V x0 = And(Shr(su[j], 16), wrapU);
       const V y0 = And(Shr(sv[j], 16), wrapV);
-      Store(at[j], Add(MulLow32(y0, Splat<V>(width_)), x0));
+      Store(at[j], Or(ShlBy(y0, shift_), x0));
     }
     for (int j = 0; j < N; ++j) Quads(quads_, at[j], quad[j]);
     for (int j = 0; j < N; ++j) {
@@ -905,7 +905,7 @@ class EightPixels {
  private:
   const uint32_t* quads_ = nullptr;
   __m256i wrapU_, wrapV_;
-  int width_ = 1;
+  __m128i shift_;
   __m256i channel257_[3], fogEven_[3], fogWhole_[3];
 };
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
@@ -2548,7 +2548,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                     x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
     if (x.eightPixels) {
       const ChannelLanes& c = x.flatChannels;
-      x.eight.Set({x.quads, x.texWidthMask, x.texHeightMask, x.texWidth, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
+      x.eight.Set({x.quads, x.texWidthMask, x.texHeightMask, x.texWidthShift, {c.Get(kLaneB), c.Get(kLaneG), c.Get(kLaneR)},
                    {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
     }
     x.eightBlend = blendable;
