@@ -261,6 +261,7 @@ void MissionBriefing::LaunchMission() {
     DebugPrintf("No mission start file: nothing launched\n");
     return;
   }
+  player.KeepLaunchState();
   app->SetResumeScreen(QuarnRoot::kDebriefing);
   app->LaunchGame(player.GetScriptFile());
 }

@@ -7,6 +7,7 @@
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/dv_assert.h"
 #include "pexal/campaign/pilot_names.h"
+#include "common/saturate.h"
 #include "pexal/campaign/pod.h"
 #include "platform/win32/files.h"
 #include "platform/win32/path.h"
@@ -87,6 +88,100 @@ void Player::Reset() {
   for (auto& slot : m_slots) slot = std::make_unique<PodInventoryList>();
   m_ravenList = std::make_unique<RavenList>();
   m_tankList = std::make_unique<HoverTankList>();
+  m_wonMission = -1;
+}
+
+bool Player::HoldsMission(int32_t n) const {
+  if (m_mission != n || !m_hasScriptFile || m_wonMission >= 0) return false;
+  for (const auto& slot : m_slots)
+    if (slot->GetPod()) return true;
+  return false;
+}
+
+void Player::MoveOnToMission(int32_t n, const char* inventoryFile) {
+  const int32_t money = m_money;
+  std::unique_ptr<ModuleList> storage = std::move(m_storage);
+  std::unique_ptr<ModuleList> salvage = std::move(m_salvage);
+  m_storage = std::make_unique<ModuleList>();
+  m_salvage = std::make_unique<ModuleList>();
+  Reset();
+  SetMission(n);
+  m_money = 0;
+  LoadScript(inventoryFile);
+  m_money = quarn::AddSaturated(m_money, money);
+  for (int i = 0; i < storage->Count(); ++i) m_storage->Add(storage->GetAt(i));
+  m_salvage = std::move(salvage);
+}
+
+namespace {
+// Every entry of the list, cloned into the other list.
+void CloneInto(const ModuleList& from, ModuleList& into) {
+  for (int i = 0; i < from.Count(); ++i) {
+    std::unique_ptr<InventoryItem> copy(InventoryItem::Clone(from.GetAt(i)));
+    into.Add(copy.get());
+  }
+}
+}  // namespace
+
+void Player::CopyStateFrom(const Player& other) {
+  m_primaryEndGame = other.m_primaryEndGame;
+  m_secondaryEndGame = other.m_secondaryEndGame;
+  m_scriptFile = other.m_scriptFile;
+  m_hasScriptFile = other.m_hasScriptFile;
+  m_eventsFile = other.m_eventsFile;
+  m_hasEventsFile = other.m_hasEventsFile;
+  m_name = other.m_name;
+  m_rank = other.m_rank;
+  m_money = other.m_money;
+  m_canShop = other.m_canShop;
+  m_canArm = other.m_canArm;
+  m_ravens = other.m_ravens;
+  m_tanks = other.m_tanks;
+  m_maxTanks = other.m_maxTanks;
+  m_inventoryReplaced = other.m_inventoryReplaced;
+  m_wonMission = other.m_wonMission;
+  m_ravenList = std::make_unique<RavenList>();
+  m_ravenList->SetFixed(other.m_ravenList->IsFixed());
+  CloneInto(*other.m_ravenList, *m_ravenList);
+  m_tankList = std::make_unique<HoverTankList>();
+  CloneInto(*other.m_tankList, *m_tankList);
+  m_market = std::make_unique<ModuleList>();
+  CloneInto(*other.m_market, *m_market);
+  m_storage = std::make_unique<ModuleList>();
+  CloneInto(*other.m_storage, *m_storage);
+  m_salvage = std::make_unique<ModuleList>();
+  CloneInto(*other.m_salvage, *m_salvage);
+  for (int i = 0; i < SLOT_COUNT; ++i) {
+    const PodInventoryList& from = *other.m_slots[i];
+    auto slot = std::make_unique<PodInventoryList>();
+    slot->SetState(from.GetState());
+    slot->SetModel(from.GetModel());
+    slot->SetFixed(from.IsFixed());
+    slot->SetUnique(from.IsUnique());
+    CloneInto(from, *slot);
+    if (from.GetPilot()) slot->SetPilot(static_cast<PilotItem*>(InventoryItem::Clone(from.GetPilot())));
+    if (from.GetPod()) slot->SetPod(static_cast<Pod*>(InventoryItem::Clone(from.GetPod())));
+    if (from.IsPilotLocked()) slot->LockPilot();
+    if (from.IsPodLocked()) slot->LockPod();
+    m_slots[i] = std::move(slot);
+  }
+  m_playerPilot.reset(other.m_playerPilot ? static_cast<PilotItem*>(InventoryItem::Clone(other.m_playerPilot.get()))
+                                          : nullptr);
+  if (m_clan != other.m_clan) SetClan(other.m_clan);
+  if (m_mission != other.m_mission) SetMission(other.m_mission);
+}
+
+void Player::KeepLaunchState() {
+  m_launchState = std::make_unique<Player>();
+  m_launchState->m_clan = m_clan;  // the copy logs no library of its own
+  m_launchState->m_mission = m_mission;
+  m_launchState->CopyStateFrom(*this);
+}
+
+bool Player::RestoreLaunchState() {
+  if (!m_launchState) return false;
+  CopyStateFrom(*m_launchState);
+  return true;
 }
 
 void Player::MoveSalvageToStorage() {

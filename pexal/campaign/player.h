@@ -75,6 +75,18 @@ class Player {
 
   void LoadClanInventory();
   void Reset();
+  // Whether the campaign state is that of mission n, ready to be played: loaded for it, not yet
+  // won (a won mission's walkers came home as salvage) and with a walker in a slot.
+  bool HoldsMission(int32_t n) const;
+  // The mission the last result reported a victory of; -1 when none.
+  int32_t GetWonMission() const { return m_wonMission; }
+  // After a victory: mission n from its inventory script, keeping the money, storage and salvage
+  // earned so far and adding what the script gives.
+  void MoveOnToMission(int32_t n, const char* inventoryFile);
+  // The state at a mission's launch (walkers, pilots, modules, money, lists), which a replay puts
+  // back; restoring answers false when no launch was kept.
+  void KeepLaunchState();
+  bool RestoreLaunchState();
   void MoveSalvageToStorage();
   void LoadPriceList();
   // The "*.sav" files of the current directory and their descriptions, aligned: an unreadable
@@ -105,6 +117,9 @@ class Player {
 
  private:
   void LogMissionLibrary();
+  // Copies the other player's campaign state: lists, slots, pilot, money and settings (not the
+  // logged library, price list, name bag or game path).
+  void CopyStateFrom(const Player& other);
   void ClearInventory();
   void BuildDefaultStorage();
   void CompleteSlots();
@@ -154,6 +169,8 @@ class Player {
   std::unique_ptr<PilotItem> m_playerPilot;
   std::string m_gamePath;
   int m_podIndex = -1;
+  int32_t m_wonMission = -1;
+  std::unique_ptr<Player> m_launchState;
 };
 
 // The one player of the front end.

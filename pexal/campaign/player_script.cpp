@@ -336,7 +336,11 @@ int Player::ParsePlayerScript(const char* line, int state) {
       break;
     case Key::SetMoney: m_money = ParseInt(value); break;
     case Key::ChangeMoney: m_money = quarn::AddSaturated(m_money, ParseInt(value)); break;
-    case Key::Mission: SetMission(ParseInt(value)); break;
+    case Key::Mission:
+      // A loaded game's own mission: no victory is pending any more.
+      m_wonMission = -1;
+      SetMission(ParseInt(value));
+      break;
     case Key::Rank: m_rank = ParseInt(value); break;
     case Key::Clan: SetClan(ParseInt(value)); break;
     case Key::CanShop: m_canShop = value && std::strcmp(value, "YES") == 0; break;
@@ -412,7 +416,12 @@ int Player::ParsePlayerScript(const char* line, int state) {
     case Key::RavenBegin: m_ravenList = std::make_unique<RavenList>(); return ST_RAVEN;
     case Key::PrimaryEndGame:
       m_primaryEndGame = ParseInt(value);
-      if (m_primaryEndGame == 1) Reset();
+      if (m_primaryEndGame == 1) {
+        Reset();
+        m_wonMission = m_mission;
+      } else {
+        m_wonMission = -1;
+      }
       break;
     case Key::SecondaryEndGame: m_secondaryEndGame = static_cast<uint32_t>(std::strtoul(value ? value : "0", nullptr, 10)); break;
   }

@@ -55,9 +55,16 @@ MissionControl::MissionControl(const char* name, const char* background, bool tr
 }
 
 void MissionControl::LoadMission(int32_t n) {
-  const std::string file = "terall" + std::to_string(n) + ".inv";
   Player& player = ThePlayer();
+  // What the player bought, sold, armed or salvaged for this mission stays theirs.
+  if (player.HoldsMission(n)) return;
+  const std::string file = "terall" + std::to_string(n) + ".inv";
+  if (player.GetWonMission() >= 0) {
+    player.MoveOnToMission(n, file.c_str());
+    return;
+  }
   player.Reset();
+  player.Salvage().Clear();
   player.SetMission(n);
   player.LoadScript(file.c_str());
 }
@@ -71,6 +78,7 @@ void MissionControl::Launch(int32_t mission) {
     DebugPrintf("No mission start file for mission %d: nothing launched\n", mission);
     return;
   }
+  player.KeepLaunchState();
   app->SetResumeScreen(QuarnRoot::kDebriefing);
   app->LaunchGame(player.GetScriptFile());
 }

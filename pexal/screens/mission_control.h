@@ -11,7 +11,9 @@ class MissionControl : public StaticBitmap {
  public:
   MissionControl(const char* name, const char* background, bool transparent);
 
-  // Prepares the player for mission n from its inventory script "terall<n>.inv".
+  // Prepares the player for mission n: from its inventory script "terall<n>.inv" when the
+  // player's state does not already hold mission n; after a victory the money, storage and
+  // salvage carry over.
   void LoadMission(int32_t n);
 
   intptr_t HandleMemo(GadgetMemo* memo) override;

@@ -378,6 +378,8 @@ intptr_t MissionDebriefing::HandleMemo(GadgetMemo* memo) {
   } else if (StrICmp(name, "replay") == 0) {
     Pause();
     DetachSalvage();
+    // The mission is played again with the forces it was launched with.
+    ThePlayer().RestoreLaunchState();
     Root()->GoToScreen(QuarnRoot::kBriefing);
   } else if (StrICmp(name, "play") == 0) {
     ChangeState(REPLAY_PLAYING);

@@ -28,6 +28,7 @@
 #include "pexal/front_end_fixture.h"
 #include "pexal/quarn_test_app.h"
 #include "pexal/campaign/module_container.h"
+#include "pexal/campaign/pod.h"
 #include "pexal/campaign/vehicle_sellect_button.h"
 #include "pexal/screens/inventory_select.h"
 #include "pexal/screens/load_save.h"
@@ -362,6 +363,98 @@ TEST_F(CampaignRoad, TheBuiltMissionProgramEndedWithShiftQLeadsToItsDebriefing) 
   Frame();
   Click(Screen("LoadSave"), "save");
   EXPECT_TRUE(fs::exists("save0.sav"));
+}
+
+}  // namespace
+
+namespace {
+
+// The player's campaign state carries on: what is bought between missions is still there at the
+// next briefing and launch; a replay plays the mission again with the forces it was launched with
+// (not the victory's emptied slots, nor its salvage); after a victory the next mission keeps the
+// money and the storage with the salvage in it, and adds what its own script gives.
+TEST_F(CampaignRoad, WhatIsBoughtAndWonCarriesOnAndAReplayHasTheLaunchsForces) {
+  CopyGame(true);
+  testsupport::WriteFile("terallbr50.txt", kEvents);
+  testsupport::WriteFile("result.cfg", ResultFile());
+  testsupport::WriteFile("game.plan", "result=result.cfg\nresult=result.cfg\n");  // a line a run
+  Start();
+  Root()->GoToScreen(QuarnRoot::kMainScreen);
+  Click(Screen("mainscreen"), "singleplay");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
+  Player& player = ThePlayer();
+
+  // The briefing loads mission 1; the player buys the Mk.2 walker and fits a repair kit.
+  Click(Screen("MissionControl"), "briefing1");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
+  std::unique_ptr<InventoryItem> pod(player.Market().Take(player.Market().GetAt(3)->GetName(), 1));
+  ASSERT_NE(pod, nullptr);
+  ASSERT_STREQ(pod->GetEType(), "E_POD_MK2");
+  player.Storage().Add(pod.get());
+  player.SetMoney(player.GetMoney() - 2500);
+  std::unique_ptr<InventoryItem> repair;
+  for (int i = 0; i < player.Storage().Count() && !repair; ++i)
+    if (std::strcmp(player.Storage().GetAt(i)->GetEType(), "M_REPAIR") == 0)
+      repair.reset(player.Storage().Take(player.Storage().GetAt(i)->GetName(), 1));
+  ASSERT_NE(repair, nullptr);
+  ASSERT_GT(player.Slot(0).Add(repair.get()), 0);
+  const int money = player.GetMoney();
+  const int slotModules = player.Slot(0).Count();
+  const std::string pilot1 = player.Slot(1).GetPilot()->GetName();
+
+  // Out to the hub and into the briefing again: nothing is thrown away.
+  Click(Screen("missionbriefing"), "exit");
+  Click(Screen("MissionControl"), "briefing1");
+  EXPECT_EQ(player.GetMoney(), money);
+  EXPECT_EQ(Stock(player.Storage(), "E_POD_MK2"), 1);
+  EXPECT_EQ(Stock(player.Slot(0), "M_REPAIR"), 1);
+  EXPECT_EQ(player.Slot(1).GetPilot()->GetName(), pilot1);
+
+  // The hub's launch starts the mission with the fitted walker; it is won.
+  Click(Screen("missionbriefing"), "exit");
+  Click(Screen("MissionControl"), "launch1");
+  EXPECT_EQ(ComeBack(), 0);
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
+  const std::string start = testsupport::ReadFile("start.seen");
+  EXPECT_NE(start.find("M_REPAIR"), std::string::npos) << start;
+  EXPECT_EQ(player.Slot(0).GetPod(), nullptr) << "the victory's result empties the slots";
+
+  // Replay: the forces as at the launch, no salvage.
+  Click(Screen("missiondebriefing"), "replay");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
+  EXPECT_EQ(player.GetMoney(), money);
+  ASSERT_NE(player.Slot(0).GetPod(), nullptr);
+  EXPECT_EQ(player.Slot(0).Count(), slotModules);
+  EXPECT_EQ(Stock(player.Slot(0), "M_REPAIR"), 1);
+  ASSERT_NE(player.Slot(1).GetPilot(), nullptr);
+  EXPECT_EQ(player.Slot(1).GetPilot()->GetName(), pilot1);
+  EXPECT_EQ(player.Salvage().Count(), 0);
+  EXPECT_EQ(Stock(player.Storage(), "E_POD_MK2"), 1);
+
+  // Launched again from the briefing and won: the salvage goes home with the exit.
+  Click(Screen("missionbriefing"), "launch");
+  EXPECT_EQ(ComeBack(), 0);
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kDebriefing);
+  EXPECT_EQ(testsupport::ReadFile("start.seen"), start) << "the replay launches the same forces";
+  const int pulses = Stock(player.Storage(), "M_PULSE");
+  Click(Screen("missiondebriefing"), "exit");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
+
+  // The next mission: its script's money and goods added to what the player has.
+  Click(Screen("MissionControl"), "briefing2");
+  ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
+  EXPECT_EQ(player.GetMission(), 51);
+  EXPECT_EQ(player.GetMoney(), money + 25000);
+  EXPECT_EQ(Stock(player.Storage(), "E_POD_MK2"), 1);
+  EXPECT_EQ(Stock(player.Storage(), "Rook Vale"), 1);
+  EXPECT_GE(Stock(player.Storage(), "M_PULSE"), pulses + 2);
+  ASSERT_NE(player.Slot(0).GetPod(), nullptr);
+  EXPECT_STREQ(player.Slot(0).GetPod()->GetEType(), "E_POD_MK3");
+  // And it stays the player's too.
+  player.SetMoney(7);
+  Click(Screen("missionbriefing"), "exit");
+  Click(Screen("MissionControl"), "briefing2");
+  EXPECT_EQ(player.GetMoney(), 7);
 }
 
 }  // namespace
