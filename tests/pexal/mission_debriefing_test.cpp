@@ -339,7 +339,9 @@ TEST_F(Debriefing, AnUnreadableEventsFileIsFatal) {
 
 // Salvage in the result: replay leaves it in the salvage (where the next result adds to it),
 // exit moves it into storage; the screen never leaves the list on a dead list box.
-TEST_F(Debriefing, ReplayLeavesTheSalvageAndExitStoresIt) {
+// Replay puts the forces back as they were at the launch: the salvage of the mission played goes
+// and the next result brings its own; exit stores the salvage.
+TEST_F(Debriefing, ReplayPutsTheLaunchsForcesBackAndExitStoresTheSalvage) {
   const std::string salvage = "ADD_SALVAGE_BEGIN\r\nM_PULSE,2\r\nADD_SALVAGE_END\r\n";
   Player& player = ThePlayer();
   auto stock = [](ModuleList& list, const char* etype) {
@@ -348,6 +350,8 @@ TEST_F(Debriefing, ReplayLeavesTheSalvageAndExitStoresIt) {
       if (std::string(list.GetAt(i)->GetEType()) == etype) n += list.GetAt(i)->GetQuantity();
     return n;
   };
+  player.SetMoney(1234);
+  player.KeepLaunchState();  // as the launch does
   Result(1, 0, salvage);
   MissionDebriefing* s = Open();
   const int once = stock(player.Salvage(), "M_PULSE");
@@ -357,19 +361,21 @@ TEST_F(Debriefing, ReplayLeavesTheSalvageAndExitStoresIt) {
   EXPECT_EQ(box->GetCount(), player.Salvage().Count());
   EXPECT_EQ(player.Salvage().GetItemWidth(), box->GetClientWidth());
   const int stored = stock(player.Storage(), "M_PULSE");
+  player.SetMoney(99);
   Click(s, "replay");
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kBriefing);
   EXPECT_EQ(player.Salvage().GetContainer(), nullptr);
-  EXPECT_EQ(stock(player.Salvage(), "M_PULSE"), once);
+  EXPECT_EQ(player.Salvage().Count(), 0);
   EXPECT_EQ(stock(player.Storage(), "M_PULSE"), stored);
+  EXPECT_EQ(player.GetMoney(), 1234);
   Gadget::ReapDestroyed();
 
   s = Open();
-  EXPECT_EQ(stock(player.Salvage(), "M_PULSE"), 2 * once) << "the salvage builds up";
+  EXPECT_EQ(stock(player.Salvage(), "M_PULSE"), once) << "only the replayed mission's salvage";
   Click(s, "exit");
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMissionControl);
   EXPECT_EQ(player.Salvage().Count(), 0);
-  EXPECT_EQ(stock(player.Storage(), "M_PULSE"), stored + 2 * once);
+  EXPECT_EQ(stock(player.Storage(), "M_PULSE"), stored + once);
   Gadget::ReapDestroyed();
 
   // Leaving by any other road withdraws the list from the dead box.
