@@ -387,9 +387,11 @@ TEST_F(CampaignRoad, WhatIsBoughtAndWonCarriesOnAndAReplayHasTheLaunchsForces) {
   // The briefing loads mission 1; the player buys the Mk.2 walker and fits a repair kit.
   Click(Screen("MissionControl"), "briefing1");
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kBriefing);
-  std::unique_ptr<InventoryItem> pod(player.Market().Take(player.Market().GetAt(3)->GetName(), 1));
+  std::unique_ptr<InventoryItem> pod;
+  for (int i = 0; i < player.Market().Count() && !pod; ++i)
+    if (std::strcmp(player.Market().GetAt(i)->GetEType(), "E_POD_MK2") == 0)
+      pod.reset(player.Market().Take(player.Market().GetAt(i)->GetName(), 1));
   ASSERT_NE(pod, nullptr);
-  ASSERT_STREQ(pod->GetEType(), "E_POD_MK2");
   player.Storage().Add(pod.get());
   player.SetMoney(player.GetMoney() - 2500);
   std::unique_ptr<InventoryItem> repair;

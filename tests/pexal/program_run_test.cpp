@@ -216,9 +216,10 @@ std::string ToTheBriefing(bool onDesktop = true) {
 // The main road, as a new user with the options set up takes it: launch starts the front end,
 // the movies are skipped, Campaign leads to the hub, the hub to the briefing of mission 1, which
 // plays by itself; its launch starts the mission program with the mission's script and waits
-// for it (the demo mission ends in victory after thirty seconds of play), and the front end comes
-// back at the debriefing, where Esc ends it. A key that comes while the mission runs is lost,
-// so Esc is pressed a few times, the first one after the mission being the one that counts.
+// for it (the demo mission's raider turns on the idle walker and destroys it, a defeat about half
+// a minute in), and the front end comes back at the debriefing, where Esc ends it. A key that
+// comes while the mission runs is lost, so Esc is pressed a few times, the first one after the
+// mission being the one that counts.
 TEST_F(FrontEndRun, ANewUserPlaysTheBriefingAndLaunchesTheMission) {
   testsupport::WriteFile(Path("game.cfg"), "RESOLUTION=800x600\r\n");
   std::string input = ToTheBriefing() + ClickAt(14000, 451 + 153, 496 + 30);

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "real_display.h"
+#include "rerado/real_mission.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +25,7 @@ namespace {
 
 // One thing the user waits for or does.
 struct Step {
-  enum Kind { kSee, kClick, kKey, kMissionKey, kDrag } kind;
+  enum Kind { kSee, kClick, kKey, kMissionKey, kDrag, kMissionFire } kind;
   std::string text;  // kSee: the debug line; kKey, kMissionKey: the keys
   int x = 0, y = 0;  // kClick, kDrag: the point of the 800 x 600 screen
   int toX = 0, toY = 0;  // kDrag: where the button is let go
@@ -37,6 +39,13 @@ Step Key(const std::string& keys) { return {Step::kKey, keys}; }
 // The mission program's window comes; the keys are typed into it (none: the mission plays to
 // its end); then the front end's window comes back.
 Step MissionKey(const std::string& keys) { return {Step::kMissionKey, keys}; }
+// The mission program's window comes; once the walker stands the keys are typed (the enemy
+// marked, a weapon selected) and Space is held until the mission has written its result, which
+// must be a victory by the player's own kills and shots, with the module in the salvage (the
+// walker carried it to the end). Then the front end's window comes back.
+Step MissionFire(const std::string& keys, const std::string& salvaged) {
+  return {Step::kMissionFire, keys + "|" + salvaged};
+}
 
 // Past both intro movies, skipped with the space bar, to the main screen.
 std::vector<Step> ToTheMainScreen() {
@@ -60,6 +69,8 @@ struct Journey {
   bool missionWithGameCfg = false;
   // A further look at the game directory afterwards.
   std::function<void(const fs::path&)> after = nullptr;
+  // Played in a window only: a long journey whose full-screen road the shorter ones show.
+  bool windowedOnly = false;
 };
 
 // The money a saved game holds.
@@ -77,6 +88,33 @@ int StoredPilots(const fs::path& file) {
        at = text.find("ADD_PILOT_TO_STORAGE=", at + 1))
     ++n;
   return n;
+}
+
+// The lines of a saved game's blocks between the two keys: all blocks in order, or only the
+// block of that index.
+std::vector<std::string> SavedBlock(const fs::path& file, const std::string& begin, const std::string& end,
+                                    int only = -1) {
+  const std::string text = testsupport::ReadFile(file.string());
+  std::vector<std::string> lines;
+  bool inside = false;
+  int index = -1;
+  for (size_t at = 0; at < text.size();) {
+    size_t eol = text.find("\r\n", at);
+    if (eol == std::string::npos) eol = text.size();
+    const std::string line = text.substr(at, eol - at);
+    if (line == begin) index += 1;
+    if (line == begin || line == end) inside = line == begin && (only < 0 || index == only);
+    else if (inside) lines.push_back(line);
+    at = eol + 2;
+  }
+  return lines;
+}
+
+// The units of the module with the price-list ID in a saved game's storage (0 when none).
+long StoredUnits(const fs::path& file, const std::string& id) {
+  for (const std::string& line : SavedBlock(file, "SET_STORAGE_BEGIN", "SET_STORAGE_END"))
+    if (line.rfind(id + ",", 0) == 0) return std::atol(line.c_str() + id.size() + 1);
+  return 0;
 }
 
 // The points of the screens, in the 800 x 600 screen.
@@ -98,10 +136,19 @@ constexpr int kLoadSaveExitX = 640, kLoadSaveExitY = 200;
 constexpr int kBriefingExitX = 672 + 35, kBriefingExitY = 13 + 20;
 constexpr int kShopX = 293 + 28, kShopY = 222 + 23;               // the hub's "Buy/Sell"
 constexpr int kFirstMarketLineX = 24 + 150, kFirstMarketLineY = 73 + 19;
-constexpr int kFirstMarketPilotY = 73 + 4 * 38 + 19;  // after the demo market's four modules
+constexpr int kFirstMarketPilotY = 73 + 5 * 38 + 19;  // after the demo market's five modules
 constexpr int kStorageX = 464 + 150, kStorageY = 73 + 300;
 constexpr int kBuyX = 356 + 50, kBuyY = 138 + 20;
 constexpr int kShopBackX = 21 + 50, kShopBackY = 16 + 20;
+constexpr int kSecondMarketLineY = 73 + 38 + 19;  // the demo market's Gauss Cannon
+constexpr int kArmX = 451 + 49, kArmY = 436 + 30;       // the briefing's arm button
+constexpr int kPod1X = 114, kPod1Y = 427;               // the hangar's walker 1
+constexpr int kArmingSecondLineX = 80, kArmingSecondLineY = 50;  // the warehouse's second line
+constexpr int kArmingLoadX = 366, kArmingLoadY = 18;
+constexpr int kArmingBackX = 690, kArmingBackY = 583;
+constexpr int kReplayX = 648, kReplayY = 32;            // the debriefing's replay
+constexpr int kBriefingSaveX = 524 + 35, kBriefingSaveY = 13 + 20;
+constexpr int kBriefing2X = 363 + 73, kBriefing2Y = 288 + 28;  // the hub's briefing of mission 2
 constexpr int kSkirmishX = 627 + 56, kSkirmishY = 218 + 58;          // the main screen's Skirmish
 constexpr int kSkirmishLaunchX = 325 + 75, kSkirmishLaunchY = 544 + 10;  // the set-up's Launch
 
@@ -146,14 +193,15 @@ const std::vector<Journey>& Journeys() {
       {"ExitOnTheMainScreenEnds", true, true, Then(ToTheMainScreen(), {Click(kExitX, kExitY)}), {}},
       {"OnlineLeavesTheMultiplayerMarker", true, false, Then(ToTheMainScreen(), {Click(kOnlineX, kOnlineY)}),
        {{"mp.go", "yes\r\n"}}},
-      // The main road: the briefing of mission 1 and its launch; the mission plays to its
-      // victory in its own window and the front end comes back at the debriefing.
+      // The main road: the briefing of mission 1 and its launch; the mission plays in its own
+      // window, where the raider destroys the idle walker (a defeat), and the front end comes
+      // back at the debriefing.
       {"TheBriefingLaunchesTheMissionAndTheDebriefingFollows", true, false,
        Then(ToTheMainScreen(),
             {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"),
              Click(kLaunchX, kLaunchY), See("CmdLine : \"quarn2.fun\" script terall50.vkx"), MissionKey(""),
              See("GoToScreen 19\n"), Key("Escape")}),
-       {{"GamesOut.cfg", "PRIMARY_END_GAME=1\r\n"}}},
+       {{"GamesOut.cfg", "PRIMARY_END_GAME=0\r\n"}}},
       // The real loop: the hub's launch, Shift-Q in the mission (a defeat), the debriefing's
       // exit, the hub's disk and Save.
       {"ShiftQEndsTheMissionAndTheSalvageIsSaved", true, false,
@@ -184,6 +232,51 @@ const std::vector<Journey>& Journeys() {
          EXPECT_LT(second, first);
          EXPECT_EQ(StoredPilots(dir / "save1.sav"), StoredPilots(dir / "save0.sav") + 1);
        }},
+      // The campaign as a player plays it: mission 1's briefing opens the shop; the Gauss Cannon
+      // is bought and, on the arming screen, loaded onto the player's walker 1; the launched
+      // walker carries it (bay 3) and the player fires it at the raider until it falls. Replay
+      // gives the same forces again (saved from the briefing: the money and the walker's cannon
+      // as at the launch); launched again and won, the salvage goes into the storage (saved at
+      // the hub), and mission 2 starts with that money and storage and adds its own money.
+      {"WhatIsBoughtAndWonCarriesOn", true, false,
+       Then(ToTheMainScreen(),
+            {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"),
+             Click(kBriefingExitX, kBriefingExitY), See("GoToScreen 5\n"), Click(kShopX, kShopY), See("GoToScreen 7\n"),
+             Click(kFirstMarketLineX, kSecondMarketLineY), Click(kBuyX, kBuyY), Click(kShopBackX, kShopBackY),
+             See("GoToScreen 5\n"), Click(kBriefingX, kBriefingY), See("GoToScreen 12\n"), Click(kArmX, kArmY),
+             See("GoToScreen 8\n"), Click(kPod1X, kPod1Y), Click(kArmingSecondLineX, kArmingSecondLineY),
+             Click(kArmingLoadX, kArmingLoadY), Click(kArmingBackX, kArmingBackY), See("GoToScreen 12\n"),
+             Click(kLaunchX, kLaunchY), See("CmdLine : \"quarn2.fun\" script terall50.vkx"), MissionFire("e 3", "M_GAUSS"),
+             See("GoToScreen 19\n"), Click(kReplayX, kReplayY), See("GoToScreen 12\n"),
+             Click(kBriefingSaveX, kBriefingSaveY), See("GoToScreen 9\n"), Click(kSaveX, kSaveY),
+             Click(kLoadSaveExitX, kLoadSaveExitY), See("GoToScreen 12\n"), Click(kLaunchX, kLaunchY),
+             See("CmdLine : \"quarn2.fun\" script terall50.vkx"), MissionFire("e 3", "M_GAUSS"), See("GoToScreen 19\n"),
+             Click(kDebriefingExitX, kDebriefingExitY), See("GoToScreen 5\n"), Click(kDiskX, kDiskY), See("GoToScreen 9\n"),
+             Click(kSaveX, kSaveY), Click(kLoadSaveExitX, kLoadSaveExitY), See("GoToScreen 5\n"),
+             Click(kBriefing2X, kBriefing2Y), See("GoToScreen 12\n"), Click(kBriefingSaveX, kBriefingSaveY),
+             See("GoToScreen 9\n"), Click(kSaveX, kSaveY), Key("Escape")}),
+       {{"save0.sav", ""}, {"save1.sav", ""}, {"save2.sav", ""}},
+       false,
+       [](const fs::path& dir) {
+         // The replay's forces: the money after the purchase, the cannon on walker 1 (its
+         // price-list ID found by the price the market asks for it).
+         const long money = SavedMoney(dir / "save0.sav");
+         EXPECT_EQ(money, 20000 - 1500);
+         std::string gauss;
+         for (const std::string& line : SavedBlock(dir / "save0.sav", "SET_MARKET_BEGIN", "SET_MARKET_END"))
+           if (line.size() > 5 && line.compare(line.size() - 5, 5, ",1500") == 0) gauss = line.substr(0, line.find(','));
+         ASSERT_FALSE(gauss.empty()) << testsupport::ReadFile((dir / "save0.sav").string());
+         const std::vector<std::string> walker1 = SavedBlock(dir / "save0.sav", "POD_SLOT_BEGIN", "POD_SLOT_END", 0);
+         EXPECT_NE(std::find(walker1.begin(), walker1.end(), gauss + ",0"), walker1.end())
+             << "the cannon is on walker 1\n" << testsupport::ReadFile((dir / "save0.sav").string());
+         // After the victory the salvage is stored; mission 2 keeps it and the money and adds
+         // its own 25000.
+         EXPECT_EQ(SavedMoney(dir / "save1.sav"), money);
+         EXPECT_GE(StoredUnits(dir / "save1.sav", gauss), 1);
+         EXPECT_EQ(SavedMoney(dir / "save2.sav"), money + 25000);
+         EXPECT_GE(StoredUnits(dir / "save2.sav", gauss), 1);
+       },
+       true},
       // The skirmish set-up as it comes: Launch writes the first choice of every box.
       {"SkirmishLaunchWritesTheSetUp", true, false,
        Then(ToTheMainScreen(), {Click(kSkirmishX, kSkirmishY), See("GoToScreen 18\n"),
@@ -208,7 +301,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const Journey& j : Journeys())
-    for (bool windowed : {true, false}) cases.push_back({&j, windowed});
+    for (bool windowed : {true, false})
+      if (windowed || !j.windowedOnly) cases.push_back({&j, windowed});
   return cases;
 }
 
@@ -267,6 +361,30 @@ TEST_P(RealInput, Journey) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_TRUE(display.KeyInto("Halvenmarch II", step.text)) << "no window took the keys\n" << run.Errors();
         break;
+      case Step::kMissionFire: {
+        const std::string keys = step.text.substr(0, step.text.find('|'));
+        const std::string salvaged = step.text.substr(step.text.find('|') + 1);
+        // The front end read the result before; the mission writes the new one at its end.
+        fs::remove(dir_.path() / "GamesOut.cfg");
+        const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
+        ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
+        ASSERT_TRUE(display.FocusOn("Halvenmarch 2")) << "the mission's window took no focus\n" << run.Errors();
+        ASSERT_GT(testsupport::WaitUntilStanding(display, display.Window("Halvenmarch 2"), dir_.path() / "mission_look.png"), 0)
+            << "the walker never stood\n" << run.Errors();
+        ASSERT_TRUE(display.KeyInto("Halvenmarch 2", keys)) << "no window took the keys\n" << run.Errors();
+        display.Tool("keydown space");
+        const bool ended = testsupport::WaitForText(dir_.file("GamesOut.cfg"), "END_GAMESOUT.CFG", 90);
+        display.Tool("keyup space");
+        ASSERT_TRUE(ended) << "the mission did not end\n" << run.Errors();
+        const std::string result = testsupport::ReadFile(dir_.file("GamesOut.cfg"));
+        EXPECT_EQ(result.rfind("PRIMARY_END_GAME=1\r\n", 0), 0u) << result;
+        EXPECT_GE(testsupport::ResultValue(result, "no_destroyed_quarnpods_player"), 1) << result;
+        EXPECT_GT(testsupport::ResultValue(result, "shots_fired_by_player"), 0) << result;
+        EXPECT_NE(result.find("\n" + salvaged + ","), std::string::npos) << result;
+        window = display.Window("Halvenmarch II", 120, window.id);
+        ASSERT_FALSE(window.id.empty()) << "the front end did not come back\n" << run.Errors();
+        break;
+      }
       case Step::kMissionKey: {
         const testsupport::WindowPlace mission = display.Window("Halvenmarch 2", 120);
         ASSERT_FALSE(mission.id.empty()) << "the mission's window did not come\n" << run.Errors();
