@@ -8,6 +8,7 @@
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/game_app.h"
 #include "DazeVezuv/list_box.h"
+#include "DazeVezuv/static_text_gadget.h"
 #include "pexal/campaign/player.h"
 #include "pexal/quarn_root.h"
 
@@ -45,7 +46,20 @@ LoadSave::LoadSave(const char* name, const char* background, bool transparent)
     m_list->SetVBarMode(true);
     m_list->Show(true);
   }
+  m_status = new (std::nothrow) StaticTextGadget("status", "");
+  if (m_status) {
+    AddLastChild(m_status);
+    m_status->SetFont(kFont);
+    m_status->SetColor(GadColor{200, 200, 0});
+    m_status->SetLocalRect(GadRect(571, 280, 571 + 210, 280 + 80));
+    m_status->Show(true);
+  }
   FillList();
+}
+
+const char* LoadSave::GetStatusText() const {
+  const char* text = m_status ? m_status->GetText() : nullptr;
+  return text ? text : "";
 }
 
 void LoadSave::SetPreviousState(int state) {
@@ -72,7 +86,9 @@ void LoadSave::Save() {
   Player& player = ThePlayer();
   const std::string description = std::string(player.GetName()) + " - Mission " + std::to_string(player.GetMission());
   const std::string file = Player::FreeSaveName();
-  if (!player.SavePlayer(file.c_str(), description.c_str())) DebugPrintf("Saving %s failed\n", file.c_str());
+  const bool saved = player.SavePlayer(file.c_str(), description.c_str());
+  if (!saved) DebugPrintf("Saving %s failed\n", file.c_str());
+  if (m_status) m_status->SetText(((saved ? "Saved: " : "Not saved: ") + description).c_str());
   FillList();
 }
 
@@ -85,8 +101,13 @@ intptr_t LoadSave::HandleMemo(GadgetMemo* memo) {
   } else if (StrICmp(sender->GetName(), "filelist") == 0 && m_list) {
     Player& player = ThePlayer();
     const int i = m_list->GetSelectedIndex();
-    if (i >= 0 && static_cast<size_t>(i) < player.SavedGameNames().size())
-      player.LoadScript(("./" + player.SavedGameNames()[static_cast<size_t>(i)]).c_str());
+    if (i >= 0 && static_cast<size_t>(i) < player.SavedGameNames().size()) {
+      const size_t n = static_cast<size_t>(i);
+      const bool loaded = player.LoadScript(("./" + player.SavedGameNames()[n]).c_str());
+      // The player sees that the pick did something.
+      if (m_status)
+        m_status->SetText(((loaded ? "Loaded: " : "Could not load: ") + player.SavedGameDescriptions()[n]).c_str());
+    }
   } else if (StrICmp(sender->GetName(), "save") == 0 && m_save && m_save->IsShown()) {
     Save();
   }

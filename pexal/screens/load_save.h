@@ -7,6 +7,7 @@
 
 class ButtonGadget;
 class ListBox;
+class StaticTextGadget;
 
 class LoadSave : public StaticBitmap {
  public:
@@ -18,6 +19,8 @@ class LoadSave : public StaticBitmap {
   // Lists the saved games afresh.
   void FillList();
   ListBox* GetList() const { return m_list; }
+  // The line under the buttons that tells what the last load or save did.
+  const char* GetStatusText() const;
 
   intptr_t HandleMemo(GadgetMemo* memo) override;
   bool IsA(const char* className) const override { return className == ClassName() || StaticBitmap::IsA(className); }
@@ -29,6 +32,7 @@ class LoadSave : public StaticBitmap {
   ButtonGadget* m_save = nullptr;
   ButtonGadget* m_exit = nullptr;
   ListBox* m_list = nullptr;
+  StaticTextGadget* m_status = nullptr;
   int m_previousState = 0;
 
  private:

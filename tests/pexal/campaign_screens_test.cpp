@@ -159,12 +159,43 @@ TEST_F(CampaignScreens, LoadAndSave) {
     EXPECT_STREQ(static_cast<ButtonGadget*>(list->GetItem(i))->GetCaption(), "Commander - Mission 50");
   }
   const int first = names[0] == "save0.sav" ? 0 : 1;
+  EXPECT_STREQ(screen->GetStatusText(), "Saved: Commander - Mission 50");
   list->Select(first);
   Click(screen, "filelist");
   EXPECT_EQ(ThePlayer().GetMoney(), 20000);
+  EXPECT_STREQ(screen->GetStatusText(), "Loaded: Commander - Mission 50") << "the load shows";
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kLoadSave);
   Click(screen, "exit");
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMissionControl);
+}
+
+// The load and save screen covers the screen it was entered from: entered from the hub (whose
+// buttons and help tags would show through a screen without its picture) or from the main
+// screen, its frame is the same but for the save button.
+TEST_F(CampaignScreens, TheLoadAndSaveFrameShowsNothingOfTheScreenUnderIt) {
+  testsupport::WriteFile("game.cfg", "FULLSCREEN 0\r\n");  // no first-run box on the main screen
+  std::vector<uint32_t> frames[2];
+  for (int from : {QuarnRoot::kMissionControl, QuarnRoot::kMainScreen}) {
+    Root().GoToScreen(from);
+    Frame();
+    Root().GoToScreen(QuarnRoot::kLoadSave);
+    app->AddDirtyRect(Root().GetRect());
+    Frame();
+    frames[from == QuarnRoot::kMainScreen] = pexaltest::ScreenPixels(screen);
+    if (from == QuarnRoot::kMissionControl) {
+      ASSERT_TRUE(pexaltest::SaveScreen(screen, (fs::current_path().parent_path() / "LoadSaveFromHub.png").string()));
+    }
+    Gadget::ReapDestroyed();
+  }
+  int differing = 0, left = 800, top = 600, right = -1, bottom = -1;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const bool saveButton = x >= 571 && x < 571 + 153 && y >= 106 && y < 106 + 31;
+      if (saveButton || frames[0][size_t(y) * 800 + x] == frames[1][size_t(y) * 800 + x]) continue;
+      ++differing;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  EXPECT_EQ(differing, 0) << "between (" << left << ", " << top << ") and (" << right << ", " << bottom << ")";
 }
 
 }  // namespace
