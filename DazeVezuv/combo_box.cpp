@@ -163,6 +163,8 @@ void ComboBox::Click(int) {
   for (ButtonGadget* row : rows) row->SetSize(maxW, row->Height());
   listH += 2;
   maxW += 21;
+  // The list is never narrower than the box it opens under.
+  maxW = std::max(maxW, Width() - 2);
 
   const int x = Left() - root->Left();
   int y = Top() + Height() - root->Top();
@@ -246,11 +248,14 @@ void ComboBox::DrawFieldAndArrow(bool disabled, bool sunkenArrow) {
     SetColor(ScaleColor(text, shade));
     std::string shown = caption;
     GadRect area(4, 4, w - h - 4, h - 4);
-    if (TextWidth(caption) > w - a) {
+    // The caption stands inside the field's four-pixel margins; one wider than that is cut
+    // (measured against the whole field it could run under the arrow).
+    const int room = w - a - 8;
+    if (TextWidth(caption) > room) {
       // The longest prefix that leaves room for "...", one character shorter.
       const int length = int(shown.size());
       int n = 0;
-      while (n < length && TextWidth((shown.substr(0, size_t(n) + 1) + "...").c_str()) < w - a) ++n;
+      while (n < length && TextWidth((shown.substr(0, size_t(n) + 1) + "...").c_str()) < room) ++n;
       if (n > 0) --n;
       shown = shown.substr(0, size_t(n)) + "...";
       area = GadRect(4, 4, w - a - 4, h - 4);

@@ -186,7 +186,12 @@ void VideoOptions::FillVideoCards() {
     if (card.name == wanted) found = true;
   }
   m_filling = false;
-  if (found) m_cards->SetSelection(wanted, true);
+  if (found) {
+    m_cards->SetSelection(wanted, true);
+  } else if (m_config->videoCard.empty() && !m_cards->GetSelection().empty()) {
+    // No card saved yet: the card the box shows is the one saved, not an empty name.
+    m_cards->SetSelection(m_cards->GetSelection(), true);
+  }
 }
 
 void VideoOptions::FillDrivers() {

@@ -146,7 +146,7 @@ TEST_F(ComboBoxes, ThePopUpShowsNineRowsThenScrollsWithNarrowerRows) {
     int entries;
     bool bar;
     int rowWidth;
-  } cases[] = {{9, false, 54}, {12, true, 43}};
+  } cases[] = {{9, false, 142}, {12, true, 131}};
   for (const Case& c : cases) {
     ComboBox* combo = Add(20, 40, 150, 20);
     Fill(combo, c.entries);
@@ -154,7 +154,8 @@ TEST_F(ComboBoxes, ThePopUpShowsNineRowsThenScrollsWithNarrowerRows) {
     PopUp* pop = combo->GetPopUp();
     ASSERT_NE(pop, nullptr) << c.entries;
     EXPECT_EQ(Root().FirstChild(), pop);
-    EXPECT_EQ(pop->GetRect(), GadRect(20, 60, 20 + 62, 60 + 9 * 11 + 4)) << c.entries;
+    // As wide as the box (the rows' text would need 62).
+    EXPECT_EQ(pop->GetRect(), GadRect(20, 60, 20 + 150, 60 + 9 * 11 + 4)) << c.entries;
     auto* list = static_cast<ListBox*>(pop->FirstChild());
     ASSERT_TRUE(list->IsA(ListBox::ClassName()));
     EXPECT_EQ(list->GetCount(), c.entries);
@@ -196,9 +197,9 @@ TEST_F(ComboBoxes, NearTheBottomTheListOpensUpwardsButNeverAboveTheTop) {
     GadRect rect;
   } cases[] = {
       // The list is cut at the root's bottom edge (480 - 470 = 10 high) and shown above.
-      {"near the bottom", 450, 20, GadRect(20, 450 - 12, 20 + 62, 450)},
+      {"near the bottom", 450, 20, GadRect(20, 450 - 12, 20 + 150, 450)},
       // A box reaching the bottom: the list would start above the top; it starts at 0.
-      {"tall box", 5, 470, GadRect(20, 0, 20 + 62, 7)},
+      {"tall box", 5, 470, GadRect(20, 0, 20 + 150, 7)},
   };
   for (const Case& c : cases) {
     ComboBox* combo = Add(20, c.y, 150, c.h);
@@ -213,18 +214,25 @@ TEST_F(ComboBoxes, NearTheBottomTheListOpensUpwardsButNeverAboveTheTop) {
 }
 
 TEST_F(ComboBoxes, ACaptionTooWideForTheFieldIsCutWithDots) {
-  ComboBox* combo = Add(20, 40, 100, 20);
-  combo->AddItem("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  Mouse('m', 300, 300, 0);
-  Frame();
-  // The field is 100 - 20 wide: nine letters and "..." (12 cells of 6) fit below 80, one fewer
-  // than the most that would. Cells start at 20 + 4, blocks at rows 7..12 of the box.
-  const int y = 40 + 9;
-  for (int cell = 0; cell < 12; ++cell) EXPECT_EQ(Rgb(20 + 4 + 6 * cell + 1, y), Of(kText)) << cell;
-  EXPECT_EQ(Rgb(20 + 4 + 6 * 12 + 1, y), Of(kFace));
-  // The arrow: the face colour beside a down-pointing triangle in the text colour.
-  EXPECT_EQ(Rgb(20 + 80 + 10, 40 + 12), Of(kText));
-  EXPECT_EQ(Rgb(20 + 80 + 3, 40 + 12), Of(kFace));
+  // The field is 100 - 20 wide, its text inside 4-pixel margins: 72 pixels. Seven letters and
+  // "..." (10 cells of 6) fit below 72, one fewer than the most that would; 13 letters (78
+  // pixels) fit the field but would run under the arrow, so they are cut too.
+  for (const char* caption : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLM"}) {
+    SCOPED_TRACE(caption);
+    ComboBox* combo = Add(20, 40, 100, 20);
+    combo->AddItem(caption);
+    Mouse('m', 300, 300, 0);
+    Frame();
+    // Cells start at 20 + 4, blocks at rows 7..12 of the box.
+    const int y = 40 + 9;
+    for (int cell = 0; cell < 10; ++cell) EXPECT_EQ(Rgb(20 + 4 + 6 * cell + 1, y), Of(kText)) << cell;
+    for (int x = 20 + 4 + 6 * 10; x < 20 + 80 - 1; ++x) EXPECT_EQ(Rgb(x, y), Of(kFace)) << x;  // to the bevel
+    // The arrow: the face colour beside a down-pointing triangle in the text colour.
+    EXPECT_EQ(Rgb(20 + 80 + 10, 40 + 12), Of(kText));
+    EXPECT_EQ(Rgb(20 + 80 + 3, 40 + 12), Of(kFace));
+    combo->Destroy();
+    combos.pop_back();
+  }
 }
 
 TEST_F(ComboBoxes, ThePreferredSizeMeasuresTheWidestKey) {

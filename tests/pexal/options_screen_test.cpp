@@ -391,12 +391,13 @@ TEST_F(OptionsScreenTest, TheScreenShowsTheVideoTabAndBackWritesGameCfg) {
   EXPECT_EQ(screen->GetVideoPanel()->GetRect(), GadRect(20, 22 + (tabs.bottom - tabs.top), 776, 526));
   Click(kBackX, kBackY);
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kMainScreen);
-  // No known card; no device of a known make, so the first 3D device (index 1) and its first
-  // offered mode (800x600); no "hires.qpk" here, so low-resolution textures.
+  // No card saved: the card the box shows (the first the file lists) is saved with its chip
+  // set; no device of a known make, so the first 3D device (index 1) and its first offered mode
+  // (800x600); no "hires.qpk" here, so low-resolution textures.
   EXPECT_EQ(testsupport::ReadFile("game.cfg"),
             "AutoHeadTracking 0\r\nHiresTextures 0\r\nFog 1\r\n8bitTextures 0\r\nDynamicLighting 1\r\n"
-            "SkyDome 1\r\nRerado3D 1\r\nFilter 1\r\nGlow 1\r\nDetailMap 1\r\nFullScreen 1\r\nChipSet 0\r\n"
-            "Device 1\r\nMode 3\r\nJoyMode 0\r\nJoy_ZTwist 0\r\nJoy_TurnRev 0\r\nVideoCard \r\n");
+            "SkyDome 1\r\nRerado3D 1\r\nFilter 1\r\nGlow 1\r\nDetailMap 1\r\nFullScreen 1\r\nChipSet 1\r\n"
+            "Device 1\r\nMode 3\r\nJoyMode 0\r\nJoy_ZTwist 0\r\nJoy_TurnRev 0\r\nVideoCard Plain Card\r\n");
 }
 
 TEST_F(OptionsScreenTest, TabsSwitchPanelsAndChoicesSurviveTheSwitch) {
