@@ -281,6 +281,7 @@ void InventorySelect::PutInRightList() {
   m_held->Validate();
   if (IsKind(m_held, kTank)) m_tankButton->Show(true);
   if (!m_right->Accepts(m_held)) {
+    TellPodRefusal();
     PutInWarehouse();
     return;
   }
@@ -448,6 +449,21 @@ bool InventorySelect::SwapPilot(int slotIndex) {
   slot.SetPilot(static_cast<PilotItem*>(m_held));
   Hold(out, FROM_WAREHOUSE, m_warehouse);
   return true;
+}
+
+void InventorySelect::TellPodRefusal() {
+  const int i = RightSlot();
+  if (i < 0 || m_held->GetType() != InventoryItem::MODULE) return;
+  const PodInventoryList& slot = ThePlayer().Slot(i);
+  char text[160];
+  if (m_held->GetFilter() == PodInventoryList::DEFENCE_FILTER) {
+    std::snprintf(text, sizeof text, "A %s cannot be fitted to a pod.", m_held->GetName());
+  } else if (slot.Count() >= PodInventoryList::MAX_MODULES) {
+    std::snprintf(text, sizeof text, "This pod carries no more than %d modules.", int(PodInventoryList::MAX_MODULES));
+  } else {
+    std::snprintf(text, sizeof text, "This pod already carries a %s.", m_held->GetName());
+  }
+  ShowMessageBox(text, 0);
 }
 
 void InventorySelect::Refuse() {

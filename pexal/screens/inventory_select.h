@@ -58,6 +58,8 @@ class InventorySelect : public StaticBitmap {
   void DropOnPod(int slot);
   // A held vehicle that no target takes: back to its list, or a picked-up walker let go.
   void Refuse();
+  // A pod slot refused the held module: a message box tells the player why.
+  void TellPodRefusal();
   void LetGo();
   // The right side shows the Ravens or the tanks as if their button had been clicked.
   void SwitchTo(VehicleSellectButton* button);

@@ -312,19 +312,22 @@ TEST_F(Arming, DropRules) {
        [](InventorySelect*) {
          EXPECT_EQ(SlotUnits(1, "M_QUAD"), 4);
          EXPECT_EQ(Units(P().Storage(), "M_QUAD"), 8);
-       }},
+       },
+       "This pod already carries a Quad Shot."},
       {"module a slot already holds, short of its amount, returns whole", [] { Put(P().Slot(1), "M_QUAD", 3); }, "YES",
        "W", "M_QUAD", "Pod1",
        [](InventorySelect*) {
          EXPECT_EQ(SlotUnits(1, "M_QUAD"), 3);
          EXPECT_EQ(Units(P().Storage(), "M_QUAD"), 8);
-       }},
+       },
+       "This pod already carries a Quad Shot."},
       {"defence refused by a slot goes to the warehouse", [] { Put(P().Storage(), "M_BULWARK", 2); }, "YES", "W",
        "M_BULWARK", "Pod1",
        [](InventorySelect*) {
          EXPECT_EQ(SlotUnits(1, "M_BULWARK"), 0);
          EXPECT_EQ(Units(P().Storage(), "M_BULWARK"), 2);
-       }},
+       },
+       "A Bulwark cannot be fitted to a pod."},
       {"module on the right list", none, "YES", "W", "M_QUAD", "Inventory",
        [](InventorySelect*) { EXPECT_EQ(Units(P().Ravens(), "M_QUAD"), 4); }},
       {"module from the right list to the warehouse", none, "YES", "R", "M_PULSE", "WareHouse",
