@@ -267,4 +267,11 @@ void ModsHudUpdate() {
 void ModsHudDraw() { TheModsHud().Draw(); }
 void ModsHudSetNotice(PodObject* view) { TheModsHud().SetNotice(view); }
 int ModsHudHandleCommand(int key) { return TheModsHud().HandleCommand(key); }
-void ModsHudLayout(int width, int height) { TheModsHud().ScaleToScreen(width, height); }
+void ModsHud::Layout(int screenWidth, int screenHeight) {
+  ScaleToScreen(screenWidth, screenHeight);
+  // Its texture is wider than the list it shows: kept inside the screen by the texture, the
+  // list would stop short of the right edge.
+  x = screenWidth - (640 - designedX);
+}
+
+void ModsHudLayout(int width, int height) { TheModsHud().Layout(width, height); }

@@ -38,6 +38,8 @@ class ModsHud : public HudPanel {
   void Update() override;
   void Draw() override;
   using HudPanel::Draw;
+  // Places the list for a screen size: against the right edge, as at 640 x 480.
+  void Layout(int screenWidth, int screenHeight);
 
   PodObject* bayView = nullptr;
   int programRow = -1;

@@ -136,4 +136,12 @@ void StatusHudUpdate() {
   if (panel.NeedsUpdate()) panel.Update();
 }
 void StatusHudDraw() { TheStatusHud().Draw(); }
-void StatusHudLayout(int width, int height) { TheStatusHud().ScaleToScreen(width, height); }
+void StatusHud::Layout(int screenWidth, int screenHeight) {
+  ScaleToScreen(screenWidth, screenHeight);
+  // Scaled like the other panels it would float above the bottom: its texture is taller than
+  // what it shows.
+  x = screenWidth / 2 - imageWidth / 2;
+  y = screenHeight - 1 - height;
+}
+
+void StatusHudLayout(int width, int height) { TheStatusHud().Layout(width, height); }

@@ -33,6 +33,8 @@ class StatusHud : public HudPanel {
   void Update() override;
   void Draw() override;
   using HudPanel::Draw;
+  // Places the panel for a screen size: centred on the bottom edge, as at 640 x 480.
+  void Layout(int screenWidth, int screenHeight);
 
   int imageWidth = 0;
   int imageHeight = 0;

@@ -2,6 +2,8 @@
 // key words with and without a walker (programming a bay, the F-keys, the weapon groups).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -119,6 +121,13 @@ TEST(ModsHudInit, WithoutPictureOrBindings) {
   EXPECT_STREQ(Prefs.modfkey, "28,3c,33,34,2e,2a,2f,51");
   EXPECT_EQ(panel.groups[0], std::vector<int32_t>{M_REPAIR});
   EXPECT_EQ(panel.groups[1], std::vector<int32_t>{M_PHAY});
+  // At every screen size the list stands against the right edge, as at 640 x 480 (scaled, it
+  // stopped short of the edge at 800 x 600 and 1024 x 768).
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    panel.Layout(w, h);
+    EXPECT_EQ(panel.x + 129, w) << w;
+    EXPECT_EQ(panel.y, 0) << w;
+  }
   Prefs = saved;
 }
 

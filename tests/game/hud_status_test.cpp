@@ -3,6 +3,8 @@
 // the remap inside one paint bracket and cut to the texture, the draw colour).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstdint>
 #include <vector>
 
@@ -180,6 +182,21 @@ TEST_F(StatusPanelTest, PlacedAtBottomCentreAndPaintedThroughTheRemap) {
   overlay.textureMode = 6;
   panel.Draw();
   EXPECT_EQ(overlay.polygon[0].color, 0x1FFFFFFFu);
+}
+
+// At every screen size the panel stands on the bottom edge, centred, as at 640 x 480 (scaled,
+// it floated above the bottom at 800 x 600 and 1024 x 768).
+TEST_F(StatusPanelTest, AtEveryScreenSizeItStandsOnTheBottomEdge) {
+  Install("status.pcx", Columns(256, 40));
+  hudtest::RecordingOverlay overlay;
+  StatusHud panel;
+  panel.Init(30);
+  ASSERT_TRUE(panel.created);
+  for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}}) {
+    panel.Layout(w, h);
+    EXPECT_EQ(panel.x, w / 2 - 128) << w;
+    EXPECT_EQ(panel.y + 40, h - 1) << w;
+  }
 }
 
 TEST_F(StatusPanelTest, LargePictureIsCutToThePanel) {
