@@ -141,7 +141,7 @@ void StatusHud::Layout(int screenWidth, int screenHeight) {
   // Scaled like the other panels it would float above the bottom: its texture is taller than
   // what it shows.
   x = screenWidth / 2 - imageWidth / 2;
-  y = screenHeight - 1 - height;
+  y = std::max(y, screenHeight - 1 - height);
 }
 
 void StatusHudLayout(int width, int height) { TheStatusHud().Layout(width, height); }
