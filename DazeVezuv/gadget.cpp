@@ -316,8 +316,9 @@ void Gadget::SetPosition(int x, int y) {
   const int dx = x - m_pos.x, dy = y - m_pos.y;
   m_pos = GadPoint{x, y};
   OffsetRect(m_rect, dx, dy);
+  // The second invalidation stamps the gadget as drawn this tick when it reached the dirty
+  // area; a hidden gadget stays unstamped, so showing it after the move draws it.
   InvalidateRect(GadRect(0, 0, Width(), Height()));
-  m_redrawStamp = g_redrawCounter;
   MoveChildren();
   RefreshAppMouse();
 }

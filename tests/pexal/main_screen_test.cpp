@@ -221,6 +221,30 @@ TEST_F(MainScreenTest, EscapeClosesTheBoxWhereItStands) {
   EXPECT_EQ(Root().CurrentState(), QuarnRoot::kLoadSave);
 }
 
+// The pointer rests over Campaign while Escape closes the first-run box: the help tag that then
+// comes is drawn whole, also where it reaches past the box (it read "Camp" until the pointer
+// moved).
+TEST_F(MainScreenTest, AHelpTagThatComesAsTheBoxClosesIsDrawnWhole) {
+  EnterMainScreen();
+  ASSERT_EQ(Boxes(), 1);
+  Mouse('m', 400, 300);
+  Frame();
+  GFX_event e{};
+  e.what = GFX_keyDownEvent;
+  e.message = 27 | 0x01 << 8;
+  GameApp::OnKeyDown(&e);
+  ASSERT_EQ(Boxes(), 0);
+  Frame();
+  Frame();
+  HelpTag* tag = ButtonGadget::ShownHelpTag();
+  ASSERT_NE(tag, nullptr);
+  const GadRect r = tag->GetRect();
+  ASSERT_GT(r.right, 35 + 380) << "the tag reaches past the box";
+  // Its border runs along the top from end to end.
+  const uint32_t border = pexaltest::ScreenRgb(screen, r.left, r.top);
+  for (int x = r.left; x < r.right; ++x) EXPECT_EQ(pexaltest::ScreenRgb(screen, x, r.top), border) << x;
+}
+
 TEST_F(MainScreenTest, AClickOutsideTheBoxReachesNothing) {
   testsupport::WriteFile("game.cfg", "x\r\n");
   EnterMainScreen();
