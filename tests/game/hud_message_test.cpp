@@ -15,6 +15,7 @@
 #include "gfont/recording_overlay.h"
 #include "obj3d/image_file.h"
 #include "qpkapilib/qpkapi.h"
+#include "test_support.h"
 
 namespace {
 
@@ -217,6 +218,33 @@ TEST_F(MessagePanelTest, TheMenuPictureGivesThePaletteTheTitleBarAndTheLineBackg
   for (int y = 9; y < 19; ++y)
     EXPECT_EQ(Pixel(127, y), picture.pixels[static_cast<size_t>(y + 1) * w + 127]) << y;
   EXPECT_EQ(RightmostIn(248, 13), 16);  // the typed colour with the picture
+}
+
+// The demo campaign's missions speak to the player through the message panel: every line their
+// scripts show fits the panel whole in its own font (an objective cut at the panel's edge told
+// the player half of it), and no script shows a line at every tick (a counter pushed the
+// player's own messages out of the panel within seconds).
+TEST_F(MessagePanelTest, TheCampaignMissionsLinesFitThePanelAndNoneComesEveryTick) {
+  const char* game = std::getenv("QUARN_GAME_DIR");
+  const char* source = std::getenv("QUARN_SOURCE_DIR");
+  ASSERT_NE(game, nullptr);
+  ASSERT_NE(source, nullptr);
+  ASSERT_GE(QPKAPI::LogLib((std::string(game) + "/GAME.QPK").c_str()), 0);
+  LoadHudFonts();
+  panel.Init(0);
+  for (const char* script : {"content/terall50/terall50.vks", "content/terall51/terall51.vks"}) {
+    SCOPED_TRACE(script);
+    const std::string text = testsupport::ReadFile(std::string(source) + "/" + script);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("istick"), std::string::npos) << "a handler runs at every tick";
+    for (size_t at = text.find("pushs \""); at != std::string::npos; at = text.find("pushs \"", at + 1)) {
+      const size_t from = at + 7, to = text.find('"', from);
+      const std::string line = text.substr(from, to - from);
+      if (line.find(' ') == std::string::npos) continue;  // a name, not a line to show
+      panel.AddLine(line.c_str());
+      EXPECT_EQ(std::string(panel.messages[(panel.head + 23) % 24]), line) << "cut in the panel";
+    }
+  }
 }
 
 TEST(MessagePanelCalls, TheGameAndTheMenusReachTheMissionPanel) {
