@@ -125,6 +125,20 @@ class CampaignRoad : public pexaltest::FrontEndFixture {
     }
     testsupport::WriteFile("game.cfg", "FULLSCREEN 0\n");
   }
+  // The built game directory with the stand-in, the road's events file (a loose file wins over
+  // the library's) and a won result for each of the runs; the front end started and Campaign
+  // clicked on the main screen: the hub.
+  void ToTheHub(int runs) {
+    CopyGame(true);
+    testsupport::WriteFile("terallbr50.txt", kEvents);
+    testsupport::WriteFile("result.cfg", ResultFile());
+    std::string plan;
+    for (int i = 0; i < runs; ++i) plan += "result=result.cfg\n";  // the stand-in takes a line a run
+    testsupport::WriteFile("game.plan", plan);
+    Start();
+    Root()->GoToScreen(QuarnRoot::kMainScreen);
+    Click(Screen("mainscreen"), "singleplay");
+  }
   // After the launch: waits for the mission program, idles until the front end is back and
   // answers the program's exit code (from its process record, before the front end reaps it).
   int ComeBack() {
@@ -190,15 +204,8 @@ class CampaignRoad : public pexaltest::FrontEndFixture {
 };
 
 TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) {
-  CopyGame(true);
-  testsupport::WriteFile("terallbr50.txt", kEvents);  // a loose file wins over the library's
-  testsupport::WriteFile("result.cfg", ResultFile());
-  testsupport::WriteFile("game.plan", "result=result.cfg\n");
-  Start();
-
   // Campaign on the main screen, then the hub.
-  Root()->GoToScreen(QuarnRoot::kMainScreen);
-  Click(Screen("mainscreen"), "singleplay");
+  ToTheHub(1);
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
   Player& player = ThePlayer();
   // The briefing of mission 1, its arm button, and a module dragged from the warehouse onto the
@@ -374,13 +381,7 @@ namespace {
 // (not the victory's emptied slots, nor its salvage); after a victory the next mission keeps the
 // money and the storage with the salvage in it, and adds what its own script gives.
 TEST_F(CampaignRoad, WhatIsBoughtAndWonCarriesOnAndAReplayHasTheLaunchsForces) {
-  CopyGame(true);
-  testsupport::WriteFile("terallbr50.txt", kEvents);
-  testsupport::WriteFile("result.cfg", ResultFile());
-  testsupport::WriteFile("game.plan", "result=result.cfg\nresult=result.cfg\n");  // a line a run
-  Start();
-  Root()->GoToScreen(QuarnRoot::kMainScreen);
-  Click(Screen("mainscreen"), "singleplay");
+  ToTheHub(2);
   ASSERT_EQ(Root()->CurrentState(), QuarnRoot::kMissionControl);
   Player& player = ThePlayer();
 
