@@ -65,11 +65,15 @@ InputOptions::InputOptions(const char* name) : Frame(name) {
   m_joystick->Show(true);
   AddLastChild(m_joystick);
 
-  // The settings column; y moves down by each gadget's height and a gap.
+  // The settings column; y moves down by each gadget's height and a gap. It starts where the
+  // labels beside the joystick end, and a caption too wide for the panel in the column's font
+  // takes the smaller one: at x 550 in one font the widest were cut at the panel's edge.
+  constexpr int kColumnX = 480, kIndent = kColumnX + 20;
+  constexpr int kPanelWidth = 756;  // the options screen's panel
   int y = 45;
   auto title = [this, &y](const char* name, const char* text) {
     auto* t = new StaticTextGadget(name, text);
-    t->SetLocalRect(GadRect(550, y, 800, y + 20));
+    t->SetLocalRect(GadRect(kColumnX, y, kColumnX + 250, y + 20));
     t->SetFont("helv13.fnt");
     t->SetColor(kGreen);
     t->Show(true);
@@ -81,25 +85,29 @@ InputOptions::InputOptions(const char* name) : Frame(name) {
     b->SetTextColor(kGreen);
     b->SetFaceColor(kDarkGreen);
     b->SizeToContent();
+    if (x + b->Width() > kPanelWidth - 4) {
+      b->SetFont("helv11.fnt");
+      b->SizeToContent();
+    }
     b->MoveTo(x, y);
     b->Show(true);
     AddLastChild(b);
     y += b->Height() + gap;
   };
   title("text1", "Joystick Style");
-  box(m_styleClassic = new RadioBox("joystyleclassic", "joystyle", "Classic controls"), 550, 2);
-  box(m_styleSimulation = new RadioBox("joystylesimucont", "joystyle", "Simulation Controls"), 550, 2);
-  box(m_revUpDown = new CheckBox("revupdown", "Reverse Up/Down"), 570, 14);
+  box(m_styleClassic = new RadioBox("joystyleclassic", "joystyle", "Classic controls"), kColumnX, 2);
+  box(m_styleSimulation = new RadioBox("joystylesimucont", "joystyle", "Simulation Controls"), kColumnX, 2);
+  box(m_revUpDown = new CheckBox("revupdown", "Reverse Up/Down"), kIndent, 14);
   title("text2", "Joystick Twist/Rudder");
-  box(m_twist[0] = new RadioBox(kTwistNames[0], "joytwist", "Off"), 550, 2);
-  box(m_twist[1] = new RadioBox(kTwistNames[1], "joytwist", "Turns Chassis (Relative)"), 550, 2);
-  box(m_twist[2] = new RadioBox(kTwistNames[2], "joytwist", "Turns Chassis (Absolute)"), 550, 14);
+  box(m_twist[0] = new RadioBox(kTwistNames[0], "joytwist", "Off"), kColumnX, 2);
+  box(m_twist[1] = new RadioBox(kTwistNames[1], "joytwist", "Turns Chassis (Relative)"), kColumnX, 2);
+  box(m_twist[2] = new RadioBox(kTwistNames[2], "joytwist", "Turns Chassis (Absolute)"), kColumnX, 14);
   title("text2", "Reverse Behavior");
-  box(m_reverse[0] = new RadioBox(kReverseNames[0], "revbeh", "Normal"), 550, 2);
-  box(m_reverse[1] = new RadioBox(kReverseNames[1], "revbeh", "Swap Left/Right when backing up"), 550, 2);
-  box(m_reverse[2] = new RadioBox(kReverseNames[2], "revbeh", "Swap Left/Right on reverse command"), 550, 20);
+  box(m_reverse[0] = new RadioBox(kReverseNames[0], "revbeh", "Normal"), kColumnX, 2);
+  box(m_reverse[1] = new RadioBox(kReverseNames[1], "revbeh", "Swap Left/Right when backing up"), kColumnX, 2);
+  box(m_reverse[2] = new RadioBox(kReverseNames[2], "revbeh", "Swap Left/Right on reverse command"), kColumnX, 20);
   m_warn = new StaticTextGadget("warn", "");
-  m_warn->SetLocalRect(GadRect(550, y, 550 + 180, y + 150));
+  m_warn->SetLocalRect(GadRect(kColumnX, y, kColumnX + 180, y + 150));
   m_warn->SetFont("helv13.fnt");
   m_warn->SetColor(kRed);
   m_warn->Show(true);

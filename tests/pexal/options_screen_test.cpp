@@ -322,6 +322,17 @@ TEST_F(Options, JoystickLabelsForEverySetting) {
   }
 }
 
+// Every setting of the joystick panel shows its whole caption inside the panel (the widest
+// ones were cut at its right edge: "Turns Chassis (Relative", "Swap Left/Right when ba").
+TEST_F(Options, JoystickSettingsFitInsideThePanel) {
+  GameConfig config;
+  InputOptions* panel = Joystick(config);
+  for (Gadget* g = panel->FirstChild(); g; g = g->NextSibling()) {
+    if (!g->IsA(CheckBox::ClassName())) continue;
+    EXPECT_LE(g->GetRect().right, panel->GetRect().right - 2) << g->GetName() << " from " << g->GetRect().left << " to " << g->GetRect().right;
+  }
+}
+
 TEST_F(Options, JoystickStyleClicksAndAStoredStyleOfThree) {
   GameConfig stored;
   stored.joyMode = 3;
