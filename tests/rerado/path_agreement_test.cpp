@@ -125,7 +125,6 @@ TEST_F(PathAgreement, GlideDrawsTheScenesAsRerado3DDoes) {
     const auto lit = std::count_if(software.begin(), software.end(), [](uint32_t p) { return (p & 0xFFFFFF) > 0x080808; });
     EXPECT_GT(lit, long(software.size()) / 2);
     const auto [differing, total] = Disagreeing(software, glide, w);
-    std::printf("TMP %s: %d of %d (%.2f %%)\n", scene.name, differing, total, 100.0 * differing / total);
     EXPECT_LE(differing, total / 100) << differing << " of " << total << " pixels differ";
   }
 }
