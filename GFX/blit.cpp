@@ -131,21 +131,18 @@ GFX_fixed Scale(int to, int from) {
   return GFX_fixDiv(GFX_toFix(to), GFX_toFix(from));
 }
 
-// Cuts a stretch's destination to the clip box and its source by the scales; false when empty.
-bool ClipStretchDestination(Rect& src, Rect& dst, const GFX_box& c, GFX_fixed xs, GFX_fixed ys) {
+// Cuts a stretch's destination columns to the clip box and its source by the scale; the box's
+// rows, which the source is not cut to (DispatchStretchRows draws them), into rows. False when
+// nothing is left.
+bool ClipStretchDestination(Rect& src, Rect& dst, const GFX_box& c, GFX_fixed xs, Rect& rows) {
   if (dst.left < c.left) {
     src.left += int((int64_t(c.left - dst.left) << 16) / xs);
     dst.left = c.left;
   }
-  if (dst.top < c.top) {
-    src.top += int((int64_t(c.top - dst.top) << 16) / ys);
-    dst.top = c.top;
-  }
   dst.right = std::min(dst.right, c.right);
-  dst.bottom = std::min(dst.bottom, c.bottom);
-  if (dst.empty()) return false;
+  rows = {dst.left, std::max(dst.top, c.top), dst.right, std::min(dst.bottom, c.bottom)};
+  if (rows.empty()) return false;
   src.right = std::min(src.right, src.left + int((int64_t(dst.right - dst.left) << 16) / xs));
-  src.bottom = std::min(src.bottom, src.top + int((int64_t(dst.bottom - dst.top) << 16) / ys));
   return !src.empty();
 }
 
@@ -158,6 +155,30 @@ void DispatchStretch(GFX_DC* d, GFX_DC* src, const Rect& r, int x, int y, GFX_fi
     d->r.dev.stretchBitmap2x2(d, src, r.left, r.top, r.right, r.bottom, x, y, palette, identical);
   else
     d->r.dev.stretchBitmap(d, src, r.left, r.top, r.right, r.bottom, x, y, xs, ys, palette, identical);
+}
+
+// The stretch of r to (x, y) with its destination rows kept within [top, bottom). The drivers
+// lay each source row over the rows the scale gives it, whole, from the first: a source cut to
+// the rows by the scale lost the last rows of every band a repaint cut (one-pixel rows left
+// unpainted across a zooming map). Where the band cuts the picture, each source row it reaches
+// is drawn alone, its scale the count of its rows inside the band.
+void DispatchStretchRows(GFX_DC* d, GFX_DC* src, const Rect& r, int x, int y, int top, int bottom, GFX_fixed xs,
+                         GFX_fixed ys, const uint32_t* palette, int identical) {
+  auto rowStart = [&](int i) { return y + int((int64_t(i) * ys + 0x8000) >> 16); };
+  const int rows = r.bottom - r.top;
+  int i = 0;
+  if (top <= y) {
+    // The source rows from the first on that end inside the band go in one call.
+    while (i < rows && rowStart(i + 1) <= bottom) ++i;
+    if (i > 0) DispatchStretch(d, src, {r.left, r.top, r.right, r.top + i}, x, y, xs, ys, palette, identical);
+  }
+  for (; i < rows; ++i) {
+    const int from = std::max(rowStart(i), top), to = std::min(rowStart(i + 1), bottom);
+    if (from >= bottom) break;
+    if (from < to)
+      DispatchStretch(d, src, {r.left, r.top + i, r.right, r.top + i + 1}, x, from, xs, GFX_fixed(to - from) << 16,
+                      palette, identical);
+  }
 }
 
 // The library's one memory-DC shell around a bitmap.
@@ -236,13 +257,14 @@ void GFX_stretchBitmapDC(GFX_DC* dc, int left, int top, int right, int bottom, c
   if (xs == 0x10000 && ys == 0x10000) return GFX_putBitmap(dc, left, top, bm, 0);
   Rect src = {0, 0, bm->width, bm->height};
   Rect dst = {left, top, right, bottom};
-  if (s->clipEnabled && !ClipStretchDestination(src, dst, s->clipRect, xs, ys)) return;
+  Rect rows = dst;
+  if (s->clipEnabled && !ClipStretchDestination(src, dst, s->clipRect, xs, rows)) return;
   const int identical =
       bm->bitsPerPixel == 8 && s->bitsPerPixel == 8 && GFX_checkPalettes && bm->palette
           ? SamePalette(bm->palette, s->palette, 256)
           : 1;
-  DispatchStretch(s, &Shell(bm), src, dst.left + s->viewport.left, dst.top + s->viewport.top, xs, ys, bm->palette,
-                  identical);
+  DispatchStretchRows(s, &Shell(bm), src, dst.left + s->viewport.left, dst.top + s->viewport.top,
+                      rows.top + s->viewport.top, rows.bottom + s->viewport.top, xs, ys, bm->palette, identical);
 }
 
 void GFX_stretchBitmap(GFX_DC* dc, int left, int top, int right, int bottom, const GFX_bitmap* bm) {
@@ -326,12 +348,14 @@ void GFX_stretchBlt(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int 
     r.bottom = std::min(r.bottom, c.bottom);
     if (r.empty()) return;
   }
-  if (D->clipEnabled && !ClipStretchDestination(r, d, D->clipRect, xs, ys)) return;
+  Rect rows = d;
+  if (D->clipEnabled && !ClipStretchDestination(r, d, D->clipRect, xs, rows)) return;
   const int identical = S->bitsPerPixel == 8 && D->bitsPerPixel == 8 && GFX_checkPalettes
                             ? SamePalette(S->palette, D->palette, std::min(GFX_getPaletteSize(S), GFX_getPaletteSize(D)))
                             : 1;
   r = {r.left + S->viewport.left, r.top + S->viewport.top, r.right + S->viewport.left, r.bottom + S->viewport.top};
-  DispatchStretch(D, S, r, d.left + D->viewport.left, d.top + D->viewport.top, xs, ys, S->palette, identical);
+  DispatchStretchRows(D, S, r, d.left + D->viewport.left, d.top + D->viewport.top, rows.top + D->viewport.top,
+                      rows.bottom + D->viewport.top, xs, ys, S->palette, identical);
 }
 
 void GFX_bitBltLinearOffscreen(GFX_DC* dst, GFX_DC* src, int left, int top, int right, int bottom, int dstX,

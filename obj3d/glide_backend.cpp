@@ -98,27 +98,36 @@ int Download(GlideTexture& t) {
   return 1;
 }
 
+// The bytes a texture takes in texture memory: one level of 8-bit texels.
+int MemoryOf(const GlideTexture& t) { return t.width * t.height; }
+
 // Gives the texture the memory of a resident texture of the same size: the first one holding no
-// pixels, else the least recently used.
+// pixels, else the least recently used. Without one of its size it takes the memory of a larger
+// one the same way: a texture of a size no resident texture has (the frame-rate overlay's, or a
+// HUD panel made after the world's textures filled the memory) would else never be drawn.
 void TakeMemory(GlideTexture& taker) {
   GlideState& s = St();
-  GlideTexture* victim = nullptr;
-  int oldest = 0x7FFFFFFF;
-  for (auto& t : s.textures) {
-    if (t.get() == &taker || t->address < 0 || t->width != taker.width || t->height != taker.height) continue;
-    if (!t->pixels) {
-      victim = t.get();
-      break;
+  for (const bool sameSize : {true, false}) {
+    GlideTexture* victim = nullptr;
+    int oldest = 0x7FFFFFFF;
+    for (auto& t : s.textures) {
+      if (t.get() == &taker || t->address < 0) continue;
+      if (sameSize ? (t->width != taker.width || t->height != taker.height) : MemoryOf(*t) < MemoryOf(taker)) continue;
+      if (!t->pixels) {
+        victim = t.get();
+        break;
+      }
+      if (t->stamp < oldest) {
+        oldest = t->stamp;
+        victim = t.get();
+      }
     }
-    if (t->stamp < oldest) {
-      oldest = t->stamp;
-      victim = t.get();
-    }
+    if (!victim) continue;
+    taker.address = victim->address;
+    victim->address = -1;
+    Download(taker);
+    return;
   }
-  if (!victim) return;
-  taker.address = victim->address;
-  victim->address = -1;
-  Download(taker);
 }
 
 bool MakeCurrent(GlideTexture& t) {
@@ -239,7 +248,11 @@ void GlideAlphaState(int on) {
     GR(grTexFilterMode, 0, 1, 1);
     GR(grColorCombine, 3, 1, 0, 1, 0);
     GR(grAlphaCombine, 1, 0, 0, 2, 0);
-    GR(grAlphaBlendFunction, 1, 4, 4, 0);
+    // The colour whole and what lies behind weighed by the alpha, as the Rerado3D path blends
+    // (its source one, destination source alpha): added by the alpha instead, the fire of
+    // alpha 0 left no pixel, the sun none over the sky, and the map corner of alpha one half
+    // showed pale and see-through.
+    GR(grAlphaBlendFunction, 4, 1, 4, 0);
     GlideFogEnable(0);
   } else {
     GR(grChromakeyMode, 0);
@@ -307,9 +320,14 @@ int GlideCreateTexture(const uint8_t* pixels, int width, int height, const uint8
     const size_t bytes = size_t(width) * size_t(height);
     t->pixels = std::make_unique_for_overwrite<uint8_t[]>(bytes);  // written whole just below
     std::memcpy(t->pixels.get(), pixels, bytes);
-    for (int i = 0; i < 256; ++i)
-      t->palette[i] = 0xFF000000u | uint32_t(palette768[i * 3]) << 16 | uint32_t(palette768[i * 3 + 1]) << 8 |
-                      palette768[i * 3 + 2];
+    // Colours of at most 7 in every channel become black, as the Rerado3D textures' 16-bit
+    // texels do: the chroma key then leaves them out there too (the dark rims of glows and
+    // flares, the HUD's backings), not as faint grey added to the picture.
+    for (int i = 0; i < 256; ++i) {
+      const uint8_t r = palette768[i * 3], g = palette768[i * 3 + 1], b = palette768[i * 3 + 2];
+      const bool nearBlack = r <= 7 && g <= 7 && b <= 7;
+      t->palette[i] = 0xFF000000u | (nearBlack ? 0u : uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+    }
   }
   t->info.smallLod = level;
   t->info.largeLod = level;
@@ -349,10 +367,17 @@ int GlideLockTexture(int index, uint8_t** pixels, int* pitch) {
   return 1;
 }
 
+// A texture holding pixels is unlocked also while it has no memory: its pixels are downloaded
+// when it next takes some. Failing that unlock, a HUD panel made after the world's textures
+// filled the memory counted itself unpainted and was never drawn (the map corner with the
+// high-resolution textures).
 int GlideUnlockTexture(int index) {
   GlideState& s = St();
   if (index < 0 || index >= int(s.textures.size())) return 0;
-  return Download(*s.textures[size_t(index)]);
+  GlideTexture& t = *s.textures[size_t(index)];
+  if (!t.pixels) return 0;
+  if (t.address >= 0) Download(t);
+  return 1;
 }
 
 void TextureAspectScale(int width, int height, float* sScale, float* tScale) {

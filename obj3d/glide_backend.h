@@ -70,7 +70,8 @@ int GlideCreateTexture(const uint8_t* pixels, int width, int height, const uint8
 void GlideSetTexture(int index);
 // The texture's own pixel copy and its width as pitch; 0 for a bad index or no pixels.
 int GlideLockTexture(int index, uint8_t** pixels, int* pitch);
-// Downloads the texture now; 0 for a bad index, not resident or no pixels.
+// Downloads the texture now when it has memory (else when it next takes some); 0 for a bad index
+// or no pixels.
 int GlideUnlockTexture(int index);
 // Texture coordinate scales: 256 on the longer side, 256 / (longer / shorter) on the other.
 void TextureAspectScale(int width, int height, float* sScale, float* tScale);

@@ -487,20 +487,10 @@ void UpdateOverlayTexts() {
   infoTextWidth = OverlayInkWidth(line, overlayScale);
 }
 
-// The overlay stands where the HUD has no panel: right of the message panel (the top left
-// 256 x 256 pixels), left of the module list (at 511/640 of the width) and above the target and
-// debug panels (from 150/480 of the height). Its left edge and the room up to the module list:
-constexpr int kMessagePanelWidth = 256;
-int OverlayLeft() { return kMessagePanelWidth + 4 * overlayScale; }
-int OverlayRoom() { return info.clientWidth * 511 / 640 - kMessagePanelWidth; }
-
-// The widest frame-rate line the overlay expects (the trailing blanks stay unseen).
-const char* const kWidestFrameRate = "000.00 fps   00000000 tps";
-
 int CreateOverlay() {
   ReleaseOverlay();
   // The large text of a screen over 600 pixels wide, unless it would not fit its place.
-  overlayScale = info.clientWidth > 600 && OverlayTextWidth(kWidestFrameRate, 2) + 16 <= OverlayRoom() ? 2 : 1;
+  overlayScale = OverlayScaleFor(info.clientWidth);
   frameRateBuffer = MakeOverlaySurface(kFrameRateTemplate);
   if (!frameRateBuffer) return D3DAppSetError(DDERR_GENERIC, "Could not create frame rate buffer.\n%s", D3DAppResultText(DDERR_GENERIC));
   infoBuffer = MakeOverlaySurface(kInfoTemplate);
@@ -537,7 +527,7 @@ void BlitOverlay() {
   }
   // Only the drawn part of each text is copied, so that its rectangle stays in the overlay's place.
   const int margin = 4 * overlayScale;
-  const int left = OverlayLeft();
+  const int left = OverlayLeftFor(overlayScale);
   int top = margin;
   IReradoDrawSurface* const buffers[2] = {frameRateBuffer, infoBuffer};
   const int widths[2] = {frameRateTextWidth, infoTextWidth};

@@ -7,9 +7,11 @@
 #include "inc/input/process_helpers.h"
 #include "inc/render_globals.h"
 #include "obj3d/glide_backend.h"
+#include "platform/win32/clock.h"
 #include "platform/win32/message.h"
 #include "rerado/command_line.h"
 #include "rerado/frame_loop.h"
+#include "rerado/glide_overlay.h"
 #include "rerado/startup.h"
 
 namespace {
@@ -88,6 +90,8 @@ bool GlideRun(const char* commandLine) {
     if (!GlideOpen(windowed, ScreenWidth, ScreenHeight)) return false;
   }
   AppLoad(commandLine);
+  GlideOverlay overlay;
+  overlay.Create(ScreenWidth, ScreenHeight, GlideUseV2 ? "Glide 2" : "Glide 3");
   // The window's messages reach its procedure (and so the key queue) only when pumped. They are
   // looked at before each frame, as the Rerado3D loop does: a quit message or the window's end
   // (closed by the user, or a headless run that is over) ends the loop before another frame is
@@ -99,6 +103,8 @@ bool GlideRun(const char* commandLine) {
     // the world (drawn first when a render list fills), so the depth must start afresh.
     GlideBeginFrame(GlideClearColour());
     quit = RunFrame();
+    overlay.CountFrame(platform::GetClock().NowMs());
+    overlay.Draw();
     GlideEndFrame();
   }
   GlideShutdown();

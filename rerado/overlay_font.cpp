@@ -90,3 +90,16 @@ void DrawOverlayString(uint8_t* pixels, int pitch, int width, int height, int by
       }
   }
 }
+
+namespace {
+constexpr int kMessagePanelWidth = 256;
+// The widest frame-rate line the overlay expects (the trailing blanks stay unseen).
+const char* const kWidestFrameRate = "000.00 fps   00000000 tps";
+}  // namespace
+
+int OverlayScaleFor(int screenWidth) {
+  const int room = screenWidth * 511 / 640 - kMessagePanelWidth;
+  return screenWidth > 600 && OverlayTextWidth(kWidestFrameRate, 2) + 16 <= room ? 2 : 1;
+}
+
+int OverlayLeftFor(int scale) { return kMessagePanelWidth + 4 * scale; }

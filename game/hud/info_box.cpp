@@ -31,6 +31,15 @@ bool InfoBox::Init(int period, int id, const char* text) {
   return true;
 }
 
+bool InfoBox::AdoptAgain() {
+  if (slot < 0 || !created) return false;
+  char name[16];
+  std::snprintf(name, sizeof name, "info1%d", slot);
+  if (!AdoptHudTexture(*this, name, kInfoBoxSize, refreshPeriod)) return false;
+  Refresh();
+  return true;
+}
+
 void InfoBox::SetLabel(const char* text) { label = text ? text : "null"; }
 
 void InfoBox::Update() {

@@ -19,6 +19,9 @@ class InfoBox : public HudPanel {
   // Takes the first free slot and adopts its texture. False (no box is made) when every slot
   // is taken or the texture is missing; the object then shows no label.
   bool Init(int refreshPeriod, int objectId, const char* label);
+  // Takes its slot's texture again (the renderer made its textures anew, and the texture the box
+  // painted is gone) and asks for a repaint; false without a slot or texture.
+  bool AdoptAgain();
   // Copies the text, or "null" for none.
   void SetLabel(const char* text);
   void Update() override;

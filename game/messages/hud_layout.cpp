@@ -2,6 +2,7 @@
 
 #include "game/hud/command_menu.h"
 #include "game/messages/game_hud.h"
+#include "game/pods/pod_manager.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void ResetHudForScreen(int width, int height) {
   for (const Component& c : kComponents) Hud().InitComponent(c.name, c.period, c.index);
   LayoutHud(width, height);
   CommandMenuShowAgain();  // the new message panel starts without the menu's lines
+  RestorePodLabels();
 }
 
 void LayoutHud(int width, int height) { Hud().Layout(width, height); }

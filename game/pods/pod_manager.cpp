@@ -435,6 +435,13 @@ void RefreshPodLabels() {
   if (marker.NeedsUpdate()) marker.Update();
 }
 
+void RestorePodLabels() {
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
+    if (pod->infoBox.AdoptAgain()) pod->label.redraws = 0;  // drawn again whatever its band
+  }
+  TheWaypointMarker().Init(kWaypointPanelPeriod);
+}
+
 // ---- Waypoint -----------------------------------------------------------------------------
 
 void SetWaypoint(int32_t x, int32_t y, int32_t z, int32_t index) {

@@ -97,6 +97,9 @@ int32_t DistanceXZToPlayer(const Vec3i& point);
 int32_t PodLabelValue(int32_t id);
 void PodLabelBand(int32_t id, int32_t distance);
 void RefreshPodLabels();
+// After the renderer made its textures anew (a display-mode switch): every walker's label and
+// the waypoint marker take their textures again and are repainted in the next frame.
+void RestorePodLabels();
 
 // Waypoint: index -1 clears it; otherwise the marker panel shows index + 1, the marker entity
 // stands 480 above the point and a chevron points to it.

@@ -170,6 +170,30 @@ TEST_F(Blits, StretchPicksTheVectorByScale) {
   EXPECT_EQ(GFX_result(), grInvalidDevice);
 }
 
+// A destination clip band cutting the rows of a stretch: the source rows it reaches go over
+// alone, each with the count of its rows inside the band as its scale, so that every row of the
+// band is written and none outside it. Rows of scale 1.5 cover 2, 1, 2, 1, ... destination rows.
+TEST_F(Blits, StretchCutByABandWritesEveryRowOfTheBand) {
+  GFX_DC* src = Make(320, 200, 8);
+  GFX_DC* dst = Make(640, 480, 8);
+  const struct {
+    int top, bottom;
+    std::vector<std::string> want;
+  } cases[] = {
+      {1, 2, {"stretch 0 0 320 1 0 1 98304 65536 1"}},  // the second row of the first source row
+      {1, 4, {"stretch 0 0 320 1 0 1 98304 65536 1", "stretch 0 1 320 2 0 2 98304 65536 1",
+              "stretch 0 2 320 3 0 3 98304 65536 1"}},
+      {0, 4, {"stretch 0 0 320 2 0 0 98304 98304 1", "stretch 0 2 320 3 0 3 98304 65536 1"}},
+      {0, 6, {"stretch 0 0 320 4 0 0 98304 98304 1"}},  // ends where a source row ends: one call
+  };
+  for (const auto& c : cases) {
+    g_log.clear();
+    GFX_setClipRectDC(dst, 0, c.top, 640, c.bottom);
+    GFX_stretchBlt(dst, src, 0, 0, 320, 200, 0, 0, 480, 300);
+    EXPECT_EQ(g_log, c.want) << c.top << ".." << c.bottom;
+  }
+}
+
 TEST_F(Blits, BitmapSections) {
   GFX_DC* dc = Make(64, 64, 8);
   std::vector<uint8_t> pixels(32 * 32);

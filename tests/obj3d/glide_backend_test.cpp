@@ -209,11 +209,65 @@ TEST_P(GlideBackend, TexturesOfTheSameSizeSwapMemoryLeastRecentlyUsedFirst) {
   EXPECT_EQ(Named(P() + "grTexDownloadMipMap(0, 0, 3, p)").size(), 1u);
   EXPECT_EQ(GlideCurrentTexture(), first);
   EXPECT_EQ(GlideTexturingOn(), 1);
-  // A texture of another size finds no memory to take: texturing goes off.
-  const int other = Texture(32, 32);
-  EXPECT_EQ(GlideTextureAt(other)->address, -1);
-  GlideSetTexture(other);
+  // A larger texture finds no memory to take: texturing goes off.
+  const int larger = Texture(128, 64);
+  EXPECT_EQ(GlideTextureAt(larger)->address, -1);
+  GlideSetTexture(larger);
   EXPECT_EQ(GlideTexturingOn(), 0);
+  EXPECT_EQ(GlideTextureAt(first)->address, 0);
+  // A smaller one with no resident texture of its size takes a larger one's memory, and is
+  // downloaded there.
+  const int smaller = Texture(32, 32);
+  EXPECT_EQ(GlideTextureAt(smaller)->address, -1);
+  CountGlideFrame();
+  calls.clear();
+  GlideSetTexture(smaller);
+  EXPECT_EQ(GlideTexturingOn(), 1);
+  EXPECT_EQ(GlideTextureAt(smaller)->address, 0);
+  EXPECT_EQ(GlideTextureAt(first)->address, -1);
+  EXPECT_EQ(Named(P() + "grTexDownloadMipMap(0, 0, 3, p)").size(), 1u);
+}
+
+// Palette colours dark enough that a 16-bit Rerado3D texel holds them as black become black, so
+// that the chroma key leaves them out as it does there; the others stay as they are.
+TEST_P(GlideBackend, NearBlackPaletteEntriesTurnBlack) {
+  uint8_t palette[768] = {};
+  const struct {
+    int index, r, g, b;
+    uint32_t expected;
+  } cases[] = {{1, 7, 7, 7, 0xFF000000u}, {2, 0, 7, 3, 0xFF000000u}, {3, 8, 0, 0, 0xFF080000u},
+               {4, 0, 0, 8, 0xFF000008u}, {5, 200, 100, 7, 0xFFC86407u}};
+  for (const auto& c : cases) {
+    palette[c.index * 3] = uint8_t(c.r);
+    palette[c.index * 3 + 1] = uint8_t(c.g);
+    palette[c.index * 3 + 2] = uint8_t(c.b);
+  }
+  pixels_.assign(16 * 16, 0);
+  const GlideTexture* t = GlideTextureAt(GlideCreateTexture(pixels_.data(), 16, 16, palette, 0));
+  ASSERT_NE(t, nullptr);
+  for (const auto& c : cases) EXPECT_EQ(t->palette[c.index], c.expected) << c.index;
+}
+
+// A texture painted while it has no memory (a HUD panel made after the world's textures filled
+// it) is unlocked all the same, and shows what was painted once it takes memory.
+TEST_P(GlideBackend, ATextureWithoutMemoryIsPaintedAndDownloadedLater) {
+  if (V2()) BoundGlide2Calls().grTexMaxAddress = &NoMemoryAbove4K;
+  else BoundGlide3Calls().grTexMaxAddress = &NoMemoryAbove4K;
+  const int first = Texture(64, 64), panel = Texture(64, 64);
+  ASSERT_EQ(GlideTextureAt(panel)->address, -1);
+  GlideSetTexture(first);
+  CountGlideFrame();
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(GlideLockTexture(panel, &pixels, &pitch), 1);
+  pixels[0] = 9;
+  calls.clear();
+  EXPECT_EQ(GlideUnlockTexture(panel), 1);
+  EXPECT_TRUE(Named(P() + "grTexDownloadMipMap").empty()) << "nothing to download into yet";
+  GlideSetTexture(panel);
+  ASSERT_EQ(GlideTextureAt(panel)->address, 0);
+  EXPECT_EQ(Named(P() + "grTexDownloadMipMap(0, 0, 3, p)").size(), 1u);
+  EXPECT_EQ(GlideTextureAt(panel)->pixels[0], 9);
 }
 
 TEST_P(GlideBackend, SetTextureMakesCallsOnlyWhenTheStateChanges) {
@@ -331,7 +385,7 @@ TEST_P(GlideBackend, AFrameMakesTheVersionsCalls) {
       V2() ? "2:grDrawPolygonVertexList(4, p)" : "3:grDrawVertexArrayContiguous(3, 4, p, 60)",
       p + "grChromakeyMode(1)", p + "grChromakeyValue(0)", p + "grDepthMask(0)",
       p + "grTexCombine(0, 1, 0, 0, 0, 0, 0)", p + "grTexFilterMode(0, 1, 1)", p + "grColorCombine(3, 1, 0, 1, 0)",
-      p + "grAlphaCombine(1, 0, 0, 2, 0)", p + "grAlphaBlendFunction(1, 4, 4, 0)", p + "grFogMode(0)",
+      p + "grAlphaCombine(1, 0, 0, 2, 0)", p + "grAlphaBlendFunction(4, 1, 4, 0)", p + "grFogMode(0)",
       V2() ? "2:grDrawPolygonVertexList(4, p)" : "3:grDrawVertexArrayContiguous(3, 4, p, 60)",
       p + "grChromakeyMode(0)", p + "grDepthMask(1)", p + "grTexCombine(0, 1, 0, 0, 0, 0, 0)",
       p + "grTexFilterMode(0, 1, 1)", p + "grColorCombine(3, 1, 0, 1, 0)", p + "grAlphaCombine(3, 1, 0, 1, 0)",

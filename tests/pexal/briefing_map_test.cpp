@@ -380,6 +380,31 @@ TEST_F(BriefingMap, TheMapStretchesItsShownPartAndPassesItToTheSymbols) {
   EXPECT_EQ(Rgb(437 + at.x, 69 + at.y), Stored(0xFF0000));
 }
 
+// Every frame of a zoom shows the map whole. A frame repaints its changed area rectangle by
+// rectangle, and where a symbol moving at the map's edge makes that area a stack of full-width
+// bands, the map is drawn once per band, cut to it: no row of a band may stay unpainted (the
+// screen's grey, which the image nowhere is), whatever the band and the zoom.
+TEST_F(BriefingMap, EveryRowOfTheMapIsPaintedInEveryBandThroughoutAZoom) {
+  ZoomPanBitmap* map = MakeMap();
+  map->ZoomTo(20, 20000);
+  int unpainted = 0;
+  for (int ms = 0; ms < 20000; ms += 650) {
+    map->Tick(650);
+    for (const int band : {1, 7, 37, 100}) {
+      ClearScreen();
+      for (int top = 0; top < map->Height(); top += band) {
+        const GadRect clip(0, top, map->Width(), std::min(top + band, map->Height()));
+        GFX_setViewport(map->Left(), map->Top(), map->Left() + map->Width(), map->Top() + map->Height());
+        GFX_setClipRect(clip.left, clip.top, clip.right, clip.bottom);
+        map->Draw(clip);
+      }
+      for (int y = map->Top(); y < map->Top() + map->Height(); ++y)
+        if (Count(map->Left(), y, map->Left() + map->Width(), y + 1, 0x282828) > 0) ++unpainted;
+    }
+  }
+  EXPECT_EQ(unpainted, 0) << "rows with unpainted pixels";
+}
+
 // ---- The container ----
 
 TEST_F(BriefingMap, ContainersDrawClippedToTheMapAndGoWhenDeleted) {

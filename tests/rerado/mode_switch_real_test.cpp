@@ -3,12 +3,15 @@
 // mission must come back as it was (textured world, the HUD panels, the whole new screen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/win32/present.h"
 #include "real_display.h"
 #include "real_mission.h"
 #include "test_support.h"
@@ -136,6 +139,55 @@ TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud)
   display.Key("shift+q");
   EXPECT_EQ(run.Wait(120), 0) << run.Errors();
   EXPECT_EQ(testsupport::ReadFile(dir.file("GamesOut.cfg")).rfind("PRIMARY_END_GAME=", 0), 0u);
+}
+
+// The walkers' labels and the waypoint ring are drawn in pure blue (no red, no green), which
+// nothing else in the city is: the picture's pixels of that colour, by place.
+std::vector<bool> LabelPixels(const fs::path& picture) {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!platform::ReadPng(picture.string(), &pixels, &w, &h)) return {};
+  std::vector<bool> label(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) label[i] = ((pixels[i] >> 8) & 0xFFFF) == 0 && (pixels[i] & 0xFF) >= 32;
+  return label;
+}
+
+// The labels and the waypoint ring are painted into textures of the texture database, which a
+// switch makes anew: after full screen and back they stand as they stood, not as rows of the
+// database's blue ovals. The patrol's player looks down the street at the guard, who waits.
+TEST(ModeSwitchRealInput, LabelsAndTheWaypointRingAreTheSameAfterASwitchAndBack) {
+  const std::string missing = testsupport::RealDisplayMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::CopyBuiltGameDir(dir.path())) << "QUARN_GAME_DIR is not set";
+  fs::remove(dir.path() / "VK.CFG");
+  testsupport::RealDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  testsupport::RealRun run(display, dir.path().string(), "", "quarn2.fun script patrol window");
+  const testsupport::WindowPlace window = display.Window("Halvenmarch 2");
+  ASSERT_FALSE(window.id.empty()) << "no window came\n" << run.Errors();
+  ASSERT_TRUE(display.Focus(window)) << run.Errors();
+  const fs::path before = fs::current_path() / "labels_before_switch.png";
+  ASSERT_GT(testsupport::WaitUntilStanding(display, window, before), 0) << "the mission never stood\n" << run.Errors();
+  const std::vector<bool> labelBefore = LabelPixels(before);
+  const long shown = std::count(labelBefore.begin(), labelBefore.end(), true);
+  ASSERT_GT(shown, 200) << "no label in view";
+
+  display.Key("alt+Return");
+  ASSERT_EQ(WindowOfWidth(display, 1024, false).width, 1024) << run.Errors();
+  display.Key("alt+Return");
+  const testsupport::WindowPlace back = WindowOfWidth(display, 1024, true);
+  ASSERT_EQ(back.width, window.width) << "the second Alt+Enter did not give the window back";
+  const std::vector<bool> labelAfter = LabelPixels(LookAfterSwitch(display, back, "labels_after_switch"));
+  ASSERT_EQ(labelAfter.size(), labelBefore.size());
+  long after = 0, kept = 0;
+  for (size_t i = 0; i < labelAfter.size(); ++i) {
+    after += labelAfter[i];
+    kept += labelAfter[i] && labelBefore[i];
+  }
+  // The same texts and ring in the same places: a pixel or two of the ring may fall otherwise.
+  EXPECT_GE(kept, shown * 9 / 10) << kept << " of " << shown << " label pixels where they were";
+  EXPECT_LE(after, shown + shown / 10) << after << " label pixels after the switch, " << shown << " before";
 }
 
 }  // namespace mode_switch_real_test

@@ -351,14 +351,12 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
 }
 
 // The Glide path as a user starts it: on Glide 3, on Glide 2 when only its run-time is there,
-// each drawing the reference frame of the software path. The run-times draw with the same
-// rasteriser but keep a 16-bit W-buffer of their own, and the Glide path shows neither the
-// overlay's text nor the sun (a sky sprite beyond the far plane, which the W-buffer test keeps
-// out): at most 6 % of the pixels may differ (a channel more than 24 apart), and at most 1 % of
-// the lower half, the city, with the HUD's radar and status panel over it (the map pane, which
-// each back end blends its own way, is left out).
+// each drawing the reference frame of the software path, the sun, the map pane and the frame-rate
+// overlay with it. The run-times draw with the same rasteriser but keep a 16-bit W-buffer of their
+// own, and the overlay's texts differ (the run-time's name, the frame rate): at most 1 % of the
+// pixels below the overlay may differ (a channel more than 24 apart).
 TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
-  constexpr int kMapPaneSize = 128;
+  constexpr int kOverlayRows = 36;
   const char* source = std::getenv("QUARN_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   std::vector<uint32_t> expected;
@@ -380,17 +378,15 @@ TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
     ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), &frame, &w, &h));
     ASSERT_EQ(w, ew);
     ASSERT_EQ(h, eh);
-    // The map pane in the lower right corner is drawn through each back end's own blending (a
-    // dimmed quad over the view): it is left out of both pictures.
-    std::vector<uint32_t> reference = expected;
-    for (int y = h - kMapPaneSize; y < h; ++y)
-      for (int x = w - kMapPaneSize - 10; x < w; ++x) frame[size_t(y) * w + x] = reference[size_t(y) * w + x] = 0;
-    const FrameDifference whole = Compare(frame, reference);
-    EXPECT_LE(whole.differing, whole.total * 6 / 100) << whole.differing << " of " << whole.total;
-    const size_t half = size_t(w) * size_t(h / 2);
-    const FrameDifference city = Compare(std::vector<uint32_t>(frame.begin() + long(half), frame.end()),
-                                         std::vector<uint32_t>(reference.begin() + long(half), reference.end()));
-    EXPECT_LE(city.differing, city.total / 100) << city.differing << " of " << city.total;
+    const size_t overlay = size_t(w) * kOverlayRows;
+    const FrameDifference below = Compare(std::vector<uint32_t>(frame.begin() + long(overlay), frame.end()),
+                                          std::vector<uint32_t>(expected.begin() + long(overlay), expected.end()));
+    EXPECT_LE(below.differing, below.total / 100) << below.differing << " of " << below.total;
+    // The overlay names the run-time in yellow where the software path names its device.
+    const auto yellow = std::count_if(frame.begin(), frame.begin() + long(overlay), [](uint32_t p) {
+      return ((p >> 16) & 0xFF) > 0xE0 && ((p >> 8) & 0xFF) > 0xE0 && (p & 0xFF) < 0x20;
+    });
+    EXPECT_GT(yellow, 50) << "no overlay text";
   }
 }
 
