@@ -127,8 +127,11 @@ void PlaceCamera() {
   Vec3i stored = freePosition;
   int32_t heading = freeHeading, pitch = freePitch;
   PodCameraTarget view;
-  robotView = !ScreenBurstRunning() && GetPodCameraTarget(-1, nullptr, &view);
-  const bool following = !robotView && FollowCameraOn && TheFollowCamera.Update(true);
+  // The follow camera, once switched on, takes the view from the walker's own eye: the eye view
+  // would otherwise always win while the local walker exists, and the follow camera could never
+  // be seen.
+  const bool following = FollowCameraOn && !ScreenBurstRunning() && TheFollowCamera.Update(true);
+  robotView = !following && !ScreenBurstRunning() && GetPodCameraTarget(-1, nullptr, &view);
   if (robotView) {
     stored = Vec3i{view.eye.x, view.eye.y - kEyeRaise, view.eye.z};
     // This camera looks along its heading (heading 0 along +z), as a walker walks and aims along

@@ -102,6 +102,33 @@ TEST_F(CameraTest, FollowCameraOrbitsTheBoundObject) {
   ExpectAt(CameraAt(), Vec3i{1000, -2000, 3000});
 }
 
+// With the local walker in the mission, the follow camera bound to it at load is what a player
+// reaches: 'x' (or Shift with keypad 7) takes the view out of the walker's eye to the orbit
+// behind it, and back.
+TEST_F(CameraTest, TheFollowCameraTakesTheViewFromTheLocalWalkersEye) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  pod->position = Vec3i{4000, -100, 7000};
+  pod->heading = 512;
+  BindFollowCamera();
+  const Vec3i eye = pod->EyePoint();
+  const Vec3i orbit = PolarOffset(pod->position, 2000, 512 + 2048);
+  DebugKeyCommand('x');
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{orbit.x, -100 - 600, orbit.z});
+  DebugKeyCommand('x');
+  PlaceCamera();
+  EXPECT_TRUE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{eye.x, eye.y - 500, eye.z});
+  ApplyPlayerInput(PlayerInput{.cameraFlags = 0x80});  // Shift with keypad 7
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  ApplyPlayerInput(PlayerInput{.cameraFlags = 0x8000});  // Shift with keypad 1 (End)
+  PlaceCamera();
+  EXPECT_TRUE(RobotViewActive());
+}
+
 TEST_F(CameraTest, FreeCameraShakesAndNarratesFromTimeToTime) {
   StartShake(120, 30, 30);
   for (int i = 0; i < 20; ++i) {
