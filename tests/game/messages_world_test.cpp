@@ -129,6 +129,38 @@ TEST_F(CameraTest, TheFollowCameraTakesTheViewFromTheLocalWalkersEye) {
   EXPECT_TRUE(RobotViewActive());
 }
 
+// The mouse turns the walker by the distance it moves, however that distance is split over the
+// polls (a fast motion comes in few large samples, a slow one in many small ones), and it looks
+// up and down by the same angle a count, within the view's limits.
+TEST_F(CameraTest, MouseMotionTurnsAndLooksInProportionToItsCounts) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  struct Case {
+    const char* what;
+    int32_t dx, dy, polls;
+    int32_t heading, pitch;
+  } cases[] = {
+      {"300 right at once", 300, 0, 1, 600, 0},
+      {"300 right in 60 polls", 5, 0, 60, 600, 0},
+      {"300 left in 100 polls", -3, 0, 100, 4096 - 600, 0},
+      {"300 up", 0, -300, 1, 0, 600},
+      {"150 down in 50 polls", 0, 3, 50, 0, 4096 - 300},
+      {"up beyond the view's limit", 0, -1000, 1, 0, kTurretLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pod->heading = 0;
+    pod->SetPitch(0);
+    for (int i = 0; i < c.polls; ++i) ApplyPlayerInput(PlayerInput{.mouseX = c.dx, .mouseY = c.dy});
+    EXPECT_EQ(pod->heading, c.heading);
+    EXPECT_EQ(pod->pitch, c.pitch);
+  }
+  // With Shift the mouse moves the follow camera, not the walker.
+  pod->heading = 0;
+  ApplyPlayerInput(PlayerInput{.mouseX = 300, .shift = true});
+  EXPECT_EQ(pod->heading, 0);
+}
+
 TEST_F(CameraTest, FreeCameraShakesAndNarratesFromTimeToTime) {
   StartShake(120, 30, 30);
   for (int i = 0; i < 20; ++i) {
