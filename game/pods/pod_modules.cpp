@@ -290,7 +290,12 @@ void PodObject::ApplyModuleEffect(int32_t bay) {
 void PodObject::UseCharge(int32_t bay) {
   if (bay < 0 || bay >= kBayCount || bays[bay].kind == NULLTYPE) return;
   // A module without charges (a cannon, a laser) is never used up.
-  if (bays[bay].count <= 0 || --bays[bay].count > 0) return;
+  if (bays[bay].count <= 0) return;
+  if (--bays[bay].count > 0) {
+    // The module list shows the charges left.
+    if (isLocalPlayer) GameOverMessage(kModsNotice, reinterpret_cast<intptr_t>(this), nullptr);
+    return;
+  }
   const bool wasSelected = selectedBay == bay;
   RemoveModule(bay);
   if (wasSelected && previousBay >= 0 && previousBay < kBayCount && bays[previousBay].kind != NULLTYPE) {
