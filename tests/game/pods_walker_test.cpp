@@ -410,9 +410,9 @@ TEST_F(PodTest, AChargeIsTakenOnlyFromABayThatHasCharges) {
   }
 }
 
-// The module list shows the local walker's charges as they are spent (a mortar reads 3, 2, 1),
-// not only when the last one clears the bay.
-TEST_F(PodTest, EachChargeTheLocalWalkerSpendsReachesTheModuleList) {
+// The module list shows the local walker's weapon selection and its charges as they are spent
+// (a mortar reads 3, 2, 1), not only when the last one clears the bay.
+TEST_F(PodTest, EachChargeAndSelectionOfTheLocalWalkerReachesTheModuleList) {
   RecordingHud hud;
   PodObject* player = MakePlayer();
   PodObject* robot = MakeRobot();
@@ -426,6 +426,9 @@ TEST_F(PodTest, EachChargeTheLocalWalkerSpendsReachesTheModuleList) {
     return n;
   };
   notices();
+  player->UseModule(0);
+  EXPECT_EQ(player->selectedBay, 0);
+  EXPECT_EQ(notices(), 1) << "the selection";
   for (int left : {2, 1}) {
     player->UseCharge(0);
     EXPECT_EQ(player->bays[0].count, left);
@@ -434,8 +437,9 @@ TEST_F(PodTest, EachChargeTheLocalWalkerSpendsReachesTheModuleList) {
   player->UseCharge(0);
   EXPECT_EQ(player->bays[0].kind, NULLTYPE);
   EXPECT_GE(notices(), 1) << "the cleared bay";
+  robot->UseModule(0);
   robot->UseCharge(0);
-  EXPECT_EQ(notices(), 0) << "another walker's charges are not the list's";
+  EXPECT_EQ(notices(), 0) << "another walker's bays are not the list's";
 }
 
 TEST_F(PodTest, InputRecordTable) {
