@@ -90,10 +90,11 @@ void DrawHudPanels(bool withWorld) {
     DbgHudDraw();
   }
   MessageHudDraw();
+  // The labels are drawn with the objects, whatever view the frame has: they are kept current
+  // whenever the HUD is on.
+  if (Prefs.huddisplay != 0) RefreshWorldLabels();
   if (Prefs.huddisplay != 0 && withWorld) {
     const bool observer = PlayerObserves();
-    // The labels lie in the world: under every panel.
-    DrawWorldLabels();
     TargetHudUpdate();
     TargetHudDraw();
     RadarHudUpdate();

@@ -1,41 +1,35 @@
 #include "game/hud/world_labels.h"
 
+#include <cstdio>
+
 #include "game/hud/info_box.h"
 #include "game/hud/waypoint_marker.h"
-#include "game/messages/follow_camera.h"
 #include "game/pods/pod_manager.h"
 #include "game/pods/pod_object.h"
 #include "game/world/world_effects.h"
-#include "inc/math/vec3.h"
-#include "obj3d/render_view.h"
+#include "inc/kinds/kind_names.h"
+#include "obj3d/sprite_material.h"
 
 namespace {
 
 // Distances are shown in tens of feet: 960 world units.
 constexpr int32_t kTensOfFeet = 960;
+// The sprite mode of the labels: the size in screen pixels, unfiltered (the text stays sharp),
+// and none beyond a view depth of 30000.
+constexpr int kLabelSpriteMode = 3;
+
+const SpriteMaterial* labelMaterials[kInfoBoxSlots] = {};
+
+// The living walker whose label box has the slot, or null.
+const PodObject* WalkerOfLabelSlot(int slot) {
+  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod))
+    if (pod->infoBox.slot == slot) return pod->alive ? pod : nullptr;
+  return nullptr;
+}
 
 }  // namespace
 
-bool WorldPointOnScreen(const Vec3i& point, float* x, float* y) {
-  Vec3 view;
-  view.Transform(Vec3{float(point.x), float(point.y), float(point.z)}, WorldViewMatrix());
-  if (OutcodeOf(view.x, view.y, view.z) != 0) return false;
-  ProjectToScreen(view, x, y);
-  return true;
-}
-
-bool DrawPanelAt(HudPanel& panel, const Vec3i& point) {
-  if (!panel.created) return false;
-  float sx = 0, sy = 0;
-  if (!WorldPointOnScreen(point, &sx, &sy)) return false;
-  panel.x = int(sx) - panel.width / 2;
-  panel.y = int(sy) - panel.height / 2;
-  panel.Draw();
-  return true;
-}
-
-void DrawWorldLabels() {
-  const PodObject* player = GetPlayerPod();
+void RefreshWorldLabels() {
   for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
     if (pod->alive) PodLabelBand(pod->id, DistanceToPlayer(pod->position));
   }
@@ -49,12 +43,27 @@ void DrawWorldLabels() {
     }
   }
   RefreshPodLabels();
-  for (PodObject* pod = GetFirstPod(); pod; pod = GetNextPod(pod)) {
-    if (!pod->alive || !pod->labelEntity) continue;
-    // The local walker's own label would hang over its cockpit: only the follow camera sees it.
-    if (pod == player && !FollowCameraOn) continue;
-    DrawPanelAt(pod->infoBox, pod->labelEntity->position);
+}
+
+void CreateLabelMaterials() {
+  for (int slot = 0; slot < kInfoBoxSlots; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "info1%d", slot);
+    labelMaterials[slot] = CreateSpriteMaterial(name, kInfoBoxSize, kInfoBoxSize, kInfoBoxSize, kInfoBoxSize, 1);
   }
-  Vec3i markerPoint;
-  if (GetWaypointMarkerPoint(&markerPoint)) DrawPanelAt(marker, markerPoint);
+}
+
+bool DrawLabelEntity(const Effect& e) {
+  const SpriteMaterial* material = nullptr;
+  if (e.kind == E_INFO) {
+    if (e.value < 0 || e.value >= kInfoBoxSlots || !WalkerOfLabelSlot(e.value)) return false;
+    material = labelMaterials[e.value];
+  } else if (e.kind == E_WAYPOINT) {
+    Vec3i point;
+    if (!GetWaypointMarkerPoint(&point)) return false;
+    material = e.material;
+  }
+  if (!material || !material->found) return false;
+  DrawSpriteAt(material, e.position.x, e.position.y, e.position.z, e.size, 0xFFFFFFFFu, kLabelSpriteMode);
+  return true;
 }

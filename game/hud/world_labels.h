@@ -1,19 +1,17 @@
-// Panels drawn at world points over the 3D view: each walker's label box at its label entity
-// and the waypoint marker at the waypoint's marker entity, both facing the screen at a fixed
-// size.
+// The panels that hang in the world: each walker's label box at its label entity (E_INFO) and
+// the waypoint marker at the waypoint's marker entity (E_WAYPOINT). They are drawn with the other
+// objects, as sprites of their panels' textures at a fixed size in pixels, whatever the HUD
+// shows; the HUD frame only repaints them.
 #pragma once
-#include "inc/math/vec3i.h"
 
-class HudPanel;
+struct Effect;
 
-// Once per HUD frame: the walkers' label bands and the waypoint's distance from the local
-// walker, the panels that changed enough repainted (RefreshPodLabels), then every label of a
-// living walker (the local walker's only while the follow camera shows it) and the waypoint
-// marker that lies in the view are drawn centred on their points.
-void DrawWorldLabels();
-// A world point's place on the screen; false when it lies outside the view (behind the camera,
-// beyond the far plane or off the screen).
-bool WorldPointOnScreen(const Vec3i& point, float* x, float* y);
-// A panel drawn centred on a world point; false when the point is not in view or the panel has
-// no texture.
-bool DrawPanelAt(HudPanel& panel, const Vec3i& point);
+// Once per HUD frame while the HUD is on: the walkers' label bands and the waypoint's distance
+// from the local walker, and the panels that changed enough repainted (RefreshPodLabels).
+void RefreshWorldLabels();
+// The sprite materials of the 32 label textures ("info1" and the slot number), made once the
+// texture databases are open.
+void CreateLabelMaterials();
+// Draws a label or waypoint entity with the objects: a walker's label while the walker lives,
+// the waypoint marker while a waypoint is set. False when nothing was drawn.
+bool DrawLabelEntity(const Effect& entity);

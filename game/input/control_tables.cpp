@@ -54,13 +54,11 @@ int32_t WalkerRecordButtons(int32_t flags) {
 
 // The joystick's axes steer through their values, so their flags are those of the keys that do
 // nothing more for the walker (the arrows' turn and Page Up/Down are counted from the keyboard
-// and the mouse only).
+// only).
 const DeviceMapping kDeviceMapping = {
     50,                                               // half the axis range
     0x1, 0x2, 0x100, 0x10000,                         // as the arrows and Page Up / Page Down
     {0x200, 0x20000, 0x2000, 0x10, 0x40, 0x4000, 0x80, 0x8000},  // as Space, keypad *, Enter, keypad 5, +, -, 7, 1
     {0x4, 0x800, 0x8, 0x400},                         // look up, twist right, look down, twist left
-    2, 10,                                            // motion of more than 2 counts, held 10 polls
-    0x1, 0x2, 0x4, 0x8,                               // turn left / right, look up / down
     0x200, 0x20000, 0x200 | 0x20000,                  // first button as Space, second as keypad *
 };

@@ -53,10 +53,12 @@ struct DeviceMapping {
   int32_t axisLeft, axisRight, axisForward, axisBack;
   int32_t buttons[8];  // joystick buttons 0..7
   int32_t hat[4];      // the first hat pushed up, right, down, left
-  // Mouse: motion beyond the threshold (counts per poll) sets a flag held for holdPolls polls.
-  int mouseThreshold;
-  int mouseHoldPolls;
-  int32_t mouseLeft, mouseRight, mouseUp, mouseDown;
+  // Mouse buttons. The mouse's motion sets no flag: it turns the walker and moves its view by
+  // its counts (kMouseAngleStep).
   int32_t mouseFirstButton, mouseSecondButton, mouseBothButtons;
 };
 extern const DeviceMapping kDeviceMapping;
+
+// The angle (4096 a full turn) the walker turns, or its view moves up or down, for each count of
+// mouse motion: in proportion to the distance moved however fast, the same both ways.
+constexpr int32_t kMouseAngleStep = 2;

@@ -71,23 +71,7 @@ int32_t PollMouse(InputState& s) {
   s.mouseY = sample.y;
   s.mouseButtons = sample.buttons;
   const DeviceMapping& m = kDeviceMapping;
-  if (sample.x < -m.mouseThreshold || sample.x > m.mouseThreshold) {
-    s.mouseTurnFlag = sample.x < 0 ? m.mouseLeft : m.mouseRight;
-    s.mouseTurnHold = m.mouseHoldPolls;
-  }
-  if (sample.y < -m.mouseThreshold || sample.y > m.mouseThreshold) {
-    s.mousePitchFlag = sample.y < 0 ? m.mouseUp : m.mouseDown;
-    s.mousePitchHold = m.mouseHoldPolls;
-  }
   int32_t flags = 0;
-  if (s.mouseTurnHold > 0) {
-    flags |= s.mouseTurnFlag;
-    --s.mouseTurnHold;
-  }
-  if (s.mousePitchHold > 0) {
-    flags |= s.mousePitchFlag;
-    --s.mousePitchHold;
-  }
   if (sample.buttons == kMouseFirstButton) flags |= m.mouseFirstButton;
   if (sample.buttons == kMouseSecondButton) flags |= m.mouseSecondButton;
   if (sample.buttons == kMouseBothButtons) flags |= m.mouseBothButtons;
@@ -102,8 +86,8 @@ const InputState& PollInput(int range, int typing) {
     s.cameraFlags = s.flags;
     s.flags = 0;
   }
-  // The mouse turns as the arrow keys do, through the same counters; the joystick turns and
-  // walks through its axes' values instead.
+  // The keyboard turns and walks through the counters, the joystick through its axes' values;
+  // the mouse's motion is handed on as it is (the player input step turns the walker by it).
   s.mouseX = s.mouseY = s.mouseButtons = 0;
   if (MousePollingOn()) s.flags |= PollMouse(s);
   KeyboardTurn(s, s.flags);

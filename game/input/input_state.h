@@ -14,10 +14,8 @@ struct InputState {
   int32_t joyButtons = 0;
   // The last mouse sample read by the pass (0 while mouse polling is off).
   int32_t mouseX = 0, mouseY = 0, mouseButtons = 0;
-  // Repeat counters and held mouse flags.
+  // Repeat counters of the keyboard turn and pitch.
   int leftCount = 0, rightCount = 0, pitchUpCount = 0, pitchDownCount = 0;
-  int32_t mouseTurnFlag = 0, mousePitchFlag = 0;
-  int mouseTurnHold = 0, mousePitchHold = 0;
 };
 
 // The state the last pass filled.
@@ -29,7 +27,7 @@ const InputState& PollInput(int range, int typing);
 // Reads the selected joystick into the state's axes and buttons and returns its control flags;
 // 0 when there is none or it cannot be read.
 int32_t PollJoystick(InputState& state, int range);
-// Reads the mouse into the state and returns its control flags (held for some polls).
+// Reads the mouse's motion and buttons into the state and returns the buttons' control flags.
 int32_t PollMouse(InputState& state);
 // Forgets the counters and the held flags (mission start, tests).
 void ResetInputState();

@@ -1,5 +1,7 @@
 #include "game/messages/camera_step.h"
 
+#include <algorithm>
+
 #include "game/hud/hud_interface.h"
 #include "game/input/control_tables.h"
 #include "game/input/input_state.h"
@@ -82,6 +84,21 @@ void SlewLocalWalker(const PlayerInput& in) {
   pod->position = PolarOffset(pod->position, in.twist, pod->heading + kQuarterTurn);
 }
 
+// The mouse's motion turns the local walker and moves its view up or down by its counts, the
+// same angle a count both ways, up to the view's limits. A motion up or down ends a pending
+// view centring and the view's levelling, as the look keys do.
+void MouseLook(int32_t dx, int32_t dy) {
+  PodObject* pod = GetPlayerPod();
+  if (!pod || (dx == 0 && dy == 0)) return;
+  pod->heading = (pod->heading + dx * kMouseAngleStep) & kAngleMask;
+  if (dy == 0) return;
+  const int32_t pitch = std::clamp(AngleDelta(0, pod->pitch) - dy * kMouseAngleStep, -kTurretLimit, kTurretLimit);
+  pod->SetPitch(pitch);
+  pod->viewReset = 0;
+  pod->autoLevel = 0;
+  pod->pitchTargetMode = 0;
+}
+
 }  // namespace
 
 void SetPlayerInputSource(PlayerInputSource s) { source = s ? s : DeviceInput; }
@@ -115,6 +132,7 @@ void ApplyPlayerInput(const PlayerInput& in) {
   // a walker driven over the network gets; no control flag is taken as a record bit as it is.
   const PodInputRecord record{in.x + in.turn, in.y + in.pitch, in.twist, in.fourth, WalkerRecordButtons(in.flags)};
   ApplyPodInput(-1, 0, record);
+  MouseLook(in.mouseX, in.mouseY);
 }
 
 void SetFreeCamera(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t pitch) {
@@ -127,8 +145,11 @@ void PlaceCamera() {
   Vec3i stored = freePosition;
   int32_t heading = freeHeading, pitch = freePitch;
   PodCameraTarget view;
-  robotView = !ScreenBurstRunning() && GetPodCameraTarget(-1, nullptr, &view);
-  const bool following = !robotView && FollowCameraOn && TheFollowCamera.Update(true);
+  // The follow camera, once switched on, takes the view from the walker's own eye: the eye view
+  // would otherwise always win while the local walker exists, and the follow camera could never
+  // be seen.
+  const bool following = FollowCameraOn && !ScreenBurstRunning() && TheFollowCamera.Update(true);
+  robotView = !following && !ScreenBurstRunning() && GetPodCameraTarget(-1, nullptr, &view);
   if (robotView) {
     stored = Vec3i{view.eye.x, view.eye.y - kEyeRaise, view.eye.z};
     // This camera looks along its heading (heading 0 along +z), as a walker walks and aims along

@@ -204,6 +204,16 @@ void PodObject::RemoveModule(int32_t bay) {
   RecomputeLoad();
 }
 
+namespace {
+
+// The module list shows the local walker's bays: which is selected, which are active and their
+// charges; it repaints when told.
+void ShowBaysChanged(PodObject& pod) {
+  if (pod.isLocalPlayer) GameOverMessage(kModsNotice, reinterpret_cast<intptr_t>(&pod), nullptr);
+}
+
+}  // namespace
+
 void PodObject::UseModule(int32_t bay) {
   if (bay < 0 || bay >= kBayCount || bays[bay].kind == NULLTYPE) return;
   const int32_t kind = bays[bay].kind;
@@ -211,6 +221,7 @@ void PodObject::UseModule(int32_t bay) {
   if (IsSwitchable(kind)) {
     bays[bay].active = power.ActivateModule(kind, &status) ? 1 : 0;
     statusFlags = static_cast<int32_t>(status);
+    ShowBaysChanged(*this);
     return;
   }
   if (IsOneShot(kind)) {
@@ -227,6 +238,7 @@ void PodObject::UseModule(int32_t bay) {
     if (statusFlags & PS_ROCKETJUMP) return;
     statusFlags ^= static_cast<int32_t>(PS_JETS);
     bays[bay].active = (statusFlags & PS_JETS) ? 1 : 0;
+    ShowBaysChanged(*this);
     return;
   }
   const int32_t projectile = WeaponProjectileOf(kind, TeamIndex());
@@ -242,6 +254,7 @@ void PodObject::UseModule(int32_t bay) {
     projectileKind = projectile;
   }
   RefreshFireMode();
+  ShowBaysChanged(*this);
 }
 
 void PodObject::ApplyModuleEffect(int32_t bay) {
@@ -290,7 +303,11 @@ void PodObject::ApplyModuleEffect(int32_t bay) {
 void PodObject::UseCharge(int32_t bay) {
   if (bay < 0 || bay >= kBayCount || bays[bay].kind == NULLTYPE) return;
   // A module without charges (a cannon, a laser) is never used up.
-  if (bays[bay].count <= 0 || --bays[bay].count > 0) return;
+  if (bays[bay].count <= 0) return;
+  if (--bays[bay].count > 0) {
+    ShowBaysChanged(*this);
+    return;
+  }
   const bool wasSelected = selectedBay == bay;
   RemoveModule(bay);
   if (wasSelected && previousBay >= 0 && previousBay < kBayCount && bays[previousBay].kind != NULLTYPE) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/damage/damage_rules.h"
+#include "game/hud/world_labels.h"
 #include "game/messages/camera_step.h"
 #include "game/object/message_dispatch.h"
 #include "game/pods/speed_controller.h"
@@ -81,6 +82,7 @@ void SetUpTextures() {
   for (const char* database : {"game", "anim", "city", "sun", "help"}) LoadTextureDatabase(database);
   CreateEffectMaterials();
   for (const char* mark : {"mark0", "mark1", "mark2", "mark3"}) CreateSpriteMaterial(mark, 64, 64, 64, 64, 1);
+  CreateLabelMaterials();
 }
 
 // ---- Effects -------------------------------------------------------------------------------
@@ -432,6 +434,11 @@ void DrawEntities() {
   DrawFamily<Mine>(p.mines, nullptr);
   for (Fragment* o = p.fragments.head; o; o = o->poolNext) DrawObject(*o, 0);
   for (Effect* e = p.effects.head; e; e = e->poolNext) {
+    // The walkers' labels and the waypoint marker show their HUD panels.
+    if (e->kind == E_INFO || e->kind == E_WAYPOINT) {
+      if (DrawLabelEntity(*e)) ++EntitiesDrawn;
+      continue;
+    }
     // The sun lies beyond the far plane: it is drawn as a sky sprite of its size in pixels.
     DrawSpriteAt(e->material, e->position.x, e->position.y, e->position.z, e->size, 0xFFFFFFFF,
                  e->kind == E_SUN ? 4 : 0);

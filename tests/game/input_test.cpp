@@ -295,27 +295,25 @@ TEST_F(GameInput, InputPassTurnsPitchesAndGivesShiftedKeysToTheCamera) {
   EXPECT_EQ(s.cameraFlags, 0x80);
 }
 
-TEST_F(GameInput, MouseIsReadOnlyWhilePollingIsOnAndItsMotionHoldsAFlag) {
+TEST_F(GameInput, MouseIsReadOnlyWhilePollingIsOnAndItsMotionIsHandedOnAsCounts) {
   ASSERT_STREQ(CreateInputDevices(256, 1, 1), "No joystick found");
   MouseSample sample;
   ASSERT_TRUE(ReadMouse(&sample));
   Motion(20, 0);
   EXPECT_EQ(PollInput(30, 0).flags, 0);
+  EXPECT_EQ(LocalInput.mouseX, 0);
   SetMousePolling(1);
-  EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseRight);
-  EXPECT_EQ(LocalInput.mouseX, 20);
-  for (int i = 1; i < kDeviceMapping.mouseHoldPolls; ++i) EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseRight) << i;
-  // Held, the motion turns the walker right as the Right arrow does, faster each poll.
-  EXPECT_EQ(LocalInput.turn, kKeyboardTurn.turnStep * kDeviceMapping.mouseHoldPolls);
-  EXPECT_EQ(WalkerRecordButtons(LocalInput.flags), 0);
+  // The motion is no control flag and no keyboard turn: the input step turns the walker by it.
   EXPECT_EQ(PollInput(30, 0).flags, 0);
+  EXPECT_EQ(LocalInput.mouseX, 20);
   EXPECT_EQ(LocalInput.turn, 0);
-  // Motion up looks up; the first button fires.
+  EXPECT_EQ(PollInput(30, 0).mouseX, 0) << "each count is handed on once";
+  // Motion up comes as negative y; the first button fires.
   Motion(0, -9);
   Button(SDL_BUTTON_LEFT, true);
-  EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseUp | kDeviceMapping.mouseFirstButton);
-  EXPECT_EQ(WalkerRecordButtons(LocalInput.flags), kRecordLookUp | kRecordFire);
-  EXPECT_EQ(LocalInput.turn, 0);
+  EXPECT_EQ(PollInput(30, 0).flags, kDeviceMapping.mouseFirstButton);
+  EXPECT_EQ(LocalInput.mouseY, -9);
+  EXPECT_EQ(WalkerRecordButtons(LocalInput.flags), kRecordFire);
 }
 
 // The record bits of the walker's controls: one for each key of the table, none for the keys

@@ -102,6 +102,65 @@ TEST_F(CameraTest, FollowCameraOrbitsTheBoundObject) {
   ExpectAt(CameraAt(), Vec3i{1000, -2000, 3000});
 }
 
+// With the local walker in the mission, the follow camera bound to it at load is what a player
+// reaches: 'x' (or Shift with keypad 7) takes the view out of the walker's eye to the orbit
+// behind it, and back.
+TEST_F(CameraTest, TheFollowCameraTakesTheViewFromTheLocalWalkersEye) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  pod->position = Vec3i{4000, -100, 7000};
+  pod->heading = 512;
+  BindFollowCamera();
+  const Vec3i eye = pod->EyePoint();
+  const Vec3i orbit = PolarOffset(pod->position, 2000, 512 + 2048);
+  DebugKeyCommand('x');
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{orbit.x, -100 - 600, orbit.z});
+  DebugKeyCommand('x');
+  PlaceCamera();
+  EXPECT_TRUE(RobotViewActive());
+  ExpectAt(CameraAt(), Vec3i{eye.x, eye.y - 500, eye.z});
+  ApplyPlayerInput(PlayerInput{.cameraFlags = 0x80});  // Shift with keypad 7
+  PlaceCamera();
+  EXPECT_FALSE(RobotViewActive());
+  ApplyPlayerInput(PlayerInput{.cameraFlags = 0x8000});  // Shift with keypad 1 (End)
+  PlaceCamera();
+  EXPECT_TRUE(RobotViewActive());
+}
+
+// The mouse turns the walker by the distance it moves, however that distance is split over the
+// polls (a fast motion comes in few large samples, a slow one in many small ones), and it looks
+// up and down by the same angle a count, within the view's limits.
+TEST_F(CameraTest, MouseMotionTurnsAndLooksInProportionToItsCounts) {
+  PodObject* pod = MakePlayer();
+  ASSERT_NE(pod, nullptr);
+  struct Case {
+    const char* what;
+    int32_t dx, dy, polls;
+    int32_t heading, pitch;
+  } cases[] = {
+      {"300 right at once", 300, 0, 1, 600, 0},
+      {"300 right in 60 polls", 5, 0, 60, 600, 0},
+      {"300 left in 100 polls", -3, 0, 100, 4096 - 600, 0},
+      {"300 up", 0, -300, 1, 0, 600},
+      {"150 down in 50 polls", 0, 3, 50, 0, 4096 - 300},
+      {"up beyond the view's limit", 0, -1000, 1, 0, kTurretLimit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pod->heading = 0;
+    pod->SetPitch(0);
+    for (int i = 0; i < c.polls; ++i) ApplyPlayerInput(PlayerInput{.mouseX = c.dx, .mouseY = c.dy});
+    EXPECT_EQ(pod->heading, c.heading);
+    EXPECT_EQ(pod->pitch, c.pitch);
+  }
+  // With Shift the mouse moves the follow camera, not the walker.
+  pod->heading = 0;
+  ApplyPlayerInput(PlayerInput{.mouseX = 300, .shift = true});
+  EXPECT_EQ(pod->heading, 0);
+}
+
 TEST_F(CameraTest, FreeCameraShakesAndNarratesFromTimeToTime) {
   StartShake(120, 30, 30);
   for (int i = 0; i < 20; ++i) {

@@ -1,7 +1,7 @@
 // Walker labels and the waypoint marker in the mission: each walker's label box and its label
-// entity from entry to leaving, the waypoint's panel, marker entity and chevron, and the HUD
-// frame's pass that repaints and draws them at their entities, on the demo content's textures
-// and a recording renderer.
+// entity from entry to leaving, the waypoint's panel, marker entity and chevron, the HUD frame
+// that repaints them and the object pass that draws them at their entities, on the demo
+// content's textures and recording renderers.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,13 +14,18 @@
 #include "game/hud/target_marker.h"
 #include "game/hud/waypoint_marker.h"
 #include "game/hud/world_labels.h"
+#include "game/messages/follow_camera.h"
+#include "game/world/entity_manager.h"
 #include "game/object/message_codes.h"
 #include "game/object/message_dispatch.h"
 #include "game/world/world_effects.h"
 #include "gfont/hud_font.h"
 #include "inc/math/matrix4.h"
 #include "inc/render_globals.h"
+#include "obj3d/render_backend.h"
+#include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
+#include "obj3d/sprite_material.h"
 #include "obj3d/texture_table.h"
 #include "tests/game/hud_overlay_slot.h"
 #include "tests/game/pods_test_support.h"
@@ -173,48 +178,133 @@ TEST_F(WalkerLabelTest, TheWaypointShowsItsNumberMarkerAndChevron) {
   EXPECT_FALSE(GetActiveWaypoint(&at));
 }
 
-TEST_F(WalkerLabelTest, TheHudFrameRepaintsAndDrawsLabelsAndMarkerAtTheirEntities) {
+// Records what the object pass draws: the texture table id selected for each fan and the
+// centre of the fan on the screen.
+class SpriteRecorder final : public RenderBackend {
+ public:
+  struct Sprite {
+    int32_t texture;
+    float x, y;
+  };
+  SpriteRecorder() : previous_(ActiveRenderBackend()) {
+    SetRenderBackend(this);
+    SelectRenderTexture(-1);  // no texture kept from an earlier draw
+  }
+  ~SpriteRecorder() override { SetRenderBackend(&previous_); }
+  void SelectTexture(int32_t id) override { texture_ = id; }
+  void DrawFan(int count, D3DTLVERTEX* v) override {
+    float x = 0, y = 0;
+    for (int i = 0; i < count; ++i) x += v[i].sx / float(count), y += v[i].sy / float(count);
+    sprites.push_back(Sprite{texture_, x, y});
+  }
+  void DrawIndexed(D3DTLVERTEX*, int, const uint16_t*, int) override {}
+  void DrawPoints(int, D3DTLVERTEX*) override {}
+  void DrawLine(float, float, float, float, uint32_t) override {}
+  void AlphaState(int) override {}
+  void DepthMode(int) override {}
+  void ColorKey(int) override {}
+  void Filter(int) override {}
+  int FogFlag() override { return 0; }
+  void SetFogFlag(int) override {}
+  void FogState(int) override {}
+  void LineState(int) override {}
+  int TextureMode() override { return 0; }
+
+  // The sprite drawn with the texture of the name, or null.
+  const Sprite* Of(const char* name) const {
+    const int id = HudTextureId(name);
+    for (const Sprite& s : sprites)
+      if (s.texture == id) return &s;
+    return nullptr;
+  }
+  std::vector<Sprite> sprites;
+
+ private:
+  RenderBackend& previous_;
+  int32_t texture_ = -1;
+};
+
+TEST_F(WalkerLabelTest, TheHudFrameRepaintsTheLabelsAndTheMarker) {
   PodObject* player = MakePlayer();
   player->position = Vec3i{0, 0, 0};
   PodObject* ahead = MakeRobot(2, "Rover");
-  PodObject* behind = MakeRobot(3, "Lurker");
   ahead->position = Vec3i{0, 0, 20000};
-  behind->position = Vec3i{0, 0, -20000};
-  ahead->labelEntity->SetPosition(Vec3i{0, -960, 20000});
-  behind->labelEntity->SetPosition(Vec3i{0, -960, -20000});
-  SetWaypoint(0, 0, 30000, 0);
-  overlay.calls.clear();
+  SetWaypoint(0, 0, 25000, 0);
   DrawHudPanels(true);
 
-  // The box ahead is painted with its distance band (tens of feet) and its team's colour, and
-  // drawn centred on its entity; the one behind the camera is painted but not drawn.
+  // The box is painted with its distance band (tens of feet) and its team's colour.
   EXPECT_EQ(ahead->label.redraws, 1);
   EXPECT_EQ(ahead->infoBox.distance, 20000 / 960);
   EXPECT_EQ(ahead->infoBox.colour, 2);
   EXPECT_TRUE(Colours(ahead->infoBox.textureId).count(3)) << "text in colour team + 1";
-  float sx = 0, sy = 0;
-  ASSERT_TRUE(WorldPointOnScreen(ahead->labelEntity->position, &sx, &sy));
-  EXPECT_NEAR(sx, 320, 1);
-  EXPECT_LT(sy, 240) << "above the middle: the label floats over the walker";
-  EXPECT_EQ(ahead->infoBox.x, int(sx) - 32);
-  EXPECT_EQ(ahead->infoBox.y, int(sy) - 32);
-  EXPECT_TRUE(Drew(ahead->infoBox.textureId));
-  EXPECT_FALSE(Drew(behind->infoBox.textureId));
-  EXPECT_FALSE(Drew(player->infoBox.textureId)) << "the local walker's own label is left out";
+  EXPECT_EQ(TheWaypointMarker().distance, 25000 / 960);
 
-  // The marker panel shows the waypoint's distance and stands at its marker entity.
-  const WaypointMarker& marker = TheWaypointMarker();
-  EXPECT_EQ(marker.distance, 30000 / 960);
-  EXPECT_TRUE(Drew(wpointSlot));
-  ASSERT_TRUE(WorldPointOnScreen(Vec3i{0, -480, 30000}, &sx, &sy));
-  EXPECT_EQ(marker.x, int(sx) - 16);
+  // Whatever the frame shows (the follow camera's view leaves the world's panels out), the
+  // labels are kept current while the HUD is on.
+  FollowCameraOn = 1;
+  ahead->position = Vec3i{0, 0, 40000};
+  DrawHudPanels(false);
+  EXPECT_EQ(ahead->label.redraws, 2);
+  EXPECT_EQ(ahead->infoBox.distance, 40000 / 960);
+  FollowCameraOn = 0;
+}
 
-  // Without the HUD nothing of it is drawn.
-  Prefs.huddisplay = 0;
-  overlay.calls.clear();
-  DrawHudPanels(true);
-  EXPECT_FALSE(Drew(ahead->infoBox.textureId));
-  EXPECT_FALSE(Drew(wpointSlot));
+// The labels and the waypoint marker are drawn with the objects at their entities, whatever the
+// HUD shows: with the HUD off, with the follow camera on, after the game is over.
+TEST_F(WalkerLabelTest, TheObjectPassDrawsLabelsAndMarkerAtTheirEntities) {
+  SetRenderClipRect(0, 0, 639, 479);
+  CreateEffectMaterials();
+  CreateLabelMaterials();
+  PodObject* player = MakePlayer();
+  player->position = Vec3i{0, 0, 0};
+  PodObject* ahead = MakeRobot(2, "Rover");
+  PodObject* behind = MakeRobot(3, "Lurker");
+  PodObject* far = MakeRobot(3, "Faraway");
+  ahead->labelEntity->SetPosition(Vec3i{0, -960, 20000});
+  behind->labelEntity->SetPosition(Vec3i{0, -960, -20000});
+  far->labelEntity->SetPosition(Vec3i{0, -960, 31000});  // beyond the labels' depth
+  // The local walker's own label, seen from behind it as the follow camera sees it.
+  player->labelEntity->SetPosition(Vec3i{2000, -960, 6000});
+  SetWaypoint(0, 0, 25000, 0);
+  auto name = [](const PodObject* pod) { return "info1" + std::to_string(pod->infoBox.slot); };
+
+  struct Case {
+    const char* what;
+    int huddisplay, follow, gameOver;
+  };
+  for (const Case& c : {Case{"the HUD on", 1, 0, 0}, Case{"the HUD off", 0, 0, 0},
+                        Case{"the follow camera", 1, 1, 0}, Case{"the game over", 1, 0, 5000}}) {
+    SCOPED_TRACE(c.what);
+    Prefs.huddisplay = c.huddisplay;
+    FollowCameraOn = c.follow;
+    GameOverTime = c.gameOver;
+    SpriteRecorder recorder;
+    DrawEntities();
+    const SpriteRecorder::Sprite* label = recorder.Of(name(ahead).c_str());
+    ASSERT_NE(label, nullptr) << "the label ahead is drawn";
+    // Centred on its entity: straight ahead, above the middle (up is -y in the world).
+    EXPECT_NEAR(label->x, 320, 1);
+    EXPECT_NEAR(label->y, 240 - 2 * 960.0 / 20000 * 240, 1);
+    EXPECT_EQ(recorder.Of(name(behind).c_str()), nullptr) << "behind the camera";
+    EXPECT_EQ(recorder.Of(name(far).c_str()), nullptr) << "beyond the labels' depth";
+    const SpriteRecorder::Sprite* own = recorder.Of(name(player).c_str());
+    ASSERT_NE(own, nullptr) << "the local walker's own label";
+    EXPECT_NEAR(own->x, 320 + 2 * 2000.0 / 6000 * 320, 1);
+    const SpriteRecorder::Sprite* marker = recorder.Of("wpoint");
+    ASSERT_NE(marker, nullptr) << "the waypoint marker";
+    EXPECT_NEAR(marker->y, 240 - 2 * 480.0 / 25000 * 240, 1);
+  }
+  FollowCameraOn = 0;
+  GameOverTime = 0;
+
+  // A dead walker's label and a cleared waypoint's marker are not drawn.
+  ahead->alive = 0;
+  SetWaypoint(0, 0, 0, -1);
+  SpriteRecorder recorder;
+  DrawEntities();
+  EXPECT_EQ(recorder.Of(name(ahead).c_str()), nullptr);
+  EXPECT_EQ(recorder.Of("wpoint"), nullptr);
+  EXPECT_NE(recorder.Of(name(player).c_str()), nullptr);
 }
 
 }  // namespace pods_labels_test

@@ -2,6 +2,7 @@
 // the waypoint and the input record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/world/game_ai_world.h"
 #include "inc/math/vec3.h"
 #include "tests/game/pods_test_support.h"
+#include "tests/game/recording_hud.h"
 
 namespace {
 
@@ -406,6 +408,38 @@ TEST_F(PodTest, AChargeIsTakenOnlyFromABayThatHasCharges) {
     EXPECT_EQ(pod->selectedBay, c.kindAfter == NULLTYPE ? -1 : 0);
     RemovePod(pod);
   }
+}
+
+// The module list shows the local walker's weapon selection and its charges as they are spent
+// (a mortar reads 3, 2, 1), not only when the last one clears the bay.
+TEST_F(PodTest, EachChargeAndSelectionOfTheLocalWalkerReachesTheModuleList) {
+  RecordingHud hud;
+  PodObject* player = MakePlayer();
+  PodObject* robot = MakeRobot();
+  for (PodObject* pod : {player, robot}) {
+    ASSERT_TRUE(pod->AddModule(M_MORTAR, 0, -1, 0));
+    pod->bays[0].count = 3;
+  }
+  auto notices = [&hud] {
+    const long n = std::count(hud.calls.begin(), hud.calls.end(), "notice walker");
+    hud.calls.clear();
+    return n;
+  };
+  notices();
+  player->UseModule(0);
+  EXPECT_EQ(player->selectedBay, 0);
+  EXPECT_EQ(notices(), 1) << "the selection";
+  for (int left : {2, 1}) {
+    player->UseCharge(0);
+    EXPECT_EQ(player->bays[0].count, left);
+    EXPECT_EQ(notices(), 1) << left << " left";
+  }
+  player->UseCharge(0);
+  EXPECT_EQ(player->bays[0].kind, NULLTYPE);
+  EXPECT_GE(notices(), 1) << "the cleared bay";
+  robot->UseModule(0);
+  robot->UseCharge(0);
+  EXPECT_EQ(notices(), 0) << "another walker's bays are not the list's";
 }
 
 TEST_F(PodTest, InputRecordTable) {

@@ -1,13 +1,18 @@
 // The mission window's menu as a user reaches it: the installed program on a real X server, in
 // a window, and the keys xdotool types. Alt+F1 brings up the About box, which Return closes;
 // Alt+Enter makes the window cover the screen and, pressed again, puts it back; in full screen
-// Alt+PgDown and Alt+PgUp change the display mode and the mission draws on; Shift-Q ends it.
+// Alt+PgDown steps to the next display mode and Alt+PgUp back, and the mission draws on in each;
+// Shift-Q ends it.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "real_display.h"
 #include "real_mission.h"
@@ -50,6 +55,43 @@ bool StillDrawing(const testsupport::RealDisplay& display, const testsupport::Wi
   if (!display.WindowShot(w, first.string())) return false;
   std::this_thread::sleep_for(std::chrono::seconds(1));
   return display.WindowShot(w, look.string()) && display.DifferentPixels(first.string(), look.string()) > 0;
+}
+
+// The display mode's size, read from a look at the whole screen in full screen: the radar (the
+// bottom left corner's green) is drawn at one size in the mode's pixels, which the screen shows
+// scaled; `radarAtOne` is its size in a look at the window, where a pixel is a pixel. 0 x 0 when
+// the radar is not found.
+struct ScreenSize {
+  int width = 0, height = 0;
+};
+ScreenSize RadarSize(const testsupport::RealDisplay& display, const fs::path& picture) {
+  const std::string pgm = display.Shell("convert '" + picture.string() +
+                                        "' -gravity SouthWest -crop 25%x35%+0+0 +repage"
+                                        " -fx '(g>r+0.15 && g>b+0.15) ? 1 : 0' -colorspace Gray -depth 8 pgm:- 2>/dev/null");
+  int w = 0, h = 0, max = 0, header = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &w, &h, &max, &header) != 3 || w <= 0 || h <= 0) return ScreenSize{};
+  const size_t start = size_t(header) + 1;
+  if (pgm.size() < start + size_t(w) * h) return ScreenSize{};
+  // The ring's extent: the columns and rows with a few of its pixels (a stray green pixel of the
+  // world has none beside it).
+  std::vector<int> columns(size_t(w), 0), rows(size_t(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (uint8_t(pgm[start + size_t(y) * w + x]) > 128) ++columns[size_t(x)], ++rows[size_t(y)];
+  auto extent = [](const std::vector<int>& sums) {
+    int first = -1, last = -1;
+    for (int i = 0; i < int(sums.size()); ++i)
+      if (sums[size_t(i)] >= 4) {
+        if (first < 0) first = i;
+        last = i;
+      }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  return ScreenSize{extent(columns), extent(rows)};
+}
+ScreenSize ModeSize(const ScreenSize& radarAtOne, const ScreenSize& radar, const testsupport::WindowPlace& screen) {
+  if (radar.width <= 0 || radar.height <= 0) return ScreenSize{};
+  return ScreenSize{screen.width * radarAtOne.width / radar.width, screen.height * radarAtOne.height / radar.height};
 }
 
 TEST(WindowMenuRealInput, AltKeysReachTheAboutBoxFullScreenAndTheModeSteps) {
@@ -96,8 +138,16 @@ TEST(WindowMenuRealInput, AltKeysReachTheAboutBoxFullScreenAndTheModeSteps) {
   const fs::path fullShot = dir.path() / "full_screen.png";
   EXPECT_TRUE(StillDrawing(display, full, fullShot)) << "nothing drawn in full screen";
 
-  // The mode steps: the mission goes on drawing in the other modes.
-  for (const char* key : {"alt+Next", "alt+Prior"}) {
+  // The mode steps: Alt+Page Down the next mode, Alt+Page Up back to the one before; the
+  // mission goes on drawing in each. The mode's size is read from the screen after each step.
+  const ScreenSize radarAtOne = RadarSize(display, look);
+  ASSERT_GT(radarAtOne.width, 0) << "no radar in the window";
+  const ScreenSize first = ModeSize(radarAtOne, RadarSize(display, fullShot), full);
+  EXPECT_NEAR(first.width, window.width, window.width / 50) << "full screen shows the window's mode";
+  EXPECT_NEAR(first.height, window.height, window.height / 50);
+  ScreenSize sizes[2];
+  for (int step = 0; step < 2; ++step) {
+    const char* key = step == 0 ? "alt+Next" : "alt+Prior";
     SCOPED_TRACE(key);
     display.Key(key);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -105,9 +155,18 @@ TEST(WindowMenuRealInput, AltKeysReachTheAboutBoxFullScreenAndTheModeSteps) {
     ASSERT_FALSE(now.id.empty()) << "the window went\n" << run.Errors();
     EXPECT_EQ(now.width, 1024) << "the mode step left full screen";
     ASSERT_TRUE(display.Focus(now));
-    const fs::path shot = dir.path() / (std::string(key + 4) + ".png");
+    const fs::path shot = fs::current_path() / ("window_menu_" + std::string(key + 4) + ".png");
     EXPECT_TRUE(StillDrawing(display, now, shot)) << "nothing drawn after the step";
+    sizes[step] = ModeSize(radarAtOne, RadarSize(display, shot), now);
   }
+  std::cerr << "Modes read from the screen: " << first.width << "x" << first.height << ", Alt+Page Down "
+            << sizes[0].width << "x" << sizes[0].height << ", Alt+Page Up " << sizes[1].width << "x" << sizes[1].height
+            << "\n";
+  const bool changed = std::abs(sizes[0].width - first.width) > first.width / 50 ||
+                       std::abs(sizes[0].height - first.height) > first.height / 50;
+  EXPECT_TRUE(changed) << "Alt+Page Down kept the mode " << sizes[0].width << "x" << sizes[0].height;
+  EXPECT_NEAR(sizes[1].width, first.width, first.width / 50) << "Alt+Page Up did not step back";
+  EXPECT_NEAR(sizes[1].height, first.height, first.height / 50) << "Alt+Page Up did not step back";
 
   display.Key("alt+Return");
   const testsupport::WindowPlace back = SizedWindow(display, "Halvenmarch 2", 1024, 768, true);
