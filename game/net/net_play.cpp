@@ -293,6 +293,9 @@ void PollNetwork() {
   if (!timeRecorded) {
     timeRecorded = true;
     lastReceiveTime = now;
+    // The first poll comes after the mission load, which left the hello's acknowledgement
+    // unread: its sample would hold the load's time, not the round trip.
+    connection->RestartRoundTrip();
   }
   uint8_t data[MessageBuffer::kCapacity];
   for (;;) {
@@ -376,7 +379,8 @@ void SendDamage(int32_t targetId, int32_t damageKind, int32_t value) {
   m.amount = value;
   m.target = targetId;
   m.kind = damageKind;
-  Send(m, false);
+  // Sequenced: resent until acknowledged and taken once, so every hit that landed counts once.
+  Send(m, true);
 }
 
 void SendObjectCreate(int32_t id, int32_t kind, int32_t x, int32_t y, int32_t z, int32_t velocity,
