@@ -89,6 +89,9 @@ void Apply(const EntityStateMessage& m) {
 
 void Apply(const ObjectCreateMessage& m) {
   if (m.owner == localPlayerId) return;
+  // An id held here already stays with its holder: a second object under it would, when
+  // removed, take the holder's id away with it.
+  if (IdHeld(m.id)) return;
   if (m.kind == E_BULLET) {
     // The shot keeps the sender's id (so it is not announced again) and its owner, whose hits
     // that machine reports; it flies in its owner's team colours.
@@ -194,6 +197,8 @@ bool ReceiveGameMessage(const uint8_t* data, size_t length) {
         // has a walker would make a second one of it.
         const bool own = localPlayerId >= 0 && m.id == localPlayerId;
         if (own ? GetPlayerPod() != nullptr : FindPodById(m.id) != nullptr) return;
+        // The server names the player: its entry line and its walker's label carry that name.
+        if (own) std::snprintf(LocalPlayerName, sizeof LocalPlayerName, "%s", m.name.c_str());
         AddPod(m.id, m.name.c_str(), m.team, Vec3i{0, -80000, 0}, E_POD_MK2, own);
       });
     case GM_DROP_IN:

@@ -8,6 +8,9 @@
 #include <numeric>
 
 #include "game/net/net_play.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+#include "inc/kinds/kind_names.h"
 #include "inc/startup/fatal_stop.h"
 #include "inc/startup/mission_state.h"
 #include "obj3d/render_settings.h"
@@ -365,6 +368,48 @@ TEST_F(NetPlayPodTest, NewBotOfATakenIdMakesNoSecondWalker) {
   EXPECT_EQ(count(), before + 1);
   ASSERT_NE(FindPodById(robot->id + 50), nullptr);
   EXPECT_EQ(FindPodById(robot->id + 50)->podName, "newcomer");
+}
+
+TEST_F(NetPlayPodTest, AnObjectCreateUnderAHeldIdMakesNoSecondObject) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  const ObjectHandle holder = LookupId(robot->id)->handle;
+  auto taken = [] {
+    int n = 0;
+    const HandleTable& table = *TheHandleTable();
+    for (int32_t i = 0; i < table.count; ++i) n += table.records[i].serial != 0;
+    return n;
+  };
+  const int before = taken();
+  // A shot under the walker's id: a second object there would, when it ended, take the
+  // walker's id away with it.
+  ObjectCreateMessage shot;
+  shot.id = robot->id;
+  shot.owner = 5;
+  shot.kind = E_BULLET;
+  shot.subkind = 67;
+  shot.velocity = 200;
+  net_->ServerSends(shot);
+  PollNetwork();
+  EXPECT_EQ(taken(), before) << "no second object";
+  ASSERT_NE(LookupId(robot->id), nullptr);
+  EXPECT_EQ(LookupId(robot->id)->handle, holder);
+  // Under a free id the shot is made.
+  shot.id = robot->id + 1000;
+  net_->ServerSends(shot);
+  PollNetwork();
+  EXPECT_EQ(taken(), before + 1);
+}
+
+TEST_F(NetPlayPodTest, TheOwnWalkerEntersUnderTheNameTheServerGave) {
+  RecordingHud hud;
+  SetLocalPlayerId(3);
+  net_->ServerSends(NewBotMessage{3, 1, "Anna"});
+  PollNetwork();
+  ASSERT_NE(GetPlayerPod(), nullptr);
+  EXPECT_EQ(GetPlayerPod()->podName, "Anna");
+  EXPECT_TRUE(Has(hud.calls, "line Entering Anna on the red team.")) << ::testing::PrintToString(hud.calls);
+  std::snprintf(LocalPlayerName, sizeof LocalPlayerName, "Player");
 }
 
 }  // namespace
