@@ -91,7 +91,10 @@ LocalServer::Client& LocalServer::ClientFor(const NetAddress& address) {
     slot->port = port.get();
     CONN::Params params;
     params.channels = 1;
-    params.window = 16;
+    // States take sequence numbers too: with three others' states and shots a window of 16
+    // numbers passes in under half a second, less than a lost message takes to be resent, and
+    // every send behind that message waited (states were dropped). 64 numbers last two seconds.
+    params.window = 64;
     slot->conn = std::make_unique<CONN>(std::make_unique<Transport>(std::move(port), address, true), "", params);
     slot->lastHeard = slot->lastSent = ConnectionTimers().Now();
   }
