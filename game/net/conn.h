@@ -1,6 +1,8 @@
 // A reliable connection over one datagram transport: a handshake by name, then channels, each a
 // sliding window with sequence numbers, acknowledgements and timed resends. Messages and
-// acknowledgements share datagrams, optionally Huffman-compressed.
+// acknowledgements share datagrams, optionally Huffman-compressed. Sequenced messages are
+// resent until acknowledged and delivered once and in order; unsequenced ones (frequent states)
+// are sent once and delivered as they come, never waiting for a sequenced one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
