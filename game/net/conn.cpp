@@ -21,6 +21,12 @@ constexpr uint32_t kFlushMs = 300;
 constexpr uint32_t kWelcomeRepeatMs = 500;
 constexpr uint32_t kHandshakeWaitMs = 100;
 constexpr int32_t kMaxReceiveRate = 10000;
+// Deliverable messages a channel keeps for a reader that is behind; beyond them unsequenced
+// ones are dropped and sequenced ones left unacknowledged, to come again.
+constexpr size_t kReadyLimit = 256;
+
+// A sequence number with "none" (all ones) below every other.
+int64_t Number(uint32_t sequence) { return sequence == 0xFFFFFFFFu ? -1 : int64_t{sequence}; }
 
 uint32_t Now() { return ConnectionTimers().Now(); }
 
@@ -42,7 +48,7 @@ void WriteNameField(uint8_t* field, const std::string& name) {
 CONN::CONN(std::unique_ptr<Transport> transport, const char* name)
     : name_(name ? std::string(name).substr(0, kHelloBytes - 1) : std::string()),
       transport_(std::move(transport)) {
-  lastFlush_ = lastMeasure_ = Now();
+  lastFlush_ = lastMeasure_ = roundTripSince_ = Now();
 }
 
 CONN::CONN(std::unique_ptr<Transport> transport, const char* name, const Params& params)
@@ -406,23 +412,82 @@ bool CONN::ParseDatagram(const uint8_t* raw, size_t rawLength) {
   return true;
 }
 
+// A sequenced message is delivered once its previous sequenced message has been; an unsequenced
+// one as it comes (never resent, so nothing may wait for it, and it waits for nothing). Every
+// message names the last sequenced one sent before it, so one whose previous is the last one made
+// deliverable here tells that every number between them was an unsequenced message: the window
+// moves past those, and a lost run of states never leaves the receiver without room.
 void CONN::ChannelReceive(Channel& channel, uint32_t sequence, bool sequenced, uint32_t previous,
                           const uint8_t* data, uint16_t length) {
-  const int64_t ahead = int64_t{sequence} - int64_t{channel.receiveBase};
-  if (ahead >= channel.window) return;
-  if (sequenced) acks_.push_back(Ack{static_cast<uint16_t>(channel.index), sequence});
-  if (ahead < 0) return;
+  const bool follows = previous == channel.lastDelivered && Number(sequence) > Number(channel.lastDelivered);
+  const bool full = channel.ready.size() >= kReadyLimit;  // the reader is behind: a sequenced one comes again
+  const auto acknowledge = [&] { acks_.push_back(Ack{static_cast<uint16_t>(channel.index), sequence}); };
+  if (!sequenced) {
+    if (follows) MoveReceiveBase(channel, sequence + 1);
+    if (full || Number(sequence) <= channel.newestUnsequenced) return;  // late: a newer one was delivered
+    channel.newestUnsequenced = sequence;
+    MakeReady(channel, sequence, false, data, length);
+    return;
+  }
+  if (sequence < channel.receiveBase) {
+    acknowledge();  // an old duplicate: its acknowledgement was lost
+    return;
+  }
+  if (follows) {
+    if (full) return;
+    acknowledge();
+    MakeReady(channel, sequence, true, data, length);
+    return;
+  }
+  if (sequence - channel.receiveBase >= channel.window) return;  // no room yet: it is sent again
+  acknowledge();
   Slot& slot = channel.receive[sequence % channel.window];
   if (slot.inUse) return;
   slot.inUse = true;
   slot.channel = static_cast<uint16_t>(channel.index);
   slot.sequence = sequence;
   slot.length = length;
-  slot.sequenced = sequenced ? 1 : 0;
+  slot.sequenced = 1;
   slot.previous = previous;
   slot.data.assign(data, data + length);
+  channel.highestReceived = std::max<int64_t>(channel.highestReceived, sequence);
+}
+
+void CONN::MakeReady(Channel& channel, uint32_t sequence, bool sequenced, const uint8_t* data, uint16_t length) {
+  channel.ready.push_back(Delivery{sequence, std::vector<uint8_t>(data, data + length)});
   ++receivedMessages_;
   channel.highestReceived = std::max<int64_t>(channel.highestReceived, sequence);
+  if (!sequenced) return;
+  channel.lastDelivered = sequence;
+  MoveReceiveBase(channel, sequence + 1);
+  // The held messages that followed it, in turn.
+  for (bool found = true; found;) {
+    found = false;
+    for (Slot& slot : channel.receive) {
+      if (!slot.inUse || slot.previous != channel.lastDelivered) continue;
+      std::vector<uint8_t> held = std::move(slot.data);
+      slot.inUse = false;
+      slot.data.clear();
+      channel.ready.push_back(Delivery{slot.sequence, std::move(held)});
+      ++receivedMessages_;
+      channel.lastDelivered = slot.sequence;
+      MoveReceiveBase(channel, slot.sequence + 1);
+      found = true;
+      break;
+    }
+  }
+}
+
+void CONN::MoveReceiveBase(Channel& channel, uint32_t base) {
+  if (base <= channel.receiveBase) return;
+  channel.receiveBase = base;
+  // A held message below the base can never follow anything now.
+  for (Slot& slot : channel.receive) {
+    if (slot.inUse && slot.sequence < base) {
+      slot.inUse = false;
+      slot.data.clear();
+    }
+  }
 }
 
 void CONN::ChannelAcknowledge(Channel& channel, uint32_t sequence) {
@@ -438,41 +503,30 @@ void CONN::ChannelAcknowledge(Channel& channel, uint32_t sequence) {
     resendTotal_ += slot.resendCount;
     return;
   }
+  if (static_cast<int32_t>(slot.sendTime - roundTripSince_) < 0) return;  // from before the restart
   const int32_t sample = static_cast<int32_t>(Now() - slot.sendTime);
-  if (!roundTripMeasured_) {
-    // The first sample replaces the starting guess; smoothing from the guess would take dozens
-    // of round trips to forget it.
-    roundTripMeasured_ = true;
+  // The estimate is the mean of the first eight samples, then moves an eighth of each error: the
+  // starting guess is forgotten at the first sample, and a few samples settle it.
+  const int32_t gain = std::min(++roundTripSamples_, 8);
+  if (roundTripSamples_ == 1) {
     roundTrip_ = sample;
     deviation_ = sample / 2;
-    resendTimeout_ = std::max(200, roundTrip_ + 2 * deviation_);
-    return;
+  } else {
+    const int32_t error = sample - roundTrip_;
+    roundTrip_ += error / gain;
+    deviation_ += (std::abs(error) - deviation_) / 4;
   }
-  const int32_t error = sample - roundTrip_;
-  roundTrip_ += error / 8;
-  deviation_ += (std::abs(error) - deviation_) / 4;
   resendTimeout_ = std::max(200, roundTrip_ + 2 * deviation_);
 }
 
-namespace {
-
-// The receive slot that could be delivered next on a channel, or null.
-template <typename Channel, typename Slot>
-Slot* NextDeliverable(Channel& channel) {
-  for (uint32_t i = 0; i < channel.window; ++i) {
-    const uint32_t sequence = channel.receiveBase + i;
-    Slot& slot = channel.receive[sequence % channel.window];
-    if (!slot.inUse || slot.sequence != sequence) continue;
-    return slot.previous == channel.lastDelivered ? &slot : nullptr;
-  }
-  return nullptr;
+void CONN::RestartRoundTrip() {
+  roundTripSamples_ = 0;
+  roundTripSince_ = Now();
 }
-
-}  // namespace
 
 bool CONN::HasDeliverable() const {
   for (const Channel& channel : channels_) {
-    if (NextDeliverable<const Channel, const Slot>(channel)) return true;
+    if (!channel.ready.empty()) return true;
   }
   return false;
 }
@@ -480,23 +534,15 @@ bool CONN::HasDeliverable() const {
 int CONN::RecieveNext(int* channelOut, void* buffer, size_t capacity) {
   if (state_ == kDead) return -1;
   for (Channel& channel : channels_) {
-    Slot* slot = NextDeliverable<Channel, Slot>(channel);
-    if (!slot) continue;
-    if (slot->length > capacity) {
+    if (channel.ready.empty()) continue;
+    const Delivery& next = channel.ready.front();
+    if (next.data.size() > capacity) {
       Die("Message larger than the receive buffer");
       return -1;
     }
-    const int length = slot->length;
-    if (length) std::memcpy(buffer, slot->data.data(), static_cast<size_t>(length));
-    const uint32_t sequence = slot->sequence;
-    if (slot->sequenced) channel.lastDelivered = sequence;
-    // Everything from the base up to it goes: lost unsequenced messages are skipped.
-    for (uint32_t s = channel.receiveBase; s != sequence + 1; ++s) {
-      Slot& old = channel.receive[s % channel.window];
-      old.inUse = false;
-      old.data.clear();
-    }
-    channel.receiveBase = sequence + 1;
+    const int length = static_cast<int>(next.data.size());
+    if (length) std::memcpy(buffer, next.data.data(), next.data.size());
+    channel.ready.pop_front();
     if (channelOut) *channelOut = static_cast<int>(channel.index);
     return length;
   }

@@ -1,6 +1,8 @@
 // A reliable connection over one datagram transport: a handshake by name, then channels, each a
 // sliding window with sequence numbers, acknowledgements and timed resends. Messages and
-// acknowledgements share datagrams, optionally Huffman-compressed.
+// acknowledgements share datagrams, optionally Huffman-compressed. Sequenced messages are
+// resent until acknowledged and delivered once and in order; unsequenced ones (frequent states)
+// are sent once and delivered as they come, never waiting for a sequenced one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +71,10 @@ class CONN {
   };
   Statistics GetStatistics() const;
 
+  // Forgets the round-trip samples so far: messages sent from now on give the next first sample
+  // (those sent before are not sampled). For a start-up that kept acknowledgements unread.
+  void RestartRoundTrip();
+
   State state() const { return state_; }
   const std::string& name() const { return name_; }
   const std::string& error() const { return error_; }
@@ -104,17 +110,25 @@ class CONN {
     bool inUse = false;
     CONN* owner = nullptr;
   };
+  struct Delivery {
+    uint32_t sequence;
+    std::vector<uint8_t> data;
+  };
   struct Channel {
     uint32_t index = 0;
     uint32_t window = 0;
     uint32_t parameter = 0;
     uint32_t nextSend = 0;
     uint32_t lastSequencedSent = 0xFFFFFFFFu;
+    // The lowest number that may still be a sequenced message not yet received: it moves past
+    // every number known to be an unsequenced message, which is never resent.
     uint32_t receiveBase = 0;
     int64_t highestReceived = -1;
-    uint32_t lastDelivered = 0xFFFFFFFFu;
+    uint32_t lastDelivered = 0xFFFFFFFFu;  // the last sequenced message made deliverable
+    int64_t newestUnsequenced = -1;        // the newest unsequenced message made deliverable
     std::vector<Slot> send;
-    std::vector<Slot> receive;
+    std::vector<Slot> receive;  // sequenced messages waiting for the one before them
+    std::deque<Delivery> ready;  // deliverable, in the order they became so
   };
   struct Pending {
     int channel;
@@ -143,6 +157,8 @@ class CONN {
   void Flush();
   void ChannelReceive(Channel& channel, uint32_t sequence, bool sequenced, uint32_t previous,
                       const uint8_t* data, uint16_t length);
+  void MakeReady(Channel& channel, uint32_t sequence, bool sequenced, const uint8_t* data, uint16_t length);
+  void MoveReceiveBase(Channel& channel, uint32_t base);
   void ChannelAcknowledge(Channel& channel, uint32_t sequence);
   void MeasureReceiveRate(int32_t bytes);
   int32_t SendRate();
@@ -177,7 +193,8 @@ class CONN {
   int32_t roundTrip_ = 500;
   int32_t deviation_ = 100;
   int32_t resendTimeout_ = 500;
-  bool roundTripMeasured_ = false;  // the first acknowledgement's sample not yet taken
+  int roundTripSamples_ = 0;    // taken since the start or the restart
+  uint32_t roundTripSince_ = 0;  // messages sent before this are not sampled
   RateCounter sendRate_;
   double messagesPerDatagram_ = 0.0;
   int32_t sequencedSends_ = 0, unsequencedSends_ = 0, receivedMessages_ = 0;

@@ -89,6 +89,9 @@ void Apply(const EntityStateMessage& m) {
 
 void Apply(const ObjectCreateMessage& m) {
   if (m.owner == localPlayerId) return;
+  // An id held here already stays with its holder: a second object under it would, when
+  // removed, take the holder's id away with it.
+  if (IdHeld(m.id)) return;
   if (m.kind == E_BULLET) {
     // The shot keeps the sender's id (so it is not announced again) and its owner, whose hits
     // that machine reports; it flies in its owner's team colours.
@@ -194,6 +197,8 @@ bool ReceiveGameMessage(const uint8_t* data, size_t length) {
         // has a walker would make a second one of it.
         const bool own = localPlayerId >= 0 && m.id == localPlayerId;
         if (own ? GetPlayerPod() != nullptr : FindPodById(m.id) != nullptr) return;
+        // The server names the player: its entry line and its walker's label carry that name.
+        if (own) std::snprintf(LocalPlayerName, sizeof LocalPlayerName, "%s", m.name.c_str());
         AddPod(m.id, m.name.c_str(), m.team, Vec3i{0, -80000, 0}, E_POD_MK2, own);
       });
     case GM_DROP_IN:
@@ -293,6 +298,9 @@ void PollNetwork() {
   if (!timeRecorded) {
     timeRecorded = true;
     lastReceiveTime = now;
+    // The first poll comes after the mission load, which left the hello's acknowledgement
+    // unread: its sample would hold the load's time, not the round trip.
+    connection->RestartRoundTrip();
   }
   uint8_t data[MessageBuffer::kCapacity];
   for (;;) {
@@ -376,7 +384,8 @@ void SendDamage(int32_t targetId, int32_t damageKind, int32_t value) {
   m.amount = value;
   m.target = targetId;
   m.kind = damageKind;
-  Send(m, false);
+  // Sequenced: resent until acknowledged and taken once, so every hit that landed counts once.
+  Send(m, true);
 }
 
 void SendObjectCreate(int32_t id, int32_t kind, int32_t x, int32_t y, int32_t z, int32_t velocity,

@@ -108,6 +108,8 @@ IdRecord* LookupId(int32_t id) {
   return nullptr;
 }
 
+bool IdHeld(int32_t id) { return g_map && g_map->ids.count(id) != 0; }
+
 int32_t IdCount() { return g_map ? static_cast<int32_t>(g_map->ids.size()) : 0; }
 
 void SetNextObjectId(int32_t nextId, int32_t rangeEnd) {

@@ -22,6 +22,8 @@ int32_t RegisterId(int32_t id, ObjectHandle handle);
 int32_t UnregisterId(int32_t id);
 // The record of an id, or null (logged) when it is unknown.
 IdRecord* LookupId(int32_t id);
+// Whether an object holds the id (nothing logged).
+bool IdHeld(int32_t id);
 int32_t IdCount();
 // The next automatic id and the end of the id range (kept, not enforced).
 void SetNextObjectId(int32_t nextId, int32_t rangeEnd);

@@ -121,16 +121,20 @@ TEST(ConnWindowTest, OldDuplicateIsAcknowledgedAgainButNotDelivered) {
   EXPECT_EQ(last[8 + 4] & 0xE0, 0x80) << "the datagram carries an acknowledgement count";
 }
 
-TEST(ConnWindowTest, LostUnsequencedDoesNotBlockButLostSequencedDoes) {
+// The datagram with one message record.
+std::vector<uint8_t> OneMessage(uint32_t number, uint32_t sequence, bool sequenced, uint32_t previous,
+                                const std::string& text) {
+  return RawDatagram(number, {0x4001, kLoss0, kRate200}, MessageRecord(0, sequence, sequenced, previous, Bytes(text)));
+}
+
+TEST(ConnWindowTest, StatesComeAsTheyComeAndSequencedOnesInOrder) {
   ConnPair p;
   const uint32_t none = 0xFFFFFFFF;
   // Sequence 0 unsequenced (lost), 1 sequenced: delivered at once.
-  auto d = RawDatagram(0, {0x4001, kLoss0, kRate200}, MessageRecord(0, 1, true, none, Bytes("s1")));
+  auto d = OneMessage(0, 1, true, none, "s1");
   ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
-  auto got = ConnPair::Drain(*p.server);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], Bytes("s1"));
-  // Sequence 2 sequenced is lost; 3 (unsequenced after it) and 4 wait for it.
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("s1")}));
+  // Sequence 2 sequenced is lost; the state 3 after it comes at once, the sequenced 4 waits.
   d = RawDatagram(1, {0x4002, kLoss0, kRate200},
                   [&] {
                     auto b = MessageRecord(0, 3, false, 2, Bytes("u3"));
@@ -139,11 +143,45 @@ TEST(ConnWindowTest, LostUnsequencedDoesNotBlockButLostSequencedDoes) {
                     return b;
                   }());
   ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
-  EXPECT_TRUE(ConnPair::Drain(*p.server).empty());
-  d = RawDatagram(2, {0x4001, kLoss0, kRate200}, MessageRecord(0, 2, true, 1, Bytes("s2")));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("u3")}));
+  d = OneMessage(2, 2, true, 1, "s2");
   ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
-  got = ConnPair::Drain(*p.server);
-  EXPECT_EQ(got, (std::vector<std::vector<uint8_t>>{Bytes("s2"), Bytes("u3"), Bytes("s4")}));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("s2"), Bytes("s4")}));
+  // A state older than one already delivered is late and dropped; a newer one comes.
+  d = OneMessage(3, 6, false, 4, "u6");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  d = OneMessage(4, 5, false, 4, "u5");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("u6")}));
+}
+
+TEST(ConnWindowTest, LostStatesBeyondTheWindowHoldNothingBack) {
+  // W = 16. After the sequenced 0, the states 1 .. 40 are all lost: the sequenced 41 names 0 as
+  // its previous, so everything between was a state that never comes again. It is taken and
+  // acknowledged, and the window moves on past it.
+  ConnPair p;
+  auto d = OneMessage(0, 0, true, 0xFFFFFFFF, "s0");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  ASSERT_EQ(ConnPair::Drain(*p.server).size(), 1u);
+  const size_t sentBefore = p.link.Sent(1).size();
+  d = OneMessage(1, 41, true, 0, "s41");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("s41")}));
+  p.clock.Advance(301);
+  p.server->Service();
+  ASSERT_GT(p.link.Sent(1).size(), sentBefore);
+  const auto& ack = p.link.Sent(1).back();
+  EXPECT_EQ(std::vector<uint8_t>(ack.end() - 6, ack.end()), AckRecord(0, 41)) << "acknowledged";
+  // A state that follows 41 moves the window past itself too (to 61): the sequenced 70, whose
+  // previous 65 was lost, is held there until 65 comes.
+  d = OneMessage(2, 60, false, 41, "u60");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  d = OneMessage(3, 70, true, 65, "s70");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("u60")}));
+  d = OneMessage(4, 65, true, 41, "s65");
+  ASSERT_TRUE(p.server->ParseDatagram(d.data(), d.size()));
+  EXPECT_EQ(ConnPair::Drain(*p.server), (std::vector<std::vector<uint8_t>>{Bytes("s65"), Bytes("s70")}));
 }
 
 TEST(ConnParseTest, DropsMalformedDatagramsWhole) {
@@ -276,15 +314,15 @@ TEST(ConnRoundTripTest, AcknowledgementsUpdateTheRoundTripEstimate) {
   EXPECT_EQ(p.client->GetStatistics().roundTrip, 100);
   EXPECT_EQ(p.client->deviation(), 50);
   EXPECT_EQ(p.client->resendTimeout(), 200);
-  // Later samples are smoothed: 180 gives error 80, smoothed 100 + 10, deviation
-  // 50 + (80 - 50) / 4, timeout 110 + 2 * 57.
+  // Up to the eighth sample the estimate is their mean: 180 gives error 80, estimate 100 + 80 / 2,
+  // deviation 50 + (80 - 50) / 4, timeout 140 + 2 * 57.
   ASSERT_EQ(p.client->SendSequenced(0, "a", 1), 0);
   p.clock.Advance(180);
   ack = RawDatagram(1, {0x8001, kLoss0, kRate200}, AckRecord(0, 1));
   ASSERT_TRUE(p.client->ParseDatagram(ack.data(), ack.size()));
-  EXPECT_EQ(p.client->GetStatistics().roundTrip, 110);
+  EXPECT_EQ(p.client->GetStatistics().roundTrip, 140);
   EXPECT_EQ(p.client->deviation(), 57);
-  EXPECT_EQ(p.client->resendTimeout(), 224);
+  EXPECT_EQ(p.client->resendTimeout(), 254);
   // A quick sample keeps the timeout at 200 or more.
   for (uint32_t s = 2; s < 12; ++s) {
     ASSERT_EQ(p.client->SendSequenced(0, "a", 1), 0);
@@ -349,6 +387,81 @@ TEST(ConnLossyLinkTest, TenThousandSequencedMessagesArriveOnceAndInOrder) {
   EXPECT_EQ(delivered, kMessages);
   EXPECT_GT(unsequencedDelivered, 0);
   EXPECT_GT(p.client->resendTotal(), 0) << "losses were made good by resends";
+}
+
+// One direction of a game's traffic: a state (unsequenced) every step and now and then a
+// sequenced message (every 20th step: most numbers are states), each numbered; the receiving end checks that the sequenced ones come once and in
+// order and the states never go back.
+struct Talk {
+  CONN* from;
+  CONN* to;
+  int sent = 0, delivered = 0;
+  int statesSent = 0, newestState = -1;
+
+  void Send(int step) {
+    const std::string state = "u:" + std::to_string(statesSent) + std::string(30, '.');
+    if (from->SendUnsequenced(0, state.data(), state.size()) == 0) ++statesSent;
+    if (step % 20 == 0) {
+      const std::string text = "q:" + std::to_string(sent++);
+      ASSERT_EQ(from->SendSequenced(0, text.data(), text.size()), 0) << from->error();
+    }
+  }
+  void Receive() {
+    for (const auto& got : ConnPair::Drain(*to)) {
+      const std::string text(got.begin(), got.end());
+      const int n = std::stoi(text.substr(2));
+      if (text[0] == 'u') {
+        ASSERT_GT(n, newestState) << "a state came again or after a newer one";
+        newestState = n;
+      } else {
+        ASSERT_EQ(n, delivered) << "sequenced messages come once and in order";
+        ++delivered;
+      }
+    }
+  }
+};
+
+TEST(ConnLossyLinkTest, RecoversFromRunsOfLostDatagramsAndDeliversEverySequencedMessageOnceInOrder) {
+  ConnPair p;  // one channel, window 16: what the game server gives
+  ASSERT_NE(p.client, nullptr);
+  p.Establish();
+  p.link.SetFaults({10, 0, 0});
+  Talk up{p.client.get(), p.server.get()}, down{p.server.get(), p.client.get()};
+  int step = 0;
+  auto play = [&](int steps) {
+    for (int i = 0; i < steps; ++i, ++step) {
+      up.Send(step);
+      down.Send(step);
+      p.clock.Advance(10);
+      p.Poll();
+      up.Receive();
+      down.Receive();
+    }
+  };
+  struct Run {
+    int side;  // -1: both ways at once
+    int length;
+  } runs[] = {{0, 16}, {1, 16}, {0, 32}, {1, 32}, {0, 64}, {1, 64}, {-1, 64}};
+  for (const Run& run : runs) {
+    play(100);
+    for (int side : {0, 1}) {
+      if (run.side < 0 || run.side == side) p.link.LoseRun(side, run.length);
+    }
+    while (p.link.RunLeft(0) > 0 || p.link.RunLeft(1) > 0) play(1);
+    if (HasFatalFailure()) return;
+    // Recovered: within ten seconds every sequenced message sent up to the end of the run has
+    // arrived, while the traffic goes on.
+    const int upTarget = up.sent, downTarget = down.sent;
+    for (int t = 0; t < 1000 && (up.delivered < upTarget || down.delivered < downTarget); ++t) play(1);
+    if (HasFatalFailure()) return;
+    EXPECT_GE(up.delivered, upTarget) << "client to server wedged after a run of " << run.length;
+    EXPECT_GE(down.delivered, downTarget) << "server to client wedged after a run of " << run.length;
+    ASSERT_EQ(p.client->state(), CONN::kConnected) << p.client->error();
+    ASSERT_EQ(p.server->state(), CONN::kConnected) << p.server->error();
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(up.newestState, 0);
+  EXPECT_GT(down.newestState, 0);
 }
 
 }  // namespace

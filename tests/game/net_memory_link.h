@@ -1,5 +1,5 @@
 // Two datagram ports joined in memory, with optional loss, duplication and reordering from a
-// seeded generator, for the connection tests. Nothing waits: a port is readable when its queue
+// seeded generator, and runs of datagrams lost in a row, for the connection tests. Nothing waits: a port is readable when its queue
 // holds a datagram.
 #pragma once
 #include <cstring>
@@ -56,6 +56,9 @@ class MemoryLink {
     return std::make_unique<Transport>(std::make_unique<Port>(this, side), addresses_[1 - side], peerFixed);
   }
   void SetFaults(const MemoryLinkFaults& faults) { faults_ = faults; }
+  // The next `count` datagrams a side sends are lost, whatever the faults.
+  void LoseRun(int side, int count) { runLeft_[side] = count; }
+  int RunLeft(int side) const { return runLeft_[side]; }
   // Puts raw bytes (frame included) into a side's queue, as if sent from an address.
   void Inject(int side, const NetAddress& from, const std::vector<uint8_t>& bytes) {
     queues_[side].push_back(Datagram{from, bytes});
@@ -69,6 +72,10 @@ class MemoryLink {
     std::vector<uint8_t> bytes(data, data + length);
     sent_[side].push_back(bytes);
     auto& queue = queues_[1 - side];
+    if (runLeft_[side] > 0) {
+      --runLeft_[side];
+      return true;
+    }
     if (Chance(faults_.lossPercent)) return true;
     const int copies = Chance(faults_.duplicatePercent) ? 2 : 1;
     for (int i = 0; i < copies; ++i) {
@@ -87,5 +94,6 @@ class MemoryLink {
   std::deque<Datagram> queues_[2];
   std::vector<std::vector<uint8_t>> sent_[2];
   MemoryLinkFaults faults_;
+  int runLeft_[2] = {0, 0};
   std::mt19937 random_;
 };

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 #include "game/net/net_play.h"
+#include "game/object/handle_table.h"
+#include "game/object/id_map.h"
+#include "inc/kinds/kind_names.h"
 #include "inc/startup/fatal_stop.h"
 #include "inc/startup/mission_state.h"
 #include "obj3d/render_settings.h"
@@ -198,9 +202,91 @@ TEST_F(NetPlayTest, RefusedStateMessageIsSkippedNotFatal) {
   net_.Assign(3);
   net_.pair.link.SetFaults({100, 0, 0});  // no acknowledgements: the window fills
   for (int i = 0; i < 16; ++i) SendAction(1, i);
-  SendDamage(5, 1, 10);  // its window slot is busy: not sent, and the game goes on
+  SendEntityState(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13);  // its window slot is busy: not sent, and the game goes on
   EXPECT_NE(NetConnection()->state(), CONN::kDead);
   EXPECT_EQ(NetConnection()->error(), "Can't send: Out of buffer");
+}
+
+TEST_F(NetPlayTest, AHitReportLostOnTheWayIsResentAndCountsOnce) {
+  net_.Assign(3);
+  net_.pair.link.LoseRun(0, 3);  // the first sends of the report are lost
+  SendDamage(5, 1, 77);
+  std::vector<std::vector<uint8_t>> got;
+  for (int i = 0; i < 10; ++i) {
+    for (auto& m : net_.ServerReceives()) got.push_back(std::move(m));
+  }
+  ASSERT_EQ(net_.pair.link.RunLeft(0), 0) << "the report was sent more than three times";
+  ASSERT_EQ(got.size(), 1u) << "the hit arrives, once";
+  MessageBuffer b;
+  ASSERT_TRUE(b.Load(got[0].data(), got[0].size()));
+  uint8_t mark = 9, type = 0;
+  ASSERT_TRUE(ReadMessageHeader(b, &mark, &type));
+  EXPECT_EQ(type, GM_DAMAGE);
+  DamageMessage damage;
+  ASSERT_TRUE(damage.Read(b));
+  EXPECT_EQ(damage.target, 5);
+  EXPECT_EQ(damage.amount, 77);
+}
+
+TEST(NetPlayRoundTripTest, EstimateStartsAfterTheLoadAndSettlesWithinTenAcknowledgements) {
+  RecordingHud hud;
+  ConnPair pair;
+  // The hello is sent at the connect and waits in the datagram being built while the mission
+  // loads for 0.45 s; the first poll after the load sends it, and the server answers with the
+  // assign.
+  ASSERT_EQ(pair.client->SendSequenced(0, "hello", 5), 0);
+  pair.clock.Advance(450);
+  struct Adopted {
+    explicit Adopted(CONN* conn) {
+      NetAdoptConnection(conn);
+      Multiplayer = 1;
+    }
+    ~Adopted() {
+      NetAdoptConnection(nullptr);
+      Multiplayer = 0;
+    }
+  } adopted(pair.client.release());
+  PollNetwork();
+  for (int t = 0; t < 100 && GetLocalPlayerId() < 0; ++t) {
+    pair.clock.Advance(10);
+    std::vector<CONN*> server{pair.server.get()};
+    CONN::PollReady(server, 0);
+    if (!ConnPair::Drain(*pair.server).empty()) {
+      AssignMessage assign;
+      assign.playerId = 3;
+      MessageBuffer b;
+      assign.Write(b);
+      ASSERT_EQ(pair.server->SendSequenced(0, b.data(), b.length()), 0);
+    }
+    PollNetwork();
+  }
+  ASSERT_EQ(GetLocalPlayerId(), 3);
+  // Ten actions, each sent at its own moment; the measured round trip of each runs from its send
+  // to the poll that reads its acknowledgement.
+  std::vector<int> measured;
+  for (int i = 0; i < 10; ++i) {
+    pair.clock.Advance(static_cast<uint64_t>(37 * i % 100));
+    const uint64_t sent = pair.clock.NowMs();
+    SendAction(1, i);
+    // The server sends nothing but acknowledgements here: its next datagram carries this one's.
+    for (bool acknowledged = false; !acknowledged;) {
+      pair.clock.Advance(5);
+      PollNetwork();
+      const size_t before = pair.link.Sent(1).size();
+      std::vector<CONN*> server{pair.server.get()};
+      CONN::PollReady(server, 0);
+      ConnPair::Drain(*pair.server);
+      acknowledged = pair.link.Sent(1).size() > before;
+      ASSERT_LT(pair.clock.NowMs() - sent, 2000u);
+    }
+    pair.clock.Advance(5);
+    PollNetwork();  // reads the acknowledgement
+    measured.push_back(static_cast<int>(pair.clock.NowMs() - sent));
+  }
+  const double mean = std::accumulate(measured.begin(), measured.end(), 0.0) / measured.size();
+  const int estimate = NetConnection()->GetStatistics().roundTrip;
+  std::printf("round trip measured %.0f ms (mean of ten), estimated %d ms\n", mean, estimate);
+  EXPECT_NEAR(estimate, mean, 0.1 * mean + 5) << "the load's stall would hold it up";
 }
 
 TEST_F(NetPlayTest, AfterShutdownSendsDoNothingAndSaySoOnce) {
@@ -282,6 +368,48 @@ TEST_F(NetPlayPodTest, NewBotOfATakenIdMakesNoSecondWalker) {
   EXPECT_EQ(count(), before + 1);
   ASSERT_NE(FindPodById(robot->id + 50), nullptr);
   EXPECT_EQ(FindPodById(robot->id + 50)->podName, "newcomer");
+}
+
+TEST_F(NetPlayPodTest, AnObjectCreateUnderAHeldIdMakesNoSecondObject) {
+  PodObject* robot = MakeRobot();
+  ASSERT_NE(robot, nullptr);
+  const ObjectHandle holder = LookupId(robot->id)->handle;
+  auto taken = [] {
+    int n = 0;
+    const HandleTable& table = *TheHandleTable();
+    for (int32_t i = 0; i < table.count; ++i) n += table.records[i].serial != 0;
+    return n;
+  };
+  const int before = taken();
+  // A shot under the walker's id: a second object there would, when it ended, take the
+  // walker's id away with it.
+  ObjectCreateMessage shot;
+  shot.id = robot->id;
+  shot.owner = 5;
+  shot.kind = E_BULLET;
+  shot.subkind = 67;
+  shot.velocity = 200;
+  net_->ServerSends(shot);
+  PollNetwork();
+  EXPECT_EQ(taken(), before) << "no second object";
+  ASSERT_NE(LookupId(robot->id), nullptr);
+  EXPECT_EQ(LookupId(robot->id)->handle, holder);
+  // Under a free id the shot is made.
+  shot.id = robot->id + 1000;
+  net_->ServerSends(shot);
+  PollNetwork();
+  EXPECT_EQ(taken(), before + 1);
+}
+
+TEST_F(NetPlayPodTest, TheOwnWalkerEntersUnderTheNameTheServerGave) {
+  RecordingHud hud;
+  SetLocalPlayerId(3);
+  net_->ServerSends(NewBotMessage{3, 1, "Anna"});
+  PollNetwork();
+  ASSERT_NE(GetPlayerPod(), nullptr);
+  EXPECT_EQ(GetPlayerPod()->podName, "Anna");
+  EXPECT_TRUE(Has(hud.calls, "line Entering Anna on the red team.")) << ::testing::PrintToString(hud.calls);
+  std::snprintf(LocalPlayerName, sizeof LocalPlayerName, "Player");
 }
 
 }  // namespace

@@ -192,6 +192,11 @@ TEST_F(LocalServerTest, RelaysUnderTheSendersIdAndAStarChatIsShownNotRun) {
   SetGameHud(nullptr);
   EXPECT_NE(std::find(hud.lines.begin(), hud.lines.end(), "*quit"), hud.lines.end())
       << "shown as a player's text, not run as a console line";
+  // The sender gets its line back under its own id, to see it among the others'.
+  ChatMessage back;
+  ASSERT_TRUE(Find(Drain(*a), GM_CHAT, &back)) << "the sender never saw its own line";
+  EXPECT_EQ(back.target, 1);
+  EXPECT_EQ(back.text, "*quit");
   NetAdoptConnection(nullptr);
   Multiplayer = 0;
 }
@@ -377,6 +382,52 @@ TEST_F(LocalServerTest, ALogoutEndsThePlayersGameAndTheOthersSeeItLeaveAtOnce) {
   EXPECT_EQ(left.player, 1);
   Run(LocalServer::kSilenceMs + 2000, {b.get()});
   EXPECT_EQ(std::count(log_.begin(), log_.end(), "player 1 left"), 1) << "told once";
+}
+
+TEST_F(LocalServerTest, PlayersOfTheSameKeyAreToldApartByTheirIds) {
+  struct Case {
+    const char* key;
+    const char* name;
+  } cases[] = {{"pardo", "pardo"}, {"pardo", "pardo 2"}, {"", "Player 3"}, {"Anna", "Anna"}};
+  std::vector<std::unique_ptr<CONN>> clients;
+  std::vector<CONN*> list;
+  for (const Case& c : cases) {
+    clients.push_back(Join(c.key, 1));
+    ASSERT_NE(clients.back(), nullptr);
+    list.push_back(clients.back().get());
+    Run(500, list);
+    // A player's own walker comes first among the walkers it is told of.
+    const auto bots = FindAll<NewBotMessage>(Drain(*clients.back()), GM_NEW_BOT);
+    ASSERT_FALSE(bots.empty()) << c.key;
+    EXPECT_EQ(bots[0].name, c.name) << c.key;
+  }
+}
+
+TEST_F(LocalServerTest, EveryStartPointIsOnAStreetOfTheDemoCity) {
+  // The demo city (loaded at scale 1.5): blocks of 12000 with the origin on a crossing, streets
+  // 3000 wide centred on the block edges; anywhere else stands a building.
+  auto onStreet = [](int32_t v) {
+    const int32_t off = ((v % 12000) + 12000) % 12000;
+    return off <= 1500 || off >= 12000 - 1500;
+  };
+  for (const auto& point : LocalServer::kStartPoints) {
+    EXPECT_TRUE(onStreet(point[0]) || onStreet(point[2])) << point[0] << ", " << point[2];
+  }
+}
+
+TEST_F(LocalServerTest, TheKeepAliveGoesToAQuietClientOnlyAfterFiveSeconds) {
+  // The server's own work takes time: a client served after the step read its clock was once
+  // taken for one not served for ages.
+  server_->SetLog([this](const std::string& line) {
+    log_.push_back(line);
+    clock_.Advance(1);
+  });
+  auto a = Join("alpha", 1);
+  ASSERT_NE(a, nullptr);
+  Run(4000, {a.get()});
+  EXPECT_EQ(FindAll<ClockMessage>(Drain(*a), GM_CLOCK).size(), 1u) << "only the welcome's clock";
+  Run(2000, {a.get()});
+  EXPECT_EQ(FindAll<ClockMessage>(Drain(*a), GM_CLOCK).size(), 1u) << "the keep-alive after five quiet seconds";
 }
 
 }  // namespace

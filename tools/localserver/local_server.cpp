@@ -14,6 +14,12 @@ uint64_t KeyOf(const NetAddress& a) { return uint64_t{a.host} << 16 | a.port; }
 constexpr int32_t kObjectBlock = 100000;
 constexpr uint32_t kClockMinutes = 12 * 60;
 
+// Milliseconds from then to now; 0 when then is later (a client served after now was read).
+uint32_t Since(uint32_t now, uint32_t then) {
+  const int32_t d = static_cast<int32_t>(now - then);
+  return d > 0 ? static_cast<uint32_t>(d) : 0;
+}
+
 }  // namespace
 
 // One client's share of the server socket: sends go to its address, receives come from the
@@ -85,7 +91,10 @@ LocalServer::Client& LocalServer::ClientFor(const NetAddress& address) {
     slot->port = port.get();
     CONN::Params params;
     params.channels = 1;
-    params.window = 16;
+    // States take sequence numbers too: with three others' states and shots a window of 16
+    // numbers passes in under half a second, less than a lost message takes to be resent, and
+    // every send behind that message waited (states were dropped). 64 numbers last two seconds.
+    params.window = 64;
     slot->conn = std::make_unique<CONN>(std::make_unique<Transport>(std::move(port), address, true), "", params);
     slot->lastHeard = slot->lastSent = ConnectionTimers().Now();
   }
@@ -293,6 +302,13 @@ void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
     if (!hello.Read(b) || client.playerId) return;
     client.key = hello.key;
     client.name = hello.key.empty() ? "Player " + std::to_string(nextPlayerId_) : hello.key;
+    // Players who sent the same key (the program's default one, say) are told apart by their id.
+    for (auto& [key, other] : clients_) {
+      if (other.get() != &client && other->playerId && !other->loggedOut && other->name == client.name) {
+        client.name += " " + std::to_string(nextPlayerId_);
+        break;
+      }
+    }
     char line[160];
     std::snprintf(line, sizeof line, "hello from %s: key \"%s\" version %d", FormatNetAddress(client.address).c_str(),
                   hello.key.c_str(), hello.version);
@@ -347,11 +363,10 @@ void LocalServer::Handle(Client& client, const uint8_t* data, size_t length) {
     case GM_CHAT: {
       ChatMessage m;
       if (!m.Read(b)) return;
-      // Shown under the player's own id: only the server itself speaks as -1.
+      // Shown under the player's own id: only the server itself speaks as -1. The sender gets
+      // its line back too, so it sees what it said among the others' lines.
       m.target = client.playerId;
-      MessageBuffer out;
-      m.Write(out);
-      Relay(client, out.data(), out.length());
+      SendToAll(m);
       return;
     }
     case GM_DAMAGE: {
@@ -378,9 +393,9 @@ void LocalServer::Step() {
       if (n < 0) break;
       Handle(*client, message, static_cast<size_t>(n));
     }
-    if (client->conn->state() == CONN::kDead || now - client->lastHeard > kSilenceMs) {
+    if (client->conn->state() == CONN::kDead || Since(now, client->lastHeard) > kSilenceMs) {
       gone.push_back(key);
-    } else if (client->playerId && now - client->lastSent > kKeepAliveMs) {
+    } else if (client->playerId && Since(now, client->lastSent) > kKeepAliveMs) {
       SendTo(*client, ClockMessage{static_cast<int32_t>(kClockMinutes), 0});
     }
   }

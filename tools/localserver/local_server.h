@@ -27,10 +27,10 @@ class LocalServer {
   static constexpr int32_t kTeams[2] = {1, 3};
   // The weapon each walker gets at its drop-in (bay 0): the Gauss cannon.
   static constexpr int32_t kStartWeapon = 67;
-  // Where walkers drop in, by player in turn: on the demo city's main street, 6000 apart, and
-  // around it.
+  // Where walkers drop in, by player in turn: on the demo city's main street (x = 0), 6000
+  // apart; the red team's two at the near end, the blue team's at the far end.
   static constexpr int32_t kStartPoints[4][3] = {
-      {0, -80000, 0}, {0, -80000, 6000}, {3000, -80000, 3000}, {-3000, -80000, 3000}};
+      {0, -80000, 0}, {0, -80000, 6000}, {0, -80000, -6000}, {0, -80000, 12000}};
   static constexpr int32_t kDropHeight = -80000;
 
   // Binds "udp://:port" (port 0: any free port); check ok() and error().
