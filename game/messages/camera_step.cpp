@@ -70,6 +70,7 @@ constexpr CameraKey kCameraKeys[] = {
     {0x4000, 0, 0, 156},  // keypad -: lower, faster
 };
 constexpr int32_t kFollowOn = 0x80, kFollowOff = 0x8000;
+constexpr int kCameraKeyTicks = 4;
 
 void SlewLocalWalker(const PlayerInput& in) {
   PodObject* pod = GetPlayerPod();
@@ -82,6 +83,22 @@ void SlewLocalWalker(const PlayerInput& in) {
     pod->position = PolarOffset(pod->position, forward, pod->heading);
   }
   pod->position = PolarOffset(pod->position, in.twist, pod->heading + kQuarterTurn);
+}
+
+// The clock of the last camera key step while camera keys are held; -1 while none is.
+int cameraKeyClock = -1;
+
+// How many steps the held camera keys move the orbit in this input pass: one at once when they
+// are pressed, then one a world step (4 ticks) however many frames the world step takes. At
+// hundreds of frames a second a step a frame sent the camera round several times a second.
+int CameraKeySteps() {
+  if (cameraKeyClock < 0 || GameClock < cameraKeyClock) {
+    cameraKeyClock = GameClock;
+    return 1;
+  }
+  const int steps = (GameClock - cameraKeyClock) / kCameraKeyTicks;
+  cameraKeyClock += steps * kCameraKeyTicks;
+  return steps;
 }
 
 // The mouse's motion turns the local walker and moves its view up or down by its counts, the
@@ -109,15 +126,17 @@ void ApplyPlayerInput(const PlayerInput& in) {
   if (in.cameraFlags) {
     if (in.cameraFlags & kFollowOn) FollowCameraOn = 1;
     if (in.cameraFlags & kFollowOff) FollowCameraOn = 0;
+    const int steps = CameraKeySteps();
     if (FollowCameraOn)
       for (const CameraKey& k : kCameraKeys)
         if (in.cameraFlags & k.flag) {
-          TheFollowCamera.Turn(k.turn);
-          TheFollowCamera.Zoom(k.zoom);
-          TheFollowCamera.Raise(k.raise);
+          TheFollowCamera.Turn(k.turn * steps);
+          for (int i = 0; i < steps; ++i) TheFollowCamera.Zoom(k.zoom);
+          TheFollowCamera.Raise(k.raise * steps);
         }
     return;
   }
+  cameraKeyClock = -1;
   if (in.shift && (in.mouseButtons || in.mouseX || in.mouseY)) {
     if (in.mouseButtons == 2 && GameClock - lastMiddleClick > kMiddleClickGap) {
       lastMiddleClick = GameClock;

@@ -82,7 +82,6 @@ void SetUpTextures() {
   for (const char* database : {"game", "anim", "city", "sun", "help"}) LoadTextureDatabase(database);
   CreateEffectMaterials();
   for (const char* mark : {"mark0", "mark1", "mark2", "mark3"}) CreateSpriteMaterial(mark, 64, 64, 64, 64, 1);
-  CreateLabelMaterials();
 }
 
 // ---- Effects -------------------------------------------------------------------------------

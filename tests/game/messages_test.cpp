@@ -349,12 +349,33 @@ TEST_F(MessagesTest, FollowCameraDistanceStaysWithin600And6000) {
     SCOPED_TRACE(c.name);
     TheFollowCamera = FollowCamera();
     FollowCameraOn = 0;
-    for (int i = 0; i < c.presses; ++i) ApplyPlayerInput(c.input);
+    ApplyPlayerInput(PlayerInput{});  // the keys let go between the cases
+    for (int i = 0; i < c.presses; ++i) {
+      GameClock += 4;  // a world step a press
+      ApplyPlayerInput(c.input);
+    }
     EXPECT_EQ(TheFollowCamera.distance, c.distance);
     EXPECT_EQ(TheFollowCamera.heading, c.heading);
     EXPECT_EQ(TheFollowCamera.heightOffset, c.height);
     EXPECT_EQ(FollowCameraOn, c.on);
   }
+}
+
+// Held, the camera keys move the orbit at once and then once a world step (4 ticks), however
+// many frames (input passes) the steps take.
+TEST_F(MessagesTest, HeldCameraKeysMoveTheOrbitOnceAWorldStep) {
+  FollowCameraOn = 1;
+  const PlayerInput left{.cameraFlags = 0x1};
+  GameClock = 1000;
+  for (int pass = 0; pass < 100; ++pass) {
+    if (pass % 10 == 9) ++GameClock;  // ten frames a tick
+    ApplyPlayerInput(left);
+  }
+  EXPECT_EQ(GameClock, 1010);
+  EXPECT_EQ(TheFollowCamera.heading, 2048 - 3 * 90) << "at once, then at ticks 1004 and 1008";
+  ApplyPlayerInput(PlayerInput{});  // let go
+  ApplyPlayerInput(left);           // pressed again: at once
+  EXPECT_EQ(TheFollowCamera.heading, 2048 - 4 * 90);
 }
 
 TEST_F(MessagesTest, MiddleClickTogglesTheFollowCameraOnceIn30Ticks) {

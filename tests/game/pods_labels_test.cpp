@@ -25,7 +25,6 @@
 #include "obj3d/render_backend.h"
 #include "obj3d/render_lists.h"
 #include "obj3d/render_view.h"
-#include "obj3d/sprite_material.h"
 #include "obj3d/texture_table.h"
 #include "tests/game/hud_overlay_slot.h"
 #include "tests/game/pods_test_support.h"
@@ -178,25 +177,18 @@ TEST_F(WalkerLabelTest, TheWaypointShowsItsNumberMarkerAndChevron) {
   EXPECT_FALSE(GetActiveWaypoint(&at));
 }
 
-// Records what the object pass draws: the texture table id selected for each fan and the
-// centre of the fan on the screen.
+// Records what the object pass draws: the texture slot of each screen polygon and the centre of
+// the polygon on the screen.
 class SpriteRecorder final : public RenderBackend {
  public:
   struct Sprite {
-    int32_t texture;
+    int32_t slot;
     float x, y;
   };
-  SpriteRecorder() : previous_(ActiveRenderBackend()) {
-    SetRenderBackend(this);
-    SelectRenderTexture(-1);  // no texture kept from an earlier draw
-  }
+  SpriteRecorder() : previous_(ActiveRenderBackend()) { SetRenderBackend(this); }
   ~SpriteRecorder() override { SetRenderBackend(&previous_); }
-  void SelectTexture(int32_t id) override { texture_ = id; }
-  void DrawFan(int count, D3DTLVERTEX* v) override {
-    float x = 0, y = 0;
-    for (int i = 0; i < count; ++i) x += v[i].sx / float(count), y += v[i].sy / float(count);
-    sprites.push_back(Sprite{texture_, x, y});
-  }
+  void SelectTexture(int32_t) override {}
+  void DrawFan(int, D3DTLVERTEX*) override {}
   void DrawIndexed(D3DTLVERTEX*, int, const uint16_t*, int) override {}
   void DrawPoints(int, D3DTLVERTEX*) override {}
   void DrawLine(float, float, float, float, uint32_t) override {}
@@ -209,19 +201,24 @@ class SpriteRecorder final : public RenderBackend {
   void FogState(int) override {}
   void LineState(int) override {}
   int TextureMode() override { return 0; }
+  void SetTextureSlot(int slot) override { slot_ = slot; }
+  void DrawPolygon(int count, D3DTLVERTEX* v) override {
+    float x = 0, y = 0;
+    for (int i = 0; i < count; ++i) x += v[i].sx / float(count), y += v[i].sy / float(count);
+    sprites.push_back(Sprite{slot_, x, y});
+  }
 
-  // The sprite drawn with the texture of the name, or null.
-  const Sprite* Of(const char* name) const {
-    const int id = HudTextureId(name);
+  // The polygon drawn with the panel's texture, or null.
+  const Sprite* Of(const HudPanel& panel) const {
     for (const Sprite& s : sprites)
-      if (s.texture == id) return &s;
+      if (s.slot == panel.textureId) return &s;
     return nullptr;
   }
   std::vector<Sprite> sprites;
 
  private:
   RenderBackend& previous_;
-  int32_t texture_ = -1;
+  int32_t slot_ = -1;
 };
 
 TEST_F(WalkerLabelTest, TheHudFrameRepaintsTheLabelsAndTheMarker) {
@@ -253,8 +250,6 @@ TEST_F(WalkerLabelTest, TheHudFrameRepaintsTheLabelsAndTheMarker) {
 // HUD shows: with the HUD off, with the follow camera on, after the game is over.
 TEST_F(WalkerLabelTest, TheObjectPassDrawsLabelsAndMarkerAtTheirEntities) {
   SetRenderClipRect(0, 0, 639, 479);
-  CreateEffectMaterials();
-  CreateLabelMaterials();
   PodObject* player = MakePlayer();
   player->position = Vec3i{0, 0, 0};
   PodObject* ahead = MakeRobot(2, "Rover");
@@ -266,7 +261,6 @@ TEST_F(WalkerLabelTest, TheObjectPassDrawsLabelsAndMarkerAtTheirEntities) {
   // The local walker's own label, seen from behind it as the follow camera sees it.
   player->labelEntity->SetPosition(Vec3i{2000, -960, 6000});
   SetWaypoint(0, 0, 25000, 0);
-  auto name = [](const PodObject* pod) { return "info1" + std::to_string(pod->infoBox.slot); };
 
   struct Case {
     const char* what;
@@ -280,17 +274,17 @@ TEST_F(WalkerLabelTest, TheObjectPassDrawsLabelsAndMarkerAtTheirEntities) {
     GameOverTime = c.gameOver;
     SpriteRecorder recorder;
     DrawEntities();
-    const SpriteRecorder::Sprite* label = recorder.Of(name(ahead).c_str());
+    const SpriteRecorder::Sprite* label = recorder.Of(ahead->infoBox);
     ASSERT_NE(label, nullptr) << "the label ahead is drawn";
     // Centred on its entity: straight ahead, above the middle (up is -y in the world).
     EXPECT_NEAR(label->x, 320, 1);
     EXPECT_NEAR(label->y, 240 - 2 * 960.0 / 20000 * 240, 1);
-    EXPECT_EQ(recorder.Of(name(behind).c_str()), nullptr) << "behind the camera";
-    EXPECT_EQ(recorder.Of(name(far).c_str()), nullptr) << "beyond the labels' depth";
-    const SpriteRecorder::Sprite* own = recorder.Of(name(player).c_str());
+    EXPECT_EQ(recorder.Of(behind->infoBox), nullptr) << "behind the camera";
+    EXPECT_EQ(recorder.Of(far->infoBox), nullptr) << "beyond the labels' depth";
+    const SpriteRecorder::Sprite* own = recorder.Of(player->infoBox);
     ASSERT_NE(own, nullptr) << "the local walker's own label";
     EXPECT_NEAR(own->x, 320 + 2 * 2000.0 / 6000 * 320, 1);
-    const SpriteRecorder::Sprite* marker = recorder.Of("wpoint");
+    const SpriteRecorder::Sprite* marker = recorder.Of(TheWaypointMarker());
     ASSERT_NE(marker, nullptr) << "the waypoint marker";
     EXPECT_NEAR(marker->y, 240 - 2 * 480.0 / 25000 * 240, 1);
   }
@@ -302,9 +296,9 @@ TEST_F(WalkerLabelTest, TheObjectPassDrawsLabelsAndMarkerAtTheirEntities) {
   SetWaypoint(0, 0, 0, -1);
   SpriteRecorder recorder;
   DrawEntities();
-  EXPECT_EQ(recorder.Of(name(ahead).c_str()), nullptr);
-  EXPECT_EQ(recorder.Of("wpoint"), nullptr);
-  EXPECT_NE(recorder.Of(name(player).c_str()), nullptr);
+  EXPECT_EQ(recorder.Of(ahead->infoBox), nullptr);
+  EXPECT_EQ(recorder.Of(TheWaypointMarker()), nullptr);
+  EXPECT_NE(recorder.Of(player->infoBox), nullptr);
 }
 
 }  // namespace pods_labels_test

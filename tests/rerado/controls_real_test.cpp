@@ -34,11 +34,14 @@ std::vector<uint8_t> Grey(const testsupport::RealDisplay& display, const fs::pat
   return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-// Pixels of a picture that have the colour (within a few per cent), or -1.
-long PixelsOfColour(const testsupport::RealDisplay& display, const fs::path& picture, const std::string& colour) {
-  const std::string out = display.Shell("convert '" + picture.string() + "' -fuzz 6% -fill black +opaque '" + colour +
-                                        "' -fill white -opaque '" + colour +
-                                        "' -format '%[fx:round(mean*w*h)]' info: 2>/dev/null");
+// The pixels of a label's text (light grey, which the street, the sky and the buildings are not)
+// in the top middle of a picture, where the follow camera shows the guard up the street; -1 when
+// the picture cannot be read.
+long LabelTextPixels(const testsupport::RealDisplay& display, const fs::path& picture) {
+  const std::string out = display.Shell(
+      "convert '" + picture.string() + "' -gravity North -crop 34%x50%+0+0 +repage"
+      " -fx '(min(r,min(g,b))>0.75 && max(r,max(g,b))-min(r,min(g,b))<0.12) ? 1 : 0'"
+      " -format '%[fx:round(mean*w*h)]' info: 2>/dev/null");
   char* end = nullptr;
   const long n = std::strtol(out.c_str(), &end, 10);
   return end == out.c_str() ? -1 : n;
@@ -97,7 +100,7 @@ TEST(ControlsRealInput, ThePatrolsFollowCameraMouseAndMortarsWorkAsAPlayerUsesTh
   auto look = [](const std::string& name) { return fs::current_path() / ("controls_" + name + ".png"); };
   const std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+0+0";
 
-  // The follow camera: the guard up the street keeps its label (red, its team's colour) over it.
+  // The follow camera: the guard up the street keeps its label over it.
   {
     SCOPED_TRACE("the follow camera");
     display.Key("x");
@@ -107,7 +110,7 @@ TEST(ControlsRealInput, ThePatrolsFollowCameraMouseAndMortarsWorkAsAPlayerUsesTh
     ASSERT_TRUE(display.WindowShot(window, outside.string()));
     EXPECT_GT(display.DifferentPixels(standing.string(), outside.string()), long(w) * h / 4)
         << "the view did not leave the walker's eye";
-    EXPECT_GT(PixelsOfColour(display, outside, "#FC3C28"), 20) << "no label over the guard";
+    EXPECT_GT(LabelTextPixels(display, outside), 50) << "no label over the guard";
     display.Key("x");
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }

@@ -391,8 +391,8 @@ TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
 }
 
 // The walkers' floating labels and the waypoint marker are panels painted into textures of the
-// texture database and drawn in a blue modulate colour without alpha, which Rerado3D draws
-// opaque: their pixels are pure blue (no red, no green), which nothing else in the city is. At
+// texture database and drawn with the objects at their entities; a label's text is light grey
+// on nothing, which in the middle of the view only the label texts and the reticule are. At
 // frame 135 of the patrol without the timer (its ninth second) the player looks down the street
 // at the guard: its label ("Guard" over the distance) and the waypoint ring stand in the middle
 // of the view. The Glide path, as a player who starts from the hub plays it, shows them in the
@@ -405,7 +405,11 @@ TEST_F(ProgramRun, GlidePathDrawsTheWorldLabelsWhereRerado3DDoes) {
     ASSERT_EQ(code, 0) << errors_;
     ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
   };
-  auto isLabel = [](uint32_t p) { return ((p >> 8) & 0xFFFF) == 0 && (p & 0xFF) >= 32; };
+  auto isLabel = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    const int low = std::min({r, g, b}), high = std::max({r, g, b});
+    return low >= 192 && high - low < 32;
+  };
   std::vector<uint32_t> software, glide;
   int w = 0, h = 0, gw = 0, gh = 0;
   render("script patrol notimer", "software.png", &software, &w, &h);
@@ -413,14 +417,17 @@ TEST_F(ProgramRun, GlidePathDrawsTheWorldLabelsWhereRerado3DDoes) {
   ASSERT_EQ(gw, w);
   ASSERT_EQ(gh, h);
   int labelled = 0, alsoOnGlide = 0, onGlide = 0;
-  for (size_t i = 0; i < software.size(); ++i) {
-    if (isLabel(glide[i])) ++onGlide;
-    if (!isLabel(software[i])) continue;
-    ++labelled;
-    if (isLabel(glide[i])) ++alsoOnGlide;
-  }
-  // The two texts and the ring's outline take a few hundred pixels.
-  EXPECT_GT(labelled, 200) << "no labels on the software frame";
+  // The middle of the view, between the panels of the HUD.
+  for (int y = h / 4; y < 3 * h / 4; ++y)
+    for (int x = w / 3; x < 2 * w / 3; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (isLabel(glide[i])) ++onGlide;
+      if (!isLabel(software[i])) continue;
+      ++labelled;
+      if (isLabel(glide[i])) ++alsoOnGlide;
+    }
+  // The two texts take a couple of hundred pixels, the reticule a few tens.
+  EXPECT_GT(labelled, 150) << "no labels on the software frame";
   EXPECT_GE(alsoOnGlide, labelled * 9 / 10) << alsoOnGlide << " of " << labelled << " label pixels on the Glide frame";
   EXPECT_LE(onGlide, labelled + labelled / 10) << onGlide << " label pixels on the Glide frame, " << labelled << " expected";
 }
