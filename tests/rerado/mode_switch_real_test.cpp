@@ -141,20 +141,27 @@ TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud)
   EXPECT_EQ(testsupport::ReadFile(dir.file("GamesOut.cfg")).rfind("PRIMARY_END_GAME=", 0), 0u);
 }
 
-// The walkers' labels and the waypoint ring are drawn in pure blue (no red, no green), which
-// nothing else in the city is: the picture's pixels of that colour, by place.
+// The walkers' labels are light grey text on nothing, which in the middle of the view (between
+// the HUD's panels) only the label texts and the reticule are: the picture's pixels of that
+// colour there, by place.
 std::vector<bool> LabelPixels(const fs::path& picture) {
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
   if (!platform::ReadPng(picture.string(), &pixels, &w, &h)) return {};
   std::vector<bool> label(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) label[i] = ((pixels[i] >> 8) & 0xFFFF) == 0 && (pixels[i] & 0xFF) >= 32;
+  for (int y = h / 4; y < 3 * h / 4; ++y)
+    for (int x = w / 3; x < 2 * w / 3; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      const int r = int(pixels[i] >> 16 & 0xFF), g = int(pixels[i] >> 8 & 0xFF), b = int(pixels[i] & 0xFF);
+      const int low = std::min({r, g, b}), high = std::max({r, g, b});
+      label[i] = low >= 192 && high - low < 32;
+    }
   return label;
 }
 
 // The labels and the waypoint ring are painted into textures of the texture database, which a
 // switch makes anew: after full screen and back they stand as they stood, not as rows of the
-// database's blue ovals. The patrol's player looks down the street at the guard, who waits.
+// database's pictures. The patrol's player looks down the street at the guard, who waits.
 TEST(ModeSwitchRealInput, LabelsAndTheWaypointRingAreTheSameAfterASwitchAndBack) {
   const std::string missing = testsupport::RealDisplayMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -171,7 +178,7 @@ TEST(ModeSwitchRealInput, LabelsAndTheWaypointRingAreTheSameAfterASwitchAndBack)
   ASSERT_GT(testsupport::WaitUntilStanding(display, window, before), 0) << "the mission never stood\n" << run.Errors();
   const std::vector<bool> labelBefore = LabelPixels(before);
   const long shown = std::count(labelBefore.begin(), labelBefore.end(), true);
-  ASSERT_GT(shown, 200) << "no label in view";
+  ASSERT_GT(shown, 150) << "no label in view";
 
   display.Key("alt+Return");
   ASSERT_EQ(WindowOfWidth(display, 1024, false).width, 1024) << run.Errors();
