@@ -403,7 +403,7 @@ TEST_F(LocalServerTest, PlayersOfTheSameKeyAreToldApartByTheirIds) {
   }
 }
 
-TEST_F(LocalServerTest, EveryStartPointIsOnAStreetOfTheDemoCity) {
+TEST(LocalServerStartPoints, EveryStartPointIsOnAStreetOfTheDemoCity) {
   // The demo city (loaded at scale 1.5): blocks of 12000 with the origin on a crossing, streets
   // 3000 wide centred on the block edges; anywhere else stands a building.
   auto onStreet = [](int32_t v) {
