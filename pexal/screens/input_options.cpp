@@ -1,5 +1,7 @@
 #include "pexal/screens/input_options.h"
 
+#include <algorithm>
+
 #include "DazeVezuv/debug_printf.h"
 #include "DazeVezuv/gadget_memo.h"
 #include "DazeVezuv/static_bitmap.h"
@@ -43,6 +45,9 @@ constexpr LabelPlace kLabels[InputOptions::kControlCount] = {
 constexpr const char* kThrottleWarning =
     "Your joystick must have a throttle control for your current settings to be functional.";
 
+// The settings column's left edge: the labels beside the joystick end before it.
+constexpr int kColumnX = 480;
+
 const char* const kTwistNames[3] = {"joytwistoff", "joytwistrelative", "joytwistabsolute"};
 const char* const kReverseNames[3] = {"revbehnormal", "revbehbackup", "revbehrevcmd"};
 
@@ -52,7 +57,9 @@ InputOptions::InputOptions(const char* name) : Frame(name) {
   for (int i = 0; i < kControlCount; ++i) {
     const LabelPlace& p = kLabels[i];
     auto* label = new StaticTextGadget(p.name, p.text);
-    label->SetLocalRect(GadRect(p.x, p.y, p.x + 120, p.y + 30));
+    // A label's box stops short of the settings column, which would otherwise lose the clicks
+    // on its radio buttons to the labels' empty right ends.
+    label->SetLocalRect(GadRect(p.x, p.y, std::min(p.x + 120, kColumnX - 4), p.y + 30));
     label->SetFont("fix7x13.fnt");
     label->SetAlignment(p.alignment);
     AddLastChild(label);
@@ -68,7 +75,7 @@ InputOptions::InputOptions(const char* name) : Frame(name) {
   // The settings column; y moves down by each gadget's height and a gap. It starts where the
   // labels beside the joystick end, and a caption too wide for the panel in the column's font
   // takes the smaller one: at x 550 in one font the widest were cut at the panel's edge.
-  constexpr int kColumnX = 480, kIndent = kColumnX + 20;
+  constexpr int kIndent = kColumnX + 20;
   constexpr int kPanelWidth = 756;  // the options screen's panel
   int y = 45;
   auto title = [this, &y](const char* name, const char* text) {
