@@ -445,31 +445,31 @@ TEST(GlideBoardKind, NamesGiveKinds) {
   GlideShutdown();
 }
 
-// A missing run-time, or one that lacks a name, makes the open fail.
+// A missing run-time, or one that lacks a name, makes the open fail. A library stays loaded
+// under its name for the process (an earlier case may have opened the real one): each folder is
+// tried in a child of its own.
 TEST(GlideOpenFails, WithoutARunTimeOrWithOneLackingAName) {
+  auto opensInAChild = [] {
+    const pid_t child = fork();
+    if (child == 0) {
+      bool opened = false;
+      for (unsigned char v2 : {0, 1}) {
+        SetGlideVersion(v2);
+        opened = opened || GlideOpen(0, 640, 480);
+      }
+      _exit(opened ? 1 : 0);
+    }
+    int status = 0;
+    if (child == -1 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
   testsupport::TempDir here(true);
   ResetGlideBackend();
-  for (unsigned char v2 : {0, 1}) {
-    SetGlideVersion(v2);
-    EXPECT_FALSE(GlideOpen(0, 640, 480));
-  }
+  EXPECT_EQ(opensInAChild(), 0) << "opened without a run-time";
 #if defined(GLIDE3_STUB_NO_LAYOUT) && defined(GLIDE2_STUB_NO_FOG)
   fs::copy_file(GLIDE3_STUB_NO_LAYOUT, here.file("glide3x.dll"));
   fs::copy_file(GLIDE2_STUB_NO_FOG, here.file("glide2x.dll"));
-  // A library stays loaded under its name for the process: the stand-ins are tried in a child.
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    bool opened = false;
-    for (unsigned char v2 : {0, 1}) {
-      SetGlideVersion(v2);
-      opened = opened || GlideOpen(0, 640, 480);
-    }
-    _exit(opened ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run-time lacking a name opened";
+  EXPECT_EQ(opensInAChild(), 0) << "a run-time lacking a name opened";
 #endif
   SetGlideVersion(0);
 }
