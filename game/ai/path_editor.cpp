@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/plain_file_name.h"
 #include "game/ai/ground_contact.h"
 #include "game/ai/ground_grid.h"
 #include "game/ai/replace_file.h"
@@ -74,7 +75,16 @@ void Select(const std::string& rawName) {
   Show("New path %s created.", name.c_str());
 }
 
+// The console is reached by mission scripts and network configuration too: a path file stays
+// in the game folder, so only a plain file name is taken.
+bool RefusedFileName(const std::string& name) {
+  if (IsPlainFileName(name.c_str())) return false;
+  Show("Path file name %.200s refused: give a plain file name.", name.c_str());
+  return true;
+}
+
 void Save(const std::string& name) {
+  if (RefusedFileName(name)) return;
   const std::string file = Upper(name.substr(0, kMaxPathFileName)) + ".PTH";
   if (!WriteFileReplacing(platform::HostPath(file), WritePathText(g_paths))) {
     Show("Path file %s could not be written.", file.c_str());
@@ -84,6 +94,7 @@ void Save(const std::string& name) {
 }
 
 void Load(const std::string& name) {
+  if (RefusedFileName(name)) return;
   const std::string base = Upper(name.substr(0, kMaxPathFileName));
   std::ifstream in(platform::HostPath(base + ".PTH"), std::ios::binary);
   if (!in) {
@@ -223,18 +234,23 @@ std::list<EditPath> ReadPathText(const std::string& text) {
   for (;;) {
     EditPath p;
     char name[201];
-    int a = 0, b = 0, c = 0, used = 0;
+    int a = 0, b = 0, c = 0, used = -1;
+    // A line counts only when its whole pattern matched: sscanf counts the values it took, and
+    // a text that stops matching after them (a blank before the closing parenthesis) leaves
+    // `used` unset, so it is set afresh before every line.
     // The point line's values are not kept; the path line gives the name and count.
-    if (std::sscanf(s, " point POINT_%200s = (%d,%d,%d)%n", name, &a, &b, &c, &used) != 4) break;
+    if (std::sscanf(s, " point POINT_%200s = (%d,%d,%d)%n", name, &a, &b, &c, &used) != 4 || used < 0) break;
     s += used;
     int count = 0;
-    if (std::sscanf(s, " path PATH_%200s = // %d%n", name, &count, &used) != 2) break;
+    used = -1;
+    if (std::sscanf(s, " path PATH_%200s = // %d%n", name, &count, &used) != 2 || used < 0) break;
     s += used;
     if (count < 0) break;
     p.name = name;
     bool complete = true;
     for (int i = 0; i < count; ++i) {
-      if (std::sscanf(s, " (%d,%d,%d)%n", &a, &b, &c, &used) != 3) {
+      used = -1;
+      if (std::sscanf(s, " (%d,%d,%d)%n", &a, &b, &c, &used) != 3 || used < 0) {
         complete = false;
         break;
       }

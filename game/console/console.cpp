@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -86,7 +88,8 @@ bool Airdrop(ConsoleHost& h, const Words&) {
 }
 bool TimeWord(ConsoleHost& h, const Words& w) {
   if (!w.hasValue || !SinglePlayer(h)) return false;
-  h.SetTimeOfDay(w.value * 3600);
+  // Hours held to what 32-bit seconds hold (a value of many digits reads as INT32_MAX).
+  h.SetTimeOfDay(std::min(w.value, INT32_MAX / 3600) * 3600);
   h.ShowMessage("Time of day set.");
   return true;
 }

@@ -1,5 +1,6 @@
 #include "game/net/game_message.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "inc/kinds/kind_names.h"
@@ -153,6 +154,11 @@ bool U8(MessageBuffer& b, int32_t* v) {
 }
 template <typename... T>
 bool All32(MessageBuffer& b, T*... v) { return (S32(b, v) && ...); }
+// Coordinates of a position, each held within the world's range as it is read.
+template <typename... T>
+bool Position(MessageBuffer& b, T*... v) {
+  return ((S32(b, v) && (*v = std::clamp(*v, -kNetPositionLimit, kNetPositionLimit), true)) && ...);
+}
 
 bool ValidKind(int32_t kind) { return kind >= 0 && kind < kKindCount; }
 bool ValidBay(int32_t bay) { return bay >= 0 && bay < kMessageBayCount; }
@@ -175,7 +181,7 @@ void EntityStateMessage::Write(MessageBuffer& b) const {
   b.WriteU8(static_cast<uint32_t>(flags));
 }
 bool EntityStateMessage::Read(MessageBuffer& b) {
-  if (!U8(b, &sender) || !All32(b, &a[0], &a[1], &a[2])) return false;
+  if (!U8(b, &sender) || !Position(b, &a[0], &a[1], &a[2])) return false;
   for (int32_t& v : w) {
     if (!S16(b, &v)) return false;
   }
@@ -196,7 +202,7 @@ void DropInMessage::Write(MessageBuffer& b) const {
   Header(b, GM_DROP_IN);
   for (int32_t v : {id, a, this->b, c}) b.WriteU32(static_cast<uint32_t>(v));
 }
-bool DropInMessage::Read(MessageBuffer& buf) { return All32(buf, &id, &a, &b, &c); }
+bool DropInMessage::Read(MessageBuffer& buf) { return S32(buf, &id) && Position(buf, &a, &b, &c); }
 
 void ActionMessage::Write(MessageBuffer& b) const {
   Header(b, GM_ACTION);
@@ -232,7 +238,7 @@ void ObjectCreateMessage::Write(MessageBuffer& b) const {
   b.WriteU32(static_cast<uint32_t>(flags));
 }
 bool ObjectCreateMessage::Read(MessageBuffer& b) {
-  return All32(b, &id, &owner, &kind, &subkind, &x, &y, &z) && S16(b, &velocity) && S16(b, &heading) &&
+  return All32(b, &id, &owner, &kind, &subkind) && Position(b, &x, &y, &z) && S16(b, &velocity) && S16(b, &heading) &&
          S16(b, &pitch) && S32(b, &flags) && ValidKind(kind) && ValidKind(subkind);
 }
 
@@ -243,7 +249,8 @@ void UpdateMessage::Write(MessageBuffer& b) const {
   b.WriteU32(static_cast<uint32_t>(v));
 }
 bool UpdateMessage::Read(MessageBuffer& b) {
-  return All32(b, &id, &x, &y, &z) && S16(b, &velocity) && S16(b, &heading) && S16(b, &pitch) && S32(b, &v);
+  return S32(b, &id) && Position(b, &x, &y, &z) && S16(b, &velocity) && S16(b, &heading) && S16(b, &pitch) &&
+         S32(b, &v);
 }
 
 void AssignMessage::Write(MessageBuffer& b) const {
@@ -294,14 +301,14 @@ void ExplosionMessage::Write(MessageBuffer& b) const {
   Header(b, GM_EXPLOSION);
   for (int32_t v : {id, x, y, z}) b.WriteU32(static_cast<uint32_t>(v));
 }
-bool ExplosionMessage::Read(MessageBuffer& b) { return All32(b, &id, &x, &y, &z); }
+bool ExplosionMessage::Read(MessageBuffer& b) { return S32(b, &id) && Position(b, &x, &y, &z); }
 
 void DestinationMessage::Write(MessageBuffer& buf) const {
   Header(buf, GM_DESTINATION);
   for (int32_t v : {id, a, b, c}) buf.WriteU32(static_cast<uint32_t>(v));
   buf.WriteU8(static_cast<uint32_t>(d));
 }
-bool DestinationMessage::Read(MessageBuffer& buf) { return All32(buf, &id, &a, &b, &c) && U8(buf, &d); }
+bool DestinationMessage::Read(MessageBuffer& buf) { return S32(buf, &id) && Position(buf, &a, &b, &c) && U8(buf, &d); }
 
 void PlayerLeftMessage::Write(MessageBuffer& b) const {
   Header(b, GM_PLAYER_LEFT);

@@ -135,3 +135,7 @@ constexpr size_t kMaxScoreIds = 32;
 constexpr int32_t kMessageBayCount = 10;
 constexpr int32_t kPowerMapSide = 9;
 constexpr int32_t kMessageTeamCount = 5;
+// Each coordinate of a position read from the network is held within this distance of the
+// origin: far past any world (the collision grid spans 131072 either way), yet far enough from
+// the ends of int32 that sums and differences of positions and offsets cannot overflow.
+constexpr int32_t kNetPositionLimit = 1 << 24;

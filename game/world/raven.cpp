@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "game/ai/ground_queries.h"
 #include "game/ai/motion.h"
@@ -79,8 +80,13 @@ void Raven::Unregister() {
 int32_t Raven::GroundUnderSquare(const Vec3i& c) const {
   // The highest ground (smallest y) under the corners and the centre of the square.
   const int32_t half = values.probeSquare / 2;
-  const Vec3i points[5] = {c, {c.x - half, 0, c.z - half}, {c.x + half, 0, c.z - half},
-                           {c.x - half, 0, c.z + half}, {c.x + half, 0, c.z + half}};
+  // The corners in 64 bits, held within int32: a square placed near the ends of the range by a
+  // script keeps its corners on its own side instead of overflowing.
+  auto side = [half](int32_t v, int sign) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + sign * int64_t{half}, INT32_MIN, INT32_MAX));
+  };
+  const Vec3i points[5] = {c, {side(c.x, -1), 0, side(c.z, -1)}, {side(c.x, 1), 0, side(c.z, -1)},
+                           {side(c.x, -1), 0, side(c.z, 1)}, {side(c.x, 1), 0, side(c.z, 1)}};
   int32_t best = 0;
   bool found = false;
   for (const Vec3i& p : points) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DazeVezuv/debug_printf.h"
+#include "common/plain_file_name.h"
 #include "common/saturate.h"
 #include "DazeVezuv/dv_assert.h"
 #include "pexal/campaign/player.h"
@@ -74,16 +75,6 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(buf, sizeof buf, format, args);
   va_end(args);
   return buf;
-}
-
-// A script names its mission files by plain file name only: the start file is written beside
-// the mission program and the name goes onto its command line, so a name that reaches another
-// folder or splits into more arguments is refused.
-bool IsPlainFileName(const char* name) {
-  if (!*name || std::strstr(name, "..")) return false;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
-    if (*c <= ' ' || *c == 0x7F || *c == '/' || *c == '\\') return false;
-  return true;
 }
 
 // The key table of state 0, in one place.
@@ -321,6 +312,8 @@ int Player::ParsePlayerScript(const char* line, int state) {
     case Key::EventsFile:
     case Key::ScriptFile:
       if (!hasValue) break;
+      // The start file is written beside the mission program and its name goes onto that
+      // program's command line: a name reaching another folder or splitting is refused.
       if (!IsPlainFileName(value)) {
         LogDebug(Format("Bad file name in script. - %s", line).c_str());
       } else if (entry->key == Key::EventsFile) {

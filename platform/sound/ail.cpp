@@ -2,6 +2,8 @@
 
 #include "platform/sdl/sdl_binding.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -19,18 +21,41 @@ using platform::sound::Mixer;
 // touched on the caller's thread only, except the mixer, which the device thread pulls from.
 struct Output {
   std::unique_ptr<Mixer> mixer;
-  SDL_AudioDeviceID device = 0;
+  SDL_AudioDeviceID device = 0;  // kept open, paused, while no mixer is made (see ReleaseOutput)
+  uint32_t rate = 0;             // the device's format
   int bits = 16;
   int channels = 2;
   std::vector<int16_t> scratch;  // the device thread's stereo frames
 };
 
-std::recursive_mutex g_mutex;
-bool g_manual = false;
-Output g_output;
-bool g_quickOn = false;
-std::unique_ptr<CdAudio> g_cd;
+// The interface's state lives until the process ends: objects destroyed at exit still stop
+// their sounds through it, and the device thread may still run until then.
+struct State {
+  std::recursive_mutex mutex;
+  bool manual = false;
+  Output output;
+  bool quickOn = false;
+  std::unique_ptr<CdAudio> cd;
+};
+State& TheState() {
+  static State* state = new State;
+  return *state;
+}
+std::recursive_mutex& g_mutex = TheState().mutex;
+bool& g_manual = TheState().manual;
+Output& g_output = TheState().output;
+bool& g_quickOn = TheState().quickOn;
+std::unique_ptr<CdAudio>& g_cd = TheState().cd;
 constexpr AilHandle kDriveHandle = 1;
+
+// The device that runs, for the exit handler, which takes no lock.
+std::atomic<SDL_AudioDeviceID> g_running{0};
+
+// At exit the device stops pulling before static objects go: the samples play from sound
+// images their owners free then. Pausing waits only for a pull in progress.
+void PauseAtExit() {
+  if (const SDL_AudioDeviceID device = g_running.exchange(0)) SDL_PauseAudioDevice(device, 1);
+}
 
 // The device thread: mix stereo frames, then give them the device's format.
 void Pull(void* userdata, Uint8* stream, int length) {
@@ -53,13 +78,29 @@ void Pull(void* userdata, Uint8* stream, int length) {
   }
 }
 
+void CloseDevice() {
+  g_running = 0;
+  SDL_CloseAudioDevice(g_output.device);  // waits for the device thread's next wake-up
+  g_output.device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool OpenOutput(uint32_t rate, int bits, int channels) {
   if (g_output.mixer) return true;
   if (rate == 0 || rate > 192000 || (bits != 8 && bits != 16) || (channels != 1 && channels != 2)) return false;
+  const bool reuse = g_output.device && !g_manual && g_output.rate == rate && g_output.bits == bits &&
+                     g_output.channels == channels;
+  if (g_output.device && !reuse) CloseDevice();
   g_output.mixer = std::make_unique<Mixer>(static_cast<int>(rate));
+  g_output.rate = rate;
   g_output.bits = bits;
   g_output.channels = channels;
   if (g_manual) return true;
+  if (reuse) {
+    SDL_PauseAudioDevice(g_output.device, 0);
+    g_running = g_output.device;
+    return true;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals keep their default action
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     g_output.mixer.reset();
@@ -79,17 +120,21 @@ bool OpenOutput(uint32_t rate, int bits, int channels) {
     g_output.mixer.reset();
     return false;
   }
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(PauseAtExit); });
   SDL_PauseAudioDevice(g_output.device, 0);
+  g_running = g_output.device;
   return true;
 }
 
-// Closes the output once neither the quick interface nor a CD drive needs it.
+// Drops the mixer once neither the quick interface nor a CD drive needs it. The device is only
+// paused, for the next start at its format: closing it waits for the device thread's next
+// wake-up, a buffer's time (the end of every mission took a tenth of a second or more for it).
 void ReleaseOutput() {
   if (g_quickOn || g_cd || !g_output.mixer) return;
   if (g_output.device) {
-    SDL_CloseAudioDevice(g_output.device);  // waits for the device thread
-    g_output.device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_running = 0;
+    SDL_PauseAudioDevice(g_output.device, 1);  // returns once no pull runs; none starts after
   }
   g_output.mixer.reset();
 }

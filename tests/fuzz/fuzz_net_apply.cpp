@@ -1,7 +1,8 @@
 // Fuzz target: what the network makes a game do. The first byte picks: 0 - the rest is a list
 // of datagram payloads (each a 16-bit little-endian length, then its bytes) decoded and applied
 // to a game with a local walker and a robot, as network play receives them; 1 - the rest is
-// console lines, as a configuration message hands them to the console; 2 - a sender id (32-bit
+// console lines, as a configuration message hands them to the console (its gate open, as in a
+// mission, so that every word the network reaches is tried); 2 - a sender id (32-bit
 // little-endian), then chat text, as shown when it comes in. Console words write their files in
 // a scratch folder, so give the fuzzer absolute corpus and artifact paths. The walker models
 // come from the built game directory named by QUARN_GAME_DIR; without it the target does
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     if (!fuzzworld::SetUp()) return false;
     Multiplayer = 1;  // as in network play
+    OpenConsoleGate();  // as once the mission has loaded
     return true;
   }();
   if (!ready || size < 1) return 0;

@@ -2,6 +2,8 @@
 // collision grid, object pools, the walkers (their models from the demo archives of the game
 // directory named by QUARN_GAME_DIR) and the inventory, with the single-player local walker.
 #pragma once
+#include <cstdlib>
+
 #include "game/inventory/inventory.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
@@ -26,6 +28,13 @@ inline bool SetUp() {
   CreateInventory();
   Multiplayer = 0;
   SetPlayerId(-1);
+  // Freed at exit as a mission's unload frees them, before the static objects they reach (the
+  // AI's awareness list) are destroyed; left to the static destructors they were freed after it.
+  std::atexit([] {
+    FreeInventory();
+    PodSystemShutdown();
+    FreeEntityPools();
+  });
   return true;
 }
 

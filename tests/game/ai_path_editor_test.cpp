@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "game/ai/ground_grid.h"
 #include "game/ai/path_editor.h"
@@ -202,6 +204,11 @@ TEST_F(PathEditorTest, ReadingKeepsOnlyCompleteBlocks) {
       {"no point line", "path PATH_A = // 1\n    (1,2,3)\n", 0},
       {"count larger than the points", "point POINT_A = (1,2,3)\npath PATH_A = // 3\n    (1,2,3)\n", 0},
       {"negative count", "point POINT_A = (1,2,3)\npath PATH_A = // -1\n", 0},
+      // The point's values were taken but its ")" did not match: the reader once went on from
+      // where the path line had ended, past the end of the text.
+      {"blank before a point's closing parenthesis",
+       "point POINT_A = (1,2,3)\npath PATH_AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA = // 1\n(1,2,3 )\n", 0},
+      {"blank before the point line's closing parenthesis", "point POINT_A = (1,2,3 )\npath PATH_A = // 1\n(1,2,3)\n", 0},
       {"more than 100 points keeps 100", nullptr, 1},
   };
   for (const Case& c : cases) {
@@ -229,6 +236,35 @@ TEST_F(PathEditorTest, LongNamesAreCut) {
   EXPECT_EQ(Run(("pload " + longName).c_str()), "Path file " + std::string(200, 'Q') + ".PTH not found.");
   Run(("path " + longName).c_str());
   EXPECT_EQ(CurrentEditPath()->name.size(), 200u);
+}
+
+// Console lines also come from mission scripts and the network: a path file name that leaves
+// the game folder is refused and said so, and nothing is written or read there.
+TEST_F(PathEditorTest, NamesReachingAnotherFolderAreRefused) {
+  const std::filesystem::path game = dir_ / "game";
+  std::filesystem::create_directories(game);
+  std::filesystem::current_path(game);
+  std::ofstream(dir_ / "OUT.PTH", std::ios::binary) << "point POINT_A = (1,2,3)\r\npath PATH_A = // 1\r\n    (1,2,3)\r\n";
+  Run("path a");
+  PathAddPoint(1, 2, 3);
+  const std::string absolute = (dir_ / "abs").string();
+  for (const std::string& name : {std::string("../x"), std::string("..\\x"), std::string("sub/x"), absolute,
+                                  std::string(".."), std::string("x..y")}) {
+    for (const char* word : {"psave", "pload"}) {
+      const std::string line = std::string(word) + " " + name;
+      EXPECT_EQ(Run(line.c_str()), "Path file name " + name + " refused: give a plain file name.") << line;
+    }
+  }
+  EXPECT_EQ(EditPathList().size(), 1u) << "nothing loaded from outside";
+  Run("pload ../out");
+  EXPECT_EQ(EditPathList().size(), 1u);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) made.push_back(entry.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"OUT.PTH", "game"}));
+  // A plain name is still saved in the game folder.
+  EXPECT_EQ(Run("psave x"), "Path file X.PTH saved.");
+  EXPECT_TRUE(std::filesystem::exists(game / "X.PTH"));
 }
 
 }  // namespace

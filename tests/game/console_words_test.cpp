@@ -66,6 +66,8 @@ TEST_F(ConsoleTest, WordTable) {
       {"time 12", false, true, {"time 43200", "show Time of day set."}},
       {"time 12", true, false, {}},  // single-player only: otherwise not taken
       {"time -5", false, true, {"time 0", "show Time of day set."}},  // digits only, else 0
+      // Hours past what a day's seconds can hold in 32 bits are held there (they overflowed).
+      {"time 99999999999999999999", false, true, {"time 2147482800", "show Time of day set."}},
       {"time 1 2", false, false, {}},
       {"modmenu", false, false, {}},
       {"world", false, true, {"toggle world 0"}},  // drawn at start (set below): now off

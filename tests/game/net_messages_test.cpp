@@ -2,6 +2,7 @@
 // that make a reader refuse a bad message.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,6 +245,62 @@ TEST(GameMessageTest, BufferNeverReadsPastTheMessage) {
   EXPECT_FALSE(b.ReadU8(&v)) << "a failed read keeps failing";
   std::vector<uint8_t> big(MessageBuffer::kCapacity + 1);
   EXPECT_FALSE(b.Load(big.data(), big.size()));
+}
+
+// Positions from the network are held within the world's range as they are read, so that the
+// arithmetic on them cannot overflow; the other fields are read as sent.
+TEST(GameMessageTest, PositionsAreHeldWithinTheWorldsRange) {
+  static constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN, kLimit = kNetPositionLimit;
+  // Each message's position fields in order, as read back from the ends of the range and from
+  // just inside the limit.
+  struct Case {
+    const char* what;
+    std::function<std::vector<int32_t>(int32_t x, int32_t y, int32_t z)> readBack;
+  };
+  const Case cases[] = {
+      {"entity state", [](int32_t x, int32_t y, int32_t z) {
+         EntityStateMessage m;
+         m.sender = 3, m.a[0] = x, m.a[1] = y, m.a[2] = z, m.a13 = kMax;
+         EntityStateMessage back;
+         EXPECT_TRUE(Decode(Encode(m), &back));
+         EXPECT_EQ(back.a13, kMax);
+         return std::vector<int32_t>{back.a[0], back.a[1], back.a[2]};
+       }},
+      {"drop-in", [](int32_t x, int32_t y, int32_t z) {
+         DropInMessage back;
+         EXPECT_TRUE(Decode(Encode(DropInMessage{kMax, x, y, z}), &back));
+         EXPECT_EQ(back.id, kMax);
+         return std::vector<int32_t>{back.a, back.b, back.c};
+       }},
+      {"object create", [](int32_t x, int32_t y, int32_t z) {
+         ObjectCreateMessage back;
+         EXPECT_TRUE(Decode(Encode(ObjectCreateMessage{kMin, 5, 1, 0, x, y, z, 0, 0, 0, kMax}), &back));
+         EXPECT_EQ(back.id, kMin);
+         EXPECT_EQ(back.flags, kMax);
+         return std::vector<int32_t>{back.x, back.y, back.z};
+       }},
+      {"update", [](int32_t x, int32_t y, int32_t z) {
+         UpdateMessage back;
+         EXPECT_TRUE(Decode(Encode(UpdateMessage{kMax, x, y, z, 0, 0, 0, kMin}), &back));
+         EXPECT_EQ(back.v, kMin);
+         return std::vector<int32_t>{back.x, back.y, back.z};
+       }},
+      {"explosion", [](int32_t x, int32_t y, int32_t z) {
+         ExplosionMessage back;
+         EXPECT_TRUE(Decode(Encode(ExplosionMessage{kMax, x, y, z}), &back));
+         return std::vector<int32_t>{back.x, back.y, back.z};
+       }},
+      {"destination", [](int32_t x, int32_t y, int32_t z) {
+         DestinationMessage back;
+         EXPECT_TRUE(Decode(Encode(DestinationMessage{kMax, x, y, z, 1}), &back));
+         EXPECT_EQ(back.d, 1);
+         return std::vector<int32_t>{back.a, back.b, back.c};
+       }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.readBack(kMax, kMin, kMax), (std::vector<int32_t>{kLimit, -kLimit, kLimit})) << c.what;
+    EXPECT_EQ(c.readBack(kLimit - 1, 1 - kLimit, 0), (std::vector<int32_t>{kLimit - 1, 1 - kLimit, 0})) << c.what;
+  }
 }
 
 }  // namespace

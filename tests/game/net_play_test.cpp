@@ -10,6 +10,7 @@
 #include "game/net/net_play.h"
 #include "game/object/handle_table.h"
 #include "game/object/id_map.h"
+#include "game/world/game_object.h"
 #include "inc/kinds/kind_names.h"
 #include "inc/startup/fatal_stop.h"
 #include "inc/startup/mission_state.h"
@@ -410,6 +411,43 @@ TEST_F(NetPlayPodTest, TheOwnWalkerEntersUnderTheNameTheServerGave) {
   EXPECT_EQ(GetPlayerPod()->podName, "Anna");
   EXPECT_TRUE(Has(hud.calls, "line Entering Anna on the red team.")) << ::testing::PrintToString(hud.calls);
   std::snprintf(LocalPlayerName, sizeof LocalPlayerName, "Player");
+}
+
+}  // namespace
+
+namespace {
+
+// Positions from the network are held within the world's range as they are read: objects
+// created at the ends of the int32 range land inside it instead of overflowing as they are
+// placed (a module under the sender's y less 100, a raven over the ground under its square).
+TEST_F(NetPlayPodTest, ObjectsCreatedAtTheEndsOfTheInt32RangeLandInsideTheWorld) {
+  // A module, id 4096 from player 5, at y = INT32_MIN: the message of the fuzz input that showed it.
+  const uint8_t module[] = {0x00, 0x07, 0x00, 0x10, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  static_assert(sizeof module == 40);
+  ASSERT_EQ(net_->pair.server->SendSequenced(0, module, sizeof module), 0);
+  net_->pair.clock.Advance(301);
+  net_->pair.server->Service();
+  PollNetwork();
+  ObjectCreateMessage raven;
+  raven.id = 4097;
+  raven.owner = 5;
+  raven.kind = E_RAVEN;
+  raven.x = INT32_MAX, raven.y = INT32_MIN, raven.z = INT32_MIN;
+  net_->ServerSends(raven);
+  raven.id = 4098;
+  raven.x = INT32_MIN, raven.y = INT32_MAX, raven.z = INT32_MAX;
+  net_->ServerSends(raven);
+  PollNetwork();
+  const int32_t reach = kNetPositionLimit + 100;
+  for (int32_t id : {4096, 4097, 4098}) {
+    const GameObject* object = PhysicsOfId(id);
+    ASSERT_NE(object, nullptr) << id;
+    for (int32_t v : {object->position.x, object->position.y, object->position.z}) {
+      EXPECT_LE(std::abs(v), reach) << id;
+    }
+  }
 }
 
 }  // namespace

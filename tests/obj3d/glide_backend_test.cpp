@@ -16,6 +16,7 @@
 #include "inc/render_globals.h"
 #include "obj3d/d3d_backend.h"
 #include "obj3d/glide_backend.h"
+#include "real_display.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -499,33 +500,35 @@ TEST(GlideBoardKind, NamesGiveKinds) {
   GlideShutdown();
 }
 
-// A missing run-time, or one that lacks a name, makes the open fail.
-TEST(GlideOpenFails, WithoutARunTimeOrWithOneLackingAName) {
-  testsupport::TempDir here(true);
+// A missing run-time, or one that lacks a name, makes the open fail. What earlier cases leave
+// in the process (a run-time stays loaded under its name, bound calls) must not decide it, and
+// a stand-in loaded here must not stay for later cases: the open is tried in a fresh run of
+// this program, in the folder as it stands.
+constexpr const char* kOpenChildVariable = "QUARN_GLIDE_OPEN_CHILD";
+
+TEST(GlideOpenFails, InAFreshProcess) {
+  if (!std::getenv(kOpenChildVariable)) GTEST_SKIP() << "run by GlideOpenFails.WithoutARunTimeOrWithOneLackingAName";
   ResetGlideBackend();
   for (unsigned char v2 : {0, 1}) {
     SetGlideVersion(v2);
-    EXPECT_FALSE(GlideOpen(0, 640, 480));
+    EXPECT_FALSE(GlideOpen(0, 640, 480)) << "Glide " << (v2 ? 2 : 3);
   }
+}
+
+TEST(GlideOpenFails, WithoutARunTimeOrWithOneLackingAName) {
+  auto opensInAFreshProcess = [] {
+    setenv(kOpenChildVariable, "1", 1);
+    const pid_t child = testsupport::Spawn({"/proc/self/exe", "--gtest_filter=GlideOpenFails.InAFreshProcess"});
+    unsetenv(kOpenChildVariable);
+    return child ? testsupport::WaitFor(child, 120) : -1;
+  };
+  testsupport::TempDir here(true);
+  EXPECT_EQ(opensInAFreshProcess(), 0) << "opened without a run-time";
 #if defined(GLIDE3_STUB_NO_LAYOUT) && defined(GLIDE2_STUB_NO_FOG)
   fs::copy_file(GLIDE3_STUB_NO_LAYOUT, here.file("glide3x.dll"));
   fs::copy_file(GLIDE2_STUB_NO_FOG, here.file("glide2x.dll"));
-  // A library stays loaded under its name for the process: the stand-ins are tried in a child.
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    bool opened = false;
-    for (unsigned char v2 : {0, 1}) {
-      SetGlideVersion(v2);
-      opened = opened || GlideOpen(0, 640, 480);
-    }
-    _exit(opened ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run-time lacking a name opened";
+  EXPECT_EQ(opensInAFreshProcess(), 0) << "a run-time lacking a name opened";
 #endif
-  SetGlideVersion(0);
 }
 
 }  // namespace
