@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -166,15 +167,15 @@ class FrontEnd : public pexaltest::FrontEndFixture {
     fs::permissions(name, fs::perms::owner_all, fs::perm_options::add);
   }
 
-  // Waits (really) until the started program has ended, without reaping it.
+  // Waits until the whole mission program has ended, without reaping it: the front end's own
+  // wait must still find it. (Its first thread may stand as a zombie in /proc while the others
+  // still end.)
   void WaitForExit() {
-    const std::string stat = "/proc/" + std::to_string(app->GameProcessId()) + "/stat";
+    const pid_t pid = static_cast<pid_t>(app->GameProcessId());
     for (int i = 0; i < 20000; ++i) {
-      std::ifstream in(stat);
-      std::string line;
-      std::getline(in, line);
-      const size_t paren = line.rfind(')');
-      if (!in || (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z')) return;
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return;  // not ours, or gone
+      if (info.si_pid == pid) return;
       usleep(1000);
     }
     FAIL() << "the mission program did not end";
