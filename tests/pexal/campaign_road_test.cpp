@@ -188,19 +188,6 @@ class CampaignRoad : public pexaltest::FrontEndFixture {
       for (int x = g->GetRect().left; x < g->GetRect().right; ++x) n += (pixels[size_t(y) * 800 + size_t(x)] & 0xE0E0E0) == 0xE0E0E0;
     return n;
   }
-
-  void WaitForExit() {
-    const std::string stat = "/proc/" + std::to_string(app->GameProcessId()) + "/stat";
-    for (int i = 0; i < 20000; ++i) {
-      std::ifstream in(stat);
-      std::string line;
-      std::getline(in, line);
-      const size_t paren = line.rfind(')');
-      if (!in || (paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z')) return;
-      usleep(1000);
-    }
-    FAIL() << "the mission program did not end";
-  }
 };
 
 TEST_F(CampaignRoad, FromCampaignThroughTheMissionAndTheDebriefingToASavedGame) {

@@ -4,6 +4,8 @@
 // starts it, and everything torn down afterwards.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +78,20 @@ class FrontEndFixture : public ::testing::Test {
   }
 
   QuarnRoot* Root() { return static_cast<QuarnRoot*>(app->GetRoot()); }
+
+  // Waits until the whole started mission program has ended, without reaping it: the front
+  // end's own wait must still find it. (Its first thread may stand as a zombie in /proc while
+  // the others still end.)
+  void WaitForExit() {
+    const pid_t pid = static_cast<pid_t>(app->GameProcessId());
+    for (int i = 0; i < 20000; ++i) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return;  // not ours, or gone
+      if (info.si_pid == pid) return;
+      usleep(1000);
+    }
+    FAIL() << "the mission program did not end";
+  }
 };
 
 }  // namespace pexaltest

@@ -167,20 +167,6 @@ class FrontEnd : public pexaltest::FrontEndFixture {
     fs::permissions(name, fs::perms::owner_all, fs::perm_options::add);
   }
 
-  // Waits until the whole mission program has ended, without reaping it: the front end's own
-  // wait must still find it. (Its first thread may stand as a zombie in /proc while the others
-  // still end.)
-  void WaitForExit() {
-    const pid_t pid = static_cast<pid_t>(app->GameProcessId());
-    for (int i = 0; i < 20000; ++i) {
-      siginfo_t info{};
-      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return;  // not ours, or gone
-      if (info.si_pid == pid) return;
-      usleep(1000);
-    }
-    FAIL() << "the mission program did not end";
-  }
-
   // One turn of the 40 ms idle loop.
   void IdleTick() {
     clock.Advance(40);
