@@ -13,6 +13,15 @@
 // frame's picture saved (without the shutdown, whose wait for the sound thread to end is most of
 // the whole run's wall time), the medians of its runs.
 //
+// The fight: the heaviest frames a player meets, each a fixed scene (a fixed camera, the frames of
+// a fixed stretch of the mission's time, which the program steps by a fixed amount a frame without
+// the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
+// their glows, fire and hits in the patrol's west street, the walker's death burst of the console
+// word `nuke` over a street corner, and the patrol's four walkers with their labels from above.
+// The time of a frame is taken over the scene's stretch (the difference of two runs ending at its
+// start and at its end); QUARN_BENCH_PICTURES=directory saves the stretch's last frame of each
+// benchmark's first run there, to look at (a black or empty frame measures nothing).
+//
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
 // The program saves the mode and the window among its preferences, and the missions delete the
@@ -33,6 +42,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "tests/real_display.h"
 
@@ -81,6 +91,18 @@ struct Path {
   Screen screen;
 };
 
+// What a run draws: a mission from a fixed camera, with keys typed into it.
+struct Scene {
+  const char* name;
+  const char* mission;  // the script: "default" (CITY.CFG) or "patrol" (PATROL.CFG)
+  const char* camera;   // QUARN_CAMERA
+  const char* keys;     // virtual keys typed from the fifth turn on, one a turn; null for none
+  int from, to;         // the frames measured: those after the first `from` up to `to`
+};
+
+// The quiet city from above.
+constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120};
+
 // The files a run changes, as they were before the runs: the preferences (each run starts
 // without them; a run in a window saves that) and the start files the missions read and delete
 // (CITY.CFG the default mission's, PATROL.CFG the patrol's), put back before every run so that
@@ -119,9 +141,22 @@ class KeptFiles {
   std::vector<File> files_;
 };
 
+// The file of the keys typed into a run (QUARN_INPUT), made once per scene; empty for none.
+std::string InputFile(const Scene& scene) {
+  if (!scene.keys) return "";
+  const std::string file = GameDir() + "/frame_bench_keys_" + std::to_string(getpid()) + ".txt";
+  std::ofstream out(file);
+  std::istringstream keys(scene.keys);
+  std::string key;
+  for (int turn = 5; keys >> key; ++turn) out << turn << " key " << key << "\n";
+  return file;
+}
+
 // firstFrame: the first presented frame is saved (QUARN_SAVE_FRAME), and the time to it is taken
-// from the file's time: start to first frame without the program's shutdown.
-RunTime Run(const KeptFiles& kept, int frames, const Path& path, bool firstFrame = false) {
+// from the file's time: start to first frame without the program's shutdown. savedFrame: a file
+// the run's last frame is saved to.
+RunTime Run(const KeptFiles& kept, int frames, const Path& path, bool firstFrame = false,
+            const Scene& scene = kQuietCity, const std::string& input = "", const std::string& savedFrame = "") {
   std::string screen = "SDL_VIDEODRIVER=dummy";
   if (path.screen != Screen::kHeadless) {
     const testsupport::RealDisplay* display = Display();
@@ -131,7 +166,9 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, bool firstFrame
   const std::string command = "cd '" + GameDir() + "' && " + screen +
                               " SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" + std::to_string(frames) +
                               (firstFrame ? " QUARN_SAVE_FRAME=1:first_frame.png" : "") +
-                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode " +
+                              (savedFrame.empty() ? "" : " QUARN_SAVE_FRAME=" + std::to_string(frames) + ":'" + savedFrame + "'") +
+                              (input.empty() ? "" : " QUARN_INPUT='" + input + "'") + " QUARN_CAMERA=" + scene.camera +
+                              " ./quarn2.fun script " + scene.mission + " notimer mode " +
                               std::to_string(path.mode) + " " + path.renderer +
                               (path.screen == Screen::kWindow ? " window" : "") + " >/dev/null 2>&1";
   // Every run from the default preferences (full screen among them) and the start files.
@@ -162,28 +199,40 @@ double Median(std::vector<double> v) {
 
 constexpr double kBudgetMs = 1000.0 / 30;
 
-void DemoFrame(benchmark::State& state, Path path) {
-  constexpr int kShort = 20, kLong = 120;
+// The time of a frame over the scene's stretch on the path.
+// `name` names the saved picture.
+void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
   const KeptFiles kept;
+  const std::string input = InputFile(scene);
+  const char* pictures = std::getenv("QUARN_BENCH_PICTURES");
+  std::string picture;
+  if (pictures && *pictures && !name.empty()) picture = std::string(pictures) + "/" + name + ".png";
   std::vector<double> cpu, wall;
   for (auto _ : state) {
-    const RunTime a = Run(kept, kShort, path), b = Run(kept, kLong, path);
+    const RunTime a = Run(kept, scene.from, path, false, scene, input),
+                  b = Run(kept, scene.to, path, false, scene, input, cpu.empty() ? picture : "");
     if (a.wall < 0 || b.wall < 0) {
+      if (!input.empty()) std::remove(input.c_str());
       state.SkipWithError(path.screen == Screen::kHeadless || Display() ? "quarn2.fun did not run"
                                                                          : "no X server (Xvfb) for the real display");
       return;
     }
-    cpu.push_back((b.cpu - a.cpu) / (kLong - kShort));
-    wall.push_back((b.wall - a.wall) / (kLong - kShort));
+    cpu.push_back((b.cpu - a.cpu) / (scene.to - scene.from));
+    wall.push_back((b.wall - a.wall) / (scene.to - scene.from));
     state.SetIterationTime(cpu.back());
   }
+  if (!input.empty()) std::remove(input.c_str());
   // The figure is the program's processor time (one core), which other work on a busy machine
-  // does not inflate as much as it does the wall time, printed beside it.
+  // does not inflate as much as it does the wall time, printed beside it; the least of the
+  // repetitions beside the median, as the least disturbed.
   const double perFrameMs = Median(cpu) * 1000;
   state.counters["ms_per_frame"] = perFrameMs;
+  state.counters["least_ms_per_frame"] = *std::min_element(cpu.begin(), cpu.end()) * 1000;
   state.counters["wall_ms_per_frame"] = Median(wall) * 1000;
   state.counters["x_budget_30fps"] = perFrameMs / kBudgetMs;  // at most 0.1: within the goal
 }
+
+void DemoFrame(benchmark::State& state, Path path) { SceneFrame(state, path, kQuietCity); }
 
 void BM_DemoFrame(benchmark::State& state) { DemoFrame(state, {"", 2, Screen::kHeadless}); }
 void BM_DemoFrameGlide3(benchmark::State& state) { DemoFrame(state, {"glide", 2, Screen::kHeadless}); }
@@ -213,6 +262,44 @@ FRAME_BENCHMARK(BM_DemoFrameGlide3XWindow800);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
 #undef FRAME_BENCHMARK
+
+// The fight's scenes. The volley: the patrol's west street from behind the wingman while both
+// sides' walkers and hovertanks fire, from the 22nd to the 30th second. The death burst: "'/nuke"
+// and Enter typed into the chat line kill the player's walker; its burst fills the screen for 30
+// frames from the 12th. The walkers: the patrol's four walkers (the player's, the guard, the
+// wingman and the raider) and their labels, from high over the city.
+constexpr Scene kFightScenes[] = {
+    {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
+    {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 16, 40},
+    {"FourWalkers", "patrol", "-12000,-55000,-6000,1024,-1024", nullptr, 200, 320},
+};
+
+// Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>.
+bool RegisterFightFrames() {
+  struct Renderer {
+    const char* name;
+    const char* option;
+  };
+  struct Place {
+    const char* name;
+    Screen screen;
+  };
+  for (const Scene& scene : kFightScenes)
+    for (const Renderer& r : {Renderer{"", ""}, Renderer{"Glide3", "glide"}})
+      for (const Place& place : {Place{"", Screen::kHeadless}, Place{"XWindow", Screen::kWindow},
+                                 Place{"XFullScreen", Screen::kFullScreen}})
+        for (const int mode : {2, 3}) {
+          const std::string name = std::string("BM_Fight") + scene.name + r.name + place.name + (mode == 2 ? "640" : "800");
+          const Path path{r.option, mode, place.screen};
+          benchmark::RegisterBenchmark(name.c_str(),
+                                       [path, &scene, name](benchmark::State& state) { SceneFrame(state, path, scene, name); })
+              ->UseManualTime()
+              ->Iterations(5)
+              ->Unit(benchmark::kMillisecond);
+        }
+  return true;
+}
+const bool fightFramesRegistered = RegisterFightFrames();
 
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
