@@ -21,9 +21,9 @@
 // the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
 // their glows, fire and hits in the patrol's west street, the walker's death burst of the console
 // word `nuke` over a street corner, and the patrol's four walkers with their labels from above.
-// The time of a frame is taken over the scene's stretch (the difference of two runs ending at its
-// start and at its end); QUARN_BENCH_PICTURES=directory saves the stretch's last frame of each
-// benchmark's first run there, to look at (a black or empty frame measures nothing).
+// The time of a frame is taken over the scene's stretch (two runs marked at its start, one ending
+// soon after the mark, one at its end); QUARN_BENCH_PICTURES=directory saves a frame near the stretch's end of
+// each benchmark there, to look at (a black or empty frame measures nothing).
 //
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
@@ -173,9 +173,9 @@ double ProcessCpuSeconds(pid_t pid) {
 // the file's time (for the first frame: start to first frame without the program's shutdown), and
 // the processor time when the picture appears, so that the time from it to the end leaves out the
 // load and the frames before (whose time on a busy machine varies by more than a stretch of frames
-// takes). savedFrame: a file the run's last frame is saved to instead.
+// takes). savedFrame: a file the frame savedAt is saved to instead.
 RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, const Scene& scene = kQuietCity,
-            const std::string& input = "", const std::string& savedFrame = "") {
+            const std::string& input = "", const std::string& savedFrame = "", int savedAt = 0) {
   std::string screen = "SDL_VIDEODRIVER=dummy";
   if (path.screen != Screen::kHeadless) {
     const testsupport::RealDisplay* display = Display();
@@ -187,7 +187,7 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
   const std::string command = "cd '" + GameDir() + "' && exec env " + screen +
                               " SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" + std::to_string(frames) +
                               (mark > 0 ? " QUARN_SAVE_FRAME=" + std::to_string(mark) + ":mark_frame.png" : "") +
-                              (savedFrame.empty() ? "" : " QUARN_SAVE_FRAME=" + std::to_string(frames) + ":'" + savedFrame + "'") +
+                              (savedFrame.empty() ? "" : " QUARN_SAVE_FRAME=" + std::to_string(savedAt) + ":'" + savedFrame + "'") +
                               (input.empty() ? "" : " QUARN_INPUT='" + input + "'") + " QUARN_CAMERA=" + scene.camera +
                               " ./quarn2.fun script " + scene.mission + " notimer mode " +
                               std::to_string(path.mode) + " " + path.renderer +
@@ -239,6 +239,10 @@ double Median(std::vector<double> v) {
 
 constexpr double kBudgetMs = 1000.0 / 30;
 
+// The frames a run goes on after its mark at least. The turns that take typed keys draw no
+// frame: the marked frame comes that many turns later than its number.
+constexpr int kAfterMark = 12;
+
 // The time of a frame over the scene's stretch on the path.
 // `name` names the saved picture.
 void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
@@ -246,13 +250,11 @@ void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const st
   const std::string input = InputFile(scene);
   const char* pictures = std::getenv("QUARN_BENCH_PICTURES");
   if (pictures && *pictures && !name.empty())
-    Run(kept, scene.to, path, 0, scene, input, std::string(pictures) + "/" + name + ".png");
+    Run(kept, scene.to, path, 0, scene, input, std::string(pictures) + "/" + name + ".png", scene.to - kAfterMark);
   std::vector<double> cpu, wall;
   for (auto _ : state) {
     // Both runs from the stretch's first frame on, one ending a few frames later, one at its end:
-    // the difference is the stretch without the load, the frames before and the shutdown. (The
-    // turns that take typed keys draw no frame: the marked frame comes that many turns later.)
-    constexpr int kAfterMark = 12;
+    // the difference is the stretch without the load, the frames before and the shutdown.
     const RunTime a = Run(kept, scene.from + kAfterMark, path, scene.from, scene, input),
                   b = Run(kept, scene.to, path, scene.from, scene, input);
     if (a.wall < 0 || b.wall < 0 || a.cpuAtMark < 0 || b.cpuAtMark < 0) {
