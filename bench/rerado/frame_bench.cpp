@@ -3,15 +3,27 @@
 // Rerado3D device and the Glide path's Glide 3 run-time, at 640 x 480 ("mode 2") and 800 x 600
 // ("mode 3"), headless (SDL's dummy driver: a 16-bit screen) and on a real X server with a 24-bit
 // desktop (Xvfb, started here on a display it picks itself), in a window and full screen. The
-// installed program runs for two frame counts without the timer; the difference of the run times
-// over the difference of the counts is the time of a frame without start-up and shutdown. The
-// figure is the program's processor time (its share of one core), the median of the repetitions;
-// the wall time is printed beside it. The X server's own work is not the program's and not counted.
+// installed program runs without the timer, twice: each saves a frame as a mark, whose time is
+// taken when its picture appears, and one ends a few frames after it, the other many; the
+// difference of the times from the mark to the end over the difference of the frame counts is the
+// time of a frame without the load, the frames before and the shutdown. The figure is the
+// program's processor time (its share of one core), the median of the repetitions, with their
+// least and mean; the wall time is printed beside it. The X server's own work is not the
+// program's and not counted.
 //
 // Start to first frame: the program started headless and ended after its first frame
 // (QUARN_MAX_FRAMES=1), wall and processor time of the whole run, and the wall time to the first
 // frame's picture saved (without the shutdown, whose wait for the sound thread to end is most of
 // the whole run's wall time), the medians of its runs.
+//
+// The fight: the heaviest frames a player meets, each a fixed scene (a fixed camera, the frames of
+// a fixed stretch of the mission's time, which the program steps by a fixed amount a frame without
+// the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
+// their glows, fire and hits in the patrol's west street, the walker's death burst of the console
+// word `nuke` over a street corner, and the patrol's four walkers with their labels from above.
+// The time of a frame is taken over the scene's stretch (two runs marked at its start, one ending
+// soon after the mark, one at its end); QUARN_BENCH_PICTURES=directory saves a frame near the stretch's end of
+// each benchmark there, to look at (a black or empty frame measures nothing).
 //
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
@@ -30,9 +42,13 @@
 #include <string>
 #include <vector>
 
+#include <iterator>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "tests/real_display.h"
 
@@ -47,7 +63,8 @@ std::string GameDir() {
 struct RunTime {
   double wall = -1;  // seconds
   double cpu = -1;   // user and system seconds of the program: its time on one core
-  double toFirstFrame = -1;  // seconds from the start to the first frame's picture saved (firstFrame runs)
+  double toMark = -1;     // seconds from the start to the marked frame's picture saved (runs with a mark)
+  double cpuAtMark = -1;  // processor seconds when that picture was seen
 };
 
 // Seconds since the epoch, of the real-time clock (which file times follow).
@@ -55,13 +72,6 @@ double RealSeconds() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ChildCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Where the program shows its frames.
@@ -80,6 +90,18 @@ struct Path {
   int mode;              // 2: 640 x 480, 3: 800 x 600
   Screen screen;
 };
+
+// What a run draws: a mission from a fixed camera, with keys typed into it.
+struct Scene {
+  const char* name;
+  const char* mission;  // the script: "default" (CITY.CFG) or "patrol" (PATROL.CFG)
+  const char* camera;   // QUARN_CAMERA
+  const char* keys;     // virtual keys typed from the fifth turn on, one a turn; null for none
+  int from, to;         // the frames measured: those after the first `from` up to `to`
+};
+
+// The quiet city from above.
+constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120};
 
 // The files a run changes, as they were before the runs: the preferences (each run starts
 // without them; a run in a window saves that) and the start files the missions read and delete
@@ -119,35 +141,90 @@ class KeptFiles {
   std::vector<File> files_;
 };
 
-// firstFrame: the first presented frame is saved (QUARN_SAVE_FRAME), and the time to it is taken
-// from the file's time: start to first frame without the program's shutdown.
-RunTime Run(const KeptFiles& kept, int frames, const Path& path, bool firstFrame = false) {
+// The file of the keys typed into a run (QUARN_INPUT), made once per scene; empty for none.
+std::string InputFile(const Scene& scene) {
+  if (!scene.keys) return "";
+  const std::string file = GameDir() + "/frame_bench_keys_" + std::to_string(getpid()) + ".txt";
+  std::ofstream out(file);
+  std::istringstream keys(scene.keys);
+  std::string key;
+  for (int turn = 5; keys >> key; ++turn) out << turn << " key " << key << "\n";
+  return file;
+}
+
+// The processor time (user and system) of the running process `pid` so far, in seconds (in clock
+// ticks), -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command's name in parentheses: state is the 3rd, utime the 14th.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field; ++i) {
+  }
+  double user = -1, system = -1;
+  if (!(fields >> user >> system)) return -1;
+  return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// mark: the frame saved (QUARN_SAVE_FRAME) as a mark, 0 for none; the time to it is taken from
+// the file's time (for the first frame: start to first frame without the program's shutdown), and
+// the processor time when the picture appears, so that the time from it to the end leaves out the
+// load and the frames before (whose time on a busy machine varies by more than a stretch of frames
+// takes). savedFrame: a file the frame savedAt is saved to instead.
+RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, const Scene& scene = kQuietCity,
+            const std::string& input = "", const std::string& savedFrame = "", int savedAt = 0) {
   std::string screen = "SDL_VIDEODRIVER=dummy";
   if (path.screen != Screen::kHeadless) {
     const testsupport::RealDisplay* display = Display();
     if (!display) return {};
     screen = "DISPLAY=" + display->name() + " SDL_VIDEODRIVER=x11";
   }
-  const std::string command = "cd '" + GameDir() + "' && " + screen +
+  if (!savedFrame.empty()) mark = 0;
+  // The shell gives its process to the program (exec), whose times are then the child's.
+  const std::string command = "cd '" + GameDir() + "' && exec env " + screen +
                               " SDL_AUDIODRIVER=dummy QUARN_MAX_FRAMES=" + std::to_string(frames) +
-                              (firstFrame ? " QUARN_SAVE_FRAME=1:first_frame.png" : "") +
-                              " QUARN_CAMERA=-75000,-50000,-75000,512,-200 ./quarn2.fun script default notimer mode " +
+                              (mark > 0 ? " QUARN_SAVE_FRAME=" + std::to_string(mark) + ":mark_frame.png" : "") +
+                              (savedFrame.empty() ? "" : " QUARN_SAVE_FRAME=" + std::to_string(savedAt) + ":'" + savedFrame + "'") +
+                              (input.empty() ? "" : " QUARN_INPUT='" + input + "'") + " QUARN_CAMERA=" + scene.camera +
+                              " ./quarn2.fun script " + scene.mission + " notimer mode " +
                               std::to_string(path.mode) + " " + path.renderer +
                               (path.screen == Screen::kWindow ? " window" : "") + " >/dev/null 2>&1";
   // Every run from the default preferences (full screen among them) and the start files.
   kept.PutBack();
-  const std::string picture = GameDir() + "/first_frame.png";
+  const std::string picture = GameDir() + "/mark_frame.png";
   std::remove(picture.c_str());
-  const double cpuBefore = ChildCpuSeconds();
   const double realStart = RealSeconds();
   const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
   RunTime t;
+  int status = 0;
+  rusage usage{};
+  auto seconds = [](const timeval& v) { return double(v.tv_sec) + double(v.tv_usec) / 1e6; };
+  bool ended = false;
+  // The marked frame's picture, looked for every half millisecond until the program ends.
+  for (struct stat saved {}; mark > 0 && !ended;) {
+    if (stat(picture.c_str(), &saved) == 0) {
+      t.cpuAtMark = ProcessCpuSeconds(pid);
+      break;
+    }
+    ended = wait4(pid, &status, WNOHANG, &usage) == pid;
+    if (!ended) usleep(500);
+  }
+  if (!ended && wait4(pid, &status, 0, &usage) != pid) return {};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  t.cpu = ChildCpuSeconds() - cpuBefore;
+  t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   struct stat saved {};
-  if (firstFrame && stat(picture.c_str(), &saved) == 0) {
-    t.toFirstFrame = double(saved.st_mtim.tv_sec) + double(saved.st_mtim.tv_nsec) / 1e9 - realStart;
+  if (mark > 0 && stat(picture.c_str(), &saved) == 0) {
+    t.toMark = double(saved.st_mtim.tv_sec) + double(saved.st_mtim.tv_nsec) / 1e9 - realStart;
     std::remove(picture.c_str());
   }
   return t;
@@ -162,28 +239,50 @@ double Median(std::vector<double> v) {
 
 constexpr double kBudgetMs = 1000.0 / 30;
 
-void DemoFrame(benchmark::State& state, Path path) {
-  constexpr int kShort = 20, kLong = 120;
+// The frames a run goes on after its mark at least. The turns that take typed keys draw no
+// frame: the marked frame comes that many turns later than its number.
+constexpr int kAfterMark = 12;
+
+// The time of a frame over the scene's stretch on the path.
+// `name` names the saved picture.
+void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
   const KeptFiles kept;
+  const std::string input = InputFile(scene);
+  const char* pictures = std::getenv("QUARN_BENCH_PICTURES");
+  if (pictures && *pictures && !name.empty())
+    Run(kept, scene.to, path, 0, scene, input, std::string(pictures) + "/" + name + ".png", scene.to - kAfterMark);
   std::vector<double> cpu, wall;
   for (auto _ : state) {
-    const RunTime a = Run(kept, kShort, path), b = Run(kept, kLong, path);
-    if (a.wall < 0 || b.wall < 0) {
+    // Both runs from the stretch's first frame on, one ending a few frames later, one at its end:
+    // the difference is the stretch without the load, the frames before and the shutdown.
+    const RunTime a = Run(kept, scene.from + kAfterMark, path, scene.from, scene, input),
+                  b = Run(kept, scene.to, path, scene.from, scene, input);
+    if (a.wall < 0 || b.wall < 0 || a.cpuAtMark < 0 || b.cpuAtMark < 0) {
+      if (!input.empty()) std::remove(input.c_str());
       state.SkipWithError(path.screen == Screen::kHeadless || Display() ? "quarn2.fun did not run"
                                                                          : "no X server (Xvfb) for the real display");
       return;
     }
-    cpu.push_back((b.cpu - a.cpu) / (kLong - kShort));
-    wall.push_back((b.wall - a.wall) / (kLong - kShort));
-    state.SetIterationTime(cpu.back());
+    const int frames = scene.to - scene.from - kAfterMark;
+    cpu.push_back(((b.cpu - b.cpuAtMark) - (a.cpu - a.cpuAtMark)) / frames);
+    wall.push_back(((b.wall - b.toMark) - (a.wall - a.toMark)) / frames);
+    state.SetIterationTime(std::max(cpu.back(), 0.0));
   }
+  if (!input.empty()) std::remove(input.c_str());
   // The figure is the program's processor time (one core), which other work on a busy machine
-  // does not inflate as much as it does the wall time, printed beside it.
+  // does not inflate as much as it does the wall time, printed beside it; the least of the
+  // repetitions beside the median, as the least disturbed.
   const double perFrameMs = Median(cpu) * 1000;
   state.counters["ms_per_frame"] = perFrameMs;
+  state.counters["least_ms_per_frame"] = *std::min_element(cpu.begin(), cpu.end()) * 1000;
+  double sum = 0;
+  for (const double c : cpu) sum += c;
+  state.counters["mean_ms_per_frame"] = sum / double(cpu.size()) * 1000;
   state.counters["wall_ms_per_frame"] = Median(wall) * 1000;
   state.counters["x_budget_30fps"] = perFrameMs / kBudgetMs;  // at most 0.1: within the goal
 }
+
+void DemoFrame(benchmark::State& state, Path path) { SceneFrame(state, path, kQuietCity); }
 
 void BM_DemoFrame(benchmark::State& state) { DemoFrame(state, {"", 2, Screen::kHeadless}); }
 void BM_DemoFrameGlide3(benchmark::State& state) { DemoFrame(state, {"glide", 2, Screen::kHeadless}); }
@@ -214,17 +313,57 @@ FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
 #undef FRAME_BENCHMARK
 
+// The fight's scenes (without the timer a frame is 8 ticks: 15 frames a second of the mission).
+// The volley: the patrol's west street from behind the wingman, with its label, while both sides'
+// walkers and hovertanks fire, their shots, glows, fire and hits between them, from the 22nd to the
+// 30th second. The death burst: "'/nuke" and Enter typed into the chat line kill the player's
+// walker, whose burst fills the screen until the mission ends. The walkers: the patrol's four
+// walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
+// the city.
+constexpr Scene kFightScenes[] = {
+    {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
+    {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 20, 70},
+    {"FourWalkers", "patrol", "-12000,-55000,-6000,1024,-1024", nullptr, 200, 320},
+};
+
+// Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>.
+bool RegisterFightFrames() {
+  struct Renderer {
+    const char* name;
+    const char* option;
+  };
+  struct Place {
+    const char* name;
+    Screen screen;
+  };
+  for (const Scene& scene : kFightScenes)
+    for (const Renderer& r : {Renderer{"", ""}, Renderer{"Glide3", "glide"}})
+      for (const Place& place : {Place{"", Screen::kHeadless}, Place{"XWindow", Screen::kWindow},
+                                 Place{"XFullScreen", Screen::kFullScreen}})
+        for (const int mode : {2, 3}) {
+          const std::string name = std::string("BM_Fight") + scene.name + r.name + place.name + (mode == 2 ? "640" : "800");
+          const Path path{r.option, mode, place.screen};
+          benchmark::RegisterBenchmark(name.c_str(),
+                                       [path, &scene, name](benchmark::State& state) { SceneFrame(state, path, scene, name); })
+              ->UseManualTime()
+              ->Iterations(5)
+              ->Unit(benchmark::kMillisecond);
+        }
+  return true;
+}
+const bool fightFramesRegistered = RegisterFightFrames();
+
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
   const KeptFiles kept;
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
-    const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, true);
+    const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, 1);
     if (t.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;
     }
-    cpu.push_back(t.cpu), wall.push_back(t.wall), toFirst.push_back(t.toFirstFrame);
+    cpu.push_back(t.cpu), wall.push_back(t.wall), toFirst.push_back(t.toMark);
     state.SetIterationTime(t.wall);
   }
   state.counters["wall_s"] = Median(wall);

@@ -1803,11 +1803,14 @@ struct SpanKey {
 // glows. Any other state (alpha fields among them) runs a loop that reads the state from the
 // context, still in fixed point.
 constexpr auto kSpecialised = [] {
+  // The last: the Glide path's translucent surfaces, the picture behind weighed by the alpha.
   constexpr int kAlphaLooks[][2] = {  // texture blend, alpha blend
       {D3DTBLEND_MODULATEALPHA, kBlendSrcAlpha}, {D3DTBLEND_MODULATEALPHA, kBlendInvSrcAlpha},
-      {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha}};
+      {D3DTBLEND_MODULATEMASK, kBlendSrcAlpha}, {D3DTBLEND_ADD, kBlendInvSrcAlpha},
+      {D3DTBLEND_MODULATE, kBlendSrcAlpha}};
   constexpr int kDepths[][2] = {{kZGreaterEqual, 1}, {kZAlways, 1}, {kZGreaterEqual, 0}, {kZOff, 0}};
-  constexpr size_t kEachWidth = 3 * 2 * 2 * 2 * (2 + 4) + 4 * 3 * 2 + 2 * 2 * 4 + 2 * 2;
+  constexpr size_t kLooks = std::size(kAlphaLooks);
+  constexpr size_t kEachWidth = 3 * 2 * 2 * 2 * (2 + kLooks) + 4 * 3 * 2 + 2 * 2 * kLooks + 2 * 2;
   std::array<SpanKey, 2 * kEachWidth> keys{};
   size_t n = 0;
   // The Glide path's glows: the texture scaled by the source alpha and added to the screen, tested

@@ -200,6 +200,7 @@ const Look kSpanLooks[] = {
     {D3DTBLEND_DECALALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
     {D3DTBLEND_DECALMASK, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, 3},  // the colour times itself
     {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},     // the Glide path's glows
+    {D3DTBLEND_MODULATE, D3DBLEND_ONE, D3DBLEND_SRCALPHA},     // the Glide path's translucent surfaces
 };
 
 TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
