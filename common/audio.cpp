@@ -12,7 +12,9 @@ SoundMap* sound_map = nullptr;
 #else
 SoundMap sound_map;
 #endif
-std::list<SoundHandle> PlayingHandles;
+// Never destroyed: sounds that static objects own are stopped in their destructors, which may run
+// after this list's when a program exits without its orderly shutdown.
+std::list<SoundHandle>& PlayingHandles = *new std::list<SoundHandle>;
 SoundHandle SecondHandles[kSecondHandleSlots];
 int CDHandle = 0;
 

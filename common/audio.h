@@ -44,7 +44,7 @@ extern SoundMap* sound_map;
 #else
 extern SoundMap sound_map;
 #endif
-extern std::list<SoundHandle> PlayingHandles;
+extern std::list<SoundHandle>& PlayingHandles;
 extern SoundHandle SecondHandles[kSecondHandleSlots];
 extern int CDHandle;
 

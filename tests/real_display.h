@@ -73,6 +73,16 @@ inline int WaitFor(pid_t pid, double seconds) {
   return -1;
 }
 
+// Runs this test program again with only the named case, the variable set in its environment (the
+// case skips itself without it), so that the case has a process of its own to its very end.
+// Its exit code as WaitFor gives it; -1 when it could not start.
+inline int RunCaseAlone(const char* variable, const std::string& testCase, double seconds) {
+  setenv(variable, "1", 1);
+  const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=" + testCase});
+  unsetenv(variable);
+  return child ? WaitFor(child, seconds) : -1;
+}
+
 // Where a window is on the X screen.
 struct WindowPlace {
   std::string id;

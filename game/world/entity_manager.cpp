@@ -29,7 +29,10 @@ int32_t EntitiesDrawn = 0;
 
 namespace {
 
-std::unique_ptr<EntityPools> g_pools;
+// Made by CreateEntityPools and freed only by FreeEntityPools, at the mission's unload. A program
+// that exits with its mission loaded leaves them to the system: freeing them in the static
+// destructors would reach the unit AI's lists, which may already be gone by then.
+EntityPools* g_pools = nullptr;
 
 // The random tables of the spawns.
 struct SpawnTables {
@@ -236,14 +239,14 @@ void DrawFamily(ObjectList<T>& list, uint32_t (*colourOf)(const T&)) {
 
 }  // namespace
 
-EntityPools* Entities() { return g_pools.get(); }
+EntityPools* Entities() { return g_pools; }
 
 void CreateEntityPools() {
   FreeEntityPools();
   // Placed objects take visibility entries; mission load makes the list first, and a set-up
   // without it gets one here.
   if (!VisListExists()) CreateVisList(kVisEntryCount);
-  g_pools = std::make_unique<EntityPools>();
+  g_pools = new EntityPools;
   EntityPools& p = *g_pools;
   MakePool(p.projectilePool, p.projectiles, kProjectilePoolSize, "Allocated projectiles\n");
   MakePool(p.fragmentPool, p.fragments, kFragmentPoolSize, "Allocated fragments\n");
@@ -334,7 +337,8 @@ void FreeEntityPools() {
   p.structurePool.Destroy();
   p.modulePool.Destroy();
   p.rainPool.Destroy();
-  g_pools.reset();
+  delete g_pools;
+  g_pools = nullptr;
   g_tables.reset();
   FreeSharedMeshes();
   FreeBaseDefenceModels();

@@ -517,10 +517,7 @@ TEST(GlideOpenFails, InAFreshProcess) {
 
 TEST(GlideOpenFails, WithoutARunTimeOrWithOneLackingAName) {
   auto opensInAFreshProcess = [] {
-    setenv(kOpenChildVariable, "1", 1);
-    const pid_t child = testsupport::Spawn({"/proc/self/exe", "--gtest_filter=GlideOpenFails.InAFreshProcess"});
-    unsetenv(kOpenChildVariable);
-    return child ? testsupport::WaitFor(child, 120) : -1;
+    return testsupport::RunCaseAlone(kOpenChildVariable, "GlideOpenFails.InAFreshProcess", 120);
   };
   testsupport::TempDir here(true);
   EXPECT_EQ(opensInAFreshProcess(), 0) << "opened without a run-time";

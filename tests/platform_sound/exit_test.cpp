@@ -44,11 +44,8 @@ TEST(ExitWithSoundPlaying, Child) {
 // Seen when the display went away under a message box: the exit's handlers waited for ever on
 // the freed mixer's lock, and the device thread went on mixing from freed samples.
 TEST(ExitWithSoundPlaying, TheProgramEnds) {
-  setenv(kChildVariable, "1", 1);
-  const pid_t child = testsupport::Spawn({"/proc/self/exe", "--gtest_filter=ExitWithSoundPlaying.Child"});
-  unsetenv(kChildVariable);
-  ASSERT_NE(child, 0);
-  EXPECT_EQ(testsupport::WaitFor(child, 60), 0) << "-1: it never ended; 3: the sample still played";
+  EXPECT_EQ(testsupport::RunCaseAlone(kChildVariable, "ExitWithSoundPlaying.Child", 60), 0)
+      << "-1: it never ended; 3: the sample still played";
 }
 
 // A buffer lasts a second at 1000 frames a second, and the device thread sleeps that long
