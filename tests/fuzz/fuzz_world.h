@@ -28,8 +28,9 @@ inline bool SetUp() {
   CreateInventory();
   Multiplayer = 0;
   SetPlayerId(-1);
-  // Freed at exit as a mission's unload frees them, before the static objects they reach (the
-  // AI's awareness list) are destroyed; left to the static destructors they were freed after it.
+  // Freed at exit as a mission's unload frees them, so that each run's end goes through the
+  // unload's order too (the mission program itself leaves them to the system when it exits
+  // without an unload).
   std::atexit([] {
     FreeInventory();
     PodSystemShutdown();
