@@ -411,7 +411,10 @@ FRAME_BENCHMARK(BM_DemoFrameXFullScreen1024);
 // The volley: the patrol's west street from behind the wingman, with its label, while both sides'
 // walkers and hovertanks fire, their shots, glows, fire and hits between them, from the 22nd to the
 // 30th second. The death burst: "'/nuke" and Enter typed into the chat line kill the player's
-// walker, whose burst fills the screen until the mission ends. The walkers: the patrol's four
+// walker, whose burst fills every other frame of the stretch (its cells all end in one world step
+// and start again in the next, and a frame here takes two steps: a saved picture may fall on a
+// frame between, and in a window the frames fall one turn later than headless, so there the
+// picture shows the street where headless it shows the flames). The walkers: the patrol's four
 // walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
 // the city, where they are small and far apart. The close walkers: the benchmark's own mission,
 // four walkers standing in a street with their labels, from just behind and above the player's
