@@ -2,7 +2,17 @@
 // of the 33.3 ms that 30 frames a second leave, on every path a player meets: the software
 // Rerado3D device and the Glide path's Glide 3 run-time, at 640 x 480 ("mode 2") and 800 x 600
 // ("mode 3"), headless (SDL's dummy driver: a 16-bit screen) and on a real X server with a 24-bit
-// desktop (Xvfb, started here on a display it picks itself), in a window and full screen. The
+// desktop (Xvfb, started here on a display it picks itself), in a window and full screen; and at
+// 1024 x 768 where the program shows it: full screen on Rerado3D, where the player steps there
+// from 800 x 600 with Alt+Page Up (the next larger mode of the display's list). The start options
+// and the preferences name only the modes up to 800 x 600, the keys typed through QUARN_INPUT
+// come as plain keys (not with Alt, as the window's menu keys need), headless no key reaches the
+// program, a window draws at its own size (the mode's, larger only when a window manager resizes
+// it, and 1024 x 768 with its frame does not fit the 1024 x 768 desktop), and the Glide
+// run-time lists no resolution over 800 x 600 (grQueryResolutions): so the runs at 1024 x 768 type the keys
+// through the X server (xdotool) into the program's window when it comes, the program stopped
+// meanwhile so that they arrive before its first frame. Every run's marked frame is checked to
+// be of the path's size. The
 // installed program runs without the timer, twice: each saves a frame as a mark, whose time is
 // taken when its picture appears, and one ends a few frames after it, the other many; the
 // difference of the times from the mark to the end over the difference of the frame counts is the
@@ -20,7 +30,9 @@
 // a fixed stretch of the mission's time, which the program steps by a fixed amount a frame without
 // the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
 // their glows, fire and hits in the patrol's west street, the walker's death burst of the console
-// word `nuke` over a street corner, and the patrol's four walkers with their labels from above.
+// word `nuke` over a street corner, the patrol's four walkers with their labels from above, and
+// four walkers with their labels close ahead of the camera, filling the view (a mission of the
+// benchmark's own, walkers.vks, which the build packs and the runs put into the game directory).
 // The time of a frame is taken over the scene's stretch (two runs marked at its start, one ending
 // soon after the mark, one at its end); QUARN_BENCH_PICTURES=directory saves a frame near the stretch's end of
 // each benchmark there, to look at (a black or empty frame measures nothing).
@@ -35,7 +47,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -65,6 +79,7 @@ struct RunTime {
   double cpu = -1;   // user and system seconds of the program: its time on one core
   double toMark = -1;     // seconds from the start to the marked frame's picture saved (runs with a mark)
   double cpuAtMark = -1;  // processor seconds when that picture was seen
+  int markWidth = 0, markHeight = 0;  // the marked frame's size
 };
 
 // Seconds since the epoch, of the real-time clock (which file times follow).
@@ -89,7 +104,14 @@ struct Path {
   const char* renderer;  // "" for the software Rerado3D device, "glide" for the Glide path (Glide 3)
   int mode;              // 2: 640 x 480, 3: 800 x 600
   Screen screen;
+  // Full screen on Rerado3D: one Alt+Page Up from the mode's 800 x 600 to the next larger mode
+  // of the display's list, 1024 x 768, as a player steps there.
+  bool larger = false;
 };
+
+// The size of the frames the path shows.
+int PathWidth(const Path& path) { return path.larger ? 1024 : path.mode == 2 ? 640 : 800; }
+int PathHeight(const Path& path) { return path.larger ? 768 : path.mode == 2 ? 480 : 600; }
 
 // What a run draws: a mission from a fixed camera, with keys typed into it.
 struct Scene {
@@ -98,47 +120,73 @@ struct Scene {
   const char* camera;   // QUARN_CAMERA
   const char* keys;     // virtual keys typed from the fifth turn on, one a turn; null for none
   int from, to;         // the frames measured: those after the first `from` up to `to`
+  // A mission of the benchmark's own: its script library, put into the game directory for the
+  // runs, and the game directory's start file whose pod slots its start file takes.
+  const char* library = nullptr;
+  const char* startFrom = nullptr;
 };
 
 // The quiet city from above.
 constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120};
 
+// A file's whole content; false when it cannot be read.
+bool ReadWhole(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  *text = content.str();
+  return bool(in);
+}
+
 // The files a run changes, as they were before the runs: the preferences (each run starts
 // without them; a run in a window saves that) and the start files the missions read and delete
 // (CITY.CFG the default mission's, PATROL.CFG the patrol's), put back before every run so that
-// each draws the same, and all as they were when the benchmark ends.
+// each draws the same, and all as they were when the benchmark ends. A scene's own mission adds
+// its library and its start file, there for the runs only.
 class KeptFiles {
  public:
-  KeptFiles() {
-    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG"}) {
-      File f{GameDir() + "/" + name};
-      std::ifstream in(f.path, std::ios::binary);
-      f.existed = bool(in);
-      std::ostringstream text;
-      text << in.rdbuf();
-      f.text = text.str();
-      files_.push_back(f);
+  explicit KeptFiles(const Scene& scene) {
+    files_.reserve(5);  // Keep's references stay good
+    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG"}) Keep(name);
+    if (scene.library) {
+      File& library = Keep(scene.library);
+      library.forRuns = ReadWhole(std::string(QUARN_BENCH_MISSIONS_DIR) + "/" + scene.library, &library.runText);
+      File& start = Keep(std::string(scene.mission) + ".CFG");
+      start.forRuns = ReadWhole(GameDir() + "/" + scene.startFrom, &start.runText);
+      ok_ = library.forRuns && start.forRuns;
     }
   }
   ~KeptFiles() { PutBack(true); }
-  // The start files as they were and no preferences (with preferences: those as they were).
-  void PutBack(bool preferences = false) const {
+  // False when a file the runs need was missing.
+  bool ok() const { return ok_; }
+  // The files of the runs, the start files as they were and no preferences; at the end all as
+  // they were.
+  void PutBack(bool end = false) const {
     for (const File& f : files_) {
-      const bool isPreferences = f.path.size() >= 6 && f.path.compare(f.path.size() - 6, 6, "VK.CFG") == 0;
-      if (!f.existed || (isPreferences && !preferences)) {
+      if (f.forRuns && !end) {
+        std::ofstream(f.path, std::ios::binary) << f.runText;
+      } else if (!f.existed || (f.preferences && !end)) {
         std::remove(f.path.c_str());
-        continue;
+      } else {
+        std::ofstream(f.path, std::ios::binary) << f.text;
       }
-      std::ofstream(f.path, std::ios::binary) << f.text;
     }
   }
 
  private:
   struct File {
-    std::string path, text;
-    bool existed = false;
+    std::string path, text, runText;
+    bool existed = false, preferences = false, forRuns = false;
   };
+  File& Keep(const std::string& name) {
+    File f{GameDir() + "/" + name};
+    f.existed = ReadWhole(f.path, &f.text);
+    f.preferences = name == "VK.CFG";
+    files_.push_back(f);
+    return files_.back();
+  }
   std::vector<File> files_;
+  bool ok_ = true;
 };
 
 // The file of the keys typed into a run (QUARN_INPUT), made once per scene; empty for none.
@@ -167,6 +215,37 @@ double ProcessCpuSeconds(pid_t pid) {
   double user = -1, system = -1;
   if (!(fields >> user >> system)) return -1;
   return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The width and height of a PNG picture from its header; false when it is none.
+bool PictureSize(const std::string& path, int* width, int* height) {
+  unsigned char head[24] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head + 1, "PNG", 3) != 0) return false;
+  auto big = [&head](int at) { return int(head[at]) << 24 | int(head[at + 1]) << 16 | int(head[at + 2]) << 8 | int(head[at + 3]); };
+  *width = big(16);
+  *height = big(20);
+  return true;
+}
+
+// The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window as soon
+// as it comes, the program stopped meanwhile: they arrive before it draws further, a player's
+// keys at its start. False when the program ended first (then its status and usage are taken).
+bool TypeLargerModeKeys(const testsupport::RealDisplay& display, pid_t pid, int* status, rusage* usage) {
+  for (;;) {
+    std::string window = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
+    window = window.substr(0, window.find('\n'));
+    if (!window.empty()) {
+      kill(pid, SIGSTOP);
+      testsupport::WindowPlace place;
+      place.id = window;
+      display.Focus(place);
+      display.Key("alt+Prior");
+      kill(pid, SIGCONT);
+      return true;
+    }
+    if (wait4(pid, status, WNOHANG, usage) == pid) return false;
+  }
 }
 
 // mark: the frame saved (QUARN_SAVE_FRAME) as a mark, 0 for none; the time to it is taken from
@@ -208,7 +287,7 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
   int status = 0;
   rusage usage{};
   auto seconds = [](const timeval& v) { return double(v.tv_sec) + double(v.tv_usec) / 1e6; };
-  bool ended = false;
+  bool ended = path.larger && !TypeLargerModeKeys(*Display(), pid, &status, &usage);
   // The marked frame's picture, looked for every half millisecond until the program ends.
   for (struct stat saved {}; mark > 0 && !ended;) {
     if (stat(picture.c_str(), &saved) == 0) {
@@ -225,6 +304,7 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
   struct stat saved {};
   if (mark > 0 && stat(picture.c_str(), &saved) == 0) {
     t.toMark = double(saved.st_mtim.tv_sec) + double(saved.st_mtim.tv_nsec) / 1e9 - realStart;
+    PictureSize(picture, &t.markWidth, &t.markHeight);
     std::remove(picture.c_str());
   }
   return t;
@@ -246,7 +326,11 @@ constexpr int kAfterMark = 12;
 // The time of a frame over the scene's stretch on the path.
 // `name` names the saved picture.
 void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
-  const KeptFiles kept;
+  const KeptFiles kept(scene);
+  if (!kept.ok()) {
+    state.SkipWithError("the scene's mission library or start file is missing");
+    return;
+  }
   const std::string input = InputFile(scene);
   const char* pictures = std::getenv("QUARN_BENCH_PICTURES");
   if (pictures && *pictures && !name.empty())
@@ -263,6 +347,14 @@ void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const st
                                                                          : "no X server (Xvfb) for the real display");
       return;
     }
+    // A frame of another size (a mode step that came late, say) measures another path.
+    for (const RunTime* run : {&a, &b})
+      if (run->markWidth != PathWidth(path) || run->markHeight != PathHeight(path)) {
+        if (!input.empty()) std::remove(input.c_str());
+        const std::string size = std::to_string(run->markWidth) + "x" + std::to_string(run->markHeight);
+        state.SkipWithError(("the marked frame is " + size + ", not the path's size").c_str());
+        return;
+      }
     const int frames = scene.to - scene.from - kAfterMark;
     cpu.push_back(((b.cpu - b.cpuAtMark) - (a.cpu - a.cpuAtMark)) / frames);
     wall.push_back(((b.wall - b.toMark) - (a.wall - a.toMark)) / frames);
@@ -298,6 +390,7 @@ void BM_DemoFrameGlide3XFullScreen(benchmark::State& state) { DemoFrame(state, {
 void BM_DemoFrameGlide3XFullScreen800(benchmark::State& state) {
   DemoFrame(state, {"glide", 3, Screen::kFullScreen});
 }
+void BM_DemoFrameXFullScreen1024(benchmark::State& state) { DemoFrame(state, {"", 3, Screen::kFullScreen, true}); }
 #define FRAME_BENCHMARK(name) BENCHMARK(name)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
 FRAME_BENCHMARK(BM_DemoFrame);
 FRAME_BENCHMARK(BM_DemoFrameGlide3);
@@ -311,22 +404,30 @@ FRAME_BENCHMARK(BM_DemoFrameGlide3XWindow);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XWindow800);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen);
 FRAME_BENCHMARK(BM_DemoFrameGlide3XFullScreen800);
+FRAME_BENCHMARK(BM_DemoFrameXFullScreen1024);
 #undef FRAME_BENCHMARK
 
 // The fight's scenes (without the timer a frame is 8 ticks: 15 frames a second of the mission).
 // The volley: the patrol's west street from behind the wingman, with its label, while both sides'
 // walkers and hovertanks fire, their shots, glows, fire and hits between them, from the 22nd to the
 // 30th second. The death burst: "'/nuke" and Enter typed into the chat line kill the player's
-// walker, whose burst fills the screen until the mission ends. The walkers: the patrol's four
+// walker, whose burst fills every other frame of the stretch (its cells all end in one world step
+// and start again in the next, and a frame here takes two steps: a saved picture may fall on a
+// frame between, and in a window the frames fall one turn later than headless, so there the
+// picture shows the street where headless it shows the flames). The walkers: the patrol's four
 // walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
-// the city.
+// the city, where they are small and far apart. The close walkers: the benchmark's own mission,
+// four walkers standing in a street with their labels, from just behind and above the player's
+// walker, after its drop (it lands within the first seven seconds).
 constexpr Scene kFightScenes[] = {
     {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
     {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 20, 70},
     {"FourWalkers", "patrol", "-12000,-55000,-6000,1024,-1024", nullptr, 200, 320},
+    {"CloseWalkers", "walkers", "300,-1000,-1500,0,-90", nullptr, 150, 270, "WALKERS.qpk", "PATROL.CFG"},
 };
 
-// Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>.
+// Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>, 1024
+// only full screen on Rerado3D (see the top).
 bool RegisterFightFrames() {
   struct Renderer {
     const char* name;
@@ -340,9 +441,11 @@ bool RegisterFightFrames() {
     for (const Renderer& r : {Renderer{"", ""}, Renderer{"Glide3", "glide"}})
       for (const Place& place : {Place{"", Screen::kHeadless}, Place{"XWindow", Screen::kWindow},
                                  Place{"XFullScreen", Screen::kFullScreen}})
-        for (const int mode : {2, 3}) {
-          const std::string name = std::string("BM_Fight") + scene.name + r.name + place.name + (mode == 2 ? "640" : "800");
-          const Path path{r.option, mode, place.screen};
+        for (const int width : {640, 800, 1024}) {
+          const bool larger = width == 1024;
+          if (larger && (*r.option || place.screen != Screen::kFullScreen)) continue;
+          const std::string name = std::string("BM_Fight") + scene.name + r.name + place.name + std::to_string(width);
+          const Path path{r.option, width == 640 ? 2 : 3, place.screen, larger};
           benchmark::RegisterBenchmark(name.c_str(),
                                        [path, &scene, name](benchmark::State& state) { SceneFrame(state, path, scene, name); })
               ->UseManualTime()
@@ -355,7 +458,7 @@ const bool fightFramesRegistered = RegisterFightFrames();
 
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
-  const KeptFiles kept;
+  const KeptFiles kept(kQuietCity);
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
     const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, 1);
