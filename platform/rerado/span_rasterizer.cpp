@@ -911,8 +911,10 @@ class EightPixels {
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
 // or not, modulated with its alpha by a colour the same all over the triangle and added to the
-// screen weighted by that alpha or its inverse, or (the Glide path's glows) modulated, weighted by
-// its alpha and added to the screen (no specular, fog or alpha field), on a 565 target
+// screen weighted by that alpha or its inverse, or (the Glide path's translucent surfaces)
+// modulated and added to the screen weighted by the texel's alpha (or the colour's), or (the Glide
+// path's glows) modulated, weighted by its alpha and added to the screen (no specular, fog or alpha
+// field), on a 565 target
 // whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
 // arithmetic (the key's texel, BilinearQuad, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
@@ -941,8 +943,9 @@ class EightBlend {
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
   // kind; *open gets the lanes whose nearest texel does not match the key (Keyed). In the 512-bit
   // build also of sixteen (two groups of eight side by side). Shaded: the colour is each lane's
-  // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one.
-  template <bool Bilinear, bool Keyed, int B, int Bytes, bool Shaded = false, class V>
+  // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one. M: the texture
+  // blend, MODULATEALPHA or MODULATE.
+  template <bool Bilinear, bool Keyed, int M, int B, int Bytes, bool Shaded = false, class V>
   [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open, [[maybe_unused]] const V* shaded = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
@@ -985,7 +988,8 @@ class EightBlend {
     V product[4];
     for (int c = 0; c < 4; ++c) product[c] = MulHigh16(colour(c), Or(t[c], Shl(t[c], 8)));
     const V one8 = Splat<V>(kOne8);
-    const V alpha = Min(product[3], one8);
+    // MODULATE keeps the texel's alpha (else the colour's) as it is, held to kOne8 by the blend.
+    const V alpha = M == D3DTBLEND_MODULATE ? (texAlpha_ ? Shl(t[3], 8) : Min(colour(3), one8)) : Min(product[3], one8);
     const V k = B == kBlendInvSrcAlpha ? Sub(one8, alpha) : alpha;
     // The screen's channels: of 565, widened as the presentation does (five bits as
     // (v * 2106) >> 8, six as 4 v + ((v * 3121) >> 16)); of rgb888, its bytes.
@@ -1338,8 +1342,8 @@ struct SpanContext {
   bool eightPixels = false;
   EightPixels eight;
   // The texture, target and colour let EightBlend shade the triangle's see-through pixels; or all
-  // but the colour, which is shaded (not flat) over a triangle added to the screen (the Glide
-  // path's glows): eightBlendShaded, each lane's colour stepped as the one-pixel loop steps it.
+  // but the colour, which is shaded (not flat) over the Glide path's glows and translucent
+  // surfaces: eightBlendShaded, each lane's colour stepped as the one-pixel loop steps it.
   bool eightBlend = false, eightBlendShaded = false;
   EightBlend blend8;
 #endif
@@ -1361,11 +1365,11 @@ template <class V>
   return Min(Max(Sar(accumulated, 8), Splat<V>(0)), Splat<V>(kLoadedMax));
 }
 
-// A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
+// A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blends M and B and
 // depth Z and W as in Span, the colour flat over the triangle or, Shaded, stepped along the row
 // from acc's): the sample points stepped from acc's, or each pixel's own where runs divide at
 // every pixel; the depth stays within 0..65535.
-template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
+template <int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded = false>
 [[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
                                                PixelOf<Bytes>* out, uint16_t* zRow) {
   long drawn = 0;
@@ -1400,7 +1404,7 @@ template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
       [[maybe_unused]] __m512i colour[4];
       if constexpr (Shaded)
         for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(lanes::Joined(cl[c], _mm256_add_epi32(cl[c], dc8[c])));
-      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
+      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       for (int h = 0; h < 1 + int(second); ++h) {
         if constexpr (K != 0) KeepOpen(t[h], h ? lanes::High(open) : lanes::Low(open));  // keyed texels are not drawn
         const int at = i + 8 * h;
@@ -1429,7 +1433,7 @@ template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
       [[maybe_unused]] __m256i colour[4];
       if constexpr (Shaded)
         for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(cl[c]);
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
       drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
     }
@@ -1708,12 +1712,12 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // or making them at every pixel.
   constexpr bool kEightBlend = (T == kNearest || T == kBilinear) &&
                                ((M == D3DTBLEND_MODULATEALPHA && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha)) ||
-                                (M == D3DTBLEND_MODULATE && B == kBlendAlphaAdd)) &&
+                                (M == D3DTBLEND_MODULATE && (B == kBlendAlphaAdd || B == kBlendSrcAlpha))) &&
                                K != kAny && S == 0 && F == 0 && A == 0 && W != kAny &&
                                (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   if constexpr (kEightBlend) {
     if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n)))
-      return BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
+      return BlendGroups<T, K, M, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
   }
 #endif
   // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
@@ -2534,9 +2538,11 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                          x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) &&
                          (!x.colorKey || x.keyed);
   // The Glide path's glows: tested against depth without writing it, the texture filtered and
-  // keyed, modulated, weighted by its alpha and added to the screen.
+  // keyed, modulated, weighted by its alpha and added to the screen. Its translucent surfaces (the
+  // death burst's flames, the HUD): the same, but the screen weighted by the alpha.
   const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
-  if (!constantChannels && blendable && key == glowKey) {
+  const SpanKey translucentKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendSrcAlpha};
+  if (!constantChannels && blendable && (key == glowKey || key == translucentKey)) {
     x.eightBlendShaded = true;
     x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
@@ -2649,7 +2655,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs, the Glide
   // path's glows): their rows go to the eight-pixel loop directly, as span would take them.
   if ((x.eightBlend || x.eightBlendShaded) && (!runs || rowRuns.perPixel)) {
-    auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes, bool Shaded>() {
+    auto blendRows = [&]<int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded>() {
       long drawn = 0;
       if (Z != kZOff && batched && !steppedFog) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
@@ -2665,7 +2671,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if !defined(QUARN_WIDE512_SPANS)
           acc.room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-          drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(
+          drawn += BlendGroups<T, K, M, B, Z, W, Bytes, Shaded>(
               x, acc, &rowRuns, n, reinterpret_cast<PixelOf<Bytes>*>(PixelAt(target, y, xs, Bytes)), DepthAt(target, y, xs));
         });
         return drawn;
@@ -2686,32 +2692,38 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs)) {
           auto* const pixels = reinterpret_cast<PixelOf<Bytes>*>(row.pixels);
           if (wholeTexelSteps && (acc.u & kFraction) == kCentre && (acc.v & kFraction) == kCentre)
-            drawn += BlendGroups<kNearest, K, B, Z, W, Bytes, Shaded>(x, acc, nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<kNearest, K, M, B, Z, W, Bytes, Shaded>(x, acc, nullptr, xe - xs, pixels, row.z);
           else
-            drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<T, K, M, B, Z, W, Bytes, Shaded>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
         } else
           drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
       }
       return drawn;
     };
-    auto blendRowsOf = [&]<int T, int K, int B, int Z, int W, bool Shaded = false>() {
-      if (bytes == 2) return blendRows.template operator()<T, K, B, Z, W, 2, Shaded>();
-      return blendRows.template operator()<T, K, B, Z, W, 4, Shaded>();
+    auto blendRowsOf = [&]<int T, int K, int M, int B, int Z, int W, bool Shaded = false>() {
+      if (bytes == 2) return blendRows.template operator()<T, K, M, B, Z, W, 2, Shaded>();
+      return blendRows.template operator()<T, K, M, B, Z, W, 4, Shaded>();
     };
-    // The Glide path's glows, their colour flat or shaded.
+    // The Glide path's glows and translucent surfaces, their colour flat or shaded.
+    constexpr int kModulate = D3DTBLEND_MODULATE;
     if (key == glowKey) {
       if (x.eightBlendShaded)
-        return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
+        return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendAlphaAdd, kZGreaterEqual, 0>();
+    }
+    if (key == translucentKey) {
+      if (x.eightBlendShaded)
+        return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZGreaterEqual, 0>();
     }
     constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
-    // (A shaded colour is only the glows': these are flat.)
+    // (A shaded colour is only the Glide path's: these are flat.)
     if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
+      return blendRowsOf.template operator()<kNearest, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
+      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
+      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

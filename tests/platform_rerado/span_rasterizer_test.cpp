@@ -598,13 +598,15 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
 
 // The see-through surfaces on a 565 and an rgb888 screen (a texture modulated with its alpha by
 // a colour the same all over the triangle, added to the screen by that alpha or its inverse, or
-// modulated, weighted by its alpha and added to the screen as the Glide path's glows, keyed or
-// not, nearest or bilinear, through every depth test the loops take as their own, with and
-// without perspective): pixels, depths and counts are the plain build's, over screens of random
-// pixels (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn)
-// and textures with and without alpha, down to the smallest keyed one. The glows' colour may also
-// be shaded across the triangle: random colours at the corners, and the dark glows of faded
-// lights, black but for one step at a corner, whose stepped channels round a hair below 0.
+// modulated, weighted by its alpha and added to the screen as the Glide path's glows, or
+// modulated and added to the screen weighted by the texel's alpha (or the colour's) as its
+// translucent surfaces, keyed or not, nearest or bilinear, through every depth test the loops
+// take as their own, with and without perspective): pixels, depths and counts are the plain
+// build's, over screens of random pixels (every 565 value; of 32-bit ones, their fourth byte too,
+// kept where nothing is drawn) and textures with and without alpha, down to the smallest keyed
+// one. The colour may also be shaded across the triangle: random colours at the corners, and the
+// dark glows of faded lights, black but for one step at a corner, whose stepped channels round a
+// hair below 0.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
@@ -622,12 +624,14 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
     for (const pr::RasterTexture* texture : textures)
       for (bool bilinear : {false, true})
         for (bool key : {false, true})
-          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA), -1})  // -1: the Glide path's glows
+          // -1: the Glide path's glows, -2: its translucent surfaces
+          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA), -1, -2})
             for (const Depth& depth : depths)
               for (bool perspective : {false, true}) {
                 pr::RasterState s = SeeThroughState(bilinear, key, dest);
                 if (dest == -1)
                   s.mapBlend = D3DTBLEND_MODULATE, s.srcBlend = D3DBLEND_SRCALPHA, s.destBlend = D3DBLEND_ONE;
+                if (dest == -2) s.mapBlend = D3DTBLEND_MODULATE, s.destBlend = D3DBLEND_SRCALPHA;
                 s.zEnable = depth.enable;
                 s.zWrite = depth.write;
                 s.zFunc = depth.func;
@@ -724,7 +728,8 @@ TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
     bool depth;  // tested, not written
   };
   constexpr SeeThrough kStates[] = {
-      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},         // the Glide path's glows and HUD
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},         // the Glide path's glows
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, D3DBLEND_SRCALPHA, true},         // its translucent surfaces and HUD
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, false},   // the HUD's panels
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false},
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, true},    // the world's signs
