@@ -843,14 +843,19 @@ class EightPixels {
   // (texel units, 16 fraction bits, already half a texel back) with their fog factors (kFogBits +
   // 16 fraction bits), each step made for all of them before the next: the groups' chains of
   // operations then run side by side instead of one after the other.
-  template <bool Fog, int N, int Bytes>
-  [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
-    ShadeLanes<Fog, N, Bytes>(su, sv, fog, out);
+  template <bool Fog, int N, int Bytes, bool Shaded = false>
+  [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out,
+                                          const __m256i* colour = nullptr) const {
+    ShadeLanes<Fog, N, Bytes, Shaded>(su, sv, fog, out, colour);
   }
 
   // ShadeGroups of N vectors of eight lanes or, in the 512-bit build, of sixteen (two groups).
-  template <bool Fog, int N, int Bytes, class V>
-  [[gnu::always_inline]] void ShadeLanes(const V* su, const V* sv, const V* fog, V* out) const {
+  // Shaded: the colour is each lane's own (Gouraud lit surfaces), not the triangle's flat one:
+  // colour[3 j + c] holds vector j's blue, green or red (c = 0, 1, 2) in 8.8, as the one-pixel
+  // loop loads it (0..kLoadedMax).
+  template <bool Fog, int N, int Bytes, bool Shaded = false, class V>
+  [[gnu::always_inline]] void ShadeLanes(const V* su, const V* sv, const V* fog, V* out,
+                                         [[maybe_unused]] const V* colour = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
     const V one = Splat<V>(1);
@@ -879,7 +884,12 @@ class EightPixels {
       const V flat257 = Widened(channel257_[c], one);
       for (int j = 0; j < N; ++j) texel[j] = QuadMix(quad[j][c], across[j], down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      for (int j = 0; j < N; ++j) product[j] = Shr(MulLow32(texel[j], flat257), 16);
+      for (int j = 0; j < N; ++j) {
+        if constexpr (Shaded)
+          product[j] = Shr(MulLow32(Or(texel[j], Shl(texel[j], 8)), colour[3 * j + c]), 16);
+        else
+          product[j] = Shr(MulLow32(texel[j], flat257), 16);
+      }
       for (int j = 0; j < N; ++j) {
         if constexpr (Fog) {
           // (product - fog) * f as one 32-bit multiply: FoggedChannels' pairs of 16-bit halves
@@ -1067,6 +1077,7 @@ class EightBlend {
 // the first texel's centre) and their fog factors.
 struct SampleLanes {
   __m256i u, v, fog;
+  __m256i colour[3];  // blue, green and red in 8.8 where the colour is shaded
 };
 
 // The depth test of the group of eight from pixel i of a row of n pixels ending at end (with
@@ -1253,8 +1264,8 @@ template <int Bytes>
 // target has them, else goes lane by lane. The pixels drawn.
 // The groups passing the depth test wait to be shaded several at a time, side by side (one
 // group's chain of operations alone leaves the processor idle), and are written in the order
-// tested.
-template <int Z, int W, int F, int Bytes, class Samples>
+// tested. Shaded: samples(i) gives each group's colour too (SampleLanes::colour).
+template <int Z, int W, int F, int Bytes, bool Shaded, class Samples>
 [[gnu::always_inline]] inline long QueuedGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
                                                 uint64_t dz, PixelOf<Bytes>* out, uint16_t* zRow, Samples&& samples) {
 #if defined(QUARN_WIDE512_SPANS)
@@ -1270,23 +1281,29 @@ template <int Z, int W, int F, int Bytes, class Samples>
 #if defined(QUARN_WIDE512_SPANS)
     constexpr int P = (N + 1) / 2;  // the last group twice where they are odd
     __m512i u[P], v[P], fog[P], shaded[P];
+    [[maybe_unused]] __m512i colour[Shaded ? 3 * P : 1];
     for (int p = 0; p < P; ++p) {
       const SampleLanes a = samples(at[2 * p]), b = samples(at[std::min(2 * p + 1, N - 1)]);
       u[p] = lanes::Joined(a.u, b.u), v[p] = lanes::Joined(a.v, b.v);
       fog[p] = F != 0 ? lanes::Joined(a.fog, b.fog) : _mm512_setzero_si512();
+      if constexpr (Shaded)
+        for (int c = 0; c < 3; ++c) colour[3 * p + c] = lanes::Joined(a.colour[c], b.colour[c]);
     }
-    kernel.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
+    kernel.ShadeLanes<F != 0, P, Bytes, Shaded>(u, v, fog, shaded, colour);
     for (int j = 0; j < N; ++j) {
       const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
       drawn += WritePixels<Z, W, Bytes>(tests[j], group, out + at[j], zRow + at[j]);
     }
 #else
     __m256i u[N], v[N], fog[N], shaded[N];
+    [[maybe_unused]] __m256i colour[Shaded ? 3 * N : 1];
     for (int j = 0; j < N; ++j) {
       const SampleLanes sample = samples(at[j]);
       u[j] = sample.u, v[j] = sample.v, fog[j] = sample.fog;
+      if constexpr (Shaded)
+        for (int c = 0; c < 3; ++c) colour[3 * j + c] = sample.colour[c];
     }
-    kernel.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
+    kernel.ShadeGroups<F != 0, N, Bytes, Shaded>(u, v, fog, shaded, colour);
     for (int j = 0; j < N; ++j) drawn += WritePixels<Z, W, Bytes>(tests[j], shaded[j], out + at[j], zRow + at[j]);
 #endif
   };
@@ -1338,8 +1355,10 @@ struct SpanContext {
   bool flatKnown = false;
   ChannelLanes flatChannels{};
 #if defined(QUARN_WIDE_SPANS)
-  // The texture, target and colour let EightPixels shade the triangle's runs (see there).
-  bool eightPixels = false;
+  // The texture, target and colour let EightPixels shade the triangle's runs (see there); or all
+  // but the colour, which is shaded (Gouraud lit surfaces): eightShaded, each lane's colour
+  // stepped as the one-pixel loop steps it.
+  bool eightPixels = false, eightShaded = false;
   EightPixels eight;
   // The texture, target and colour let EightBlend shade the triangle's see-through pixels; or all
   // but the colour, which is shaded (not flat) over the Glide path's glows and translucent
@@ -1640,13 +1659,25 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   constexpr bool kEight = T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
                           B == kBlendOff && A == 0 && F != kAny && W != kAny &&
                           (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
-  // Made for the triangle where its colour is the same all over it; used for whole rows cut into
-  // runs and for rows without runs of kEightRun pixels or more (on shorter ones the set-up costs
-  // more than it saves).
-  const bool eightSet = kEight && x.eightPixels;
+  // Made for the triangle where its colour is the same all over it, or shaded; used for whole
+  // rows cut into runs and for rows without runs of kEightRun pixels or more (on shorter ones the
+  // set-up costs more than it saves).
+  const bool eightSet = kEight && (x.eightPixels || x.eightShaded);
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
-    if constexpr (kEight)
-      drawn += QueuedGroups<Z, W, F, Bytes>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
+    if constexpr (kEight) {
+      if (x.eightShaded) {
+        // Each lane's colour at its offset in the row, as the one-pixel loop steps and loads it:
+        // blue, green and red are acc's channels 3, 2 and 1.
+        drawn += QueuedGroups<Z, W, F, Bytes, true>(kernel, i, end, n, acc.room, z, dz, out, zRow, [&](int at) {
+          SampleLanes sample = samples(at);
+          for (int c = 0; c < 3; ++c)
+            sample.colour[c] = LoadedLanes(Lanes8(acc.c[3 - c] + acc.dc[3 - c] * uint32_t(at), acc.dc[3 - c]));
+          return sample;
+        });
+      } else {
+        drawn += QueuedGroups<Z, W, F, Bytes, false>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
+      }
+    }
     z += dz * uint64_t(end - i);
     fogFactor += dfog * uint32_t(end - i);
   };
@@ -2568,6 +2599,16 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     }
 #endif
   }
+#if defined(QUARN_WIDE_SPANS)
+  // The plain surfaces lit Gouraud (the walls by a shot's light): the kernel without the colour.
+  if (!constantChannels) {
+    x.eightShaded = textureMode == kBilinear && eightTarget && key.map == D3DTBLEND_MODULATE && !key.key &&
+                    !key.specular && key.blend == kBlendOff && x.texWidth <= 65536 && x.texHeight <= 65536 &&
+                    int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
+    if (x.eightShaded)
+      x.eight.Set({x.quads, x.texWidthMask, x.texHeightMask, x.texWidthShift, {}, {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
+  }
+#endif
   // Sets the values row y starts with at its first pixel xs (acc and rowRuns' planes) and says
   // where its pixels and depths lie.
   struct RowAt {

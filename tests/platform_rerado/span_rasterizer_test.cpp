@@ -422,11 +422,13 @@ TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
 }
 
 // The game's plain textured surfaces on a 565 and an rgb888 screen (bilinear, modulated by a
-// colour the same all over the triangle, without fog, with vertex and with table fog, through
-// every depth test the loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
-// for the AVX2 loops to shade eight pixels at a time: pixels, depths and counts are the plain
-// build's, with texture coordinates wrapping both ways, stored depths passing and failing within
-// a group of eight, and rows ending inside a group.
+// colour the same all over the triangle or shaded across it, without fog, with vertex and with
+// table fog, through every depth test the loops take as their own) in triangles wider than the
+// canvas, so that rows hold runs long enough for the AVX2 loops to shade eight pixels at a time:
+// pixels, depths and counts are the plain build's, with texture coordinates wrapping both ways,
+// stored depths passing and failing within a group of eight, and rows ending inside a group.
+// Shaded colours: random at each corner, black but for one step at a corner (stepped channels
+// round a hair below 0) and white but for one step (a hair above 255).
 TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(2024);
@@ -457,12 +459,18 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
             s.zWrite = depth.write;
             s.perspective = perspective;
             s.gouraud = true;
-            for (int round = 0; round < 6; ++round) {
+            for (int round = 0; round < 9; ++round) {
               const uint32_t colour = texture == &grey.view ? 0xFFFFFFFFu : uint32_t(rng()) | 0xFF000000u;
+              const int shading = round < 5 ? 0 : round - 4;  // flat; random, dark, light, random
               D3DTLVERTEX v[3];
-              for (auto& p : v) {
+              for (int i = 0; i < 3; ++i) {
+                D3DTLVERTEX& p = v[i];
                 p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
-                p.color = colour;
+                const bool odd = i == round % 3;
+                p.color = shading == 0 ? colour
+                          : shading == 2 ? (odd ? 0xFF010101u : 0xFF000000u)
+                          : shading == 3 ? (odd ? 0xFFFEFEFEu : 0xFFFFFFFFu)
+                                         : uint32_t(rng()) | 0xFF000000u;
                 p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
                 p.tu = uv(rng), p.tv = uv(rng);
               }
@@ -470,7 +478,7 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
               drawn += d.drawnWide;
               ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " func " << depth.func;
               ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " func " << depth.func << " write "
-                                                   << depth.write << " perspective " << perspective;
+                                                   << depth.write << " perspective " << perspective << " round " << round;
               ASSERT_EQ(d.wide.z, d.plain.z);
             }
           }
