@@ -2178,12 +2178,13 @@ template <class Row>
 }
 
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
-// every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
-// short rows too (with the calls gone, a group of eight costs less than their pixels one at a
-// time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe) sets acc and
-// runs for the row and says where it lies. The pixels are the span loop's: the one-pixel loop
-// makes the same sample points and depths. Bytes: of the target's pixels.
-template <int F, int Bytes, class Prepare>
+// every pixel divides on its own, or (Planes) whose texture coordinates are stepped along the row
+// from acc's without runs (the small and far triangles), shaded by the eight-pixel loops without
+// a call for each row, short rows too (with the calls gone, a group of eight costs less than their
+// pixels one at a time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe)
+// sets acc and runs for the row and says where it lies. The pixels are the span loop's: the
+// one-pixel loop makes the same sample points and depths. Bytes: of the target's pixels.
+template <int F, int Bytes, bool Planes, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
                const RowRuns& runs, Prepare&& prepare, const RasterTarget& target, const RowStarts* starts,
                [[maybe_unused]] int roomBelow) {
@@ -2201,6 +2202,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     float pq, pu, pv;  // the row's planes
     int offset;        // the group's first pixel in its row
     uint32_t fog;      // the stepped fog factor at that pixel
+    uint32_t u, v;     // Planes: the sample point at that pixel (low 32 bits, half a texel back)
   };
   // Four groups' values fill the sixteen vector registers of AVX2; with AVX-512's thirty-two, six.
 #if defined(QUARN_WIDE512_SPANS)
@@ -2214,6 +2216,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // The steps are the triangle's: their multiples for the eight lanes are made once.
   const __m256i dzLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dz))), lane);
   const __m256i dfogLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane);
+  [[maybe_unused]] const __m256i duLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.du))), lane);
+  [[maybe_unused]] const __m256i dvLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dv))), lane);
 
   auto shade = [&]<int N>(std::integral_constant<int, N>) {
 #if defined(QUARN_WIDE512_SPANS)
@@ -2225,15 +2229,21 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     for (int p = 0; p < P; ++p) {
       const Waiting& a = waiting[2 * p];
       const Waiting& b = waiting[std::min(2 * p + 1, N - 1)];
+      if constexpr (Planes) {
+        u[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.u)), _mm256_set1_epi32(int(b.u))),
+                                _mm512_broadcast_i64x4(duLanes));
+        v[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.v)), _mm256_set1_epi32(int(b.v))),
+                                _mm512_broadcast_i64x4(dvLanes));
+      }
       k[p] = _mm512_cvtepi32_ps(_mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(a.offset), _mm256_set1_epi32(b.offset)), halves));
       pq[p] = lanes::Joined(_mm256_set1_ps(a.pq), _mm256_set1_ps(b.pq));
       pu[p] = lanes::Joined(_mm256_set1_ps(a.pu), _mm256_set1_ps(b.pu));
       pv[p] = lanes::Joined(_mm256_set1_ps(a.pv), _mm256_set1_ps(b.pv));
-      if (F != 0 && !runs.tableFog)
+      if (F != 0 && (Planes || !runs.tableFog))
         fog[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.fog)), _mm256_set1_epi32(int(b.fog))),
                                   _mm512_broadcast_i64x4(dfogLanes));
     }
-    SamplesAt<P>(runs, pq, pu, pv, k, u, v, fog);
+    if constexpr (!Planes) SamplesAt<P>(runs, pq, pu, pv, k, u, v, fog);
     x.eight.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
     for (int j = 0; j < N; ++j) {
       const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
@@ -2244,8 +2254,15 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     int offset[N];
     __m256i u[N], v[N], fog[N], shaded[N];
     for (int j = 0; j < N; ++j) pq[j] = waiting[j].pq, pu[j] = waiting[j].pu, pv[j] = waiting[j].pv, offset[j] = waiting[j].offset;
-    PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
-    if (F != 0 && !runs.tableFog)
+    if constexpr (Planes) {
+      for (int j = 0; j < N; ++j) {
+        u[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].u)), duLanes);
+        v[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].v)), dvLanes);
+      }
+    } else {
+      PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
+    }
+    if (F != 0 && (Planes || !runs.tableFog))
       for (int j = 0; j < N; ++j)
         fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), dfogLanes);
     x.eight.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
@@ -2263,7 +2280,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // The groups of a row of n pixels from pixels and zRow on, whose first pixel has depth z and the
   // planes pq, pu, pv.
   auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, uint32_t fog, int room, float pq, float pu,
-                    float pv) __attribute__((always_inline)) {
+                    float pv, uint64_t u = 0, uint64_t v = 0) __attribute__((always_inline)) {
     auto* const out = reinterpret_cast<PixelOf<Bytes>*>(pixels);
     if (y + 1 < yEnd) PrefetchBelow<Bytes>(target, pixels, zRow, n);
     __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), dzLanes);
@@ -2272,7 +2289,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       zl = _mm256_add_epi32(zl, dz8);
       if (t.passing == 0) continue;
       __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
-      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, fog + acc.dfog * uint32_t(i)};
+      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, fog + acc.dfog * uint32_t(i),
+                          uint32_t(u - 32768 + acc.du * uint64_t(i)), uint32_t(v - 32768 + acc.dv * uint64_t(i))};
       if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
     }
   };
@@ -2303,14 +2321,14 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     const int n = xe - xs;
     if (!DepthStaysInRange(acc.z, acc.dz, n)) {
       flush();
-      drawn += span(x, acc, &runs, n, row.pixels, row.z);
+      drawn += span(x, acc, Planes ? nullptr : &runs, n, row.pixels, row.z);
       continue;
     }
     int room = 0;
 #if !defined(QUARN_WIDE512_SPANS)
     room = acc.room;
 #endif
-    groups(y, n, row.pixels, row.z, acc.z, acc.fog, room, runs.pq, runs.pu, runs.pv);
+    groups(y, n, row.pixels, row.z, acc.z, acc.fog, room, runs.pq, runs.pu, runs.pv, acc.u, acc.v);
   }
   flush();
   return drawn;
@@ -2683,10 +2701,15 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                      uint64_t(z.origin), uint64_t(z.rowStep), uint64_t(z.pixelStep));
   }
   const RowStarts* batched = starts ? &*starts : nullptr;
-  if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
+  // Without runs (the small and far ones, whose texture coordinates are planes) as well.
+  if (x.eightPixels && ((runs && rowRuns.perPixel) || !runs) && !trimKeyed) {
     auto eightRows = [&]<int F>() {
-      if (bytes == 2) return EightRows<F, 2>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
-      return EightRows<F, 4>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      if (!runs) {
+        if (bytes == 2) return EightRows<F, 2, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
+        return EightRows<F, 4, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
+      }
+      if (bytes == 2) return EightRows<F, 2, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      return EightRows<F, 4, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
     };
     SpanKey plain{bytes, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
     if (key == plain) return eightRows.template operator()<0>();

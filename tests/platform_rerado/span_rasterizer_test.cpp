@@ -485,6 +485,55 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// The game's plain surfaces far off (the city from above): small triangles, whose rows are
+// shorter than a group of eight or end inside one and whose texture coordinates (and table fog)
+// are stepped as planes without runs, drawn one over another as a mesh draws them, so that the
+// groups of one triangle's rows wait together across rows. For each fog (none, vertex, table)
+// with and without perspective, the wide builds' pixels, depths and counts are the plain build's
+// after every triangle, with stored depths passing and failing inside the groups.
+TEST(SpanRasterizer, SmallPlainTrianglesDrawTheSameInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(3131);
+  const RampTexture square(16, 16, false), flat(64, 8, false);
+  std::uniform_real_distribution<float> centreX(-4.0f, kWidth + 4.0f), centreY(-4.0f, kHeight + 4.0f),
+      corner(-7.0f, 7.0f), depth(0.2f, 0.8f), rhw(0.4f, 0.5f), uv(-2.0f, 3.0f), uvSpread(-0.2f, 0.2f);
+  long drawn = 0;
+  for (int bits : {16, 32})
+    for (int fog : {-1, int(D3DFOG_NONE), int(D3DFOG_EXP2)})
+      for (bool perspective : {false, true})
+        for (const RampTexture* texture : {&square, &flat}) {
+          pr::RasterState s = FoggedState(fog, 0.4f);
+          s.bilinear = true;
+          s.mapBlend = D3DTBLEND_MODULATE;
+          s.zEnable = true;
+          s.zWrite = true;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          s.perspective = perspective;
+          Canvas canvas(bits, rng);
+          for (int round = 0; round < 60; ++round) {
+            const float cx = centreX(rng), cy = centreY(rng), u = uv(rng), v = uv(rng), q = rhw(rng);
+            const uint32_t colour = uint32_t(rng()) | 0xFF000000u;
+            D3DTLVERTEX p[3];
+            for (D3DTLVERTEX& vertex : p) {
+              vertex.sx = cx + corner(rng), vertex.sy = cy + corner(rng), vertex.sz = depth(rng);
+              vertex.rhw = round % 3 ? q : rhw(rng);
+              vertex.color = colour;
+              vertex.specular = uint32_t(rng() % 256) << 24;
+              vertex.tu = u + uvSpread(rng), vertex.tv = v + uvSpread(rng);
+            }
+            const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p[0], p[1], p[2]);
+            const std::string what = "bits " + std::to_string(bits) + " fog " + std::to_string(fog) + " perspective " +
+                                     std::to_string(perspective) + " round " + std::to_string(round);
+            ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+            ASSERT_EQ(d.wide.z, d.plain.z) << what;
+            drawn += d.drawnWide;
+            canvas = d.plain;
+          }
+        }
+  EXPECT_GT(drawn, 5000);
+}
+
 // A texture with sides of powers of two is sampled bilinear from its texels' quads, each holding
 // the four texels around a sample; without quads the same texture is sampled from its texels one
 // by one. Noise textures (every neighbour unlike the next, alpha and key included), one texel
