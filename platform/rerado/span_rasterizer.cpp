@@ -843,14 +843,19 @@ class EightPixels {
   // (texel units, 16 fraction bits, already half a texel back) with their fog factors (kFogBits +
   // 16 fraction bits), each step made for all of them before the next: the groups' chains of
   // operations then run side by side instead of one after the other.
-  template <bool Fog, int N, int Bytes>
-  [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out) const {
-    ShadeLanes<Fog, N, Bytes>(su, sv, fog, out);
+  template <bool Fog, int N, int Bytes, bool Shaded = false>
+  [[gnu::always_inline]] void ShadeGroups(const __m256i* su, const __m256i* sv, const __m256i* fog, __m256i* out,
+                                          const __m256i* colour = nullptr) const {
+    ShadeLanes<Fog, N, Bytes, Shaded>(su, sv, fog, out, colour);
   }
 
   // ShadeGroups of N vectors of eight lanes or, in the 512-bit build, of sixteen (two groups).
-  template <bool Fog, int N, int Bytes, class V>
-  [[gnu::always_inline]] void ShadeLanes(const V* su, const V* sv, const V* fog, V* out) const {
+  // Shaded: the colour is each lane's own (Gouraud lit surfaces), not the triangle's flat one:
+  // colour[3 j + c] holds vector j's blue, green or red (c = 0, 1, 2) in 8.8, as the one-pixel
+  // loop loads it (0..kLoadedMax).
+  template <bool Fog, int N, int Bytes, bool Shaded = false, class V>
+  [[gnu::always_inline]] void ShadeLanes(const V* su, const V* sv, const V* fog, V* out,
+                                         [[maybe_unused]] const V* colour = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
     const V one = Splat<V>(1);
@@ -879,7 +884,12 @@ class EightPixels {
       const V flat257 = Widened(channel257_[c], one);
       for (int j = 0; j < N; ++j) texel[j] = QuadMix(quad[j][c], across[j], down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      for (int j = 0; j < N; ++j) product[j] = Shr(MulLow32(texel[j], flat257), 16);
+      for (int j = 0; j < N; ++j) {
+        if constexpr (Shaded)
+          product[j] = Shr(MulLow32(Or(texel[j], Shl(texel[j], 8)), colour[3 * j + c]), 16);
+        else
+          product[j] = Shr(MulLow32(texel[j], flat257), 16);
+      }
       for (int j = 0; j < N; ++j) {
         if constexpr (Fog) {
           // (product - fog) * f as one 32-bit multiply: FoggedChannels' pairs of 16-bit halves
@@ -911,8 +921,10 @@ class EightPixels {
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
 // or not, modulated with its alpha by a colour the same all over the triangle and added to the
-// screen weighted by that alpha or its inverse, or (the Glide path's glows) modulated, weighted by
-// its alpha and added to the screen (no specular, fog or alpha field), on a 565 target
+// screen weighted by that alpha or its inverse, or (the Glide path's translucent surfaces)
+// modulated and added to the screen weighted by the texel's alpha (or the colour's), or (the Glide
+// path's glows) modulated, weighted by its alpha and added to the screen (no specular, fog or alpha
+// field), on a 565 target
 // whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
 // arithmetic (the key's texel, BilinearQuad, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
@@ -941,8 +953,9 @@ class EightBlend {
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
   // kind; *open gets the lanes whose nearest texel does not match the key (Keyed). In the 512-bit
   // build also of sixteen (two groups of eight side by side). Shaded: the colour is each lane's
-  // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one.
-  template <bool Bilinear, bool Keyed, int B, int Bytes, bool Shaded = false, class V>
+  // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one. M: the texture
+  // blend, MODULATEALPHA or MODULATE.
+  template <bool Bilinear, bool Keyed, int M, int B, int Bytes, bool Shaded = false, class V>
   [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open, [[maybe_unused]] const V* shaded = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
@@ -985,7 +998,8 @@ class EightBlend {
     V product[4];
     for (int c = 0; c < 4; ++c) product[c] = MulHigh16(colour(c), Or(t[c], Shl(t[c], 8)));
     const V one8 = Splat<V>(kOne8);
-    const V alpha = Min(product[3], one8);
+    // MODULATE keeps the texel's alpha (else the colour's) as it is, held to kOne8 by the blend.
+    const V alpha = M == D3DTBLEND_MODULATE ? (texAlpha_ ? Shl(t[3], 8) : Min(colour(3), one8)) : Min(product[3], one8);
     const V k = B == kBlendInvSrcAlpha ? Sub(one8, alpha) : alpha;
     // The screen's channels: of 565, widened as the presentation does (five bits as
     // (v * 2106) >> 8, six as 4 v + ((v * 3121) >> 16)); of rgb888, its bytes.
@@ -1063,6 +1077,7 @@ class EightBlend {
 // the first texel's centre) and their fog factors.
 struct SampleLanes {
   __m256i u, v, fog;
+  __m256i colour[3];  // blue, green and red in 8.8 where the colour is shaded
 };
 
 // The depth test of the group of eight from pixel i of a row of n pixels ending at end (with
@@ -1249,8 +1264,8 @@ template <int Bytes>
 // target has them, else goes lane by lane. The pixels drawn.
 // The groups passing the depth test wait to be shaded several at a time, side by side (one
 // group's chain of operations alone leaves the processor idle), and are written in the order
-// tested.
-template <int Z, int W, int F, int Bytes, class Samples>
+// tested. Shaded: samples(i) gives each group's colour too (SampleLanes::colour).
+template <int Z, int W, int F, int Bytes, bool Shaded, class Samples>
 [[gnu::always_inline]] inline long QueuedGroups(const EightPixels& kernel, int i, int end, int n, int room, uint64_t z,
                                                 uint64_t dz, PixelOf<Bytes>* out, uint16_t* zRow, Samples&& samples) {
 #if defined(QUARN_WIDE512_SPANS)
@@ -1266,23 +1281,29 @@ template <int Z, int W, int F, int Bytes, class Samples>
 #if defined(QUARN_WIDE512_SPANS)
     constexpr int P = (N + 1) / 2;  // the last group twice where they are odd
     __m512i u[P], v[P], fog[P], shaded[P];
+    [[maybe_unused]] __m512i colour[Shaded ? 3 * P : 1];
     for (int p = 0; p < P; ++p) {
       const SampleLanes a = samples(at[2 * p]), b = samples(at[std::min(2 * p + 1, N - 1)]);
       u[p] = lanes::Joined(a.u, b.u), v[p] = lanes::Joined(a.v, b.v);
       fog[p] = F != 0 ? lanes::Joined(a.fog, b.fog) : _mm512_setzero_si512();
+      if constexpr (Shaded)
+        for (int c = 0; c < 3; ++c) colour[3 * p + c] = lanes::Joined(a.colour[c], b.colour[c]);
     }
-    kernel.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
+    kernel.ShadeLanes<F != 0, P, Bytes, Shaded>(u, v, fog, shaded, colour);
     for (int j = 0; j < N; ++j) {
       const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
       drawn += WritePixels<Z, W, Bytes>(tests[j], group, out + at[j], zRow + at[j]);
     }
 #else
     __m256i u[N], v[N], fog[N], shaded[N];
+    [[maybe_unused]] __m256i colour[Shaded ? 3 * N : 1];
     for (int j = 0; j < N; ++j) {
       const SampleLanes sample = samples(at[j]);
       u[j] = sample.u, v[j] = sample.v, fog[j] = sample.fog;
+      if constexpr (Shaded)
+        for (int c = 0; c < 3; ++c) colour[3 * j + c] = sample.colour[c];
     }
-    kernel.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
+    kernel.ShadeGroups<F != 0, N, Bytes, Shaded>(u, v, fog, shaded, colour);
     for (int j = 0; j < N; ++j) drawn += WritePixels<Z, W, Bytes>(tests[j], shaded[j], out + at[j], zRow + at[j]);
 #endif
   };
@@ -1334,12 +1355,14 @@ struct SpanContext {
   bool flatKnown = false;
   ChannelLanes flatChannels{};
 #if defined(QUARN_WIDE_SPANS)
-  // The texture, target and colour let EightPixels shade the triangle's runs (see there).
-  bool eightPixels = false;
+  // The texture, target and colour let EightPixels shade the triangle's runs (see there); or all
+  // but the colour, which is shaded (Gouraud lit surfaces): eightShaded, each lane's colour
+  // stepped as the one-pixel loop steps it.
+  bool eightPixels = false, eightShaded = false;
   EightPixels eight;
   // The texture, target and colour let EightBlend shade the triangle's see-through pixels; or all
-  // but the colour, which is shaded (not flat) over a triangle added to the screen (the Glide
-  // path's glows): eightBlendShaded, each lane's colour stepped as the one-pixel loop steps it.
+  // but the colour, which is shaded (not flat) over the Glide path's glows and translucent
+  // surfaces: eightBlendShaded, each lane's colour stepped as the one-pixel loop steps it.
   bool eightBlend = false, eightBlendShaded = false;
   EightBlend blend8;
 #endif
@@ -1361,11 +1384,11 @@ template <class V>
   return Min(Max(Sar(accumulated, 8), Splat<V>(0)), Splat<V>(kLoadedMax));
 }
 
-// A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blend B and
+// A row of n see-through pixels on a 565 target eight at a time (texture T, key K, blends M and B and
 // depth Z and W as in Span, the colour flat over the triangle or, Shaded, stepped along the row
 // from acc's): the sample points stepped from acc's, or each pixel's own where runs divide at
 // every pixel; the depth stays within 0..65535.
-template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
+template <int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded = false>
 [[gnu::always_inline]] inline long BlendGroups(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n,
                                                PixelOf<Bytes>* out, uint16_t* zRow) {
   long drawn = 0;
@@ -1400,7 +1423,7 @@ template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
       [[maybe_unused]] __m512i colour[4];
       if constexpr (Shaded)
         for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(lanes::Joined(cl[c], _mm256_add_epi32(cl[c], dc8[c])));
-      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
+      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       for (int h = 0; h < 1 + int(second); ++h) {
         if constexpr (K != 0) KeepOpen(t[h], h ? lanes::High(open) : lanes::Low(open));  // keyed texels are not drawn
         const int at = i + 8 * h;
@@ -1429,7 +1452,7 @@ template <int T, int K, int B, int Z, int W, int Bytes, bool Shaded = false>
       [[maybe_unused]] __m256i colour[4];
       if constexpr (Shaded)
         for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(cl[c]);
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
+      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
       if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
       drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
     }
@@ -1636,13 +1659,25 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   constexpr bool kEight = T == kBilinear && M == D3DTBLEND_MODULATE && K == 0 && S == 0 &&
                           B == kBlendOff && A == 0 && F != kAny && W != kAny &&
                           (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
-  // Made for the triangle where its colour is the same all over it; used for whole rows cut into
-  // runs and for rows without runs of kEightRun pixels or more (on shorter ones the set-up costs
-  // more than it saves).
-  const bool eightSet = kEight && x.eightPixels;
+  // Made for the triangle where its colour is the same all over it, or shaded; used for whole
+  // rows cut into runs and for rows without runs of kEightRun pixels or more (on shorter ones the
+  // set-up costs more than it saves).
+  const bool eightSet = kEight && (x.eightPixels || x.eightShaded);
   [[maybe_unused]] auto eightGroups = [&](const EightPixels& kernel, int i, int end, auto&& samples) {
-    if constexpr (kEight)
-      drawn += QueuedGroups<Z, W, F, Bytes>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
+    if constexpr (kEight) {
+      if (x.eightShaded) {
+        // Each lane's colour at its offset in the row, as the one-pixel loop steps and loads it:
+        // blue, green and red are acc's channels 3, 2 and 1.
+        drawn += QueuedGroups<Z, W, F, Bytes, true>(kernel, i, end, n, acc.room, z, dz, out, zRow, [&](int at) {
+          SampleLanes sample = samples(at);
+          for (int c = 0; c < 3; ++c)
+            sample.colour[c] = LoadedLanes(Lanes8(acc.c[3 - c] + acc.dc[3 - c] * uint32_t(at), acc.dc[3 - c]));
+          return sample;
+        });
+      } else {
+        drawn += QueuedGroups<Z, W, F, Bytes, false>(kernel, i, end, n, acc.room, z, dz, out, zRow, samples);
+      }
+    }
     z += dz * uint64_t(end - i);
     fogFactor += dfog * uint32_t(end - i);
   };
@@ -1708,12 +1743,12 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
   // or making them at every pixel.
   constexpr bool kEightBlend = (T == kNearest || T == kBilinear) &&
                                ((M == D3DTBLEND_MODULATEALPHA && (B == kBlendSrcAlpha || B == kBlendInvSrcAlpha)) ||
-                                (M == D3DTBLEND_MODULATE && B == kBlendAlphaAdd)) &&
+                                (M == D3DTBLEND_MODULATE && (B == kBlendAlphaAdd || B == kBlendSrcAlpha))) &&
                                K != kAny && S == 0 && F == 0 && A == 0 && W != kAny &&
                                (Z == kZGreaterEqual || Z == kZAlways || Z == kZOff);
   if constexpr (kEightBlend) {
     if (x.eightBlend && (!runs || runs->perPixel) && (Z == kZOff || DepthStaysInRange(z, dz, n)))
-      return BlendGroups<T, K, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
+      return BlendGroups<T, K, M, B, Z, W, Bytes>(x, acc, runs, n, out, zRow);
   }
 #endif
   // Every pixel its own sample point (and table fog factor); the AVX2 build makes them eight at a
@@ -2143,12 +2178,13 @@ template <class Row>
 }
 
 // The rows of a triangle of the game's plain surfaces (SpanKey as EightRows' callers say) whose
-// every pixel divides on its own, shaded by the eight-pixel loops without a call for each row,
-// short rows too (with the calls gone, a group of eight costs less than their pixels one at a
-// time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe) sets acc and
-// runs for the row and says where it lies. The pixels are the span loop's: the one-pixel loop
-// makes the same sample points and depths. Bytes: of the target's pixels.
-template <int F, int Bytes, class Prepare>
+// every pixel divides on its own, or (Planes) whose texture coordinates are stepped along the row
+// from acc's without runs (the small and far triangles), shaded by the eight-pixel loops without
+// a call for each row, short rows too (with the calls gone, a group of eight costs less than their
+// pixels one at a time); rows whose depth leaves 0..65535 go to span as one. prepare(y, xs, xe)
+// sets acc and runs for the row and says where it lies. The pixels are the span loop's: the
+// one-pixel loop makes the same sample points and depths. Bytes: of the target's pixels.
+template <int F, int Bytes, bool Planes, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
                const RowRuns& runs, Prepare&& prepare, const RasterTarget& target, const RowStarts* starts,
                [[maybe_unused]] int roomBelow) {
@@ -2166,6 +2202,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     float pq, pu, pv;  // the row's planes
     int offset;        // the group's first pixel in its row
     uint32_t fog;      // the stepped fog factor at that pixel
+    uint32_t u, v;     // Planes: the sample point at that pixel (low 32 bits, half a texel back)
   };
   // Four groups' values fill the sixteen vector registers of AVX2; with AVX-512's thirty-two, six.
 #if defined(QUARN_WIDE512_SPANS)
@@ -2179,6 +2216,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // The steps are the triangle's: their multiples for the eight lanes are made once.
   const __m256i dzLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dz))), lane);
   const __m256i dfogLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(acc.dfog)), lane);
+  [[maybe_unused]] const __m256i duLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.du))), lane);
+  [[maybe_unused]] const __m256i dvLanes = _mm256_mullo_epi32(_mm256_set1_epi32(int(uint32_t(acc.dv))), lane);
 
   auto shade = [&]<int N>(std::integral_constant<int, N>) {
 #if defined(QUARN_WIDE512_SPANS)
@@ -2190,15 +2229,21 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     for (int p = 0; p < P; ++p) {
       const Waiting& a = waiting[2 * p];
       const Waiting& b = waiting[std::min(2 * p + 1, N - 1)];
+      if constexpr (Planes) {
+        u[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.u)), _mm256_set1_epi32(int(b.u))),
+                                _mm512_broadcast_i64x4(duLanes));
+        v[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.v)), _mm256_set1_epi32(int(b.v))),
+                                _mm512_broadcast_i64x4(dvLanes));
+      }
       k[p] = _mm512_cvtepi32_ps(_mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(a.offset), _mm256_set1_epi32(b.offset)), halves));
       pq[p] = lanes::Joined(_mm256_set1_ps(a.pq), _mm256_set1_ps(b.pq));
       pu[p] = lanes::Joined(_mm256_set1_ps(a.pu), _mm256_set1_ps(b.pu));
       pv[p] = lanes::Joined(_mm256_set1_ps(a.pv), _mm256_set1_ps(b.pv));
-      if (F != 0 && !runs.tableFog)
+      if (F != 0 && (Planes || !runs.tableFog))
         fog[p] = _mm512_add_epi32(lanes::Joined(_mm256_set1_epi32(int(a.fog)), _mm256_set1_epi32(int(b.fog))),
                                   _mm512_broadcast_i64x4(dfogLanes));
     }
-    SamplesAt<P>(runs, pq, pu, pv, k, u, v, fog);
+    if constexpr (!Planes) SamplesAt<P>(runs, pq, pu, pv, k, u, v, fog);
     x.eight.ShadeLanes<F != 0, P, Bytes>(u, v, fog, shaded);
     for (int j = 0; j < N; ++j) {
       const __m256i group = j % 2 ? lanes::High(shaded[j / 2]) : lanes::Low(shaded[j / 2]);
@@ -2209,8 +2254,15 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     int offset[N];
     __m256i u[N], v[N], fog[N], shaded[N];
     for (int j = 0; j < N; ++j) pq[j] = waiting[j].pq, pu[j] = waiting[j].pu, pv[j] = waiting[j].pv, offset[j] = waiting[j].offset;
-    PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
-    if (F != 0 && !runs.tableFog)
+    if constexpr (Planes) {
+      for (int j = 0; j < N; ++j) {
+        u[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].u)), duLanes);
+        v[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].v)), dvLanes);
+      }
+    } else {
+      PixelsAtGroups<N>(runs, pq, pu, pv, offset, u, v, fog);
+    }
+    if (F != 0 && (Planes || !runs.tableFog))
       for (int j = 0; j < N; ++j)
         fog[j] = _mm256_add_epi32(_mm256_set1_epi32(int(waiting[j].fog)), dfogLanes);
     x.eight.ShadeGroups<F != 0, N, Bytes>(u, v, fog, shaded);
@@ -2228,7 +2280,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   // The groups of a row of n pixels from pixels and zRow on, whose first pixel has depth z and the
   // planes pq, pu, pv.
   auto groups = [&](int y, int n, uint8_t* pixels, uint16_t* zRow, uint64_t z, uint32_t fog, int room, float pq, float pu,
-                    float pv) __attribute__((always_inline)) {
+                    float pv, uint64_t u = 0, uint64_t v = 0) __attribute__((always_inline)) {
     auto* const out = reinterpret_cast<PixelOf<Bytes>*>(pixels);
     if (y + 1 < yEnd) PrefetchBelow<Bytes>(target, pixels, zRow, n);
     __m256i zl = _mm256_add_epi32(_mm256_set1_epi32(int(uint32_t(z))), dzLanes);
@@ -2237,7 +2289,8 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
       zl = _mm256_add_epi32(zl, dz8);
       if (t.passing == 0) continue;
       __builtin_prefetch(out + i, 1);  // its pixels are written a few groups on
-      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, fog + acc.dfog * uint32_t(i)};
+      waiting[count++] = {t, out + i, zRow + i, pq, pu, pv, i, fog + acc.dfog * uint32_t(i),
+                          uint32_t(u - 32768 + acc.du * uint64_t(i)), uint32_t(v - 32768 + acc.dv * uint64_t(i))};
       if (count == kWaiting) shade(std::integral_constant<int, kWaiting>{}), count = 0;
     }
   };
@@ -2268,14 +2321,14 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
     const int n = xe - xs;
     if (!DepthStaysInRange(acc.z, acc.dz, n)) {
       flush();
-      drawn += span(x, acc, &runs, n, row.pixels, row.z);
+      drawn += span(x, acc, Planes ? nullptr : &runs, n, row.pixels, row.z);
       continue;
     }
     int room = 0;
 #if !defined(QUARN_WIDE512_SPANS)
     room = acc.room;
 #endif
-    groups(y, n, row.pixels, row.z, acc.z, acc.fog, room, runs.pq, runs.pu, runs.pv);
+    groups(y, n, row.pixels, row.z, acc.z, acc.fog, room, runs.pq, runs.pu, runs.pv, acc.u, acc.v);
   }
   flush();
   return drawn;
@@ -2534,9 +2587,11 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                          x.texHeight <= 65536 && int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30) &&
                          (!x.colorKey || x.keyed);
   // The Glide path's glows: tested against depth without writing it, the texture filtered and
-  // keyed, modulated, weighted by its alpha and added to the screen.
+  // keyed, modulated, weighted by its alpha and added to the screen. Its translucent surfaces (the
+  // death burst's flames, the HUD): the same, but the screen weighted by the alpha.
   const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
-  if (!constantChannels && blendable && key == glowKey) {
+  const SpanKey translucentKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendSrcAlpha};
+  if (!constantChannels && blendable && (key == glowKey || key == translucentKey)) {
     x.eightBlendShaded = true;
     x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
@@ -2562,6 +2617,16 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
     }
 #endif
   }
+#if defined(QUARN_WIDE_SPANS)
+  // The plain surfaces lit Gouraud (the walls by a shot's light): the kernel without the colour.
+  if (!constantChannels) {
+    x.eightShaded = textureMode == kBilinear && eightTarget && key.map == D3DTBLEND_MODULATE && !key.key &&
+                    !key.specular && key.blend == kBlendOff && x.texWidth <= 65536 && x.texHeight <= 65536 &&
+                    int64_t(x.texWidth) * x.texHeight <= (int64_t(1) << 30);
+    if (x.eightShaded)
+      x.eight.Set({x.quads, x.texWidthMask, x.texHeightMask, x.texWidthShift, {}, {x.fogColour[2], x.fogColour[1], x.fogColour[0]}});
+  }
+#endif
   // Sets the values row y starts with at its first pixel xs (acc and rowRuns' planes) and says
   // where its pixels and depths lie.
   struct RowAt {
@@ -2636,10 +2701,15 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                      uint64_t(z.origin), uint64_t(z.rowStep), uint64_t(z.pixelStep));
   }
   const RowStarts* batched = starts ? &*starts : nullptr;
-  if (x.eightPixels && runs && rowRuns.perPixel && !trimKeyed) {
+  // Without runs (the small and far ones, whose texture coordinates are planes) as well.
+  if (x.eightPixels && ((runs && rowRuns.perPixel) || !runs) && !trimKeyed) {
     auto eightRows = [&]<int F>() {
-      if (bytes == 2) return EightRows<F, 2>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
-      return EightRows<F, 4>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      if (!runs) {
+        if (bytes == 2) return EightRows<F, 2, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
+        return EightRows<F, 4, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
+      }
+      if (bytes == 2) return EightRows<F, 2, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      return EightRows<F, 4, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
     };
     SpanKey plain{bytes, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
     if (key == plain) return eightRows.template operator()<0>();
@@ -2649,7 +2719,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs, the Glide
   // path's glows): their rows go to the eight-pixel loop directly, as span would take them.
   if ((x.eightBlend || x.eightBlendShaded) && (!runs || rowRuns.perPixel)) {
-    auto blendRows = [&]<int T, int K, int B, int Z, int W, int Bytes, bool Shaded>() {
+    auto blendRows = [&]<int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded>() {
       long drawn = 0;
       if (Z != kZOff && batched && !steppedFog) {  // the world's signs in perspective
         EachBatchedRow(*batched, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
@@ -2665,7 +2735,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
 #if !defined(QUARN_WIDE512_SPANS)
           acc.room = RoomAfter(target, roomBelow, y, xs + n);
 #endif
-          drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(
+          drawn += BlendGroups<T, K, M, B, Z, W, Bytes, Shaded>(
               x, acc, &rowRuns, n, reinterpret_cast<PixelOf<Bytes>*>(PixelAt(target, y, xs, Bytes)), DepthAt(target, y, xs));
         });
         return drawn;
@@ -2686,32 +2756,38 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
         if (Z == kZOff || DepthStaysInRange(acc.z, acc.dz, xe - xs)) {
           auto* const pixels = reinterpret_cast<PixelOf<Bytes>*>(row.pixels);
           if (wholeTexelSteps && (acc.u & kFraction) == kCentre && (acc.v & kFraction) == kCentre)
-            drawn += BlendGroups<kNearest, K, B, Z, W, Bytes, Shaded>(x, acc, nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<kNearest, K, M, B, Z, W, Bytes, Shaded>(x, acc, nullptr, xe - xs, pixels, row.z);
           else
-            drawn += BlendGroups<T, K, B, Z, W, Bytes, Shaded>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
+            drawn += BlendGroups<T, K, M, B, Z, W, Bytes, Shaded>(x, acc, runs ? &rowRuns : nullptr, xe - xs, pixels, row.z);
         } else
           drawn += span(x, acc, runs ? &rowRuns : nullptr, xe - xs, row.pixels, row.z);
       }
       return drawn;
     };
-    auto blendRowsOf = [&]<int T, int K, int B, int Z, int W, bool Shaded = false>() {
-      if (bytes == 2) return blendRows.template operator()<T, K, B, Z, W, 2, Shaded>();
-      return blendRows.template operator()<T, K, B, Z, W, 4, Shaded>();
+    auto blendRowsOf = [&]<int T, int K, int M, int B, int Z, int W, bool Shaded = false>() {
+      if (bytes == 2) return blendRows.template operator()<T, K, M, B, Z, W, 2, Shaded>();
+      return blendRows.template operator()<T, K, M, B, Z, W, 4, Shaded>();
     };
-    // The Glide path's glows, their colour flat or shaded.
+    // The Glide path's glows and translucent surfaces, their colour flat or shaded.
+    constexpr int kModulate = D3DTBLEND_MODULATE;
     if (key == glowKey) {
       if (x.eightBlendShaded)
-        return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendAlphaAdd, kZGreaterEqual, 0>();
+        return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendAlphaAdd, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendAlphaAdd, kZGreaterEqual, 0>();
+    }
+    if (key == translucentKey) {
+      if (x.eightBlendShaded)
+        return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZGreaterEqual, 0>();
     }
     constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
-    // (A shaded colour is only the glows': these are flat.)
+    // (A shaded colour is only the Glide path's: these are flat.)
     if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kNearest, 1, kBlendSrcAlpha, kZOff, 0>();
+      return blendRowsOf.template operator()<kNearest, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZOff, 0>();
+      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kBilinear, 1, kBlendSrcAlpha, kZGreaterEqual, 0>();
+      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

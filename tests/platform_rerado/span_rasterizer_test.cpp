@@ -422,11 +422,13 @@ TEST(SpanRasterizer, AFrameOnA32BitScreenIsThe565FrameConverted) {
 }
 
 // The game's plain textured surfaces on a 565 and an rgb888 screen (bilinear, modulated by a
-// colour the same all over the triangle, without fog, with vertex and with table fog, through
-// every depth test the loops take as their own) in triangles wider than the canvas, so that rows hold runs long enough
-// for the AVX2 loops to shade eight pixels at a time: pixels, depths and counts are the plain
-// build's, with texture coordinates wrapping both ways, stored depths passing and failing within
-// a group of eight, and rows ending inside a group.
+// colour the same all over the triangle or shaded across it, without fog, with vertex and with
+// table fog, through every depth test the loops take as their own) in triangles wider than the
+// canvas, so that rows hold runs long enough for the AVX2 loops to shade eight pixels at a time:
+// pixels, depths and counts are the plain build's, with texture coordinates wrapping both ways,
+// stored depths passing and failing within a group of eight, and rows ending inside a group.
+// Shaded colours: random at each corner, black but for one step at a corner (stepped channels
+// round a hair below 0) and white but for one step (a hair above 255).
 TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(2024);
@@ -457,12 +459,18 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
             s.zWrite = depth.write;
             s.perspective = perspective;
             s.gouraud = true;
-            for (int round = 0; round < 6; ++round) {
+            for (int round = 0; round < 9; ++round) {
               const uint32_t colour = texture == &grey.view ? 0xFFFFFFFFu : uint32_t(rng()) | 0xFF000000u;
+              const int shading = round < 5 ? 0 : round - 4;  // flat; random, dark, light, random
               D3DTLVERTEX v[3];
-              for (auto& p : v) {
+              for (int i = 0; i < 3; ++i) {
+                D3DTLVERTEX& p = v[i];
                 p.sx = x(rng), p.sy = y(rng), p.sz = unit(rng), p.rhw = rhw(rng);
-                p.color = colour;
+                const bool odd = i == round % 3;
+                p.color = shading == 0 ? colour
+                          : shading == 2 ? (odd ? 0xFF010101u : 0xFF000000u)
+                          : shading == 3 ? (odd ? 0xFFFEFEFEu : 0xFFFFFFFFu)
+                                         : uint32_t(rng()) | 0xFF000000u;
                 p.specular = uint32_t(rng() % 256) << 24;  // vertex fog only
                 p.tu = uv(rng), p.tv = uv(rng);
               }
@@ -470,11 +478,60 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
               drawn += d.drawnWide;
               ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " func " << depth.func;
               ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " func " << depth.func << " write "
-                                                   << depth.write << " perspective " << perspective;
+                                                   << depth.write << " perspective " << perspective << " round " << round;
               ASSERT_EQ(d.wide.z, d.plain.z);
             }
           }
   EXPECT_GT(drawn, 20000);
+}
+
+// The game's plain surfaces far off (the city from above): small triangles, whose rows are
+// shorter than a group of eight or end inside one and whose texture coordinates (and table fog)
+// are stepped as planes without runs, drawn one over another as a mesh draws them, so that the
+// groups of one triangle's rows wait together across rows. For each fog (none, vertex, table)
+// with and without perspective, the wide builds' pixels, depths and counts are the plain build's
+// after every triangle, with stored depths passing and failing inside the groups.
+TEST(SpanRasterizer, SmallPlainTrianglesDrawTheSameInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(3131);
+  const RampTexture square(16, 16, false), flat(64, 8, false);
+  std::uniform_real_distribution<float> centreX(-4.0f, kWidth + 4.0f), centreY(-4.0f, kHeight + 4.0f),
+      corner(-7.0f, 7.0f), depth(0.2f, 0.8f), rhw(0.4f, 0.5f), uv(-2.0f, 3.0f), uvSpread(-0.2f, 0.2f);
+  long drawn = 0;
+  for (int bits : {16, 32})
+    for (int fog : {-1, int(D3DFOG_NONE), int(D3DFOG_EXP2)})
+      for (bool perspective : {false, true})
+        for (const RampTexture* texture : {&square, &flat}) {
+          pr::RasterState s = FoggedState(fog, 0.4f);
+          s.bilinear = true;
+          s.mapBlend = D3DTBLEND_MODULATE;
+          s.zEnable = true;
+          s.zWrite = true;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          s.perspective = perspective;
+          Canvas canvas(bits, rng);
+          for (int round = 0; round < 60; ++round) {
+            const float cx = centreX(rng), cy = centreY(rng), u = uv(rng), v = uv(rng), q = rhw(rng);
+            const uint32_t colour = uint32_t(rng()) | 0xFF000000u;
+            D3DTLVERTEX p[3];
+            for (D3DTLVERTEX& vertex : p) {
+              vertex.sx = cx + corner(rng), vertex.sy = cy + corner(rng), vertex.sz = depth(rng);
+              vertex.rhw = round % 3 ? q : rhw(rng);
+              vertex.color = colour;
+              vertex.specular = uint32_t(rng() % 256) << 24;
+              vertex.tu = u + uvSpread(rng), vertex.tv = v + uvSpread(rng);
+            }
+            const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p[0], p[1], p[2]);
+            const std::string what = "bits " + std::to_string(bits) + " fog " + std::to_string(fog) + " perspective " +
+                                     std::to_string(perspective) + " round " + std::to_string(round);
+            ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
+            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
+            ASSERT_EQ(d.wide.z, d.plain.z) << what;
+            drawn += d.drawnWide;
+            canvas = d.plain;
+          }
+        }
+  EXPECT_GT(drawn, 5000);
 }
 
 // A texture with sides of powers of two is sampled bilinear from its texels' quads, each holding
@@ -598,13 +655,15 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
 
 // The see-through surfaces on a 565 and an rgb888 screen (a texture modulated with its alpha by
 // a colour the same all over the triangle, added to the screen by that alpha or its inverse, or
-// modulated, weighted by its alpha and added to the screen as the Glide path's glows, keyed or
-// not, nearest or bilinear, through every depth test the loops take as their own, with and
-// without perspective): pixels, depths and counts are the plain build's, over screens of random
-// pixels (every 565 value; of 32-bit ones, their fourth byte too, kept where nothing is drawn)
-// and textures with and without alpha, down to the smallest keyed one. The glows' colour may also
-// be shaded across the triangle: random colours at the corners, and the dark glows of faded
-// lights, black but for one step at a corner, whose stepped channels round a hair below 0.
+// modulated, weighted by its alpha and added to the screen as the Glide path's glows, or
+// modulated and added to the screen weighted by the texel's alpha (or the colour's) as its
+// translucent surfaces, keyed or not, nearest or bilinear, through every depth test the loops
+// take as their own, with and without perspective): pixels, depths and counts are the plain
+// build's, over screens of random pixels (every 565 value; of 32-bit ones, their fourth byte too,
+// kept where nothing is drawn) and textures with and without alpha, down to the smallest keyed
+// one. The colour may also be shaded across the triangle: random colours at the corners, and the
+// dark glows of faded lights, black but for one step at a corner, whose stepped channels round a
+// hair below 0.
 TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
   if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
   std::mt19937 rng(4242);
@@ -622,12 +681,14 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
     for (const pr::RasterTexture* texture : textures)
       for (bool bilinear : {false, true})
         for (bool key : {false, true})
-          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA), -1})  // -1: the Glide path's glows
+          // -1: the Glide path's glows, -2: its translucent surfaces
+          for (int dest : {int(D3DBLEND_SRCALPHA), int(D3DBLEND_INVSRCALPHA), -1, -2})
             for (const Depth& depth : depths)
               for (bool perspective : {false, true}) {
                 pr::RasterState s = SeeThroughState(bilinear, key, dest);
                 if (dest == -1)
                   s.mapBlend = D3DTBLEND_MODULATE, s.srcBlend = D3DBLEND_SRCALPHA, s.destBlend = D3DBLEND_ONE;
+                if (dest == -2) s.mapBlend = D3DTBLEND_MODULATE, s.destBlend = D3DBLEND_SRCALPHA;
                 s.zEnable = depth.enable;
                 s.zWrite = depth.write;
                 s.zFunc = depth.func;
@@ -724,7 +785,8 @@ TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
     bool depth;  // tested, not written
   };
   constexpr SeeThrough kStates[] = {
-      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},         // the Glide path's glows and HUD
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},         // the Glide path's glows
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, D3DBLEND_SRCALPHA, true},         // its translucent surfaces and HUD
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, false},   // the HUD's panels
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, false},
       {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA, true},    // the world's signs
