@@ -90,8 +90,10 @@ void SetUpEnvironment() {
   if (UseGlide) {
     GlideSetFog(kGlideFogDensity, rgb);
   } else {
-    D3DSetFog(kD3DFogDensity, rgb);
+    // The switch first: applying the fog clears it again in the alpha texture modes, whose
+    // surfaces get no fog table (fog there would take every pixel to a colour never set).
     D3DEnableFog(FogOn);
+    D3DSetFog(kD3DFogDensity, rgb);
   }
 }
 

@@ -197,17 +197,22 @@ void VideoOptions::FillVideoCards() {
 void VideoOptions::FillDrivers() {
   const std::string wanted = DefaultDeviceName(m_config->device);
   bool found = false;
+  std::string glide;
   m_filling = true;
   m_drivers->Clear();
   for (const DeviceRecord& r : DeviceList) {
     if (!r.is3D) continue;
     m_drivers->AddItem(r.name);
     if (!wanted.empty() && r.name == wanted) found = true;
+    if (glide.empty() && r.name.find("Glide") != std::string::npos) glide = r.name;
   }
   m_filling = false;
-  // A saved device that exists is shown as saved; with none (a first run) the list's first
-  // device is chosen, so that its resolutions and a mode are shown and saved too.
+  // A saved device that exists is shown as saved. With none (a first run) one is chosen, so that
+  // its resolutions and a mode are shown and saved too: the Glide entry where there is one (the
+  // renderer a new player starts on; the display's Rerado3D device is the player's choice),
+  // else the first device listed.
   if (found) m_drivers->SetSelection(wanted, true);
+  else if (!glide.empty()) m_drivers->SetSelection(glide, true);
   else if (!m_drivers->GetSelection().empty()) m_drivers->SetSelection(m_drivers->GetSelection(), true);
 }
 

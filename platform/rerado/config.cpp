@@ -89,7 +89,9 @@ DDPIXELFORMAT ModeFormat(const DisplayModeConfig& mode) {
 
 ReradoConfig DefaultConfig() {
   ReradoConfig c;
-  c.devices = {{"display", "Primary display", false}};
+  // The display serves the 3D devices below, so it reports 3D hardware: the front end offers a
+  // display for the Rerado3D path only when it does.
+  c.devices = {{"display", "Primary display", true}};
   for (int bits : {8, 16, 32})
     for (const auto& wh : {std::pair{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}})
       c.modes.push_back({wh.first, wh.second, bits});

@@ -71,10 +71,10 @@ struct RecordedEscape {
 const std::vector<RecordedEscape>& Escapes();
 void ResetCounters();
 
-// One primary display with 640x400 to 1280x1024 modes at 8, 16 and 32 bits, caps for blits,
-// colour fills and source and destination colour keys, two software 3D
-// drivers (the first a monochrome one), the texture formats 565, 1555, 4444 and 8-bit
-// palettized, and 16 MB of video memory.
+// One primary display reporting 3D hardware (DDCAPS_3D), with 640x400 to 1280x1024 modes at 8,
+// 16 and 32 bits, caps for blits, colour fills and source and destination colour keys, two
+// software 3D drivers (the first a monochrome one), the texture formats 565, 1555, 4444 and
+// 8-bit palettized, and 16 MB of video memory.
 ReradoConfig DefaultConfig();
 const ReradoConfig& Config();
 // Replaces the configuration for objects created from now on (tests).

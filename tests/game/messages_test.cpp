@@ -19,8 +19,10 @@
 #include "game/pods/pod_manager.h"
 #include "inc/config/preferences.h"
 #include "inc/math/angles.h"
+#include "inc/render_globals.h"
 #include "inc/startup/game_clock.h"
 #include "inc/startup/mission_state.h"
+#include "obj3d/d3d_backend.h"
 #include "obj3d/render_settings.h"
 #include "tests/game/recording_hud.h"
 
@@ -449,6 +451,33 @@ TEST(PolarOffset, FollowsTheAngleTables) {
     EXPECT_EQ(got.y, c.want.y);
     EXPECT_EQ(got.z, c.want.z);
   }
+}
+
+// The environment's fog reaches the Rerado3D back end only in the texture modes with a fog
+// table: the alpha modes' fog would take every surface to an unset (black) fog colour.
+TEST_F(MessagesTest, EnvironmentFogFollowsTheTextureMode) {
+  struct Case {
+    int textureMode;
+    int fogFlag;
+  } cases[] = {{0, 1}, {2, 1}, {3, 0}, {8, 0}, {12, 0}};
+  const int savedMode = D3DGetTextureMode(), savedFlag = D3DFogFlag(), savedFog = FogOn;
+  const int savedGlide = UseGlide;
+  UseGlide = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.textureMode);
+    D3DSetTextureMode(c.textureMode);
+    D3DEnableFog(0);
+    ResetMapExtras();
+    SetSkyDrawMode(1);  // fog on
+    SetUpEnvironment();
+    EXPECT_EQ(FogOn, 1);
+    EXPECT_EQ(D3DFogFlag(), c.fogFlag);
+  }
+  ResetMapExtras();
+  D3DSetTextureMode(savedMode);
+  D3DEnableFog(savedFlag);
+  FogOn = savedFog;
+  UseGlide = savedGlide;
 }
 
 TEST_F(MessagesTest, EnvironmentBySkyDrawMode) {

@@ -94,6 +94,20 @@ TEST_F(DeviceSurvey, OnlyDriverWithout3DCaps) {
   EXPECT_TRUE(DeviceList[0].modes.empty());
 }
 
+// The software display serves the Rerado3D devices, so the survey offers it for that path, with
+// the 16-bit modes the video panel shows.
+TEST_F(DeviceSurvey, TheDefaultDisplayIsOfferedForRerado3D) {
+  char error[256] = "";
+  ASSERT_TRUE(Enumerate3DDevices(error));
+  ASSERT_GE(DeviceList.size(), 1u);
+  const DeviceRecord& display = DeviceList[0];
+  EXPECT_FALSE(display.hasGuid);
+  EXPECT_TRUE(display.is3D);
+  bool has640x480x16 = false;
+  for (const DisplayMode& m : display.modes) has640x480x16 |= m.name == "640x480 16bit color";
+  EXPECT_TRUE(has640x480x16);
+}
+
 TEST_F(DeviceSurvey, AFailureAtEachCallStopsWithItsText) {
   struct Case {
     ReradoCall call;

@@ -162,6 +162,28 @@ TEST_F(Options, FirstRunChoosesAKnownMakeElseTheFirstThreeDDevice) {
   }
 }
 
+// Beside the display's Rerado3D device, a first run keeps to the Glide entry; the display's
+// device is the player's choice, and choosing it takes the Rerado3D path.
+TEST_F(Options, FirstRunKeepsTheGlideEntryAndTheDisplaysDeviceCanBeChosen) {
+  Files(kCards, true);
+  DeviceList = {Device("Primary display", true, kCardModes), Device("Glide 3.0", true, kCardModes)};
+  GameConfig config;
+  VideoOptions* panel = Video(config);
+  EXPECT_EQ(Items(panel->GetDrivers()), (std::vector<std::string>{"Glide 3.0", "Primary display"}));
+  EXPECT_EQ(panel->GetDrivers()->GetSelection(), "Glide 3.0");
+  EXPECT_EQ(config.device, 1);
+  EXPECT_FALSE(config.rerado3D);
+  panel->GetDrivers()->SetSelection("Primary display", true);
+  EXPECT_EQ(config.device, 0);
+  EXPECT_TRUE(config.rerado3D);
+  panel->Destroy();
+  // Shown again with that choice saved, it stays chosen.
+  panel = Video(config);
+  EXPECT_EQ(panel->GetDrivers()->GetSelection(), "Primary display");
+  EXPECT_TRUE(config.rerado3D);
+  panel->Destroy();
+}
+
 TEST_F(Options, DevicesDecideTheRendererAndTheResolutionsOffered) {
   Files(kCards, true);
   DeviceList = {Device("Walker 3D card", true, kCardModes), Device("Glide 3.0", true, kCardModes)};

@@ -132,6 +132,8 @@ constexpr int kSaveX = 640, kSaveY = 120;
 constexpr int kOptionsBackX = 690 + 45, kOptionsBackY = 544 + 20;
 constexpr int kCardsX = 150, kCardsY = 117;  // the video panel's card box
 constexpr int kSoftwareCardY = 170;  // the third 18-pixel line of its list, "Software Rasteriser"
+constexpr int kDriversY = 167;       // the video panel's driver box, below the card box
+constexpr int kDisplayDriverY = 202;  // the second line of its list: "Primary display" after "Glide 3.0"
 constexpr int kLoadSaveExitX = 640, kLoadSaveExitY = 200;
 constexpr int kBriefingExitX = 672 + 35, kBriefingExitY = 13 + 20;
 constexpr int kShopX = 293 + 28, kShopY = 222 + 23;               // the hub's "Buy/Sell"
@@ -180,6 +182,8 @@ const std::vector<Journey>& Journeys() {
          const std::string cfg = testsupport::ReadFile((dir / "game.cfg").string());
          EXPECT_NE(cfg.find("\r\nFilter 0\r\n"), std::string::npos) << cfg;
          EXPECT_NE(cfg.find("\r\nVideoCard Software Rasteriser\r\n"), std::string::npos) << cfg;
+         // The Glide entry, whatever other 3D devices the list offers.
+         EXPECT_NE(cfg.find("\r\nRerado3D 0\r\n"), std::string::npos) << cfg;
          const size_t device = cfg.find("\r\nDevice "), mode = cfg.find("\r\nMode ");
          ASSERT_NE(device, std::string::npos) << cfg;
          ASSERT_NE(mode, std::string::npos) << cfg;
@@ -187,6 +191,22 @@ const std::vector<Journey>& Journeys() {
          const int m = std::atoi(cfg.c_str() + mode + 7);
          EXPECT_TRUE(m >= 0 && m <= 3) << cfg;
        }},
+      // A player choosing the display's Rerado3D device instead of the Glide entry a first run
+      // shows: game.cfg then sends the mission program down the Rerado3D path on that device.
+      {"TheDisplaysRerado3DDeviceCanBeChosen", false, false,
+       Then(ToTheMainScreen(), {Click(kOkX, kOkY), See("GoToScreen 17\n"), Click(kCardsX, kDriversY),
+                                Click(kCardsX, kDisplayDriverY), Click(kCardsX, kCardsY),
+                                Click(kCardsX, kSoftwareCardY), Click(kOptionsBackX, kOptionsBackY),
+                                See("GoToScreen 4\n"), Click(kExitX, kExitY)}),
+       {},
+       true,
+       [](const fs::path& dir) {
+         const std::string cfg = testsupport::ReadFile((dir / "game.cfg").string());
+         EXPECT_NE(cfg.find("\r\nRerado3D 1\r\n"), std::string::npos) << cfg;
+         EXPECT_NE(cfg.find("\r\nDevice 0\r\n"), std::string::npos) << cfg;
+         EXPECT_NE(cfg.find("\r\nVideoCard Software Rasteriser\r\n"), std::string::npos) << cfg;
+       },
+       true},
       {"CampaignOpensTheHubAndEscEnds", true, false,
        Then(ToTheMainScreen(), {Click(kCampaignX, kCampaignY), See("GoToScreen 5\n"), Key("Escape")}), {}},
       {"EscOnTheMainScreenEndsLaunchToo", true, true, Then(ToTheMainScreen(), {Key("Escape")}), {}},

@@ -350,6 +350,29 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
   EXPECT_GT(across.differing, across.total / 10) << across.differing << " of " << across.total;
 }
 
+// The video card "Software Rasteriser" writes ChipSet 3: textures in the 4-4-4-4 alpha format and
+// no fog table. The city is drawn lit there as with ChipSet 0, not in an unset fog colour: the
+// middle of the view, all buildings, holds hardly a black pixel under either.
+TEST_F(ProgramRun, TheCityIsDrawnLitUnderTheAlphaTextureMode) {
+  for (const char* config : {"ChipSet 0\r\n", "ChipSet 3\r\n"}) {
+    SCOPED_TRACE(config);
+    testsupport::WriteFile((dir_.path() / "game.cfg").string(), config);
+    setenv("QUARN_SAVE_FRAME", "30:chipset.png", 1);
+    setenv("QUARN_CAMERA", kCityCamera, 1);
+    const int code = Run("script default notimer", 32);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    std::vector<uint32_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / "chipset.png").string(), &frame, &w, &h));
+    int black = 0, area = 0;
+    for (int y = h * 40 / 100; y < h * 80 / 100; ++y)
+      for (int x = w * 20 / 100; x < w * 75 / 100; ++x, ++area) black += (frame[size_t(y) * w + x] & 0xF0F0F0) == 0;
+    EXPECT_LT(black, area / 20) << black << " of " << area << " pixels black";
+  }
+}
+
 // The Glide path as a user starts it: on Glide 3, on Glide 2 when only its run-time is there,
 // each drawing the reference frame of the software path, the sun, the map pane and the frame-rate
 // overlay with it. The run-times draw with the same rasteriser but keep a 16-bit W-buffer of their
