@@ -47,6 +47,19 @@ class ProgramRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   }
 
+  // Runs the mission two frames past the numbered one, which is saved into the folder as the
+  // file, from the camera given (QUARN_CAMERA; none when null), and reads that picture back.
+  void RenderFrame(const std::string& args, int frameNumber, const std::string& file, const char* camera,
+                   std::vector<uint32_t>* frame, int* w, int* h) {
+    setenv("QUARN_SAVE_FRAME", (std::to_string(frameNumber) + ":" + file).c_str(), 1);
+    if (camera) setenv("QUARN_CAMERA", camera, 1);
+    const int code = Run(args, frameNumber + 2);
+    unsetenv("QUARN_SAVE_FRAME");
+    unsetenv("QUARN_CAMERA");
+    ASSERT_EQ(code, 0) << errors_;
+    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+  }
+
   testsupport::TempDir dir_;
   std::string errors_;
 };
@@ -320,13 +333,7 @@ TEST_F(ProgramRun, CityFrameMatchesTheReference) {
   ASSERT_NE(source, nullptr);
   const fs::path reference = fs::path(source) / "tests/rerado/reference/city_frame30.png";
   auto render = [&](const char* camera, const char* file, std::vector<uint32_t>* frame, int* w, int* h) {
-    setenv("QUARN_SAVE_FRAME", (std::string("30:") + file).c_str(), 1);
-    setenv("QUARN_CAMERA", camera, 1);
-    const int code = Run("script default notimer", 32);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+    RenderFrame("script default notimer", 30, file, camera, frame, w, h);
   };
   std::vector<uint32_t> frame, expected, other;
   int w = 0, h = 0, ew = 0, eh = 0, ow = 0, oh = 0;
@@ -357,15 +364,9 @@ TEST_F(ProgramRun, TheCityIsDrawnLitUnderTheAlphaTextureMode) {
   for (const char* config : {"ChipSet 0\r\n", "ChipSet 3\r\n"}) {
     SCOPED_TRACE(config);
     testsupport::WriteFile((dir_.path() / "game.cfg").string(), config);
-    setenv("QUARN_SAVE_FRAME", "30:chipset.png", 1);
-    setenv("QUARN_CAMERA", kCityCamera, 1);
-    const int code = Run("script default notimer", 32);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
     std::vector<uint32_t> frame;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / "chipset.png").string(), &frame, &w, &h));
+    ASSERT_NO_FATAL_FAILURE(RenderFrame("script default notimer", 30, "chipset.png", kCityCamera, &frame, &w, &h));
     int black = 0, area = 0;
     for (int y = h * 40 / 100; y < h * 80 / 100; ++y)
       for (int x = w * 20 / 100; x < w * 75 / 100; ++x, ++area) black += (frame[size_t(y) * w + x] & 0xF0F0F0) == 0;
@@ -389,16 +390,10 @@ TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
     SCOPED_TRACE(version);
     if (std::string(version) == "Glide 2") fs::remove(dir_.path() / "glide3x.dll");
     const std::string file = std::string(version[6] == '3' ? "g3" : "g2") + ".png";
-    setenv("QUARN_SAVE_FRAME", ("30:" + file).c_str(), 1);
-    setenv("QUARN_CAMERA", kReferenceCamera, 1);
-    const int code = Run("script default notimer glide", 32);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
-    EXPECT_EQ(errors_, "");
     std::vector<uint32_t> frame;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), &frame, &w, &h));
+    ASSERT_NO_FATAL_FAILURE(RenderFrame("script default notimer glide", 30, file, kReferenceCamera, &frame, &w, &h));
+    EXPECT_EQ(errors_, "");
     ASSERT_EQ(w, ew);
     ASSERT_EQ(h, eh);
     const size_t overlay = size_t(w) * kOverlayRows;
@@ -422,11 +417,7 @@ TEST_F(ProgramRun, GlidePathDrawsTheReferenceFrameOnBothRunTimes) {
 // same places.
 TEST_F(ProgramRun, GlidePathDrawsTheWorldLabelsWhereRerado3DDoes) {
   auto render = [&](const std::string& args, const std::string& file, std::vector<uint32_t>* frame, int* w, int* h) {
-    setenv("QUARN_SAVE_FRAME", ("135:" + file).c_str(), 1);
-    const int code = Run(args, 137);
-    unsetenv("QUARN_SAVE_FRAME");
-    ASSERT_EQ(code, 0) << errors_;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+    RenderFrame(args, 135, file, nullptr, frame, w, h);
   };
   auto isLabel = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
@@ -461,14 +452,8 @@ TEST_F(ProgramRun, GlidePathDrawsTheWorldLabelsWhereRerado3DDoes) {
 TEST_F(ProgramRun, ConsoleWordsHideTheWorldMeshGroups) {
   int width = 0;
   auto render = [&](const std::string& args, std::vector<uint32_t>* frame) {
-    setenv("QUARN_SAVE_FRAME", "30:words.png", 1);
-    setenv("QUARN_CAMERA", kCityCamera, 1);
-    const int code = Run(args, 32);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
     int h = 0;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / "words.png").string(), frame, &width, &h));
+    RenderFrame(args, 30, "words.png", kCityCamera, frame, &width, &h);
   };
   std::vector<uint32_t> plain;
   ASSERT_TRUE(testsupport::MakeGameDirWithNamedMission(dir_.path()));
@@ -539,13 +524,7 @@ int RainPixels(const std::vector<uint32_t>& frame) {
 TEST_F(ProgramRun, PatrolBlowsUpTheCityBuildingAndItRains) {
   auto render = [&](const char* mission, int frameNumber, std::vector<uint32_t>* frame, int* w, int* h) {
     const std::string file = std::string(mission) + std::to_string(frameNumber) + ".png";
-    setenv("QUARN_SAVE_FRAME", (std::to_string(frameNumber) + ":" + file).c_str(), 1);
-    setenv("QUARN_CAMERA", kBuildingCamera, 1);
-    const int code = Run(std::string("script ") + mission + " notimer", frameNumber + 2);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / file).string(), frame, w, h));
+    RenderFrame(std::string("script ") + mission + " notimer", frameNumber, file, kBuildingCamera, frame, w, h);
   };
   std::vector<uint32_t> calmBefore, calmAfter, patrolBefore, patrolAfter;
   int w = 0, h = 0;
@@ -593,15 +572,10 @@ TEST_F(ProgramRun, StreetFramesMatchTheReferenceRasteriser) {
     std::vector<uint32_t> frames[2];
     for (int reference = 0; reference < 2; ++reference) {
       if (reference) setenv("QUARN_RASTER", "reference", 1);
-      setenv("QUARN_SAVE_FRAME", "10:street.png", 1);
-      setenv("QUARN_CAMERA", c.camera, 1);
-      const int code = Run(std::string("script ") + c.mission + " notimer", 12);
-      unsetenv("QUARN_SAVE_FRAME");
-      unsetenv("QUARN_CAMERA");
-      unsetenv("QUARN_RASTER");
-      ASSERT_EQ(code, 0) << errors_;
       int w = 0, h = 0;
-      ASSERT_TRUE(platform::ReadPng((dir_.path() / "street.png").string(), &frames[reference], &w, &h));
+      RenderFrame(std::string("script ") + c.mission + " notimer", 10, "street.png", c.camera, &frames[reference], &w, &h);
+      unsetenv("QUARN_RASTER");
+      ASSERT_FALSE(HasFatalFailure());
     }
     ASSERT_EQ(frames[0].size(), frames[1].size());
     const FrameDifference d = Compare(frames[0], frames[1]);
@@ -642,14 +616,8 @@ TEST_F(ProgramRun, AWallPressedAgainstShowsItsGrain) {
   auto render = [&](const std::string& config, bool reference, std::vector<uint32_t>* frame, int* w, int* h) {
     testsupport::WriteFile((dir_.path() / "game.cfg").string(), config);
     if (reference) setenv("QUARN_RASTER", "reference", 1);
-    setenv("QUARN_SAVE_FRAME", "10:wall.png", 1);
-    setenv("QUARN_CAMERA", "1158,-870,2622,990,0", 1);
-    const int code = Run("script patrol notimer", 12);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
+    RenderFrame("script patrol notimer", 10, "wall.png", "1158,-870,2622,990,0", frame, w, h);
     unsetenv("QUARN_RASTER");
-    ASSERT_EQ(code, 0) << errors_;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / "wall.png").string(), frame, w, h));
   };
   std::vector<uint32_t> frames[2];
   int w = 0, h = 0;
@@ -672,15 +640,9 @@ TEST_F(ProgramRun, AWallPressedAgainstShowsItsGrain) {
 TEST_F(ProgramRun, RainStreaksStandUprightFromALevelCamera) {
   for (const char* camera : {"8625,-1500,-2000,0,0", "1200,-1500,3000,0,0"}) {
     SCOPED_TRACE(camera);
-    setenv("QUARN_SAVE_FRAME", "30:rain.png", 1);
-    setenv("QUARN_CAMERA", camera, 1);
-    const int code = Run("script default notimer", 32);
-    unsetenv("QUARN_SAVE_FRAME");
-    unsetenv("QUARN_CAMERA");
-    ASSERT_EQ(code, 0) << errors_;
     std::vector<uint32_t> frame;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::ReadPng((dir_.path() / "rain.png").string(), &frame, &w, &h));
+    ASSERT_NO_FATAL_FAILURE(RenderFrame("script default notimer", 30, "rain.png", camera, &frame, &w, &h));
     auto rain = [&](int x, int y) {
       return x >= 0 && y >= 0 && x < w && y < h && RainPixels({frame[size_t(y) * size_t(w) + size_t(x)]}) == 1;
     };
