@@ -303,6 +303,20 @@ BothBuilds DrawInBothBuilds(const Canvas& start, const pr::RasterTexture* textur
   return d;
 }
 
+// The wide builds drew what the plain one drew: as many pixels, the same pixels and depths.
+::testing::AssertionResult SameInBothBuilds(const BothBuilds& d) {
+  if (d.drawnWide != d.drawnPlain)
+    return ::testing::AssertionFailure() << "drawn " << d.drawnWide << " pixels against " << d.drawnPlain;
+  auto firstDifference = [](const auto& a, const auto& b) {
+    return a.size() != b.size() ? std::min(a.size(), b.size()) : size_t(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+  };
+  if (d.wide.pixels != d.plain.pixels)
+    return ::testing::AssertionFailure() << "the pixels differ from byte " << firstDifference(d.wide.pixels, d.plain.pixels);
+  if (d.wide.z != d.plain.z)
+    return ::testing::AssertionFailure() << "the depths differ from entry " << firstDifference(d.wide.z, d.plain.z);
+  return ::testing::AssertionSuccess();
+}
+
 // The loops built for processors with AVX2 and with AVX-512 (each used where this one has them)
 // and the plain build's draw exactly the same pixels, depths and counts in every state.
 TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
@@ -338,10 +352,8 @@ TEST(SpanRasterizer, WideAndPlainLoopsDrawTheSamePixels) {
                 const D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
                 const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, a, b, c);
                 drawn += d.drawnWide;
-                ASSERT_EQ(d.drawnWide, d.drawnPlain);
-                ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " map " << map << " dest " << dest
-                                                     << " fog " << fog << " func " << func;
-                ASSERT_EQ(d.wide.z, d.plain.z);
+                ASSERT_TRUE(SameInBothBuilds(d))
+                    << "bits " << bits << " map " << map << " dest " << dest << " fog " << fog << " func " << func;
               }
             }
   EXPECT_GT(drawn, 10000);
@@ -476,10 +488,8 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
               }
               const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), texture, s, v[0], v[1], v[2]);
               drawn += d.drawnWide;
-              ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " func " << depth.func;
-              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " func " << depth.func << " write "
-                                                   << depth.write << " perspective " << perspective << " round " << round;
-              ASSERT_EQ(d.wide.z, d.plain.z);
+              ASSERT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " fog " << fog << " func " << depth.func << " write "
+                                               << depth.write << " perspective " << perspective << " round " << round;
             }
           }
   EXPECT_GT(drawn, 20000);
@@ -524,9 +534,7 @@ TEST(SpanRasterizer, SmallPlainTrianglesDrawTheSameInBothLoops) {
             const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p[0], p[1], p[2]);
             const std::string what = "bits " + std::to_string(bits) + " fog " + std::to_string(fog) + " perspective " +
                                      std::to_string(perspective) + " round " + std::to_string(round);
-            ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-            ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-            ASSERT_EQ(d.wide.z, d.plain.z) << what;
+            ASSERT_TRUE(SameInBothBuilds(d)) << what;
             drawn += d.drawnWide;
             canvas = d.plain;
           }
@@ -645,9 +653,7 @@ TEST(SpanRasterizer, RowsThroughCornersOnPixelEdgesCoverTheSamePixelsInBothLoops
         if (round % 4 == 2) v[2].sx = v[1].sx + float(rng() % 3);  // a steep one
         const BothBuilds d = DrawInBothBuilds(Canvas(bits, rng), &square.view, s, v[0], v[1], v[2]);
         drawn += d.drawnWide;
-        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " round " << round;
-        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " round " << round;
-        ASSERT_EQ(d.wide.z, d.plain.z) << "bits " << bits << " round " << round;
+        ASSERT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " round " << round;
       }
     }
   EXPECT_GT(drawn, 20000);
@@ -715,9 +721,7 @@ TEST(SpanRasterizer, SeeThroughSurfacesDrawTheSameInBothLoops) {
                                            std::to_string(bilinear) + " key " + std::to_string(key) + " dest " +
                                            std::to_string(dest) + " depth " + std::to_string(depth.enable) +
                                            std::to_string(depth.write) + " perspective " + std::to_string(perspective);
-                  ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-                  ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-                  ASSERT_EQ(d.wide.z, d.plain.z) << what;
+                  ASSERT_TRUE(SameInBothBuilds(d)) << what;
                 }
               }
   EXPECT_GT(drawn, 50000);
@@ -763,9 +767,7 @@ TEST(SpanRasterizer, PanelsDrawnTexelForPixelDrawTheSameInBothLoops) {
               const BothBuilds d = DrawInBothBuilds(canvas, &texture->view, s, p, q, r);
               const std::string what = "bits " + std::to_string(bits) + " texture " + std::to_string(w) + "x" + std::to_string(h) + " at " +
                                        std::to_string(u0) + "," + std::to_string(v0) + " length " + std::to_string(length);
-              ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-              ASSERT_EQ(d.wide.z, d.plain.z) << what;
+              ASSERT_TRUE(SameInBothBuilds(d)) << what;
               drawn += d.drawnWide;
               canvas = d.plain;
             }
@@ -833,9 +835,7 @@ TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
                                        " bits " + std::to_string(bits) + " texture " + std::to_string(w) + "x" +
                                        std::to_string(h) + " perspective " + std::to_string(perspective) + " round " +
                                        std::to_string(round);
-              ASSERT_EQ(d.drawnWide, d.drawnPlain) << what;
-              ASSERT_EQ(d.wide.pixels, d.plain.pixels) << what;
-              ASSERT_EQ(d.wide.z, d.plain.z) << what;
+              ASSERT_TRUE(SameInBothBuilds(d)) << what;
               drawn += d.drawnWide;
               canvas = d.plain;
             }
@@ -881,9 +881,7 @@ TEST(SpanRasterizer, EqualDepthsPassTheGreaterOrEqualTestInBothLoops) {
         const BothBuilds d = DrawInBothBuilds(first, texture, s, v[0], v[1], v[2]);
         ASSERT_EQ(d.drawnPlain, covered) << "bits " << bits << " surface " << surface << " round " << round;
         total += covered;
-        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " surface " << surface << " round " << round;
-        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " surface " << surface << " round " << round;
-        ASSERT_EQ(d.wide.z, d.plain.z);
+        ASSERT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " surface " << surface << " round " << round;
       }
     }
   EXPECT_GT(total, 3000);
@@ -928,9 +926,7 @@ TEST(SpanRasterizer, RowsLeavingTheDepthRangeAfterCutGroupsDrawTheSameInBothLoop
         // every depth passes; the see-through ones, writing none, are held to what lies there
         for (auto& z : start.z) z = seeThrough ? 0xC000 : 0;
         const BothBuilds d = DrawInBothBuilds(start, seeThrough ? &keyedWithAlpha.view : &square.view, s, v[0], v[1], v[2]);
-        ASSERT_EQ(d.drawnWide, d.drawnPlain) << "bits " << bits << " fog " << fog << " round " << round;
-        ASSERT_EQ(d.wide.pixels, d.plain.pixels) << "bits " << bits << " fog " << fog << " round " << round;
-        ASSERT_EQ(d.wide.z, d.plain.z) << "bits " << bits << " fog " << fog << " round " << round;
+        ASSERT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " fog " << fog << " round " << round;
       }
   }
 }
