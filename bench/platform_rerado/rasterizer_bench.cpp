@@ -1,6 +1,7 @@
 // The software rasteriser: a textured, Z-buffered 640 x 480 fill (two triangles) in pixels a
 // second and as a ratio to memset of the same frame ("x_memset"), sampled nearest (argument 0) and
-// bilinear as the game draws its surfaces (1), and small triangles a second.
+// bilinear as the game draws its surfaces (1), the game's fogged walls in perspective, and small
+// triangles a second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -82,6 +83,53 @@ void BM_TexturedZBufferedFill(benchmark::State& state) {
   if (state.iterations() > 0) state.counters["x_memset"] = ns / double(state.iterations()) / baseline;
 }
 BENCHMARK(BM_TexturedZBufferedFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The game's plain walls in perspective, as a fight's streets fill most of the screen with them:
+// a 640 x 480 wall receding to the right (every pixel divides on its own), bilinear, with the
+// mission's squared exponential table fog, over a cleared depth buffer; argument 1 draws it a
+// second time behind the first (the overdraw whose groups all fail the depth test). The second
+// argument picks the span loops' build: 1 the 256-bit one, 2 the 512-bit one (where the
+// processor runs them).
+void BM_FoggedPerspectiveWall(benchmark::State& state) {
+  const pr::SpanBuild build = state.range(1) == 2 ? pr::SpanBuild::kWide512 : pr::SpanBuild::kWide;
+  if (!pr::UseSpanBuild(build)) {
+    state.SkipWithError("the processor lacks this build's instructions");
+    return;
+  }
+  Frame f;
+  std::vector<uint32_t> quads;
+  f.state.bilinear = true;
+  f.state.fogEnable = true;
+  f.state.fogColor = 0xFF8090A0u;
+  f.state.fogTableMode = D3DFOG_EXP2;
+  f.state.fogTableDensity = 0.08f;
+  pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, &quads);
+  f.texture.quads = quads.data();
+  // Eye distance 2 at the left edge, 24 at the right; the texture repeats along the wall.
+  auto at = [](float x, float y, float rhw, float u, float v) {
+    D3DTLVERTEX p = V(x, y, u * rhw, v * rhw);
+    p.rhw = rhw, p.sz = rhw;  // the nearer the greater, as the depth test keeps it
+    return p;
+  };
+  const D3DTLVERTEX a = at(0, 0, 0.5f, 0, 0), b = at(kWidth, 0, 1 / 24.0f, 40, 0), c = at(kWidth, kHeight, 1 / 24.0f, 40, 6),
+                    d = at(0, kHeight, 0.5f, 0, 6);
+  const D3DTLVERTEX behind[] = {at(0, 0, 0.4f, 0, 0), at(kWidth, 0, 1 / 30.0f, 40, 0), at(kWidth, kHeight, 1 / 30.0f, 40, 6),
+                                at(0, kHeight, 0.4f, 0, 6)};
+  for (auto _ : state) {
+    std::fill(f.z.begin(), f.z.end(), 0);
+    pr::DrawTriangle(f.target, &f.texture, f.state, a, b, c);
+    pr::DrawTriangle(f.target, &f.texture, f.state, a, c, d);
+    if (state.range(0) == 1) {
+      pr::DrawTriangle(f.target, &f.texture, f.state, behind[0], behind[1], behind[2]);
+      pr::DrawTriangle(f.target, &f.texture, f.state, behind[0], behind[2], behind[3]);
+    }
+    benchmark::DoNotOptimize(f.colour.data());
+  }
+  pr::UseSpanBuild(pr::BestSpanBuild());
+  state.counters["Mpixels/s"] = benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FoggedPerspectiveWall)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond);
 
 void BM_SmallTriangles(benchmark::State& state) {
   Frame f;
