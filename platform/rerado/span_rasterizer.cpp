@@ -318,6 +318,12 @@ inline __m256i AndXor(__m256i a, __m256i m, __m256i c) {
 inline __m256i Add16(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
 // Pairs of unsigned bytes of u times signed bytes of s, summed in 16 bits.
 inline __m256i MulAddBytes(__m256i u, __m256i s) { return _mm256_maddubs_epi16(u, s); }
+// Each lane's second byte twice in its low 16 bits (the byte times 257), its high 16 bits 0.
+inline __m256i SecondByteTwiceIndex() {
+  constexpr char z = -128;  // a byte of 0
+  return _mm256_setr_epi8(1, 1, z, z, 5, 5, z, z, 9, 9, z, z, 13, 13, z, z, 1, 1, z, z, 5, 5, z, z, 9, 9, z, z, 13, 13, z, z);
+}
+inline __m256i SecondByteTwice(__m256i a) { return _mm256_shuffle_epi8(a, SecondByteTwiceIndex()); }
 [[gnu::always_inline]] inline __m256i Shr(__m256i a, int n) { return _mm256_srli_epi32(a, n); }
 [[gnu::always_inline]] inline __m256i Shr16(__m256i a, int n) { return _mm256_srli_epi16(a, n); }
 [[gnu::always_inline]] inline __m256i Shl(__m256i a, int n) { return _mm256_slli_epi32(a, n); }
@@ -347,6 +353,11 @@ inline __m256i TruncatedAbove(__m256 y, float floor, __m256i bits) {
   return Truncated(_mm256_and_ps(_mm256_castsi256_ps(bits), _mm256_cmp_ps(y, _mm256_set1_ps(floor), _CMP_GT_OQ)));
 }
 #if defined(QUARN_WIDE512_SPANS)
+// a * 2^e for whole e, and Truncated(value) where y > floor, else 0 (NaN included).
+inline __m256 ScaledByPower(__m256 a, __m256 e) { return _mm256_scalef_ps(a, e); }
+inline __m256i TruncatedAbove(__m256 y, float floor, __m256 value) {
+  return _mm256_maskz_cvttps_epi32(_mm256_cmp_ps_mask(y, _mm256_set1_ps(floor), _CMP_GT_OQ), value);
+}
 template <> inline __m512i Splat<__m512i>(int v) { return _mm512_set1_epi32(v); }
 template <> inline __m512 SplatF<__m512>(float v) { return _mm512_set1_ps(v); }
 inline __m512i Add(__m512i a, __m512i b) { return _mm512_add_epi32(a, b); }
@@ -380,6 +391,10 @@ inline __m512i Bits(__m512 a) { return _mm512_castps_si512(a); }
 inline __m512i TruncatedAbove(__m512 y, float floor, __m512i bits) {
   return _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(y, _mm512_set1_ps(floor), _CMP_GT_OQ), _mm512_castsi512_ps(bits));
 }
+inline __m512 ScaledByPower(__m512 a, __m512 e) { return _mm512_scalef_ps(a, e); }
+inline __m512i TruncatedAbove(__m512 y, float floor, __m512 value) {
+  return _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(y, _mm512_set1_ps(floor), _CMP_GT_OQ), value);
+}
 inline __m512i UnpackLo32(__m512i a, __m512i b) { return _mm512_unpacklo_epi32(a, b); }
 inline __m512i UnpackHi32(__m512i a, __m512i b) { return _mm512_unpackhi_epi32(a, b); }
 inline __m512i UnpackLo64(__m512i a, __m512i b) { return _mm512_unpacklo_epi64(a, b); }
@@ -388,6 +403,7 @@ inline __m512i Or3(__m512i a, __m512i b, __m512i c) { return _mm512_ternarylogic
 inline __m512i AndXor(__m512i a, __m512i m, __m512i c) { return _mm512_ternarylogic_epi32(a, m, c, 0x6A); }
 inline __m512i Add16(__m512i a, __m512i b) { return _mm512_add_epi16(a, b); }
 inline __m512i MulAddBytes(__m512i u, __m512i s) { return _mm512_maddubs_epi16(u, s); }
+inline __m512i SecondByteTwice(__m512i a) { return _mm512_shuffle_epi8(a, _mm512_broadcast_i64x4(SecondByteTwiceIndex())); }
 // Two groups of eight: a in the low lanes, b in the high ones.
 inline __m512i Joined(__m256i a, __m256i b) { return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1); }
 inline __m512 Joined(__m256 a, __m256 b) {
@@ -398,24 +414,46 @@ inline __m256i High(__m512i a) { return _mm512_extracti64x4_epi64(a, 1); }
 #endif
 }  // namespace lanes
 
+#if defined(QUARN_WIDE512_SPANS)
+// The series' coefficients times 2^kFogFixedBits: a power of two, so every sum and product of the
+// series below is the plain one's times it, to the same bits (far from float's limits).
+constexpr float kFixedBitsScale = float(1 << kFogFixedBits);
+constexpr float kExp2SeriesFixed[8] = {
+    kExp2Series[0] * kFixedBitsScale, kExp2Series[1] * kFixedBitsScale, kExp2Series[2] * kFixedBitsScale,
+    kExp2Series[3] * kFixedBitsScale, kExp2Series[4] * kFixedBitsScale, kExp2Series[5] * kFixedBitsScale,
+    kExp2Series[6] * kFixedBitsScale, kExp2Series[7] * kFixedBitsScale};
+#endif
+
 // FixedFogFactor of N vectors of lanes, to the same bits, each step for all of them at once.
 template <int N, class F, class V>
 [[gnu::always_inline]] inline void FixedFogFactorGroups(const F* y, V* out) {
   using namespace lanes;
-  F f[N], f2[N], f4[N], p[N];
+  F f[N], f2[N], f4[N], p[N], wholeF[N];
   V whole[N];
   // NaN and -0 give 0, as the comparison does
   for (int j = 0; j < N; ++j) whole[j] = Truncated(Min(y[j], SplatF<F>(0.0f)));
-  for (int j = 0; j < N; ++j) f[j] = Sub(Min(y[j], SplatF<F>(0.0f)), Float(whole[j]));
+  for (int j = 0; j < N; ++j) wholeF[j] = Float(whole[j]);
+  for (int j = 0; j < N; ++j) f[j] = Sub(Min(y[j], SplatF<F>(0.0f)), wholeF[j]);
   for (int j = 0; j < N; ++j) f2[j] = Mul(f[j], f[j]);
   for (int j = 0; j < N; ++j) f4[j] = Mul(f2[j], f2[j]);
+#if defined(QUARN_WIDE512_SPANS)
+  // The series times 2^kFogFixedBits, then times 2^whole by one instruction instead of adding to
+  // the exponent's bits: y > kFogEnd keeps whole at -23 or above, and the product normal.
+  constexpr const float* kSeries = kExp2SeriesFixed;
+#else
+  constexpr const float* kSeries = kExp2Series;
+#endif
   for (int j = 0; j < N; ++j) {
-    auto pair = [&](int k) { return Add(SplatF<F>(kExp2Series[k]), Mul(SplatF<F>(kExp2Series[k + 1]), f[j])); };
+    auto pair = [&](int k) { return Add(SplatF<F>(kSeries[k]), Mul(SplatF<F>(kSeries[k + 1]), f[j])); };
     const F c = pair(0), d = pair(2), e = pair(4), g = pair(6);
     p[j] = Add(Add(c, Mul(d, f2[j])), Mul(Add(e, Mul(g, f2[j])), f4[j]));
   }
+#if defined(QUARN_WIDE512_SPANS)
+  for (int j = 0; j < N; ++j) out[j] = TruncatedAbove(y[j], kFogEnd, ScaledByPower(p[j], wholeF[j]));
+#else
   for (int j = 0; j < N; ++j)
     out[j] = TruncatedAbove(y[j], kFogEnd, Add(Bits(p[j]), Shl(Add(whole[j], Splat<V>(kFogFixedBits)), 23)));
+#endif
 }
 
 // RowRuns::PixelAt of N vectors of pixels, vector j at the offsets k[j] in its rows (as floats)
@@ -785,11 +823,22 @@ inline V AcrossWeights(V w) {
 // first + 32768 is the quad's byte with its top bit and the half's flipped. Then the two rows by
 // MixedPairs.
 template <class V>
-inline V QuadMix(V quad, V across, V down) {
+inline V QuadRows(V quad, V across) {
   using namespace lanes;
   const V firstAndHalf = AndXor(quad, Splat<V>(0x00FF00FF), Splat<V>(int(0x80808080u)));
-  const V rows = Shr16(Add16(MulAddBytes(across, quad), firstAndHalf), 8);
-  return MixedPairs(rows, down);
+  return Shr16(Add16(MulAddBytes(across, quad), firstAndHalf), 8);
+}
+template <class V>
+inline V QuadMix(V quad, V across, V down) {
+  return MixedPairs(QuadRows(quad, across), down);
+}
+
+// QuadMix's texel times 257 (its byte twice) in the low 16 bits of each lane, as the modulation
+// multiplies it: the rounded mix is the second byte of MixedPairs' sum (below 65536).
+template <class V>
+inline V QuadMixTwice(V quad, V across, V down) {
+  using namespace lanes;
+  return SecondByteTwice(Add(MulAdd16(QuadRows(quad, across), down), Splat<V>(128)));
 }
 
 // A channel 0..255 in each 32-bit lane as the 565 field of its largest value: (v * largest + 127)
@@ -832,8 +881,8 @@ class EightPixels {
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
     shift_ = _mm_cvtsi32_si128(c.widthShift);
     for (int i = 0; i < 3; ++i) {
-      // channel * (texel * 257) >> 16 as texel * (channel * 257) >> 16: both products within 32 bits
-      channel257_[i] = _mm256_set1_epi32(int((uint32_t(c.channel[i]) & 0xFFFF) * 257));
+      // Modulate's channel * (texel * 257) >> 16: the high half of a 16-bit product (0 above it)
+      channel_[i] = _mm256_set1_epi32(int(uint32_t(c.channel[i]) & 0xFFFF));
       fogEven_[i] = _mm256_set1_epi32(c.fog[i] & ~1);
       fogWhole_[i] = _mm256_set1_epi32((c.fog[i] + 128) << kFogBits);
     }
@@ -880,16 +929,11 @@ class EightPixels {
     }
     V channels[3][N];
     auto channel = [&](int c) {
-      V texel[N], product[N];
-      const V flat257 = Widened(channel257_[c], one);
-      for (int j = 0; j < N; ++j) texel[j] = QuadMix(quad[j][c], across[j], down[j]);
+      V texel257[N], product[N];
+      const V flat = Widened(channel_[c], one);
+      for (int j = 0; j < N; ++j) texel257[j] = QuadMixTwice(quad[j][c], across[j], down[j]);
       // Modulated: the high half of channel * (texel * 257); both below 65536.
-      for (int j = 0; j < N; ++j) {
-        if constexpr (Shaded)
-          product[j] = Shr(MulLow32(Or(texel[j], Shl(texel[j], 8)), colour[3 * j + c]), 16);
-        else
-          product[j] = Shr(MulLow32(texel[j], flat257), 16);
-      }
+      for (int j = 0; j < N; ++j) product[j] = MulHigh16(texel257[j], Shaded ? colour[3 * j + c] : flat);
       for (int j = 0; j < N; ++j) {
         if constexpr (Fog) {
           // (product - fog) * f as one 32-bit multiply: FoggedChannels' pairs of 16-bit halves
@@ -916,7 +960,7 @@ class EightPixels {
   const uint32_t* quads_ = nullptr;
   __m256i wrapU_, wrapV_;
   __m128i shift_;
-  __m256i channel257_[3], fogEven_[3], fogWhole_[3];
+  __m256i channel_[3], fogEven_[3], fogWhole_[3];
 };
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed

@@ -495,6 +495,45 @@ TEST(SpanRasterizer, LongRunsOfPlainSurfacesDrawTheSameInBothLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// The table fog factor over its whole range on the game's plain surfaces in perspective: a wall
+// receding from eye distance 1 to 16 (every pixel divides on its own) at densities whose factors
+// run from almost 1 to past full fog, under a dark and a white fog colour. The wide builds'
+// pixels and depths are the plain build's: their factors are the plain one's to the bit, however
+// the wide builds sum the series and scale it by the whole power of two.
+TEST(SpanRasterizer, TableFogOverItsWholeRangeDrawsTheSameInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(404);
+  const RampTexture texture(16, 16, false);
+  auto corner = [](float x, float y, float w, float u, float v) {
+    D3DTLVERTEX p;
+    p.sx = x, p.sy = y, p.sz = 1.0f / w, p.rhw = 1.0f / w;
+    p.tu = u / w, p.tv = v / w;  // the texture repeats along the wall
+    p.color = 0xFFE0C0A0u, p.specular = 0;
+    return p;
+  };
+  const D3DTLVERTEX nearTop = corner(-2, -3, 1, 0, 0), farTop = corner(kWidth + 2, -3, 16, 12, 0),
+                    farBottom = corner(kWidth + 2, kHeight + 3, 16, 12, 3), nearBottom = corner(-2, kHeight + 3, 1, 0, 3);
+  for (int bits : {16, 32})
+    for (int mode : {D3DFOG_EXP, D3DFOG_EXP2})
+      for (float density : {0.02f, 0.3f, 1.2f, 6.0f})
+        for (uint32_t fogColour : {0x102030u, 0xFFFFFFu}) {
+          pr::RasterState s = FoggedState(mode, density);
+          s.fogColor = fogColour;
+          s.bilinear = true;
+          s.mapBlend = D3DTBLEND_MODULATE;
+          s.perspective = true;
+          s.zEnable = true;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          const Canvas start(bits, rng);
+          for (const auto& [a, b, c] : {std::array{nearTop, farTop, farBottom}, std::array{nearTop, farBottom, nearBottom}}) {
+            const BothBuilds d = DrawInBothBuilds(start, &texture.view, s, a, b, c);
+            EXPECT_GT(d.drawnPlain, 0);
+            EXPECT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " mode " << mode << " density " << density << " fog "
+                                             << std::hex << fogColour;
+          }
+        }
+}
+
 // The game's plain surfaces far off (the city from above): small triangles, whose rows are
 // shorter than a group of eight or end inside one and whose texture coordinates (and table fog)
 // are stepped as planes without runs, drawn one over another as a mesh draws them, so that the
