@@ -845,7 +845,8 @@ TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
 
 // Keyed textures drawn many times their size across the screen (the death burst's flames: tongues
 // of open texels under keyed ones): groups of pixels keyed all over, keyed in part and open, rows
-// starting and ending anywhere in a group; nearest and bilinear, flat and shaded colours, with and
+// starting and ending anywhere in a group; nearest and bilinear, flat (the extremes among them)
+// and shaded colours, with and
 // without a depth test, for each see-through state (the panels' blends and the Glide path's
 // translucent surfaces and glows): the wide builds draw the plain build's pixels, depths and counts.
 TEST(SpanRasterizer, MagnifiedKeyedQuadsDrawAsThePlainLoops) {
@@ -892,7 +893,10 @@ TEST(SpanRasterizer, MagnifiedKeyedQuadsDrawAsThePlainLoops) {
               auto corner = [&](float fx, float fy) {
                 D3DTLVERTEX p;
                 p.sx = q.x0 + fx * (q.x1 - q.x0), p.sy = q.y0 + fy * (q.y1 - q.y0), p.sz = 0.9f, p.rhw = 1;
-                p.color = shaded ? 0x80000000u | uint32_t(rng() & 0xFFFFFF) : 0xE0FFC080u;
+                // Flat: a tint, white (the largest products and weights, whose sums pass 16 bits)
+                // and all but clear.
+                const uint32_t flat[] = {0xE0FFC080u, 0xFFFFFFFFu, 0x01FF00FFu};
+                p.color = shaded ? uint32_t(rng()) : flat[size_t(&q - quads) % 3];
                 p.specular = 0;
                 p.tu = q.u0 + fx * (q.u1 - q.u0), p.tv = q.v0 + fy * (q.v1 - q.v0);
                 return p;
