@@ -947,6 +947,7 @@ class EightBlend {
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
     shift_ = _mm_cvtsi32_si128(c.widthShift);
     for (int i = 0; i < 4; ++i) channel_[i] = _mm256_set1_epi32(c.channel[i]);
+    texelCount_ = (uint64_t(c.heightMask) + 1) << c.widthShift;
   }
 
   // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
@@ -976,10 +977,13 @@ class EightBlend {
       const V su = Sub(tu, back), sv = Sub(tv, back);
       const V x0 = And(Shr(su, 16), wrapU);
       const V y0 = And(Shr(sv, 16), wrapV);
-      alignas(64) uint32_t at[kLanes];
-      Store(at, Or(ShlBy(y0, shift_), x0));
+      const V atLanes = Or(ShlBy(y0, shift_), x0);
       V quad[4];
-      Quads(quads_, at, quad, true);
+      if (!NeighbourQuads(atLanes, quad)) {
+        alignas(64) uint32_t at[kLanes];
+        Store(at, atLanes);
+        Quads(quads_, at, quad, true);
+      }
       const V wx = And(Shr(su, 8), byte);
       const V wy = And(Shr(sv, 8), byte);
       const V across = AcrossWeights(wx), down = PairWeights(wy);
@@ -1046,12 +1050,40 @@ class EightBlend {
   // found before the shading, which a group whose every pixel is keyed goes without.
   template <class V>
   [[gnu::always_inline]] V Open(V tu, V tv) const {
+    const V nearest = Nearest(tu, tv);
+    V open;
+    if (NeighbourKeys(nearest, &open)) return open;
     alignas(64) uint32_t index[sizeof(V) / 4];
-    lanes::Store(index, Nearest(tu, tv));
+    lanes::Store(index, nearest);
     return Unkeyed(index, V{});
   }
 
  private:
+  // A texture drawn many times its size (the burst's flames) has sixteen pixels side by side take
+  // their quads (or keys) from a few texels next to one another: where every lane's index lies
+  // within the first lane's and the few after it (and the texture has those), they are read at
+  // once and handed to the lanes, instead of one by one. False otherwise, and in the 256-bit build.
+  bool NeighbourQuads(__m256i, __m256i*) const { return false; }
+  bool NeighbourKeys(__m256i, __m256i*) const { return false; }
+#if defined(QUARN_WIDE512_SPANS)
+  bool NeighbourQuads(__m512i at, __m512i* q) const {
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(at)));
+    const __m512i step = _mm512_sub_epi32(at, _mm512_set1_epi32(int(first)));
+    if (uint64_t(first) + 4 > texelCount_ || _mm512_cmpgt_epu32_mask(step, _mm512_set1_epi32(3)) != 0) return false;
+    const __m512i four = _mm512_loadu_si512(quads_ + 4 * size_t(first));  // four quads of four words
+    const __m512i word = _mm512_slli_epi32(step, 2);
+    for (int c = 0; c < 4; ++c) q[c] = _mm512_permutexvar_epi32(_mm512_add_epi32(word, _mm512_set1_epi32(c)), four);
+    return true;
+  }
+  bool NeighbourKeys(__m512i nearest, __m512i* open) const {
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(nearest)));
+    const __m512i step = _mm512_sub_epi32(nearest, _mm512_set1_epi32(int(first)));
+    if (uint64_t(first) + 16 > texelCount_ || _mm512_cmpgt_epu32_mask(step, _mm512_set1_epi32(15)) != 0) return false;
+    const __m512i keys = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed_ + first)));
+    *open = _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(_mm512_permutexvar_epi32(step, keys), _mm512_setzero_si512()));
+    return true;
+  }
+#endif
   // The index of the texel nearest to each of the texture points tu, tv.
   template <class V>
   [[gnu::always_inline]] V Nearest(V tu, V tv) const {
@@ -1084,6 +1116,7 @@ class EightBlend {
   const uint32_t* quads_ = nullptr;
   const uint8_t* keyed_ = nullptr;
   bool texAlpha_ = false;
+  uint64_t texelCount_ = 0;
   __m256i wrapU_, wrapV_, channel_[4];
   __m128i shift_;
 };
