@@ -991,41 +991,43 @@ class EightBlend {
     wrapV_ = _mm256_set1_epi32(int(c.heightMask));
     shift_ = _mm_cvtsi32_si128(c.widthShift);
     for (int i = 0; i < 4; ++i) channel_[i] = _mm256_set1_epi32(c.channel[i]);
+    texelCount_ = (uint64_t(c.heightMask) + 1) << c.widthShift;
   }
 
   // The pixels (565 or rgb888 by Bytes, in 32-bit lanes) of eight texture points tu, tv (texel
   // units, 16 fraction bits, as the one-pixel loop steps them) over the screen's pixels of that
-  // kind; *open gets the lanes whose nearest texel does not match the key (Keyed). In the 512-bit
-  // build also of sixteen (two groups of eight side by side). Shaded: the colour is each lane's
+  // kind (a keyed texture's key is left to Open). In the 512-bit build also of sixteen (two groups of eight side by side). Shaded: the colour is each lane's
   // own (blue, green, red and alpha in 8.8 in shaded), not the triangle's flat one. M: the texture
   // blend, MODULATEALPHA or MODULATE.
-  template <bool Bilinear, bool Keyed, int M, int B, int Bytes, bool Shaded = false, class V>
-  [[gnu::always_inline]] V Shade(V tu, V tv, V screen, V* open, [[maybe_unused]] const V* shaded = nullptr) const {
+  template <bool Bilinear, int M, int B, int Bytes, bool Shaded = false, class V>
+  [[gnu::always_inline]] V Shade(V tu, V tv, V screen, [[maybe_unused]] const V* shaded = nullptr) const {
     using namespace lanes;
     constexpr int kLanes = int(sizeof(V) / 4);
     const V byte = Splat<V>(255);
-    const V wrapU = Widened(wrapU_, byte), wrapV = Widened(wrapV_, byte);
-    const V nearest = Or(ShlBy(And(Shr(tv, 16), wrapV), shift_), And(Shr(tu, 16), wrapU));
-    // Loaded one by one: a gather instruction costs more than its eight loads.
-    alignas(64) uint32_t index[kLanes];
-    Store(index, nearest);
-    if constexpr (Keyed) *open = Unkeyed(index, V{});
+    const V wrapU = Widened(wrapU_, byte);
     V t[4];  // the texel's blue, green, red and alpha
     if constexpr (!Bilinear) {
+      // Loaded one by one: a gather instruction costs more than its eight loads.
+      alignas(64) uint32_t index[kLanes];
+      Store(index, Nearest(tu, tv));
       const V argb = TexelsAt(index, V{});
       t[0] = And(argb, byte);
       t[1] = And(Shr(argb, 8), byte);
       t[2] = And(Shr(argb, 16), byte);
       t[3] = Shr(argb, 24);
     } else {  // from the centres of the four texels around the point
+      const V wrapV = Widened(wrapV_, byte);
       const V back = Splat<V>(32768);
       const V su = Sub(tu, back), sv = Sub(tv, back);
       const V x0 = And(Shr(su, 16), wrapU);
       const V y0 = And(Shr(sv, 16), wrapV);
-      alignas(64) uint32_t at[kLanes];
-      Store(at, Or(ShlBy(y0, shift_), x0));
+      const V atLanes = Or(ShlBy(y0, shift_), x0);
       V quad[4];
-      Quads(quads_, at, quad, true);
+      if (!NeighbourQuads(atLanes, quad)) {
+        alignas(64) uint32_t at[kLanes];
+        Store(at, atLanes);
+        Quads(quads_, at, quad, true);
+      }
       const V wx = And(Shr(su, 8), byte);
       const V wy = And(Shr(sv, 8), byte);
       const V across = AcrossWeights(wx), down = PairWeights(wy);
@@ -1088,7 +1090,52 @@ class EightBlend {
     return EncodedPixels<Bytes>(blended[0], blended[1], blended[2]);
   }
 
+  // The lanes (all ones) whose nearest texel to tu, tv does not match the key: Shade's *open,
+  // found before the shading, which a group whose every pixel is keyed goes without.
+  template <class V>
+  [[gnu::always_inline]] V Open(V tu, V tv) const {
+    const V nearest = Nearest(tu, tv);
+    V open;
+    if (NeighbourKeys(nearest, &open)) return open;
+    alignas(64) uint32_t index[sizeof(V) / 4];
+    lanes::Store(index, nearest);
+    return Unkeyed(index, V{});
+  }
+
  private:
+  // A texture drawn many times its size (the burst's flames) has sixteen pixels side by side take
+  // their quads (or keys) from a few texels next to one another: where every lane's index lies
+  // within the first lane's and the few after it (and the texture has those), they are read at
+  // once and handed to the lanes, instead of one by one. False otherwise, and in the 256-bit build.
+  bool NeighbourQuads(__m256i, __m256i*) const { return false; }
+  bool NeighbourKeys(__m256i, __m256i*) const { return false; }
+#if defined(QUARN_WIDE512_SPANS)
+  bool NeighbourQuads(__m512i at, __m512i* q) const {
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(at)));
+    const __m512i step = _mm512_sub_epi32(at, _mm512_set1_epi32(int(first)));
+    if (uint64_t(first) + 4 > texelCount_ || _mm512_cmpgt_epu32_mask(step, _mm512_set1_epi32(3)) != 0) return false;
+    const __m512i four = _mm512_loadu_si512(quads_ + 4 * size_t(first));  // four quads of four words
+    const __m512i word = _mm512_slli_epi32(step, 2);
+    for (int c = 0; c < 4; ++c) q[c] = _mm512_permutexvar_epi32(_mm512_add_epi32(word, _mm512_set1_epi32(c)), four);
+    return true;
+  }
+  bool NeighbourKeys(__m512i nearest, __m512i* open) const {
+    const uint32_t first = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(nearest)));
+    const __m512i step = _mm512_sub_epi32(nearest, _mm512_set1_epi32(int(first)));
+    if (uint64_t(first) + 16 > texelCount_ || _mm512_cmpgt_epu32_mask(step, _mm512_set1_epi32(15)) != 0) return false;
+    const __m512i keys = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed_ + first)));
+    *open = _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(_mm512_permutexvar_epi32(step, keys), _mm512_setzero_si512()));
+    return true;
+  }
+#endif
+  // The index of the texel nearest to each of the texture points tu, tv.
+  template <class V>
+  [[gnu::always_inline]] V Nearest(V tu, V tv) const {
+    using namespace lanes;
+    const V byte = Splat<V>(255);
+    const V wrapU = Widened(wrapU_, byte), wrapV = Widened(wrapV_, byte);
+    return Or(ShlBy(And(Shr(tv, 16), wrapV), shift_), And(Shr(tu, 16), wrapU));
+  }
   // The key's lanes at the texel indices: all ones where the texel is not keyed.
   __m256i Unkeyed(const uint32_t* index, __m256i) const {
     uint64_t bytes = 0;
@@ -1113,6 +1160,7 @@ class EightBlend {
   const uint32_t* quads_ = nullptr;
   const uint8_t* keyed_ = nullptr;
   bool texAlpha_ = false;
+  uint64_t texelCount_ = 0;
   __m256i wrapU_, wrapV_, channel_[4];
   __m128i shift_;
 };
@@ -1461,18 +1509,25 @@ template <int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded = fal
         const __m512i back = _mm512_set1_epi32(32768);
         tu = _mm512_add_epi32(tu, back), tv = _mm512_add_epi32(tv, back);
       }
-      __m512i open;
-      const __m512i screen = lanes::Joined(ScreenPixels<Bytes>(t[0], out + i),
-                                           second ? ScreenPixels<Bytes>(t[1], out + i + 8) : _mm256_setzero_si256());
-      [[maybe_unused]] __m512i colour[4];
-      if constexpr (Shaded)
-        for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(lanes::Joined(cl[c], _mm256_add_epi32(cl[c], dc8[c])));
-      const __m512i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
-      for (int h = 0; h < 1 + int(second); ++h) {
-        if constexpr (K != 0) KeepOpen(t[h], h ? lanes::High(open) : lanes::Low(open));  // keyed texels are not drawn
-        const int at = i + 8 * h;
-        drawn += WritePixels<Z, W, Bytes>(t[h], h ? lanes::High(shaded) : lanes::Low(shaded), out + at,
-                                          zRow ? zRow + at : nullptr);
+      // Keyed texels are not drawn: a pair of groups keyed all over (the tops of the burst's
+      // flames) is left before it is shaded.
+      if constexpr (K != 0) {
+        const __m512i open = x.blend8.Open(tu, tv);
+        KeepOpen(t[0], lanes::Low(open));
+        KeepOpen(t[1], lanes::High(open));
+      }
+      if (t[0].passing != 0 || t[1].passing != 0) {
+        const __m512i screen = lanes::Joined(ScreenPixels<Bytes>(t[0], out + i),
+                                             second ? ScreenPixels<Bytes>(t[1], out + i + 8) : _mm256_setzero_si256());
+        [[maybe_unused]] __m512i colour[4];
+        if constexpr (Shaded)
+          for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(lanes::Joined(cl[c], _mm256_add_epi32(cl[c], dc8[c])));
+        const __m512i shaded = x.blend8.Shade<T == kBilinear, M, B, Bytes, Shaded>(tu, tv, screen, colour);
+        for (int h = 0; h < 1 + int(second); ++h) {
+          const int at = i + 8 * h;
+          drawn += WritePixels<Z, W, Bytes>(t[h], h ? lanes::High(shaded) : lanes::Low(shaded), out + at,
+                                            zRow ? zRow + at : nullptr);
+        }
       }
     }
     zl = _mm256_add_epi32(zl2, dz8);
@@ -1491,14 +1546,16 @@ template <int T, int K, int M, int B, int Z, int W, int Bytes, bool Shaded = fal
         const __m256i back = _mm256_set1_epi32(32768);
         tu = _mm256_add_epi32(tu, back), tv = _mm256_add_epi32(tv, back);
       }
-      __m256i open;
-      const __m256i screen = ScreenPixels<Bytes>(t, out + i);
-      [[maybe_unused]] __m256i colour[4];
-      if constexpr (Shaded)
-        for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(cl[c]);
-      const __m256i shaded = x.blend8.Shade<T == kBilinear, K != 0, M, B, Bytes, Shaded>(tu, tv, screen, &open, colour);
-      if constexpr (K != 0) KeepOpen(t, open);  // keyed texels are not drawn
-      drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
+      // Keyed texels are not drawn: a group keyed all over is left before it is shaded.
+      if constexpr (K != 0) KeepOpen(t, x.blend8.Open(tu, tv));
+      if (t.passing != 0) {
+        const __m256i screen = ScreenPixels<Bytes>(t, out + i);
+        [[maybe_unused]] __m256i colour[4];
+        if constexpr (Shaded)
+          for (int c = 0; c < 4; ++c) colour[c] = LoadedLanes(cl[c]);
+        const __m256i shaded = x.blend8.Shade<T == kBilinear, M, B, Bytes, Shaded>(tu, tv, screen, colour);
+        drawn += WritePixels<Z, W, Bytes>(t, shaded, out + i, zRow ? zRow + i : nullptr);
+      }
     }
     zl = _mm256_add_epi32(zl, dz8), ul = _mm256_add_epi32(ul, du8), vl = _mm256_add_epi32(vl, dv8);
     if constexpr (Shaded)

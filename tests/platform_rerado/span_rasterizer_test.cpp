@@ -882,6 +882,78 @@ TEST(SpanRasterizer, BilinearPanelsAtTexelCentresDrawAsThePlainLoops) {
   EXPECT_GT(drawn, 20000);
 }
 
+// Keyed textures drawn many times their size across the screen (the death burst's flames: tongues
+// of open texels under keyed ones): groups of pixels keyed all over, keyed in part and open, rows
+// starting and ending anywhere in a group; nearest and bilinear, flat (the extremes among them)
+// and shaded colours, with and
+// without a depth test, for each see-through state (the panels' blends and the Glide path's
+// translucent surfaces and glows): the wide builds draw the plain build's pixels, depths and counts.
+TEST(SpanRasterizer, MagnifiedKeyedQuadsDrawAsThePlainLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  constexpr int kSide = 16;
+  RampTexture flames(kSide, kSide, true);
+  // Column x keyed above a height that rises and falls across the texture.
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) flames.keyed[size_t(y) * kSide + size_t(x)] = y < (x * 5) % 11;
+  struct Quad {
+    float x0, y0, x1, y1, u0, u1, v0, v1;
+  };
+  const Quad quads[] = {
+      {0, 0, 48, 40, 0, 0.25f, 0, 0.25f},                     // four texels over 48 pixels
+      {-7.5f, 3.25f, 45.5f, 39.5f, 0.1f, 0.3f, 0.2f, 0.5f},   // off the pixel grid, cut at the left
+      {5, -10, 43, 50, 0.5f, 1.25f, 0, 1},                    // across the texture's wrap, cut top and bottom
+      {1, 1, 47, 39, 0.9f, 0.35f, 0.6f, 0.1f},                // mirrored
+      {3, 2, 21, 38, 0, 1, 0, 1},                             // about the texture's size
+  };
+  struct SeeThrough {
+    int mapBlend, srcBlend, destBlend;
+  };
+  constexpr SeeThrough kStates[] = {
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_SRCALPHA},     // the flames and the HUD's panels
+      {D3DTBLEND_MODULATEALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+      {D3DTBLEND_MODULATE, D3DBLEND_ONE, D3DBLEND_SRCALPHA},          // the Glide path's translucent surfaces
+      {D3DTBLEND_MODULATE, D3DBLEND_SRCALPHA, D3DBLEND_ONE},          // and its glows
+  };
+  std::mt19937 rng(1717);
+  long drawn = 0;
+  for (const SeeThrough& state : kStates)
+    for (int bits : {16, 32})
+      for (bool bilinear : {false, true})
+        for (bool depth : {false, true})
+          for (bool shaded : {false, true})
+            for (const Quad& q : quads) {
+              pr::RasterState s = SeeThroughState(bilinear, true, state.destBlend);
+              s.mapBlend = state.mapBlend;
+              s.srcBlend = state.srcBlend;
+              s.perspective = false;
+              s.zEnable = depth;
+              s.zWrite = false;
+              s.zFunc = D3DCMP_GREATEREQUAL;
+              auto corner = [&](float fx, float fy) {
+                D3DTLVERTEX p;
+                p.sx = q.x0 + fx * (q.x1 - q.x0), p.sy = q.y0 + fy * (q.y1 - q.y0), p.sz = 0.9f, p.rhw = 1;
+                // Flat: a tint, white (the largest products and weights, whose sums pass 16 bits)
+                // and all but clear.
+                const uint32_t flat[] = {0xE0FFC080u, 0xFFFFFFFFu, 0x01FF00FFu};
+                p.color = shaded ? uint32_t(rng()) : flat[size_t(&q - quads) % 3];
+                p.specular = 0;
+                p.tu = q.u0 + fx * (q.u1 - q.u0), p.tv = q.v0 + fy * (q.v1 - q.v0);
+                return p;
+              };
+              const D3DTLVERTEX a = corner(0, 0), b = corner(1, 0), c = corner(1, 1), e = corner(0, 1);
+              Canvas canvas(bits, rng);
+              for (const auto& [p0, p1, p2] : {std::array{a, b, c}, std::array{a, c, e}}) {
+                const BothBuilds d = DrawInBothBuilds(canvas, &flames.view, s, p0, p1, p2);
+                ASSERT_TRUE(SameInBothBuilds(d))
+                    << "blend " << state.srcBlend << "," << state.destBlend << " bits " << bits << " bilinear " << bilinear
+                    << " depth " << depth << " shaded " << shaded << " quad from " << q.x0 << "," << q.y0;
+                drawn += d.drawnWide;
+                canvas = d.plain;
+              }
+            }
+  EXPECT_GT(drawn, 50000);
+}
+
 // A surface drawn again over itself (the game's decals lie on their walls) meets depths equal to
 // its own, which the greater-or-equal test passes: drawn a second time in another colour, the
 // plain surfaces (with and without fog) and the see-through ones cover every pixel they covered
