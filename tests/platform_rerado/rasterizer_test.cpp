@@ -464,6 +464,33 @@ TEST(DepthTiles, KeepEachTilesLeastDepthUntilItIsWritten) {
   EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 1999));
 }
 
+// Depths raised (written where greater-or-equal passed) leave a tile's least a bound from below:
+// it answers while it lies above the limit and is taken anew where it does not; a tile written
+// otherwise (a depth may have gone down) stays to be taken anew, raised after or not.
+TEST(DepthTiles, RaisedTilesKeepTheirLeastAsABoundUntilItGivesNoAnswer) {
+  constexpr int kW = 32, kH = 8;  // two tiles side by side
+  std::vector<uint16_t> z(size_t(kW) * kH, 1000);
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  ASSERT_TRUE(tiles.AllAbove(0, kW, 0, kH, 999));
+  // The left tile raised to 3000 everywhere: the least kept (1000) gives no answer for 2000, the
+  // one taken anew does; the right tile still holds 1000.
+  for (int y = 0; y < kH; ++y) std::fill_n(z.begin() + y * kW, 16, uint16_t(3000));
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 2000));
+  EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 2000));
+  // Raised again: the least kept (3000) answers for 2999 without reading the tile (a depth
+  // changed without telling is not seen).
+  z[5] = 10;
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 2999));
+  // Written (the depth went down, as told), then raised by another draw: taken anew.
+  tiles.Written(5, 6, 0, 1);
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_FALSE(tiles.AllAbove(0, 16, 0, kH, 10)) << "the least of the tile taken anew is 10";
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 9));
+}
+
 TEST(DepthTiles, TheLeastDepthIsFoundAtEveryPixelOfATile) {
   // Whole tiles of eight rows and, at the bottom, a tile of three (rows 8 .. 10): the least depth
   // at each pixel in turn, whichever row and half of the tile holds it.
