@@ -297,6 +297,23 @@ void DepthTiles::Raised(int x0, int x1, int y0, int y1) {
   }
 }
 
+void DepthTiles::Filled(int x0, int x1, int y0, int y1, uint16_t value) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty) {
+    const bool rowsWhole = ty * kHeight >= y0 && std::min((ty + 1) * kHeight, height_) <= y1;
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
+      const bool whole = rowsWhole && tx * kWidth >= x0 && std::min((tx + 1) * kWidth, width_) <= x1;
+      if (whole)
+        least_[i] = value, state_[i] = kFresh;
+      else
+        state_[i] = kStale;
+    }
+  }
+}
+
 bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
   if (x0 >= x1 || y0 >= y1 || !z_) return false;

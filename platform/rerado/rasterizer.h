@@ -45,6 +45,9 @@ class DepthTiles {
   // depth went down, so each tile's least kept so far still lies at or below its depths. It
   // answers while it lies above a limit and is taken anew only when it does not.
   void Raised(int x0, int x1, int y0, int y1);
+  // Every depth of that block was set to `value` (a clear): the tiles it holds whole hold that
+  // value, the others reaching it are taken anew.
+  void Filled(int x0, int x1, int y0, int y1, uint16_t value);
   // Whether every depth of every tile reaching that block lies above `limit`.
   bool AllAbove(int x0, int x1, int y0, int y1, uint16_t limit);
 

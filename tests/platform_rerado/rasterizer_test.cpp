@@ -414,12 +414,22 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
     const D3DTLVERTEX a = vertex(colour, flat, z), b = vertex(colour, flat, z), c = vertex(colour, flat, z);
     long fromPlain = 0, fromTiled = 0;
     const int op = int(random() % 20);
-    if (op < 2) {  // the buffer changed by its owner (to a depth the shapes meet): a new generation
+    if (op < 2) {  // the buffer changed by its owner (to a depth the shapes meet)
       const float far[] = {0.5f, 0.75f, 1.0f};
       const uint16_t value = uint16_t(far[random() % std::size(far)] * 65535.0f + 0.5f);
-      std::fill(plain.z.begin(), plain.z.end(), value);
-      std::fill(tiled.z.begin(), tiled.z.end(), value);
-      ++changes;
+      if (op == 0) {  // all of it: a new generation
+        std::fill(plain.z.begin(), plain.z.end(), value);
+        std::fill(tiled.z.begin(), tiled.z.end(), value);
+        ++changes;
+      } else {  // a block of it (the whole buffer or less, reaching outside it too) cleared, as told
+        const int x0 = int(random() % 70) - 8, y0 = int(random() % 50) - 8;
+        const int x1 = x0 + int(random() % 70), y1 = y0 + int(random() % 50);
+        for (int y = std::max(y0, 0); y < std::min(y1, 37); ++y)
+          for (int x = std::max(x0, 0); x < std::min(x1, 53); ++x)
+            plain.z[size_t(y) * 53 + size_t(x)] = tiled.z[size_t(y) * 53 + size_t(x)] = value;
+        tiledTarget();  // fitted to this generation
+        tiles.Filled(x0, x1, y0, y1, value);
+      }
     } else if (op < 6) {
       fromPlain = pr::DrawLine(plain.Target(true), nullptr, s, a, b);
       fromTiled = pr::DrawLine(tiledTarget(), nullptr, s, a, b);
@@ -489,6 +499,24 @@ TEST(DepthTiles, RaisedTilesKeepTheirLeastAsABoundUntilItGivesNoAnswer) {
   tiles.Raised(0, 16, 0, kH);
   EXPECT_FALSE(tiles.AllAbove(0, 16, 0, kH, 10)) << "the least of the tile taken anew is 10";
   EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 9));
+}
+
+// A block of depths cleared to one value: the tiles it holds whole hold that value without being
+// read, those it reaches in part are read anew.
+TEST(DepthTiles, ClearedBlocksGiveTheirWholeTilesTheirValue) {
+  constexpr int kW = 40, kH = 20;  // tiles of 16 x 8: three columns (the last cut short), three rows
+  std::vector<uint16_t> z(size_t(kW) * kH, 1000);
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  ASSERT_FALSE(tiles.AllAbove(0, kW, 0, kH, 1000));
+  // Left unchanged but told cleared to 5000 (so that the answers show whether it was read): the
+  // whole buffer, the tiles at the right and bottom cut short included.
+  tiles.Filled(-3, kW + 3, 0, kH, 5000);
+  EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 4999));
+  // Half a tile told cleared: that tile is read anew (1000), its neighbours keep 5000.
+  tiles.Filled(0, 8, 0, 8, 5000);
+  EXPECT_FALSE(tiles.AllAbove(0, 16, 0, 8, 4999));
+  EXPECT_TRUE(tiles.AllAbove(16, kW, 0, kH, 4999));
 }
 
 TEST(DepthTiles, TheLeastDepthIsFoundAtEveryPixelOfATile) {
