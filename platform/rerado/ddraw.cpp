@@ -196,6 +196,12 @@ HRESULT IReradoDrawSurface::Blt(RECT* destRect, IReradoDrawSurface* source, RECT
     if (rop == DDROP_SRCCOPY) {
       FillRows(dest, bits, value);
       Touch();
+      if ((flags & DDBLT_DEPTHFILL) && bits == 16) {
+        // The tiles of the cleared depths are known without reading them (the Z-buffer's own,
+        // fitted to the whole buffer as a target of its size fits them).
+        depthTiles_.Fit(reinterpret_cast<const uint16_t*>(memory_.data()), pitch_, width(), height(), generation_);
+        depthTiles_.Filled(dest.left, dest.right, dest.top, dest.bottom, uint16_t(value));
+      }
       return DD_OK;
     }
     for (LONG y = dest.top; y < dest.bottom; ++y) {

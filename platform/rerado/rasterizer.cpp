@@ -258,9 +258,14 @@ bool HiddenByDepthTiles(const RasterTarget& t, const RasterState& s, const D3DTL
 }
 
 // After a draw of `drawn` pixels within the box: the tiles there are taken anew where it may
-// have written depths (a pixel's depth is written with its colour).
+// have written depths (a pixel's depth is written with its colour); where it wrote only depths
+// that passed a greater-or-equal or greater test, only when their least kept is no answer.
 void DepthsWritten(const RasterTarget& t, const RasterState& s, long drawn, const PixelBox& box) {
-  if (drawn > 0 && s.zWrite) t.depthTiles->Written(box.x0, box.x1, box.y0, box.y1);
+  if (!(drawn > 0 && s.zWrite)) return;
+  if (s.zFunc == D3DCMP_GREATEREQUAL || s.zFunc == D3DCMP_GREATER)
+    t.depthTiles->Raised(box.x0, box.x1, box.y0, box.y1);
+  else
+    t.depthTiles->Written(box.x0, box.x1, box.y0, box.y1);
 }
 
 }  // namespace
@@ -271,7 +276,7 @@ void DepthTiles::Fit(const uint16_t* z, int zPitch, int width, int height, uint6
   columns_ = (width_ + kWidth - 1) / kWidth;
   const size_t tiles = size_t(columns_) * size_t((height_ + kHeight - 1) / kHeight);
   least_.assign(tiles, 0);
-  stale_.assign(tiles, 1);
+  state_.assign(tiles, kStale);
 }
 
 void DepthTiles::Written(int x0, int x1, int y0, int y1) {
@@ -279,7 +284,34 @@ void DepthTiles::Written(int x0, int x1, int y0, int y1) {
   if (x0 >= x1 || y0 >= y1) return;
   const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
   for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty)
-    std::memset(&stale_[size_t(ty) * size_t(columns_) + size_t(tx0)], 1, size_t(tx1 - tx0 + 1));
+    std::memset(&state_[size_t(ty) * size_t(columns_) + size_t(tx0)], kStale, size_t(tx1 - tx0 + 1));
+}
+
+void DepthTiles::Raised(int x0, int x1, int y0, int y1) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty) {
+    uint8_t* state = &state_[size_t(ty) * size_t(columns_)];
+    for (int tx = tx0; tx <= tx1; ++tx) state[tx] |= kLoose;  // a stale tile stays stale
+  }
+}
+
+void DepthTiles::Filled(int x0, int x1, int y0, int y1, uint16_t value) {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty) {
+    const bool rowsWhole = ty * kHeight >= y0 && std::min((ty + 1) * kHeight, height_) <= y1;
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
+      const bool whole = rowsWhole && tx * kWidth >= x0 && std::min((tx + 1) * kWidth, width_) <= x1;
+      if (whole)
+        least_[i] = value, state_[i] = kFresh;
+      else
+        state_[i] = kStale;
+    }
+  }
 }
 
 bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {
@@ -289,7 +321,8 @@ bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {
   for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty)
     for (int tx = tx0; tx <= tx1; ++tx) {
       const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-      if (stale_[i]) least_[i] = Least(tx, ty), stale_[i] = 0;
+      if (least_[i] > limit && state_[i] != kStale) continue;  // a least at or below the depths answers
+      if (state_[i] != kFresh) least_[i] = Least(tx, ty), state_[i] = kFresh;
       if (least_[i] <= limit) return false;
     }
   return true;

@@ -41,17 +41,26 @@ class DepthTiles {
   void Fit(const uint16_t* z, int zPitch, int width, int height, uint64_t generation);
   // The tiles reaching pixels x0 .. x1 - 1 of rows y0 .. y1 - 1 (within the target) were written.
   void Written(int x0, int x1, int y0, int y1);
+  // The same, where every depth written there passed a greater-or-equal (or greater) test: no
+  // depth went down, so each tile's least kept so far still lies at or below its depths. It
+  // answers while it lies above a limit and is taken anew only when it does not.
+  void Raised(int x0, int x1, int y0, int y1);
+  // Every depth of that block was set to `value` (a clear): the tiles it holds whole hold that
+  // value, the others reaching it are taken anew.
+  void Filled(int x0, int x1, int y0, int y1, uint16_t value);
   // Whether every depth of every tile reaching that block lies above `limit`.
   bool AllAbove(int x0, int x1, int y0, int y1, uint16_t limit);
 
  private:
   uint16_t Least(int tx, int ty) const;
+  // Each tile's least_ as taken (kFresh), lying at or below its depths (kLoose), or of no use.
+  enum : uint8_t { kFresh = 0, kLoose = 1, kStale = 3 };
 
   const uint16_t* z_ = nullptr;
   int zPitch_ = 0, width_ = 0, height_ = 0, columns_ = 0;
   uint64_t generation_ = 0;
   std::vector<uint16_t> least_;
-  std::vector<uint8_t> stale_;  // 1: least_ is to be taken anew
+  std::vector<uint8_t> state_;  // kFresh, kLoose or kStale
 };
 
 // Of one texel row: the columns from its first texel that does not match the colour key to one

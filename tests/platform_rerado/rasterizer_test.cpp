@@ -414,12 +414,22 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
     const D3DTLVERTEX a = vertex(colour, flat, z), b = vertex(colour, flat, z), c = vertex(colour, flat, z);
     long fromPlain = 0, fromTiled = 0;
     const int op = int(random() % 20);
-    if (op < 2) {  // the buffer changed by its owner (to a depth the shapes meet): a new generation
+    if (op < 2) {  // the buffer changed by its owner (to a depth the shapes meet)
       const float far[] = {0.5f, 0.75f, 1.0f};
       const uint16_t value = uint16_t(far[random() % std::size(far)] * 65535.0f + 0.5f);
-      std::fill(plain.z.begin(), plain.z.end(), value);
-      std::fill(tiled.z.begin(), tiled.z.end(), value);
-      ++changes;
+      if (op == 0) {  // all of it: a new generation
+        std::fill(plain.z.begin(), plain.z.end(), value);
+        std::fill(tiled.z.begin(), tiled.z.end(), value);
+        ++changes;
+      } else {  // a block of it (the whole buffer or less, reaching outside it too) cleared, as told
+        const int x0 = int(random() % 70) - 8, y0 = int(random() % 50) - 8;
+        const int x1 = x0 + int(random() % 70), y1 = y0 + int(random() % 50);
+        for (int y = std::max(y0, 0); y < std::min(y1, 37); ++y)
+          for (int x = std::max(x0, 0); x < std::min(x1, 53); ++x)
+            plain.z[size_t(y) * 53 + size_t(x)] = tiled.z[size_t(y) * 53 + size_t(x)] = value;
+        tiledTarget();  // fitted to this generation
+        tiles.Filled(x0, x1, y0, y1, value);
+      }
     } else if (op < 6) {
       fromPlain = pr::DrawLine(plain.Target(true), nullptr, s, a, b);
       fromTiled = pr::DrawLine(tiledTarget(), nullptr, s, a, b);
@@ -462,6 +472,51 @@ TEST(DepthTiles, KeepEachTilesLeastDepthUntilItIsWritten) {
   EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 1999));
   tiles.Fit(z.data(), kW * 2, kW, kH, 2);
   EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 1999));
+}
+
+// Depths raised (written where greater-or-equal passed) leave a tile's least a bound from below:
+// it answers while it lies above the limit and is taken anew where it does not; a tile written
+// otherwise (a depth may have gone down) stays to be taken anew, raised after or not.
+TEST(DepthTiles, RaisedTilesKeepTheirLeastAsABoundUntilItGivesNoAnswer) {
+  constexpr int kW = 32, kH = 8;  // two tiles side by side
+  std::vector<uint16_t> z(size_t(kW) * kH, 1000);
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  ASSERT_TRUE(tiles.AllAbove(0, kW, 0, kH, 999));
+  // The left tile raised to 3000 everywhere: the least kept (1000) gives no answer for 2000, the
+  // one taken anew does; the right tile still holds 1000.
+  for (int y = 0; y < kH; ++y) std::fill_n(z.begin() + y * kW, 16, uint16_t(3000));
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 2000));
+  EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 2000));
+  // Raised again: the least kept (3000) answers for 2999 without reading the tile (a depth
+  // changed without telling is not seen).
+  z[5] = 10;
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 2999));
+  // Written (the depth went down, as told), then raised by another draw: taken anew.
+  tiles.Written(5, 6, 0, 1);
+  tiles.Raised(0, 16, 0, kH);
+  EXPECT_FALSE(tiles.AllAbove(0, 16, 0, kH, 10)) << "the least of the tile taken anew is 10";
+  EXPECT_TRUE(tiles.AllAbove(0, 16, 0, kH, 9));
+}
+
+// A block of depths cleared to one value: the tiles it holds whole hold that value without being
+// read, those it reaches in part are read anew.
+TEST(DepthTiles, ClearedBlocksGiveTheirWholeTilesTheirValue) {
+  constexpr int kW = 40, kH = 20;  // tiles of 16 x 8: three columns (the last cut short), three rows
+  std::vector<uint16_t> z(size_t(kW) * kH, 1000);
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  ASSERT_FALSE(tiles.AllAbove(0, kW, 0, kH, 1000));
+  // Left unchanged but told cleared to 5000 (so that the answers show whether it was read): the
+  // whole buffer, the tiles at the right and bottom cut short included.
+  tiles.Filled(-3, kW + 3, 0, kH, 5000);
+  EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 4999));
+  // Half a tile told cleared: that tile is read anew (1000), its neighbours keep 5000.
+  tiles.Filled(0, 8, 0, 8, 5000);
+  EXPECT_FALSE(tiles.AllAbove(0, 16, 0, 8, 4999));
+  EXPECT_TRUE(tiles.AllAbove(16, kW, 0, kH, 4999));
 }
 
 TEST(DepthTiles, TheLeastDepthIsFoundAtEveryPixelOfATile) {
