@@ -64,6 +64,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "pexal/game_config.h"
 #include "tests/real_display.h"
 
 namespace frame_bench {
@@ -92,12 +93,20 @@ double RealSeconds() {
 // Where the program shows its frames.
 enum class Screen { kHeadless, kWindow, kFullScreen };
 
-// The X server of the runs on a real display, started on first use and kept for the benchmark.
+// The X server of the runs on a real display, started on first use and kept for the benchmark;
+// in use once it answers a client with its screen's size (a fresh server may tell its display
+// before its screen and keyboard are there for the first key typed into a program).
 const testsupport::RealDisplay* Display() {
   static std::unique_ptr<testsupport::RealDisplay> display;
-  if (!display && testsupport::RealDisplayMissing().empty())
+  static bool answers = false;
+  if (!display && testsupport::RealDisplayMissing().empty()) {
     display = std::make_unique<testsupport::RealDisplay>("1024x768x24");
-  return display && display->ok() ? display.get() : nullptr;
+    for (int tries = 0; display->ok() && tries < 100 && !answers; ++tries) {
+      answers = display->Tool("getdisplaygeometry 2>/dev/null") == "1024 768\n";
+      if (!answers) usleep(100000);
+    }
+  }
+  return display && display->ok() && answers ? display.get() : nullptr;
 }
 
 struct Path {
@@ -124,10 +133,14 @@ struct Scene {
   // runs, and the game directory's start file whose pod slots its start file takes.
   const char* library = nullptr;
   const char* startFrom = nullptr;
+  // Run with the options a new player has (FirstRunOptions); else with the program's own
+  // defaults, as the quiet city always ran (its figures are compared over time).
+  bool playerOptions = true;
 };
 
 // The quiet city from above.
-constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120};
+constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120,
+                              nullptr, nullptr, false};
 
 // A file's whole content; false when it cannot be read.
 bool ReadWhole(const std::string& path, std::string* text) {
@@ -138,16 +151,43 @@ bool ReadWhole(const std::string& path, std::string* text) {
   return bool(in);
 }
 
-// The files a run changes, as they were before the runs: the preferences (each run starts
-// without them; a run in a window saves that) and the start files the missions read and delete
-// (CITY.CFG the default mission's, PATROL.CFG the patrol's), put back before every run so that
-// each draws the same, and all as they were when the benchmark ends. A scene's own mission adds
-// its library and its start file, there for the runs only.
+// The options a new player has: what the front end writes into game.cfg on its first run (the
+// first-run box leads to the options screen, whose back writes the file), with the choices the
+// path asks the player to make there: the renderer (a first run takes the Glide entry, the
+// device list's second after the display's own device, the Rerado3D path) and the
+// resolution. The rest is as a first run leaves it: the record's defaults (high-resolution
+// textures where HIRES.QPK is, dynamic lighting, filtering, no automatic head tracking) and
+// the card list's first card, whose own defaults are taken only when a card is picked. The
+// mission program reads them over its preferences; the program's defaults differ (low-resolution
+// textures, chip set 0, head tracking).
+std::string FirstRunOptions(const Path& path) {
+  GameConfig options;
+  struct stat archive {};
+  options.hiresTextures = stat((GameDir() + "/HIRES.QPK").c_str(), &archive) == 0;
+  options.videoCard = "Generic 3D Accelerator";  // the first card of vidcards.dat
+  options.chipSet = 1;                           // its number
+  options.rerado3D = !*path.renderer;
+  options.device = options.rerado3D ? 0 : 1;
+  options.mode = path.mode;
+  return GameCfgText(options);
+}
+
+// The files a run changes, as they were before the runs: the preferences (VK.CFG, which each
+// run starts without and a run in a window saves; game.cfg, the options the front end
+// writes, which the fight's runs have as a new player has them and the quiet city's runs
+// without), the start files the missions read and delete (CITY.CFG the default mission's,
+// PATROL.CFG the patrol's) and the results they write at their end (GamesOut.cfg), put back
+// before every run so that each draws the same, and all as they were when the benchmark ends. A scene's own mission adds its library and its start
+// file, there for the runs only.
 class KeptFiles {
  public:
-  explicit KeptFiles(const Scene& scene) {
-    files_.reserve(5);  // Keep's references stay good
-    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG"}) Keep(name);
+  KeptFiles(const Scene& scene, const Path& path) {
+    files_.reserve(7);  // Keep's references stay good
+    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG", "GamesOut.cfg"}) Keep(name);
+    File& options = Keep("game.cfg");
+    options.preferences = !scene.playerOptions;
+    options.forRuns = scene.playerOptions;
+    options.runText = FirstRunOptions(path);
     if (scene.library) {
       File& library = Keep(scene.library);
       library.forRuns = ReadWhole(std::string(QUARN_BENCH_MISSIONS_DIR) + "/" + scene.library, &library.runText);
@@ -228,21 +268,28 @@ bool PictureSize(const std::string& path, int* width, int* height) {
   return true;
 }
 
-// The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window as soon
-// as it comes, the program stopped meanwhile: they arrive before it draws further, a player's
-// keys at its start. False when the program ended first (then its status and usage are taken).
+// The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window, the
+// program stopped meanwhile: they arrive before it draws further, a player's keys at its start.
+// The window first shows at the mode's size and then covers the screen (mapped anew on the way,
+// when a key typed into it or its focus would be lost): the keys wait until it covers the
+// screen, and until it took the focus, as a player's keys come once the game is there. False
+// when the program ended first (then its status and usage are taken).
 bool TypeLargerModeKeys(const testsupport::RealDisplay& display, pid_t pid, int* status, rusage* usage) {
   for (;;) {
-    std::string window = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
-    window = window.substr(0, window.find('\n'));
-    if (!window.empty()) {
-      kill(pid, SIGSTOP);
-      testsupport::WindowPlace place;
-      place.id = window;
-      display.Focus(place);
-      display.Key("alt+Prior");
-      kill(pid, SIGCONT);
-      return true;
+    const std::string found = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
+    testsupport::WindowPlace place;
+    place.id = found.substr(0, found.find('\n'));
+    if (!place.id.empty()) {
+      const std::string shell = display.Tool("getwindowgeometry --shell " + place.id + " 2>/dev/null");
+      const bool coversScreen = shell.find("\nWIDTH=1024\n") != std::string::npos &&
+                                shell.find("\nHEIGHT=768\n") != std::string::npos;
+      if (coversScreen) {
+        kill(pid, SIGSTOP);
+        const bool focused = display.Focus(place);
+        if (focused) display.Key("alt+Prior");
+        kill(pid, SIGCONT);
+        if (focused) return true;
+      }
     }
     if (wait4(pid, status, WNOHANG, usage) == pid) return false;
   }
@@ -326,7 +373,7 @@ constexpr int kAfterMark = 12;
 // The time of a frame over the scene's stretch on the path.
 // `name` names the saved picture.
 void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
-  const KeptFiles kept(scene);
+  const KeptFiles kept(scene, path);
   if (!kept.ok()) {
     state.SkipWithError("the scene's mission library or start file is missing");
     return;
@@ -418,12 +465,17 @@ FRAME_BENCHMARK(BM_DemoFrameXFullScreen1024);
 // walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
 // the city, where they are small and far apart. The close walkers: the benchmark's own mission,
 // four walkers standing in a street with their labels, from just behind and above the player's
-// walker, after its drop (it lands within the first seven seconds).
+// walker, after its drop (it lands within the first seven seconds). The death flash: in the
+// same street, "e" marks the nearest enemy (the raider, 3000 ahead of the player) and
+// "'/destroy" and Enter kill it; from the height of a walker's eyes 700 before it, its
+// burning wreck fills most of the view from the 28th frame to about the 55th, the stretch.
 constexpr Scene kFightScenes[] = {
     {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
     {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 20, 70},
     {"FourWalkers", "patrol", "-12000,-55000,-6000,1024,-1024", nullptr, 200, 320},
     {"CloseWalkers", "walkers", "300,-1000,-1500,0,-90", nullptr, 150, 270, "WALKERS.qpk", "PATROL.CFG"},
+    {"DeathFlash", "walkers", "900,-700,2300,0,-60", "0x45 0xDE 0xBF 0x44 0x45 0x53 0x54 0x52 0x4F 0x59 0x0D", 28,
+     65, "WALKERS.qpk", "PATROL.CFG"},
 };
 
 // Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>, 1024
@@ -458,10 +510,11 @@ const bool fightFramesRegistered = RegisterFightFrames();
 
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
-  const KeptFiles kept(kQuietCity);
+  const Path path{renderer, 2, Screen::kHeadless};
+  const KeptFiles kept(kQuietCity, path);
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
-    const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, 1);
+    const RunTime t = Run(kept, 1, path, 1);
     if (t.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;
