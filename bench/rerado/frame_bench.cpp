@@ -10,9 +10,9 @@
 // program, a window draws at its own size (the mode's, larger only when a window manager resizes
 // it, and 1024 x 768 with its frame does not fit the 1024 x 768 desktop), and the Glide
 // run-time lists no resolution over 800 x 600 (grQueryResolutions): so the runs at 1024 x 768 type the keys
-// through the X server (xdotool) into the program's window when it comes, the program stopped
-// meanwhile so that they arrive before its first frame. Every run's marked frame is checked to
-// be of the path's size. The
+// through the X server (xdotool) into the program's window once it covers the screen and has
+// the focus (the X server answering first), the program stopped meanwhile so that they arrive
+// before its first frame. Every run's marked frame is checked to be of the path's size. The
 // installed program runs without the timer, twice: each saves a frame as a mark, whose time is
 // taken when its picture appears, and one ends a few frames after it, the other many; the
 // difference of the times from the mark to the end over the difference of the frame counts is the
@@ -30,9 +30,14 @@
 // a fixed stretch of the mission's time, which the program steps by a fixed amount a frame without
 // the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
 // their glows, fire and hits in the patrol's west street, the walker's death burst of the console
-// word `nuke` over a street corner, the patrol's four walkers with their labels from above, and
+// word `nuke` over a street corner, the patrol's four walkers with their labels from above,
 // four walkers with their labels close ahead of the camera, filling the view (a mission of the
-// benchmark's own, walkers.vks, which the build packs and the runs put into the game directory).
+// benchmark's own, walkers.vks, which the build packs and the runs put into the game directory),
+// and in that street the death flash of an enemy walker killed right ahead of the camera, its
+// burning wreck filling most of the view. The fight's runs have the options a new player has:
+// game.cfg as the front end's options screen writes it on a first run, with the path's
+// renderer and resolution chosen there (high-resolution textures among them; the quiet city
+// and the start runs keep to the program's own defaults).
 // The time of a frame is taken over the scene's stretch (two runs marked at its start, one ending
 // soon after the mark, one at its end); QUARN_BENCH_PICTURES=directory saves a frame near the stretch's end of
 // each benchmark there, to look at (a black or empty frame measures nothing).
@@ -40,8 +45,9 @@
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
 // The program saves the mode and the window among its preferences, and the missions delete the
-// start files they read: each run starts without the preferences and with the start files, and
-// all are put back as they were at the end.
+// start files they read and write their results: each run starts without the preferences (but
+// the fight's options file), with the start files and without new results, and all are put
+// back as they were at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -460,15 +466,15 @@ FRAME_BENCHMARK(BM_DemoFrameXFullScreen1024);
 // 30th second. The death burst: "'/nuke" and Enter typed into the chat line kill the player's
 // walker, whose burst fills every other frame of the stretch (its cells all end in one world step
 // and start again in the next, and a frame here takes two steps: a saved picture may fall on a
-// frame between, and in a window the frames fall one turn later than headless, so there the
-// picture shows the street where headless it shows the flames). The walkers: the patrol's four
+// frame between and show the street, and in a window the frames fall one turn later than
+// headless). The walkers: the patrol's four
 // walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
 // the city, where they are small and far apart. The close walkers: the benchmark's own mission,
 // four walkers standing in a street with their labels, from just behind and above the player's
 // walker, after its drop (it lands within the first seven seconds). The death flash: in the
 // same street, "e" marks the nearest enemy (the raider, 3000 ahead of the player) and
-// "'/destroy" and Enter kill it; from the height of a walker's eyes 700 before it, its
-// burning wreck fills most of the view from the 28th frame to about the 55th, the stretch.
+// "'/destroy" and Enter kill it; from 700 over the street and 700 before it, its burning
+// wreck fills most of the view from the 28th frame to about the 55th, the stretch.
 constexpr Scene kFightScenes[] = {
     {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
     {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 20, 70},
