@@ -70,7 +70,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "pexal/game_config.h"
+#include "bench/rerado/first_run_options.h"
 #include "tests/real_display.h"
 
 namespace frame_bench {
@@ -157,25 +157,10 @@ bool ReadWhole(const std::string& path, std::string* text) {
   return bool(in);
 }
 
-// The options a new player has: what the front end writes into game.cfg on its first run (the
-// first-run box leads to the options screen, whose back writes the file), with the choices the
-// path asks the player to make there: the renderer (a first run takes the Glide entry, the
-// device list's second after the display's own device, the Rerado3D path) and the
-// resolution. The rest is as a first run leaves it: the record's defaults (high-resolution
-// textures where HIRES.QPK is, dynamic lighting, filtering, no automatic head tracking) and
-// the card list's first card, whose own defaults are taken only when a card is picked. The
-// mission program reads them over its preferences; the program's defaults differ (low-resolution
-// textures, chip set 0, head tracking).
+// The options a new player has on the path (see first_run_options.h).
 std::string FirstRunOptions(const Path& path) {
-  GameConfig options;
   struct stat archive {};
-  options.hiresTextures = stat((GameDir() + "/HIRES.QPK").c_str(), &archive) == 0;
-  options.videoCard = "Generic 3D Accelerator";  // the first card of vidcards.dat
-  options.chipSet = 1;                           // its number
-  options.rerado3D = !*path.renderer;
-  options.device = options.rerado3D ? 0 : 1;
-  options.mode = path.mode;
-  return GameCfgText(options);
+  return FirstRunOptions(*path.renderer != 0, path.mode, stat((GameDir() + "/HIRES.QPK").c_str(), &archive) == 0);
 }
 
 // The files a run changes, as they were before the runs: the preferences (VK.CFG, which each
