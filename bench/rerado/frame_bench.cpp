@@ -100,8 +100,9 @@ double RealSeconds() {
 enum class Screen { kHeadless, kWindow, kFullScreen };
 
 // The X server of the runs on a real display, started on first use and kept for the benchmark;
-// in use once it answers a client with its screen's size (a fresh server may tell its display
-// before its screen and keyboard are there for the first key typed into a program).
+// taken into use once a client of its own has had its answer (the screen's size), so that the
+// first program and the first keys typed do not meet a server still starting (a 1024 x 768
+// run, the first of a benchmark, once failed so).
 const testsupport::RealDisplay* Display() {
   static std::unique_ptr<testsupport::RealDisplay> display;
   static bool answers = false;
@@ -168,8 +169,8 @@ std::string FirstRunOptions(const Path& path) {
 // writes, which the fight's runs have as a new player has them and the quiet city's runs
 // without), the start files the missions read and delete (CITY.CFG the default mission's,
 // PATROL.CFG the patrol's) and the results they write at their end (GamesOut.cfg), put back
-// before every run so that each draws the same, and all as they were when the benchmark ends. A scene's own mission adds its library and its start
-// file, there for the runs only.
+// before every run so that each draws the same, and all as they were when the benchmark ends.
+// A scene's own mission adds its library and its start file, there for the runs only.
 class KeptFiles {
  public:
   KeptFiles(const Scene& scene, const Path& path) {
@@ -261,10 +262,10 @@ bool PictureSize(const std::string& path, int* width, int* height) {
 
 // The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window, the
 // program stopped meanwhile: they arrive before it draws further, a player's keys at its start.
-// The window first shows at the mode's size and then covers the screen (mapped anew on the way,
-// when a key typed into it or its focus would be lost): the keys wait until it covers the
-// screen, and until it took the focus, as a player's keys come once the game is there. False
-// when the program ended first (then its status and usage are taken).
+// The window first shows at the mode's size and then covers the screen (and may be mapped anew
+// on the way, losing a key typed into it, or its focus): the keys wait until it covers the
+// screen and has taken the focus, as a player's keys come once the game is there. False when
+// the program ended first (then its status and usage are taken).
 bool TypeLargerModeKeys(const testsupport::RealDisplay& display, pid_t pid, int* status, rusage* usage) {
   for (;;) {
     const std::string found = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
