@@ -102,7 +102,7 @@ enum class Screen { kHeadless, kWindow, kFullScreen };
 // The X server of the runs on a real display, started on first use and kept for the benchmark;
 // taken into use once a client of its own has had its answer (the screen's size), so that the
 // first program and the first keys typed do not meet a server still starting (a 1024 x 768
-// run, the first of a benchmark, once failed so).
+// run that was the first of a benchmark once failed).
 const testsupport::RealDisplay* Display() {
   static std::unique_ptr<testsupport::RealDisplay> display;
   static bool answers = false;
