@@ -10,9 +10,9 @@
 // program, a window draws at its own size (the mode's, larger only when a window manager resizes
 // it, and 1024 x 768 with its frame does not fit the 1024 x 768 desktop), and the Glide
 // run-time lists no resolution over 800 x 600 (grQueryResolutions): so the runs at 1024 x 768 type the keys
-// through the X server (xdotool) into the program's window when it comes, the program stopped
-// meanwhile so that they arrive before its first frame. Every run's marked frame is checked to
-// be of the path's size. The
+// through the X server (xdotool) into the program's window once it covers the screen and has
+// the focus (the X server answering first), the program stopped meanwhile so that they arrive
+// before its first frame. Every run's marked frame is checked to be of the path's size. The
 // installed program runs without the timer, twice: each saves a frame as a mark, whose time is
 // taken when its picture appears, and one ends a few frames after it, the other many; the
 // difference of the times from the mark to the end over the difference of the frame counts is the
@@ -30,9 +30,14 @@
 // a fixed stretch of the mission's time, which the program steps by a fixed amount a frame without
 // the timer, and its fixed random start) on the same paths: a volley of both sides' shots with
 // their glows, fire and hits in the patrol's west street, the walker's death burst of the console
-// word `nuke` over a street corner, the patrol's four walkers with their labels from above, and
+// word `nuke` over a street corner, the patrol's four walkers with their labels from above,
 // four walkers with their labels close ahead of the camera, filling the view (a mission of the
-// benchmark's own, walkers.vks, which the build packs and the runs put into the game directory).
+// benchmark's own, walkers.vks, which the build packs and the runs put into the game directory),
+// and in that street the death flash of an enemy walker killed right ahead of the camera, its
+// burning wreck filling most of the view. The fight's runs have the options a new player has:
+// game.cfg as the front end's options screen writes it on a first run, with the path's
+// renderer and resolution chosen there (high-resolution textures among them; the quiet city
+// and the start runs keep to the program's own defaults).
 // The time of a frame is taken over the scene's stretch (two runs marked at its start, one ending
 // soon after the mark, one at its end); QUARN_BENCH_PICTURES=directory saves a frame near the stretch's end of
 // each benchmark there, to look at (a black or empty frame measures nothing).
@@ -40,8 +45,9 @@
 // QUARN_BENCH_GAME_DIR names another game directory to measure (another build, to compare).
 //
 // The program saves the mode and the window among its preferences, and the missions delete the
-// start files they read: each run starts without the preferences and with the start files, and
-// all are put back as they were at the end.
+// start files they read and write their results: each run starts without the preferences (but
+// the fight's options file), with the start files and without new results, and all are put
+// back as they were at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,6 +70,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/rerado/first_run_options.h"
 #include "tests/real_display.h"
 
 namespace frame_bench {
@@ -92,12 +99,21 @@ double RealSeconds() {
 // Where the program shows its frames.
 enum class Screen { kHeadless, kWindow, kFullScreen };
 
-// The X server of the runs on a real display, started on first use and kept for the benchmark.
+// The X server of the runs on a real display, started on first use and kept for the benchmark;
+// taken into use once a client of its own has had its answer (the screen's size), so that the
+// first program and the first keys typed do not meet a server still starting (a 1024 x 768
+// run that was the first of a benchmark once failed).
 const testsupport::RealDisplay* Display() {
   static std::unique_ptr<testsupport::RealDisplay> display;
-  if (!display && testsupport::RealDisplayMissing().empty())
+  static bool answers = false;
+  if (!display && testsupport::RealDisplayMissing().empty()) {
     display = std::make_unique<testsupport::RealDisplay>("1024x768x24");
-  return display && display->ok() ? display.get() : nullptr;
+    for (int tries = 0; display->ok() && tries < 100 && !answers; ++tries) {
+      answers = display->Tool("getdisplaygeometry 2>/dev/null") == "1024 768\n";
+      if (!answers) usleep(100000);
+    }
+  }
+  return display && display->ok() && answers ? display.get() : nullptr;
 }
 
 struct Path {
@@ -124,10 +140,14 @@ struct Scene {
   // runs, and the game directory's start file whose pod slots its start file takes.
   const char* library = nullptr;
   const char* startFrom = nullptr;
+  // Run with the options a new player has (FirstRunOptions); else with the program's own
+  // defaults, as the quiet city always ran (its figures are compared over time).
+  bool playerOptions = true;
 };
 
 // The quiet city from above.
-constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120};
+constexpr Scene kQuietCity = {"quiet city", "default", "-75000,-50000,-75000,512,-200", nullptr, 20, 120,
+                              nullptr, nullptr, false};
 
 // A file's whole content; false when it cannot be read.
 bool ReadWhole(const std::string& path, std::string* text) {
@@ -138,16 +158,28 @@ bool ReadWhole(const std::string& path, std::string* text) {
   return bool(in);
 }
 
-// The files a run changes, as they were before the runs: the preferences (each run starts
-// without them; a run in a window saves that) and the start files the missions read and delete
-// (CITY.CFG the default mission's, PATROL.CFG the patrol's), put back before every run so that
-// each draws the same, and all as they were when the benchmark ends. A scene's own mission adds
-// its library and its start file, there for the runs only.
+// The options a new player has on the path (see first_run_options.h).
+std::string FirstRunOptions(const Path& path) {
+  struct stat archive {};
+  return FirstRunOptions(*path.renderer != 0, path.mode, stat((GameDir() + "/HIRES.QPK").c_str(), &archive) == 0);
+}
+
+// The files a run changes, as they were before the runs: the preferences (VK.CFG, which each
+// run starts without and a run in a window saves; game.cfg, the options the front end
+// writes, which the fight's runs have as a new player has them and the quiet city's runs
+// without), the start files the missions read and delete (CITY.CFG the default mission's,
+// PATROL.CFG the patrol's) and the results they write at their end (GamesOut.cfg), put back
+// before every run so that each draws the same, and all as they were when the benchmark ends.
+// A scene's own mission adds its library and its start file, there for the runs only.
 class KeptFiles {
  public:
-  explicit KeptFiles(const Scene& scene) {
-    files_.reserve(5);  // Keep's references stay good
-    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG"}) Keep(name);
+  KeptFiles(const Scene& scene, const Path& path) {
+    files_.reserve(7);  // Keep's references stay good
+    for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG", "GamesOut.cfg"}) Keep(name);
+    File& options = Keep("game.cfg");
+    options.preferences = !scene.playerOptions;
+    options.forRuns = scene.playerOptions;
+    options.runText = FirstRunOptions(path);
     if (scene.library) {
       File& library = Keep(scene.library);
       library.forRuns = ReadWhole(std::string(QUARN_BENCH_MISSIONS_DIR) + "/" + scene.library, &library.runText);
@@ -228,21 +260,28 @@ bool PictureSize(const std::string& path, int* width, int* height) {
   return true;
 }
 
-// The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window as soon
-// as it comes, the program stopped meanwhile: they arrive before it draws further, a player's
-// keys at its start. False when the program ended first (then its status and usage are taken).
+// The keys of the larger mode (Alt+Page Up) typed into the program's full-screen window, the
+// program stopped meanwhile: they arrive before it draws further, a player's keys at its start.
+// The window first shows at the mode's size and then covers the screen (and may be mapped anew
+// on the way, losing a key typed into it, or its focus): the keys wait until it covers the
+// screen and has taken the focus, as a player's keys come once the game is there. False when
+// the program ended first (then its status and usage are taken).
 bool TypeLargerModeKeys(const testsupport::RealDisplay& display, pid_t pid, int* status, rusage* usage) {
   for (;;) {
-    std::string window = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
-    window = window.substr(0, window.find('\n'));
-    if (!window.empty()) {
-      kill(pid, SIGSTOP);
-      testsupport::WindowPlace place;
-      place.id = window;
-      display.Focus(place);
-      display.Key("alt+Prior");
-      kill(pid, SIGCONT);
-      return true;
+    const std::string found = display.Tool("search --onlyvisible --name '^Halvenmarch 2$' 2>/dev/null");
+    testsupport::WindowPlace place;
+    place.id = found.substr(0, found.find('\n'));
+    if (!place.id.empty()) {
+      const std::string shell = display.Tool("getwindowgeometry --shell " + place.id + " 2>/dev/null");
+      const bool coversScreen = shell.find("\nWIDTH=1024\n") != std::string::npos &&
+                                shell.find("\nHEIGHT=768\n") != std::string::npos;
+      if (coversScreen) {
+        kill(pid, SIGSTOP);
+        const bool focused = display.Focus(place);
+        if (focused) display.Key("alt+Prior");
+        kill(pid, SIGCONT);
+        if (focused) return true;
+      }
     }
     if (wait4(pid, status, WNOHANG, usage) == pid) return false;
   }
@@ -326,7 +365,7 @@ constexpr int kAfterMark = 12;
 // The time of a frame over the scene's stretch on the path.
 // `name` names the saved picture.
 void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
-  const KeptFiles kept(scene);
+  const KeptFiles kept(scene, path);
   if (!kept.ok()) {
     state.SkipWithError("the scene's mission library or start file is missing");
     return;
@@ -413,17 +452,22 @@ FRAME_BENCHMARK(BM_DemoFrameXFullScreen1024);
 // 30th second. The death burst: "'/nuke" and Enter typed into the chat line kill the player's
 // walker, whose burst fills every other frame of the stretch (its cells all end in one world step
 // and start again in the next, and a frame here takes two steps: a saved picture may fall on a
-// frame between, and in a window the frames fall one turn later than headless, so there the
-// picture shows the street where headless it shows the flames). The walkers: the patrol's four
+// frame between and show the street, and in a window the frames fall one turn later than
+// headless). The walkers: the patrol's four
 // walkers (the player's, the guard, the wingman and the raider) and their labels, from high over
 // the city, where they are small and far apart. The close walkers: the benchmark's own mission,
 // four walkers standing in a street with their labels, from just behind and above the player's
-// walker, after its drop (it lands within the first seven seconds).
+// walker, after its drop (it lands within the first seven seconds). The death flash: in the
+// same street, "e" marks the nearest enemy (the raider, 3000 ahead of the player) and
+// "'/destroy" and Enter kill it; from 700 over the street and 700 before it, its burning
+// wreck fills most of the view from the 28th frame to about the 55th, the stretch.
 constexpr Scene kFightScenes[] = {
     {"Volley", "patrol", "-24000,-1500,-24000,0,-20", nullptr, 330, 450},
     {"DeathBurst", "default", "20000,-3000,-20000,1500,-50", "0xDE 0xBF 0x4E 0x55 0x4B 0x45 0x0D", 20, 70},
     {"FourWalkers", "patrol", "-12000,-55000,-6000,1024,-1024", nullptr, 200, 320},
     {"CloseWalkers", "walkers", "300,-1000,-1500,0,-90", nullptr, 150, 270, "WALKERS.qpk", "PATROL.CFG"},
+    {"DeathFlash", "walkers", "900,-700,2300,0,-60", "0x45 0xDE 0xBF 0x44 0x45 0x53 0x54 0x52 0x4F 0x59 0x0D", 28,
+     65, "WALKERS.qpk", "PATROL.CFG"},
 };
 
 // Every scene on every path and size: BM_Fight<scene>[Glide3][XWindow|XFullScreen]<width>, 1024
@@ -458,10 +502,11 @@ const bool fightFramesRegistered = RegisterFightFrames();
 
 // Start to first frame: the whole run of a program that ends after its first frame.
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
-  const KeptFiles kept(kQuietCity);
+  const Path path{renderer, 2, Screen::kHeadless};
+  const KeptFiles kept(kQuietCity, path);
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
-    const RunTime t = Run(kept, 1, {renderer, 2, Screen::kHeadless}, 1);
+    const RunTime t = Run(kept, 1, path, 1);
     if (t.wall < 0) {
       state.SkipWithError("quarn2.fun did not run");
       return;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/rerado/first_run_options.h"
 #include "platform/sdl/sdl_binding.h"
 
 #include "platform/video/smack.h"
@@ -236,6 +237,19 @@ TEST_F(FrontEndRun, ANewUserPlaysTheBriefingAndLaunchesTheMission) {
   // The mission read its start file and ended by itself, writing its result.
   EXPECT_FALSE(fs::exists(Path("terall50.cfg")));
   EXPECT_NE(testsupport::ReadFile(Path("GamesOut.cfg")).find("PRIMARY_END_GAME"), std::string::npos);
+}
+
+// A new user's first run: the first-run box's button leads to the options, whose back writes
+// game.cfg, then Esc ends the front end. The file is what the fight benchmarks give the mission
+// program as a new player's options (on the Glide entry a first run chooses, at 640 x 480).
+TEST_F(FrontEndRun, AFirstRunWritesTheOptionsTheFightBenchmarksUse) {
+  const std::string input = "800ms key 32\n1600ms key 32\n" + ClickAt(6500, 35 + 288 + 20, 140 + 203 + 10) +
+                            ClickAt(8500, 690 + 10, 544 + 10) + "10500ms key 27\n11500ms key 27\n";
+  testsupport::WriteFile(Path("input.txt"), input);
+  EXPECT_EQ(Run("QUARN_DEBUG_OUTPUT=1 QUARN_INPUT=" + Path("input.txt"), "pexal.fun", 180), 0) << errors_;
+  EXPECT_EQ(testsupport::ReadFile(Path("game.cfg")),
+            frame_bench::FirstRunOptions(true, 2, fs::exists(Path("HIRES.QPK"))))
+      << errors_;
 }
 
 // Under Xvfb (when installed) the same road to the briefing on a real X display: a screenshot
