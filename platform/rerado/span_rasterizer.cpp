@@ -963,9 +963,9 @@ class EightPixels {
   __m256i channel_[3], fogEven_[3], fogWhole_[3];
 };
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
-// world's alpha effects): a texture with sides of powers of two, nearest or bilinear, colour keyed
-// or not, modulated with its alpha by a colour the same all over the triangle and added to the
-// screen weighted by that alpha or its inverse, or (the Glide path's translucent surfaces)
+// world's alpha effects, the detail pass): a texture with sides of powers of two, nearest or
+// bilinear, colour keyed or not, modulated with its alpha by a colour the same all over the
+// triangle (or shaded across it) and added to the screen weighted by that alpha or its inverse, or (the Glide path's translucent surfaces)
 // modulated and added to the screen weighted by the texel's alpha (or the colour's), or (the Glide
 // path's glows) modulated, weighted by its alpha and added to the screen (no specular, fog or alpha
 // field), on a 565 target
@@ -2689,10 +2689,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
                          (!x.colorKey || x.keyed);
   // The Glide path's glows: tested against depth without writing it, the texture filtered and
   // keyed, modulated, weighted by its alpha and added to the screen. Its translucent surfaces (the
-  // death burst's flames, the HUD): the same, but the screen weighted by the alpha.
+  // death burst's flames, the HUD): the same, but the screen weighted by the alpha. The detail
+  // pass over near walls and ground: the same, modulated with its alpha, greyed by depth.
   const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
   const SpanKey translucentKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendSrcAlpha};
-  if (!constantChannels && blendable && (key == glowKey || key == translucentKey)) {
+  const SpanKey detailKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATEALPHA, 1, 0, 0, kBlendSrcAlpha};
+  if (!constantChannels && blendable && (key == glowKey || key == translucentKey || key == detailKey)) {
     x.eightBlendShaded = true;
     x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
@@ -2882,13 +2884,17 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZGreaterEqual, 0>();
     }
     constexpr int kAlpha = D3DTBLEND_MODULATEALPHA;
-    // (A shaded colour is only the Glide path's: these are flat.)
+    // The world's signs and the detail pass, flat or shaded.
+    if (key == detailKey) {
+      if (x.eightBlendShaded)
+        return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
+    }
+    // (The HUD's panels are flat.)
     if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kNearest, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
     if (key == SpanKey{bytes, kZOff, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
       return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZOff, 0>();
-    if (key == SpanKey{bytes, kZGreaterEqual, 0, kBilinear, kAlpha, 1, 0, 0, kBlendSrcAlpha})
-      return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
   }
 #endif
   for (int y = yStart; y < yEnd; ++y) {

@@ -998,6 +998,66 @@ TEST(SpanRasterizer, EqualDepthsPassTheGreaterOrEqualTestInBothLoops) {
   EXPECT_GT(total, 3000);
 }
 
+// The detail pass over a near wall: the wall drawn first (fogged, writing depth), then its detail
+// texture many times over it at the same depths, keyed and filtered, modulated with its alpha by
+// a grey that darkens with depth at each corner (shaded across the triangle), added to the screen
+// weighted by that alpha, tested without writing depth. In perspective, where every pixel divides
+// on its own and where q varies too much for that (runs), the wide builds draw the plain
+// build's pixels, depths and counts.
+TEST(SpanRasterizer, DetailPassOverItsWallDrawsTheSameInBothLoops) {
+  if (WideBuilds().empty()) GTEST_SKIP() << "no AVX2 loops on this processor or build";
+  std::mt19937 rng(8080);
+  const RampTexture opaque(16, 16, false), withAlpha(16, 8, true);
+  struct Wall {
+    float rhwLeast, rhwMost;  // q at the corners: within a factor of 16 (per pixel) or not (runs)
+    float greyFar;            // the farthest grey: 255 - 10 / z held at 0 (black) or not
+  };
+  const Wall walls[] = {{0.2f, 1.0f, 160}, {0.05f, 1.0f, 0}, {0.01f, 0.9f, 30}};
+  std::uniform_real_distribution<float> x(-40.0f, kWidth + 40.0f), y(-20.0f, kHeight + 20.0f), uv(-1.0f, 2.0f);
+  long drawn = 0;
+  for (int bits : {16, 32})
+    for (const RampTexture* detail : {&opaque, &withAlpha})
+      for (const Wall& wall : walls)
+        for (int round = 0; round < 8; ++round) {
+          std::uniform_real_distribution<float> rhw(wall.rhwLeast, wall.rhwMost);
+          D3DTLVERTEX v[3];
+          for (int i = 0; i < 3; ++i) {
+            D3DTLVERTEX& p = v[i];
+            p.sx = x(rng), p.sy = y(rng), p.rhw = rhw(rng), p.sz = p.rhw;
+            p.color = 0xFF90A0B0u;
+            p.specular = 0;
+            p.tu = uv(rng), p.tv = uv(rng);
+          }
+          pr::RasterState wallState = FoggedState(D3DFOG_EXP2, 0.4f);
+          wallState.bilinear = true;
+          wallState.mapBlend = D3DTBLEND_MODULATE;
+          wallState.zEnable = wallState.zWrite = true;
+          wallState.zFunc = D3DCMP_GREATEREQUAL;
+          wallState.perspective = true;
+          Canvas canvas(bits, rng);
+          for (auto& z : canvas.z) z = 0;
+          pr::UseSpanBuild(pr::SpanBuild::kPlain);
+          pr::DrawTriangle(canvas.Target(), &opaque.view, wallState, v[0], v[1], v[2]);
+          pr::UseSpanBuild(pr::BestSpanBuild());
+          for (int i = 0; i < 3; ++i) {
+            D3DTLVERTEX& p = v[i];
+            p.tu *= 8, p.tv *= 8;
+            const int grey = i == round % 3 ? int(wall.greyFar) : std::max(0, 255 - int(std::lround(10.0f * p.rhw)) - i * 20);
+            p.color = 0xFF000000u | uint32_t(grey) * 0x010101u;
+          }
+          pr::RasterState s = SeeThroughState(true, true, D3DBLEND_SRCALPHA);
+          s.zEnable = true;
+          s.zWrite = false;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          s.perspective = true;
+          const BothBuilds d = DrawInBothBuilds(canvas, &detail->view, s, v[0], v[1], v[2]);
+          ASSERT_TRUE(SameInBothBuilds(d)) << "bits " << bits << " detail " << detail->view.width << "x"
+                                           << detail->view.height << " q from " << wall.rhwLeast << " round " << round;
+          drawn += d.drawnWide;
+        }
+  EXPECT_GT(drawn, 10000);
+}
+
 // A group of eight cut short at the canvas's right edge reads the next row's first pixels and
 // writes them back unchanged; where that next row is drawn by the one-pixel loop (its depth leaves
 // 0..1 along it), the group must be written first. Triangles reaching the right edge, their left
