@@ -965,11 +965,11 @@ class EightPixels {
 // Eight pixels at a time for the see-through surfaces (the HUD's panels and lettering, the
 // world's alpha effects, the detail pass): a texture with sides of powers of two, nearest or
 // bilinear, colour keyed or not, modulated with its alpha by a colour the same all over the
-// triangle (or shaded across it) and added to the screen weighted by that alpha or its inverse, or (the Glide path's translucent surfaces)
-// modulated and added to the screen weighted by the texel's alpha (or the colour's), or (the Glide
-// path's glows) modulated, weighted by its alpha and added to the screen (no specular, fog or alpha
-// field), on a 565 target
-// whose pixels widen as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
+// triangle (or shaded across it) and added to the screen weighted by that alpha or its inverse,
+// or (the Glide path's translucent surfaces) modulated and added to the screen weighted by the
+// texel's alpha (or the colour's), or (the Glide path's glows) modulated, weighted by its alpha
+// and added to the screen (no specular, fog or alpha field), on a 565 target whose pixels widen
+// as the presentation widens them or on an rgb888 one. Lane by lane the one-pixel loop's
 // arithmetic (the key's texel, BilinearQuad, Modulated, BlendedOnto, the codec's rounding), to
 // the same bits.
 class EightBlend {
