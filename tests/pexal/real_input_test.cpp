@@ -393,7 +393,10 @@ TEST_P(RealInput, Journey) {
             << "the walker never stood\n" << run.Errors();
         ASSERT_TRUE(display.KeyInto("Halvenmarch 2", keys)) << "no window took the keys\n" << run.Errors();
         display.Tool("keydown space");
-        const bool ended = testsupport::WaitForText(dir_.file("GamesOut.cfg"), "END_GAMESOUT.CFG", 90);
+        // The mission's clock follows its frames: on a machine busy with other work the raider
+        // falls later (past 90 s was seen with two test suites running at once). Both fights and
+        // the rest of the journey stay within the test's 600 s.
+        const bool ended = testsupport::WaitForText(dir_.file("GamesOut.cfg"), "END_GAMESOUT.CFG", 240);
         display.Tool("keyup space");
         ASSERT_TRUE(ended) << "the mission did not end\n" << run.Errors();
         const std::string result = testsupport::ReadFile(dir_.file("GamesOut.cfg"));
