@@ -287,12 +287,27 @@ bool Board::Download(uint32_t address, const TextureShape& shape, const void* te
   // textures made from this memory stay. Memory no texture was drawn from is not compared (its
   // pages, untouched until this download, would be read in for nothing).
   if (drawnFrom && std::memcmp(to, texels, exact) == 0) return true;
+  // A small texture up to date and alone in this memory, of the download's shape: its picture and
+  // texture are kept aside, and the picture kept aside before, when it is the one coming back,
+  // gives its texture back (made from these very bytes; what else it depends on, the palette and
+  // the key, is compared where it is drawn).
+  const auto made = cache_.find(address);
+  const bool alone = made != cache_.end() && made->second.shape.valid && exact <= kLargestSpare &&
+                     made->second.shape.width == shape.width && made->second.shape.height == shape.height &&
+                     made->second.shape.format == shape.format && std::count_if(first, last, covered) == 1;
+  bool takenBack = false;
+  if (alone) {
+    SparePicture& spare = spares_[address];
+    takenBack = spare.texture.shape.valid && spare.bytes.size() == exact && std::memcmp(spare.bytes.data(), texels, exact) == 0;
+    spare.bytes.assign(to, to + exact);
+    std::swap(spare.texture, made->second);  // the spare's vectors are reused when not taken back
+  }
   std::memcpy(to, texels, exact);
   current_ = nullptr;
   // Textures drawn from memory this download overwrote are made again when next drawn, in the
   // memory they had.
   for (auto it = first; it != last; ++it)
-    if (covered(*it)) it->second.shape.valid = false;
+    if (covered(*it) && !(takenBack && it == made)) it->second.shape.valid = false;
   return true;
 }
 

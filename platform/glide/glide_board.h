@@ -179,6 +179,15 @@ class Board {
   std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>> memory_ =
       std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>>(kTextureMemory);
   std::map<uint32_t, CachedTexture> cache_;
+  // The picture a small texture's memory held before a download of another picture of its shape,
+  // and the texture made from it while that was up to date: a texture painted by turns with two
+  // pictures (the HUD's, each twice a frame) takes its texture back instead of making it again.
+  struct SparePicture {
+    std::vector<uint8_t> bytes;
+    CachedTexture texture;
+  };
+  static constexpr uint32_t kLargestSpare = 64 * 1024;  // bytes of a picture kept aside
+  std::map<uint32_t, SparePicture> spares_;
   // The vertices of the draw call in hand, as the rasteriser takes them; false where one cannot
   // be drawn (its triangles are left out).
   std::vector<D3DTLVERTEX> converted_;

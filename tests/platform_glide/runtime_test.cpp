@@ -410,6 +410,51 @@ TEST(GlideRuntime, DownloadsOverTexturesDrawnFromShowInTheirPictures) {
   g.grGlideShutdown();
 }
 
+// A texture painted by turns with two pictures of its shape (as the HUD's is, twice a frame)
+// shows each turn's picture: also after a palette change between turns, for a third picture one
+// row off a picture painted before, and where two downloads come before a draw.
+TEST(GlideRuntime, ATexturePaintedByTurnsShowsEachTurnsPicture) {
+  Glide3 g;
+  OpenLikeTheRenderer(g);
+  g.grTexFilterMode(0, 0, 0);
+  std::vector<uint32_t> palette(256, 0xFF000000u);
+  palette[1] = 0xFFFF0000u, palette[2] = 0xFF00FF00u, palette[3] = 0xFF0000FFu;
+  g.grTexDownloadTable(glide::kTexTablePalette, palette.data());
+  constexpr FxU32 kAt = 0x20000;
+  std::vector<uint8_t> red(64 * 64, 1), green(64 * 64, 2), blueRow(red);
+  std::fill(blueRow.begin() + 32 * 64, blueRow.begin() + 33 * 64, 3);
+  GrTexInfo a{6, 6, 0, glide::kTexFmtP8, red.data()}, b{6, 6, 0, glide::kTexFmtP8, green.data()},
+      c{6, 6, 0, glide::kTexFmtP8, blueRow.data()};
+  using Rows = std::pair<uint32_t, uint32_t>;
+  // The picture downloaded and drawn a pixel a texel: the colours shown at texel rows 10 and 32.
+  auto shown = [&](GrTexInfo* picture) {
+    g.grTexDownloadMipMap(0, kAt, 3, picture);
+    g.grTexSource(0, kAt, 3, picture);
+    g.grBufferClear(0, 0, 65535);
+    Quad(g, 0, 0, 64, 64, 0.5f, 0xFFFFFF, 256, 256);
+    const std::vector<uint32_t> screen = Screen(g, 64, 64);
+    return Rows(screen[10 * 64 + 10], screen[32 * 64 + 10]);
+  };
+  const Rows kRed(0xFF0000u, 0xFF0000u), kGreen(0x00FF00u, 0x00FF00u), kYellow(0xFFFF00u, 0xFFFF00u);
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_EQ(shown(&a), kRed) << "turn " << turn;
+    EXPECT_EQ(shown(&b), kGreen) << "turn " << turn;
+  }
+  palette[1] = 0xFFFFFF00u;
+  g.grTexDownloadTable(glide::kTexTablePalette, palette.data());
+  EXPECT_EQ(shown(&a), kYellow) << "in the palette of its turn";
+  EXPECT_EQ(shown(&b), kGreen);
+  EXPECT_EQ(shown(&a), kYellow);
+  EXPECT_EQ(shown(&c), Rows(0xFFFF00u, 0x0000FFu)) << "one row off the picture before";
+  EXPECT_EQ(shown(&a), kYellow);
+  EXPECT_EQ(shown(&c), Rows(0xFFFF00u, 0x0000FFu));
+  g.grTexDownloadMipMap(0, kAt, 3, &a);
+  EXPECT_EQ(shown(&b), kGreen) << "the second of two downloads";
+  g.grTexDownloadMipMap(0, kAt, 3, &c);
+  EXPECT_EQ(shown(&a), kYellow);
+  g.grGlideShutdown();
+}
+
 // Fog between the table's entries: at each entry's own w the entry, halfway between two entries
 // their mean. A table of alternate 0 and 255 shows an entry taken for its neighbour.
 TEST(GlideRuntime, FogIsLookedUpAtEachEntrysDistance) {
