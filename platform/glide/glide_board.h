@@ -180,8 +180,9 @@ class Board {
       std::vector<uint8_t, rerado::ZeroedAllocator<uint8_t>>(kTextureMemory);
   std::map<uint32_t, CachedTexture> cache_;
   // The picture a small texture's memory held before a download of another picture of its shape,
-  // and the texture made from it while that was up to date: a texture painted by turns with two
-  // pictures (the HUD's, each twice a frame) takes its texture back instead of making it again.
+  // and the texture made from it while that was up to date: memory painted by turns with two
+  // pictures (two textures of one size drawn every frame sharing one place of a full texture
+  // memory, as the game's textures do in a fight) takes a texture back instead of making it again.
   struct SparePicture {
     std::vector<uint8_t> bytes;
     CachedTexture texture;
