@@ -128,6 +128,8 @@ class RealDisplay {
 
   bool ok() const { return !name_.empty(); }
   const std::string& name() const { return name_; }
+  // The server's process (to end it where no destructor runs, as on a signal).
+  pid_t server() const { return pid_; }
 
   // Runs a shell command on the display; its standard output.
   std::string Shell(const std::string& command) const {

@@ -67,6 +67,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -96,6 +97,19 @@ double RealSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+class KeptFiles;
+
+// What a benchmark stopped by a signal (Ctrl+C, a kill) leaves in order: the program it runs, the
+// X server it started, the files it keeps and the files it made. Without it the player's options,
+// the start files the missions delete and the runs' own files stayed as a run had them.
+namespace stopped {
+volatile sig_atomic_t program = 0;  // the running program's process, 0 between runs
+volatile sig_atomic_t server = 0;   // the real display's X server, 0 before it starts
+const KeptFiles* volatile kept = nullptr;
+char keys[1024];     // the keys' file of the scene, "" for none
+char picture[1024];  // the marked frame's picture
+}  // namespace stopped
+
 // Where the program shows its frames.
 enum class Screen { kHeadless, kWindow, kFullScreen };
 
@@ -108,6 +122,7 @@ const testsupport::RealDisplay* Display() {
   static bool answers = false;
   if (!display && testsupport::RealDisplayMissing().empty()) {
     display = std::make_unique<testsupport::RealDisplay>("1024x768x24");
+    stopped::server = display->server();
     for (int tries = 0; display->ok() && tries < 100 && !answers; ++tries) {
       answers = display->Tool("getdisplaygeometry 2>/dev/null") == "1024 768\n";
       if (!answers) usleep(100000);
@@ -187,8 +202,12 @@ class KeptFiles {
       start.forRuns = ReadWhole(GameDir() + "/" + scene.startFrom, &start.runText);
       ok_ = library.forRuns && start.forRuns;
     }
+    stopped::kept = this;
   }
-  ~KeptFiles() { PutBack(true); }
+  ~KeptFiles() {
+    PutBack(true);
+    stopped::kept = nullptr;
+  }
   // False when a file the runs need was missing.
   bool ok() const { return ok_; }
   // The files of the runs, the start files as they were and no preferences; at the end all as
@@ -202,6 +221,23 @@ class KeptFiles {
       } else {
         std::ofstream(f.path, std::ios::binary) << f.text;
       }
+    }
+  }
+  // PutBack(true) without allocating, for a signal's handler: the texts are already read.
+  void PutBackFromHandler() const {
+    for (const File& f : files_) {
+      if (!f.existed) {
+        unlink(f.path.c_str());
+        continue;
+      }
+      const int out = open(f.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) continue;
+      for (size_t at = 0; at < f.text.size();) {
+        const ssize_t n = write(out, f.text.data() + at, f.text.size() - at);
+        if (n <= 0) break;
+        at += size_t(n);
+      }
+      close(out);
     }
   }
 
@@ -221,10 +257,36 @@ class KeptFiles {
   bool ok_ = true;
 };
 
+// On SIGINT, SIGTERM or SIGHUP: the running program ended, the kept files put back and the
+// made ones removed, then the signal's own end.
+void PutBackAndStop(int signal) {
+  if (const pid_t pid = stopped::program) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (const KeptFiles* kept = stopped::kept) kept->PutBackFromHandler();
+  if (stopped::keys[0]) unlink(stopped::keys);
+  unlink(stopped::picture);
+  if (const pid_t server = stopped::server) kill(server, SIGTERM);
+  raise(signal);  // the handler was reset on entry: the default action once it returns
+}
+
+bool HandleStops() {
+  std::snprintf(stopped::picture, sizeof stopped::picture, "%s/mark_frame.png", GameDir().c_str());
+  struct sigaction action {};
+  action.sa_handler = PutBackAndStop;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  return true;
+}
+const bool stopsHandled = HandleStops();
+
 // The file of the keys typed into a run (QUARN_INPUT), made once per scene; empty for none.
 std::string InputFile(const Scene& scene) {
   if (!scene.keys) return "";
   const std::string file = GameDir() + "/frame_bench_keys_" + std::to_string(getpid()) + ".txt";
+  std::snprintf(stopped::keys, sizeof stopped::keys, "%s", file.c_str());
   std::ofstream out(file);
   std::istringstream keys(scene.keys);
   std::string key;
@@ -322,6 +384,7 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  stopped::program = pid;
   RunTime t;
   int status = 0;
   rusage usage{};
@@ -336,7 +399,9 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
     ended = wait4(pid, &status, WNOHANG, &usage) == pid;
     if (!ended) usleep(500);
   }
-  if (!ended && wait4(pid, &status, 0, &usage) != pid) return {};
+  const bool reaped = ended || wait4(pid, &status, 0, &usage) == pid;
+  stopped::program = 0;
+  if (!reaped) return {};
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   t.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
