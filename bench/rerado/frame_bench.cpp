@@ -213,18 +213,20 @@ class KeptFiles {
   // The files of the runs, the start files as they were and no preferences; at the end all as
   // they were.
   void PutBack(bool end = false) const {
+    if (end) return PutBackAsFound();
     for (const File& f : files_) {
-      if (f.forRuns && !end) {
+      if (f.forRuns) {
         std::ofstream(f.path, std::ios::binary) << f.runText;
-      } else if (!f.existed || (f.preferences && !end)) {
+      } else if (!f.existed || f.preferences) {
         std::remove(f.path.c_str());
       } else {
         std::ofstream(f.path, std::ios::binary) << f.text;
       }
     }
   }
-  // PutBack(true) without allocating, for a signal's handler: the texts are already read.
-  void PutBackFromHandler() const {
+  // All as they were, without allocating (the texts are already read): a signal's handler calls
+  // it too.
+  void PutBackAsFound() const {
     for (const File& f : files_) {
       if (!f.existed) {
         unlink(f.path.c_str());
@@ -264,7 +266,7 @@ void PutBackAndStop(int signal) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  if (const KeptFiles* kept = stopped::kept) kept->PutBackFromHandler();
+  if (const KeptFiles* kept = stopped::kept) kept->PutBackAsFound();
   if (stopped::keys[0]) unlink(stopped::keys);
   unlink(stopped::picture);
   if (const pid_t server = stopped::server) kill(server, SIGTERM);
