@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,21 +90,41 @@ struct WindowPlace {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Xvfb with one screen, on the display it picks itself; stopped at the end of the scope.
+// Asks the kernel to end this process (the child just forked) when the thread that forked it
+// ends, however that ends (a SIGKILL included, where no destructor or handler runs); false when
+// that one has already ended. Only calls a forked child may make before exec.
+inline bool EndsWithParent(pid_t parent, int signal) {
+  if (prctl(PR_SET_PDEATHSIG, signal) != 0) return false;
+  return getppid() == parent;  // it ended before the request: no signal would come
+}
+
+// Xvfb with one screen, on the display it picks itself; stopped at the end of the scope, or
+// by the system when the thread that made it ends without getting there (a test or benchmark
+// killed outright must not leave a server behind).
 class RealDisplay {
  public:
   explicit RealDisplay(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // No reset when the last client leaves: xdotool's short visits would otherwise reset the
     // server now and then just as a program opens its display, which then fails to open.
-    pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
+                                           "-nolisten", "tcp", "-noreset"};
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // As Spawn: a process group of its own.
+      const int null = open("/dev/null", O_WRONLY);
+      if (setpgid(0, 0) != 0 || !EndsWithParent(parent, SIGTERM) || null < 0 || dup2(fds[1], 3) < 0 ||
+          dup2(null, 1) < 0 || dup2(null, 2) < 0)
+        _exit(127);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+    if (pid_ < 0) pid_ = 0;
     close(fds[1]);
     // The server writes its display number when it is ready for clients.
     std::string number;

@@ -380,9 +380,13 @@ RunTime Run(const KeptFiles& kept, int frames, const Path& path, int mark = 0, c
   std::remove(picture.c_str());
   const double realStart = RealSeconds();
   const auto start = std::chrono::steady_clock::now();
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
+    // A benchmark killed outright (no handler runs) takes its program with it, as PutBackAndStop
+    // ends it on the other signals.
+    if (!testsupport::EndsWithParent(parent, SIGKILL)) _exit(127);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
