@@ -56,6 +56,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -186,9 +187,20 @@ std::string FirstRunOptions(const Path& path) {
 // PATROL.CFG the patrol's) and the results they write at their end (GamesOut.cfg), put back
 // before every run so that each draws the same, and all as they were when the benchmark ends.
 // A scene's own mission adds its library and its start file, there for the runs only.
+// While the runs may change them, a copy of them as found stays in a folder of the game
+// directory (kSafeKeeping): a benchmark killed outright (SIGKILL, where no handler runs) leaves
+// it behind, and the next one puts the files back from it before it starts, so that a player's
+// options are never lost to a benchmark.
 class KeptFiles {
  public:
-  KeptFiles(const Scene& scene, const Path& path) {
+  static constexpr const char* kSafeKeeping = "frame_bench_kept";
+
+  KeptFiles(const Scene& scene, const Path& path)
+      : keeping_(GameDir() + "/" + kSafeKeeping), complete_(keeping_ + "/.complete") {
+    if (!PutBackLeftBehind()) {
+      problem_ = "the files a killed benchmark changed could not be put back from " + keeping_;
+      return;  // nothing is touched, the copy left as it is
+    }
     files_.reserve(7);  // Keep's references stay good
     for (const char* name : {"VK.CFG", "CITY.CFG", "PATROL.CFG", "GamesOut.cfg"}) Keep(name);
     File& options = Keep("game.cfg");
@@ -200,16 +212,18 @@ class KeptFiles {
       library.forRuns = ReadWhole(std::string(QUARN_BENCH_MISSIONS_DIR) + "/" + scene.library, &library.runText);
       File& start = Keep(std::string(scene.mission) + ".CFG");
       start.forRuns = ReadWhole(GameDir() + "/" + scene.startFrom, &start.runText);
-      ok_ = library.forRuns && start.forRuns;
+      if (!library.forRuns || !start.forRuns) problem_ = "the scene's mission library or start file is missing";
     }
+    SafeKeep();
     stopped::kept = this;
   }
   ~KeptFiles() {
     PutBack(true);
     stopped::kept = nullptr;
   }
-  // False when a file the runs need was missing.
-  bool ok() const { return ok_; }
+  // Why the runs cannot go on ("" when they can): a file they need is missing, or the files a
+  // benchmark killed outright changed could not be put back.
+  const std::string& problem() const { return problem_; }
   // The files of the runs, the start files as they were and no preferences; at the end all as
   // they were.
   void PutBack(bool end = false) const {
@@ -241,22 +255,77 @@ class KeptFiles {
       }
       close(out);
     }
+    // Only once all are back: the copy is no longer needed.
+    if (!copied_) return;
+    unlink(complete_.c_str());
+    for (const File& f : files_) unlink(f.keptPath.c_str());
+    rmdir(keeping_.c_str());
   }
 
  private:
   struct File {
     std::string path, text, runText;
     bool existed = false, preferences = false, forRuns = false;
+    std::string keptPath;  // its copy as found: kSafeKeeping/name, or name.absent where it was not there
   };
+
+  // The copy of the files as found, marked complete once every one is written (a copy cut short
+  // is no copy: the files were not changed yet).
+  void SafeKeep() {
+    mkdir(keeping_.c_str(), 0755);
+    copied_ = true;  // from here on the copy is this benchmark's to remove
+    for (const File& f : files_) {
+      std::ofstream out(f.keptPath, std::ios::binary);
+      if (f.existed) out << f.text;
+      if (!out.flush()) return;  // then no run may count on it: no mark
+    }
+    std::ofstream(complete_, std::ios::binary) << "";
+  }
+
+  // The files as a benchmark killed outright found them, from its complete copy, and the files its
+  // runs made (their keys files and marked picture) removed. False, with the copy kept, when a
+  // file could not be put back.
+  bool PutBackLeftBehind() const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const bool complete = fs::exists(complete_, error);
+    bool back = true;
+    for (const auto& entry : fs::directory_iterator(keeping_, error)) {
+      const std::string name = entry.path().filename().string();
+      const std::string absent = ".absent";
+      if (!complete || name == ".complete") continue;
+      if (name.size() > absent.size() && name.compare(name.size() - absent.size(), absent.size(), absent) == 0) {
+        std::error_code removing;
+        fs::remove(GameDir() + "/" + name.substr(0, name.size() - absent.size()), removing);
+        back = back && !removing;
+      } else {
+        std::string text;
+        back = back && ReadWhole(entry.path().string(), &text) &&
+               bool(std::ofstream(GameDir() + "/" + name, std::ios::binary) << text);
+      }
+    }
+    if (!back) return false;
+    fs::remove_all(keeping_, error);
+    for (const auto& entry : fs::directory_iterator(GameDir(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "mark_frame.png" || name.rfind("frame_bench_keys_", 0) == 0) fs::remove(entry.path(), error);
+    }
+    return true;
+  }
+
   File& Keep(const std::string& name) {
     File f{GameDir() + "/" + name};
+    f.keptPath = keeping_ + "/" + name;
     f.existed = ReadWhole(f.path, &f.text);
+    if (!f.existed) f.keptPath += ".absent";
     f.preferences = name == "VK.CFG";
     files_.push_back(f);
     return files_.back();
   }
+  std::string keeping_, complete_;
+  bool copied_ = false;  // the copy was made by this one
   std::vector<File> files_;
-  bool ok_ = true;
+  std::string problem_;
 };
 
 // On SIGINT, SIGTERM or SIGHUP: the running program ended, the kept files put back and the
@@ -437,8 +506,8 @@ constexpr int kAfterMark = 12;
 // `name` names the saved picture.
 void SceneFrame(benchmark::State& state, Path path, const Scene& scene, const std::string& name = "") {
   const KeptFiles kept(scene, path);
-  if (!kept.ok()) {
-    state.SkipWithError("the scene's mission library or start file is missing");
+  if (!kept.problem().empty()) {
+    state.SkipWithError(kept.problem().c_str());
     return;
   }
   const std::string input = InputFile(scene);
@@ -575,6 +644,10 @@ const bool fightFramesRegistered = RegisterFightFrames();
 void StartToFirstFrame(benchmark::State& state, const char* renderer) {
   const Path path{renderer, 2, Screen::kHeadless};
   const KeptFiles kept(kQuietCity, path);
+  if (!kept.problem().empty()) {
+    state.SkipWithError(kept.problem().c_str());
+    return;
+  }
   std::vector<double> cpu, wall, toFirst;
   for (auto _ : state) {
     const RunTime t = Run(kept, 1, path, 1);
