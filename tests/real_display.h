@@ -41,12 +41,18 @@ inline bool CopyBuiltGameDir(const std::filesystem::path& to) {
   return true;
 }
 
-// Runs argv with the environment and returns the process id (0 on failure). The process leads
-// a new process group, so everything it starts can be ended with it.
-inline pid_t Spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions = nullptr) {
+// argv as exec takes it: its strings' characters (argv must outlive the result), then null.
+inline std::vector<char*> ExecArguments(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  return args;
+}
+
+// Runs argv with the environment and returns the process id (0 on failure). The process leads
+// a new process group, so everything it starts can be ended with it.
+inline pid_t Spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> args = ExecArguments(argv);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -110,9 +116,7 @@ class RealDisplay {
     // server now and then just as a program opens its display, which then fails to open.
     const std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", screen,
                                            "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    const std::vector<char*> args = ExecArguments(argv);
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {

@@ -293,7 +293,8 @@ class KeptFiles {
     for (const auto& entry : fs::directory_iterator(keeping_, error)) {
       const std::string name = entry.path().filename().string();
       const std::string absent = ".absent";
-      if (!complete || name == ".complete") continue;
+      if (!complete) break;  // cut short before any file was changed: nothing to put back
+      if (name == ".complete") continue;
       if (name.size() > absent.size() && name.compare(name.size() - absent.size(), absent.size(), absent) == 0) {
         std::error_code removing;
         fs::remove(GameDir() + "/" + name.substr(0, name.size() - absent.size()), removing);
