@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,14 +47,19 @@ testsupport::WindowPlace WindowOfWidth(const testsupport::RealDisplay& display, 
   return w;
 }
 
-// A look at the window a few frames after a switch, kept beside the test as `name`.png.
+// A look at the window after a switch, kept beside the test as `name`.png: the first look, taken
+// a second or more after the switch, that `drawn` accepts, or the last one after 30 s. A loaded
+// machine may take seconds to draw the first frames of the rebuilt device.
 fs::path LookAfterSwitch(const testsupport::RealDisplay& display, const testsupport::WindowPlace& w,
-                         const std::string& name) {
-  display.Focus(w);  // a window without the focus stops drawing
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         const std::string& name, const std::function<bool(const fs::path&)>& drawn) {
   const fs::path look = fs::current_path() / (name + ".png");
-  fs::remove(look);
-  display.WindowShot(w, look.string());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    display.Focus(w);  // a window without the focus stops drawing
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    fs::remove(look);
+    if (display.WindowShot(w, look.string()) && drawn(look)) break;
+  } while (std::chrono::steady_clock::now() < end);
   return look;
 }
 
@@ -93,6 +99,17 @@ void ExpectMissionAsBefore(const testsupport::RealDisplay& display, const fs::pa
   EXPECT_GT(RadarPixels(display, now), radarBefore / 2) << "the HUD is gone";
 }
 
+// Whether a look of the given size shows a drawn mission: the textured world and the HUD, as
+// in `before` (the first frames after a switch may still be the empty new screen).
+std::function<bool(const fs::path&)> MissionDrawn(const testsupport::RealDisplay& display, const fs::path& before,
+                                                  int width, int height) {
+  const long whole = Colours(display, before), radar = RadarPixels(display, before);
+  return [&display, whole, radar, width, height](const fs::path& now) {
+    return SizeOf(display, now) == std::to_string(width) + "x" + std::to_string(height) &&
+           Colours(display, now) > whole / 50 && RadarPixels(display, now) > radar / 2;
+  };
+}
+
 TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud) {
   const std::string missing = testsupport::RealDisplayMissing();
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -113,21 +130,23 @@ TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud)
   display.Key("alt+Return");
   const testsupport::WindowPlace full = WindowOfWidth(display, 1024, false);
   ASSERT_EQ(full.width, 1024) << "Alt+Enter did not make the window cover the screen\n" << run.Errors();
-  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, full, "mode_switch_full_screen"), 1024, 768);
+  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, full, "mode_switch_full_screen", MissionDrawn(display, before, 1024, 768)), 1024, 768);
 
   for (const char* key : {"alt+Next", "alt+Prior"}) {
     display.Key(key);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const testsupport::WindowPlace now = display.Window("Halvenmarch 2", 10);
     ASSERT_FALSE(now.id.empty()) << "the window went\n" << run.Errors();
-    const fs::path look = LookAfterSwitch(display, now, std::string("mode_switch_") + (key + 4));
+    const fs::path look = LookAfterSwitch(display, now, std::string("mode_switch_") + (key + 4),
+                                           MissionDrawn(display, before, now.width, now.height));
     ExpectMissionAsBefore(display, before, look, now.width, now.height);
   }
 
   display.Key("alt+Return");
   const testsupport::WindowPlace back = WindowOfWidth(display, 1024, true);
   ASSERT_NE(back.width, 1024) << "the second Alt+Enter did not give the window back";
-  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, back, "mode_switch_window_again"), back.width,
+  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, back, "mode_switch_window_again",
+                                                                       MissionDrawn(display, before, back.width, back.height)), back.width,
                         back.height);
 
   // Later switches and the end of the run release the rebuilt device's textures once more.
@@ -185,7 +204,11 @@ TEST(ModeSwitchRealInput, LabelsAndTheWaypointRingAreTheSameAfterASwitchAndBack)
   display.Key("alt+Return");
   const testsupport::WindowPlace back = WindowOfWidth(display, 1024, true);
   ASSERT_EQ(back.width, window.width) << "the second Alt+Enter did not give the window back";
-  const std::vector<bool> labelAfter = LabelPixels(LookAfterSwitch(display, back, "labels_after_switch"));
+  const auto labelsDrawn = [shown](const fs::path& look) {
+    const std::vector<bool> label = LabelPixels(look);
+    return std::count(label.begin(), label.end(), true) > shown / 2;
+  };
+  const std::vector<bool> labelAfter = LabelPixels(LookAfterSwitch(display, back, "labels_after_switch", labelsDrawn));
   ASSERT_EQ(labelAfter.size(), labelBefore.size());
   long after = 0, kept = 0;
   for (size_t i = 0; i < labelAfter.size(); ++i) {
