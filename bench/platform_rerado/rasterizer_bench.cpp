@@ -131,6 +131,71 @@ void BM_FoggedPerspectiveWall(benchmark::State& state) {
 }
 BENCHMARK(BM_FoggedPerspectiveWall)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchmark::kMillisecond);
 
+// The detail pass over the walls near the camera: the fogged wall above (drawn once, writing
+// depth), then a 64 x 64 grain laid eight times over it, keyed, bilinear, modulated with its
+// alpha by a grey shaded from each corner, added onto the wall weighted by that alpha and tested
+// against the wall's depth without writing it. The argument picks the span loops' build as above.
+void BM_DetailPassOverWall(benchmark::State& state) {
+  const pr::SpanBuild build = state.range(0) == 2 ? pr::SpanBuild::kWide512 : pr::SpanBuild::kWide;
+  if (!pr::UseSpanBuild(build)) {
+    state.SkipWithError("the processor lacks this build's instructions");
+    return;
+  }
+  Frame f;
+  std::vector<uint32_t> quads;
+  pr::RasterState wall = f.state;
+  wall.bilinear = true;
+  wall.zWrite = true;
+  wall.mapBlend = D3DTBLEND_MODULATE;
+  wall.fogEnable = true;
+  wall.fogColor = 0xFF8090A0u;
+  wall.fogTableMode = D3DFOG_EXP2;
+  wall.fogTableDensity = 0.08f;
+  pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, &quads);
+  f.texture.quads = quads.data();
+  // The grain: dark texels with alpha, one in sixteen keyed.
+  std::vector<uint32_t> grain(64 * 64), grainQuads;
+  std::vector<uint8_t> grainKeyed(64 * 64);
+  for (size_t i = 0; i < grain.size(); ++i) {
+    const uint32_t h = uint32_t(i * 2654435761u);
+    grain[i] = (0x60u + (h >> 28)) << 24 | ((h >> 8) & 0x1F1F1Fu);
+    grainKeyed[i] = (h >> 20 & 15) == 0;
+  }
+  pr::UnpackTexelQuads(grain.data(), 64, 64, &grainQuads);
+  pr::RasterTexture detail = f.texture;
+  detail.argb = grain.data(), detail.quads = grainQuads.data(), detail.keyed = grainKeyed.data(), detail.hasAlpha = true;
+  pr::RasterState pass = f.state;
+  pass.bilinear = true;
+  pass.zWrite = false;
+  pass.mapBlend = D3DTBLEND_MODULATEALPHA;
+  pass.blendEnable = true;
+  pass.srcBlend = D3DBLEND_ONE;
+  pass.destBlend = D3DBLEND_SRCALPHA;
+  pass.colorKeyEnable = true;
+  auto at = [](float x, float y, float rhw, float u, float v, uint32_t grey) {
+    D3DTLVERTEX p = V(x, y, u * rhw, v * rhw);
+    p.rhw = rhw, p.sz = rhw;
+    p.color = 0xFF000000u | grey * 0x010101u;
+    return p;
+  };
+  D3DTLVERTEX w[] = {at(0, 0, 0.5f, 0, 0, 192), at(kWidth, 0, 1 / 24.0f, 40, 0, 192), at(kWidth, kHeight, 1 / 24.0f, 40, 6, 192),
+                     at(0, kHeight, 0.5f, 0, 6, 192)};
+  std::fill(f.z.begin(), f.z.end(), 0);
+  pr::DrawTriangle(f.target, &f.texture, wall, w[0], w[1], w[2]);
+  pr::DrawTriangle(f.target, &f.texture, wall, w[0], w[2], w[3]);
+  D3DTLVERTEX d[] = {at(0, 0, 0.5f, 0, 0, 255), at(kWidth, 0, 1 / 24.0f, 320, 0, 40),
+                     at(kWidth, kHeight, 1 / 24.0f, 320, 48, 0), at(0, kHeight, 0.5f, 0, 48, 230)};
+  for (auto _ : state) {
+    pr::DrawTriangle(f.target, &detail, pass, d[0], d[1], d[2]);
+    pr::DrawTriangle(f.target, &detail, pass, d[0], d[2], d[3]);
+    benchmark::DoNotOptimize(f.colour.data());
+  }
+  pr::UseSpanBuild(pr::BestSpanBuild());
+  state.counters["Mpixels/s"] = benchmark::Counter(double(kWidth) * kHeight * double(state.iterations()) / 1e6,
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DetailPassOverWall)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 void BM_SmallTriangles(benchmark::State& state) {
   Frame f;
   int i = 0;
