@@ -99,14 +99,38 @@ void ExpectMissionAsBefore(const testsupport::RealDisplay& display, const fs::pa
   EXPECT_GT(RadarPixels(display, now), radarBefore / 2) << "the HUD is gone";
 }
 
+// What a look holds, read in the test's own process (a look taken each second stays cheap): its
+// size, its distinct colours and the clearly green pixels of its bottom left quarter (the radar).
+struct LookSummary {
+  int width = 0, height = 0;
+  long colours = -1, radar = -1;
+};
+
+LookSummary Summary(const fs::path& picture) {
+  std::vector<uint32_t> pixels;
+  LookSummary look;
+  if (!platform::ReadPng(picture.string(), &pixels, &look.width, &look.height)) return look;
+  std::vector<uint32_t> colours(pixels.size());
+  std::transform(pixels.begin(), pixels.end(), colours.begin(), [](uint32_t p) { return p & 0xFFFFFF; });
+  std::sort(colours.begin(), colours.end());
+  look.colours = long(std::unique(colours.begin(), colours.end()) - colours.begin());
+  look.radar = 0;
+  for (int y = look.height / 2; y < look.height; ++y)
+    for (int x = 0; x < look.width / 2; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(look.width) + size_t(x)];
+      const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+      look.radar += g > r + 38 && g > b + 38;
+    }
+  return look;
+}
+
 // Whether a look of the given size shows a drawn mission: the textured world and the HUD, as
 // in `before` (the first frames after a switch may still be the empty new screen).
-std::function<bool(const fs::path&)> MissionDrawn(const testsupport::RealDisplay& display, const fs::path& before,
-                                                  int width, int height) {
-  const long whole = Colours(display, before), radar = RadarPixels(display, before);
-  return [&display, whole, radar, width, height](const fs::path& now) {
-    return SizeOf(display, now) == std::to_string(width) + "x" + std::to_string(height) &&
-           Colours(display, now) > whole / 50 && RadarPixels(display, now) > radar / 2;
+std::function<bool(const fs::path&)> MissionDrawn(const LookSummary& before, int width, int height) {
+  return [before, width, height](const fs::path& now) {
+    const LookSummary look = Summary(now);
+    return look.width == width && look.height == height && look.colours > before.colours / 50 &&
+           look.radar > before.radar / 2;
   };
 }
 
@@ -126,11 +150,15 @@ TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud)
   const fs::path before = fs::current_path() / "mode_switch_before.png";
   ASSERT_GT(testsupport::WaitUntilStanding(display, window, before), 0) << "the mission never stood\n"
                                                                         << run.Errors();
+  const LookSummary beforeLook = Summary(before);
+  ASSERT_GT(beforeLook.radar, 0);
 
   display.Key("alt+Return");
   const testsupport::WindowPlace full = WindowOfWidth(display, 1024, false);
   ASSERT_EQ(full.width, 1024) << "Alt+Enter did not make the window cover the screen\n" << run.Errors();
-  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, full, "mode_switch_full_screen", MissionDrawn(display, before, 1024, 768)), 1024, 768);
+  ExpectMissionAsBefore(display, before,
+                        LookAfterSwitch(display, full, "mode_switch_full_screen", MissionDrawn(beforeLook, 1024, 768)),
+                        1024, 768);
 
   for (const char* key : {"alt+Next", "alt+Prior"}) {
     display.Key(key);
@@ -138,16 +166,16 @@ TEST(ModeSwitchRealInput, FullScreenAndModeStepsKeepTheTexturedMissionAndItsHud)
     const testsupport::WindowPlace now = display.Window("Halvenmarch 2", 10);
     ASSERT_FALSE(now.id.empty()) << "the window went\n" << run.Errors();
     const fs::path look = LookAfterSwitch(display, now, std::string("mode_switch_") + (key + 4),
-                                           MissionDrawn(display, before, now.width, now.height));
+                                           MissionDrawn(beforeLook, now.width, now.height));
     ExpectMissionAsBefore(display, before, look, now.width, now.height);
   }
 
   display.Key("alt+Return");
   const testsupport::WindowPlace back = WindowOfWidth(display, 1024, true);
   ASSERT_NE(back.width, 1024) << "the second Alt+Enter did not give the window back";
-  ExpectMissionAsBefore(display, before, LookAfterSwitch(display, back, "mode_switch_window_again",
-                                                                       MissionDrawn(display, before, back.width, back.height)), back.width,
-                        back.height);
+  const fs::path again =
+      LookAfterSwitch(display, back, "mode_switch_window_again", MissionDrawn(beforeLook, back.width, back.height));
+  ExpectMissionAsBefore(display, before, again, back.width, back.height);
 
   // Later switches and the end of the run release the rebuilt device's textures once more.
   display.Key("alt+Return");
