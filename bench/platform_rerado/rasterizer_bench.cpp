@@ -84,6 +84,34 @@ void BM_TexturedZBufferedFill(benchmark::State& state) {
 }
 BENCHMARK(BM_TexturedZBufferedFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Picks the span loops' build the argument names (1 the 256-bit one, 2 the 512-bit one), or
+// skips the benchmark where the processor lacks its instructions.
+bool UseBuildOf(benchmark::State& state, int64_t arg) {
+  if (pr::UseSpanBuild(arg == 2 ? pr::SpanBuild::kWide512 : pr::SpanBuild::kWide)) return true;
+  state.SkipWithError("the processor lacks this build's instructions");
+  return false;
+}
+
+// The frame's state and texture as the game's plain walls are drawn: bilinear (quads made into
+// `quads`), with the mission's squared exponential table fog.
+void FoggedWallState(Frame& f, std::vector<uint32_t>* quads) {
+  f.state.bilinear = true;
+  f.state.fogEnable = true;
+  f.state.fogColor = 0xFF8090A0u;
+  f.state.fogTableMode = D3DFOG_EXP2;
+  f.state.fogTableDensity = 0.08f;
+  pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, quads);
+  f.texture.quads = quads->data();
+}
+
+// A corner of a surface in perspective at eye distance 1 / rhw, its colour a grey.
+D3DTLVERTEX Receding(float x, float y, float rhw, float u, float v, uint32_t grey = 0xC0) {
+  D3DTLVERTEX p = V(x, y, u * rhw, v * rhw);
+  p.rhw = rhw, p.sz = rhw;  // the nearer the greater, as the depth test keeps it
+  p.color = 0xFF000000u | grey * 0x010101u;
+  return p;
+}
+
 // The game's plain walls in perspective, as a fight's streets fill most of the screen with them:
 // a 640 x 480 wall receding to the right (every pixel divides on its own), bilinear, with the
 // mission's squared exponential table fog, over a cleared depth buffer; argument 1 draws it a
@@ -91,26 +119,12 @@ BENCHMARK(BM_TexturedZBufferedFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // argument picks the span loops' build: 1 the 256-bit one, 2 the 512-bit one (where the
 // processor runs them).
 void BM_FoggedPerspectiveWall(benchmark::State& state) {
-  const pr::SpanBuild build = state.range(1) == 2 ? pr::SpanBuild::kWide512 : pr::SpanBuild::kWide;
-  if (!pr::UseSpanBuild(build)) {
-    state.SkipWithError("the processor lacks this build's instructions");
-    return;
-  }
+  if (!UseBuildOf(state, state.range(1))) return;
   Frame f;
   std::vector<uint32_t> quads;
-  f.state.bilinear = true;
-  f.state.fogEnable = true;
-  f.state.fogColor = 0xFF8090A0u;
-  f.state.fogTableMode = D3DFOG_EXP2;
-  f.state.fogTableDensity = 0.08f;
-  pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, &quads);
-  f.texture.quads = quads.data();
+  FoggedWallState(f, &quads);
   // Eye distance 2 at the left edge, 24 at the right; the texture repeats along the wall.
-  auto at = [](float x, float y, float rhw, float u, float v) {
-    D3DTLVERTEX p = V(x, y, u * rhw, v * rhw);
-    p.rhw = rhw, p.sz = rhw;  // the nearer the greater, as the depth test keeps it
-    return p;
-  };
+  const auto at = [](float x, float y, float rhw, float u, float v) { return Receding(x, y, rhw, u, v); };
   const D3DTLVERTEX a = at(0, 0, 0.5f, 0, 0), b = at(kWidth, 0, 1 / 24.0f, 40, 0), c = at(kWidth, kHeight, 1 / 24.0f, 40, 6),
                     d = at(0, kHeight, 0.5f, 0, 6);
   const D3DTLVERTEX behind[] = {at(0, 0, 0.4f, 0, 0), at(kWidth, 0, 1 / 30.0f, 40, 0), at(kWidth, kHeight, 1 / 30.0f, 40, 6),
@@ -136,23 +150,12 @@ BENCHMARK(BM_FoggedPerspectiveWall)->ArgsProduct({{0, 1}, {1, 2}})->Unit(benchma
 // alpha by a grey shaded from each corner, added onto the wall weighted by that alpha and tested
 // against the wall's depth without writing it. The argument picks the span loops' build as above.
 void BM_DetailPassOverWall(benchmark::State& state) {
-  const pr::SpanBuild build = state.range(0) == 2 ? pr::SpanBuild::kWide512 : pr::SpanBuild::kWide;
-  if (!pr::UseSpanBuild(build)) {
-    state.SkipWithError("the processor lacks this build's instructions");
-    return;
-  }
+  if (!UseBuildOf(state, state.range(0))) return;
   Frame f;
+  pr::RasterState pass = f.state;
   std::vector<uint32_t> quads;
-  pr::RasterState wall = f.state;
-  wall.bilinear = true;
-  wall.zWrite = true;
-  wall.mapBlend = D3DTBLEND_MODULATE;
-  wall.fogEnable = true;
-  wall.fogColor = 0xFF8090A0u;
-  wall.fogTableMode = D3DFOG_EXP2;
-  wall.fogTableDensity = 0.08f;
-  pr::UnpackTexelQuads(f.texels.data(), f.texture.width, f.texture.height, &quads);
-  f.texture.quads = quads.data();
+  FoggedWallState(f, &quads);
+  const pr::RasterState& wall = f.state;
   // The grain: dark texels with alpha, one in sixteen keyed.
   std::vector<uint32_t> grain(64 * 64), grainQuads;
   std::vector<uint8_t> grainKeyed(64 * 64);
@@ -164,7 +167,6 @@ void BM_DetailPassOverWall(benchmark::State& state) {
   pr::UnpackTexelQuads(grain.data(), 64, 64, &grainQuads);
   pr::RasterTexture detail = f.texture;
   detail.argb = grain.data(), detail.quads = grainQuads.data(), detail.keyed = grainKeyed.data(), detail.hasAlpha = true;
-  pr::RasterState pass = f.state;
   pass.bilinear = true;
   pass.zWrite = false;
   pass.mapBlend = D3DTBLEND_MODULATEALPHA;
@@ -172,19 +174,13 @@ void BM_DetailPassOverWall(benchmark::State& state) {
   pass.srcBlend = D3DBLEND_ONE;
   pass.destBlend = D3DBLEND_SRCALPHA;
   pass.colorKeyEnable = true;
-  auto at = [](float x, float y, float rhw, float u, float v, uint32_t grey) {
-    D3DTLVERTEX p = V(x, y, u * rhw, v * rhw);
-    p.rhw = rhw, p.sz = rhw;
-    p.color = 0xFF000000u | grey * 0x010101u;
-    return p;
-  };
-  D3DTLVERTEX w[] = {at(0, 0, 0.5f, 0, 0, 192), at(kWidth, 0, 1 / 24.0f, 40, 0, 192), at(kWidth, kHeight, 1 / 24.0f, 40, 6, 192),
-                     at(0, kHeight, 0.5f, 0, 6, 192)};
+  D3DTLVERTEX w[] = {Receding(0, 0, 0.5f, 0, 0), Receding(kWidth, 0, 1 / 24.0f, 40, 0),
+                     Receding(kWidth, kHeight, 1 / 24.0f, 40, 6), Receding(0, kHeight, 0.5f, 0, 6)};
   std::fill(f.z.begin(), f.z.end(), 0);
   pr::DrawTriangle(f.target, &f.texture, wall, w[0], w[1], w[2]);
   pr::DrawTriangle(f.target, &f.texture, wall, w[0], w[2], w[3]);
-  D3DTLVERTEX d[] = {at(0, 0, 0.5f, 0, 0, 255), at(kWidth, 0, 1 / 24.0f, 320, 0, 40),
-                     at(kWidth, kHeight, 1 / 24.0f, 320, 48, 0), at(0, kHeight, 0.5f, 0, 48, 230)};
+  D3DTLVERTEX d[] = {Receding(0, 0, 0.5f, 0, 0, 255), Receding(kWidth, 0, 1 / 24.0f, 320, 0, 40),
+                     Receding(kWidth, kHeight, 1 / 24.0f, 320, 48, 0), Receding(0, kHeight, 0.5f, 0, 48, 230)};
   for (auto _ : state) {
     pr::DrawTriangle(f.target, &detail, pass, d[0], d[1], d[2]);
     pr::DrawTriangle(f.target, &detail, pass, d[0], d[2], d[3]);
