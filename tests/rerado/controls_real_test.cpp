@@ -154,12 +154,22 @@ TEST(ControlsRealInput, ThePatrolsFollowCameraMouseAndMortarsWorkAsAPlayerUsesTh
     const std::string text = "(r>0.9 && g>0.9) ? 1 : 0";
     std::vector<std::vector<uint8_t>> counts;
     for (int round = 0; round < 3; ++round) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      SCOPED_TRACE(std::to_string(3 - round) + " rounds left");
+      // A loaded machine may draw a frame a second: the cell is looked at until it shows a count
+      // other than the last one, for up to 20 s.
       const fs::path shot = look("mortars_" + std::to_string(3 - round));
-      ASSERT_TRUE(display.WindowShot(window, shot.string()));
-      counts.push_back(Grey(display, shot, cell, text));
-      ASSERT_EQ(counts.back().size(), size_t(24 * 12));
-      EXPECT_GT(std::count(counts.back().begin(), counts.back().end(), 255), 5) << "no count in the list";
+      std::vector<uint8_t> count;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        display.Focus(window);
+        ASSERT_TRUE(display.WindowShot(window, shot.string()));
+        count = Grey(display, shot, cell, text);
+        ASSERT_EQ(count.size(), size_t(24 * 12));
+      } while ((std::count(count.begin(), count.end(), 255) <= 5 || (!counts.empty() && count == counts.back())) &&
+               std::chrono::steady_clock::now() < end);
+      counts.push_back(count);
+      EXPECT_GT(std::count(count.begin(), count.end(), 255), 5) << "no count in the list";
       display.Hold("space", 300);  // one round
     }
     EXPECT_NE(counts[0], counts[1]) << "3 and 2 read alike";

@@ -238,12 +238,20 @@ TEST(ModeSwitchRealInput, LabelsAndTheWaypointRingAreTheSameAfterASwitchAndBack)
   };
   const std::vector<bool> labelAfter = LabelPixels(LookAfterSwitch(display, back, "labels_after_switch", labelsDrawn));
   ASSERT_EQ(labelAfter.size(), labelBefore.size());
-  long after = 0, kept = 0;
-  for (size_t i = 0; i < labelAfter.size(); ++i) {
-    after += labelAfter[i];
-    kept += labelAfter[i] && labelBefore[i];
-  }
-  // The same texts and ring in the same places: a pixel or two of the ring may fall otherwise.
+  const long after = std::count(labelAfter.begin(), labelAfter.end(), true);
+  // The same texts and ring in the same places: a pixel or two of the ring may fall otherwise,
+  // and the standing walker's sway may carry the whole view a few pixels, so the best of the
+  // small shifts counts.
+  const int width = back.width, height = int(labelAfter.size()) / std::max(width, 1);
+  long kept = 0;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx) {
+      long overlap = 0;
+      for (int y = std::max(0, -dy); y < std::min(height, height - dy); ++y)
+        for (int x = std::max(0, -dx); x < std::min(width, width - dx); ++x)
+          overlap += labelBefore[size_t(y) * width + x] && labelAfter[size_t(y + dy) * width + x + dx];
+      kept = std::max(kept, overlap);
+    }
   EXPECT_GE(kept, shown * 9 / 10) << kept << " of " << shown << " label pixels where they were";
   EXPECT_LE(after, shown + shown / 10) << after << " label pixels after the switch, " << shown << " before";
 }

@@ -17,16 +17,21 @@
 namespace testsupport {
 
 // Waits until the walker dropped into the city stands: the view, still while the mission
-// loads, moves while it falls; two looks a second apart are then nearly alike, yet not the same
-// (a mission that draws changes its frame meter, rain and sway each second; a picture that stays
-// whole is a mission still loading or not drawing). Leaves the last look in `look`; the pixels
-// a second of standing changes, or -1 when the view never came to rest within the time.
+// loads, drifts while the walker sinks from high up, moves fast while it falls and comes to rest
+// when it stands; two looks a second apart are then nearly alike, yet not the same (a mission
+// that draws changes its frame meter, rain and sway each second; a picture that stays whole is a
+// mission still loading or not drawing). The fall is a large change between two looks of a
+// mission already drawing (the first frame after loading is a large change too, and the slow
+// first second of the drop that follows it is no stand), and the stand two still seconds after
+// it. Leaves the last look in `look`; the pixels the last second of standing changed, or -1 when
+// the view never came to rest within the time.
 inline long WaitUntilStanding(const RealDisplay& display, const WindowPlace& window, const std::filesystem::path& look,
                               int seconds = 90) {
   const std::filesystem::path next = look.string() + ".next.png";
   const long area = long(window.width) * window.height;
-  long still = -1;
+  long still = -1, previous = 0;
   bool fell = false;
+  int stillSeconds = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   if (!display.WindowShot(window, look.string())) return -1;
   do {
@@ -34,10 +39,18 @@ inline long WaitUntilStanding(const RealDisplay& display, const WindowPlace& win
     display.Focus(window);  // a window without the focus stops drawing
     if (!display.WindowShot(window, next.string())) return -1;
     still = display.DifferentPixels(look.string(), next.string());
-    fell = fell || still > area / 10;
+    if (still > area / 10 && previous > 0) {
+      fell = true;
+      stillSeconds = 0;
+    } else if (fell && still > 0 && still <= area / 10) {
+      ++stillSeconds;
+    } else {
+      stillSeconds = 0;
+    }
+    previous = still;
     std::filesystem::rename(next, look);
-  } while ((!fell || still <= 0 || still > area / 10) && std::chrono::steady_clock::now() < end);
-  return fell && still > 0 && still <= area / 10 ? still : -1;
+  } while (stillSeconds < 2 && std::chrono::steady_clock::now() < end);
+  return stillSeconds >= 2 ? still : -1;
 }
 
 // Whether the message panel (the command menu above its lines, in the window's top left corner
