@@ -84,6 +84,15 @@ void SortByTexture(RenderList& l) {
                    [](const RenderListEntry* a, const RenderListEntry* b) { return a->texture < b->texture; });
 }
 
+// The opaque list by texture, and the polygons of one texture nearest first: the nearer walls'
+// depths are then written before the farther ones behind them are drawn, whose hidden pixels
+// fail the depth test before they are textured and fogged.
+void SortByTextureNearestFirst(RenderList& l) {
+  std::stable_sort(l.order.begin(), l.order.begin() + l.used, [](const RenderListEntry* a, const RenderListEntry* b) {
+    return a->texture != b->texture ? a->texture < b->texture : a->depth > b->depth;
+  });
+}
+
 // A free entry with room for count vertices, flushing the list first when its entries or its
 // vertex storage are used up.
 RenderListEntry* Take(int list, int count) {
@@ -190,7 +199,7 @@ void FlushRenderList(int list, int kind) {
   const bool mode6 = b.TextureMode() == 6;
   switch (kind) {
     case 0:
-      SortByTexture(l);
+      SortByTextureNearestFirst(l);
       DrawAll(l, kind);
       break;
     case 1:
@@ -269,6 +278,10 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
     float farthest = v[0].rhw;
     for (int i = 1; i < count; ++i) farthest = std::min(farthest, v[i].rhw);
     e->depth = farthest;
+  } else {
+    float nearest = v[0].rhw;
+    for (int i = 1; i < count; ++i) nearest = std::max(nearest, v[i].rhw);
+    e->depth = nearest;
   }
   // Translucent polygons (a walker's glass and shield) take their slot's texture as well.
   if ((mode == 0 || mode == 2) && (p.flags & kPolyAnimColours)) {

@@ -16,7 +16,7 @@ struct RenderListEntry {
   int32_t count = 0;
   D3DTLVERTEX* vertices = nullptr;
   int32_t flags = 0;
-  float depth = 0;
+  float depth = 0;  // 1/w of the farthest corner in the visibility pass, else of the nearest
   MeshPolygon* polygon = nullptr;
 };
 

@@ -222,6 +222,24 @@ TEST_F(PipelineTest, TextureSortSkipsRepeatedSelections) {
   EXPECT_EQ(backend.Trace(), "texture3 fan3 fan3 texture5 fan3 texture9 fan3 alpha1 texture7 filter0 fan3 filter1 alpha0");
 }
 
+// Within one texture the opaque list draws the nearer polygons first, so that the farther ones
+// behind them fail the depth test before they are shaded; the textures stay grouped.
+TEST_F(PipelineTest, OpaqueListDrawsATexturesPolygonsNearestFirst) {
+  struct Case {
+    int32_t texture;
+    float z;
+  } cases[] = {{5, 1000}, {3, 2000}, {5, 300}, {3, 500}, {5, 4000}};
+  std::vector<TestPolygon> polys;
+  for (const Case& c : cases) polys.push_back(Triangle(0, 0, c.z, c.texture));
+  for (TestPolygon& p : polys) SubmitPolygon(&p.polygon, 0);
+  FlushRenderLists();
+  EXPECT_EQ(backend.Trace(), "texture3 fan3 fan3 texture5 fan3 fan3 fan3");
+  const auto fans = backend.Fans();
+  ASSERT_EQ(fans.size(), 5u);
+  const float expected[] = {500, 2000, 300, 1000, 4000};
+  for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(fans[i]->vertices[0].rhw, 2.0f / expected[i]) << i;
+}
+
 TEST_F(PipelineTest, TranslucentListInTextureModeSixTestsDepthAndFixesAlpha) {
   backend.textureMode = 6;
   TestPolygon t = Triangle(0, 0, 1000, 4);
