@@ -278,7 +278,7 @@ void QueuePolygon(MeshPolygon& p, int32_t mode, D3DTLVERTEX* v, int count, bool 
     float farthest = v[0].rhw;
     for (int i = 1; i < count; ++i) farthest = std::min(farthest, v[i].rhw);
     e->depth = farthest;
-  } else {
+  } else if (list == kListOpaque) {  // only the opaque list sorts by it
     float nearest = v[0].rhw;
     for (int i = 1; i < count; ++i) nearest = std::max(nearest, v[i].rhw);
     e->depth = nearest;

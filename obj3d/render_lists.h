@@ -16,7 +16,7 @@ struct RenderListEntry {
   int32_t count = 0;
   D3DTLVERTEX* vertices = nullptr;
   int32_t flags = 0;
-  float depth = 0;  // 1/w of the farthest corner in the visibility pass, else of the nearest
+  float depth = 0;  // 1/w of the farthest corner in the visibility pass, of the nearest in the opaque list
   MeshPolygon* polygon = nullptr;
 };
 
