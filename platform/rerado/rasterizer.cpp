@@ -317,14 +317,37 @@ void DepthTiles::Filled(int x0, int x1, int y0, int y1, uint16_t value) {
 bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
   if (x0 >= x1 || y0 >= y1 || !z_) return false;
-  const int tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
   for (int ty = y0 / kHeight; ty <= (y1 - 1) / kHeight; ++ty)
-    for (int tx = tx0; tx <= tx1; ++tx) {
-      const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
-      if (least_[i] > limit && state_[i] != kStale) continue;  // a least at or below the depths answers
-      if (state_[i] != kFresh) least_[i] = Least(tx, ty), state_[i] = kFresh;
-      if (least_[i] <= limit) return false;
-    }
+    if (FirstNotAbove(ty, x0 / kWidth, (x1 - 1) / kWidth, limit) >= 0) return false;
+  return true;
+}
+
+int DepthTiles::FirstNotAbove(int ty, int tx0, int tx1, uint16_t limit) {
+  for (int tx = tx0; tx <= tx1; ++tx) {
+    const size_t i = size_t(ty) * size_t(columns_) + size_t(tx);
+    if (least_[i] > limit && state_[i] != kStale) continue;  // a least at or below the depths answers
+    if (state_[i] != kFresh) least_[i] = Least(tx, ty), state_[i] = kFresh;
+    if (least_[i] <= limit) return tx;
+  }
+  return -1;
+}
+
+bool DepthTiles::RowAbove(int y, int x0, int x1, uint16_t limit, RowAnswers* known) {
+  x0 = std::max(x0, 0), x1 = std::min(x1, width_);
+  if (x0 >= x1 || y < 0 || y >= height_ || !z_) return false;
+  const int ty = y / kHeight, tx0 = x0 / kWidth, tx1 = (x1 - 1) / kWidth;
+  if (known->tileRow != ty) *known = RowAnswers{ty};
+  if (known->notAbove >= tx0 && known->notAbove <= tx1) return false;
+  if (known->aboveFrom <= tx0 && tx1 <= known->aboveTo) return true;
+  const int found = FirstNotAbove(ty, tx0, tx1, limit);
+  if (found >= 0) {
+    known->notAbove = found;
+    return false;
+  }
+  if (known->aboveFrom > known->aboveTo || tx1 < known->aboveFrom - 1 || tx0 > known->aboveTo + 1)
+    known->aboveFrom = tx0, known->aboveTo = tx1;  // the new run, where it does not meet the one known
+  else
+    known->aboveFrom = std::min(known->aboveFrom, tx0), known->aboveTo = std::max(known->aboveTo, tx1);
   return true;
 }
 

@@ -50,9 +50,23 @@ class DepthTiles {
   void Filled(int x0, int x1, int y0, int y1, uint16_t value);
   // Whether every depth of every tile reaching that block lies above `limit`.
   bool AllAbove(int x0, int x1, int y0, int y1, uint16_t limit);
+  // What the calls of RowAbove for one triangle have found in its last tile row: a run of tiles
+  // whose depths all lie above the limit, and one tile whose do not (-1: none).
+  struct RowAnswers {
+    int tileRow = -1;
+    int aboveFrom = 0, aboveTo = -1;
+    int notAbove = -1;
+  };
+  // AllAbove for pixels x0 .. x1 - 1 of row y, for the rows of one triangle, one after the other
+  // and with one limit: the rows of a tile row are mostly answered by what `known` kept of the
+  // rows before (reset when the tile row changes). The tiles do not change in between but for
+  // the triangle's own depths, which only rise (greater-or-equal).
+  bool RowAbove(int y, int x0, int x1, uint16_t limit, RowAnswers* known);
 
  private:
   uint16_t Least(int tx, int ty) const;
+  // The first of tiles tx0 .. tx1 of tile row ty whose depths do not all lie above `limit`, or -1.
+  int FirstNotAbove(int ty, int tx0, int tx1, uint16_t limit);
   // Each tile's least_ as taken (kFresh), lying at or below its depths (kLoose), or of no use.
   enum : uint8_t { kFresh = 0, kLoose = 1, kStale = 3 };
 

@@ -1926,6 +1926,17 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 
 // ---- the table of span loops ----
 
+// Whether a row of a triangle tested greater-or-equal lies wholly behind the depths the target's
+// tiles hold (its pixels' depths lie below `limit`, as HiddenByDepthTiles takes it for the whole
+// triangle): such a row has no pixel to draw and is left. The background, drawn after the world
+// into what the world left, is mostly such rows. Without tiles, no row is.
+struct HiddenRows {
+  DepthTiles* tiles = nullptr;
+  uint16_t limit = 0;
+  mutable DepthTiles::RowAnswers known;
+  bool operator()(int y, int xs, int n) const { return tiles && tiles->RowAbove(y, xs, xs + n, limit, &known); }
+};
+
 struct SpanKey {
   int bytes, z, zWrite, texture, map, key, specular, fog, blend;
   int alphaBits = 0;  // whether the target's pixels have an alpha field
@@ -1997,23 +2008,34 @@ constexpr auto kSpecialisedSpans = SpecialisedSpans(std::make_index_sequence<kSp
 template <int Bytes, int T>
 constexpr SpanFn kGeneralSpan = &Span<Bytes, kAny, kAny, T, kAny, kAny, kAny, kAny, kAny, kAny>;
 
+// The loop that reads the state from the context, for a key without a loop of its own.
+SpanFn GeneralSpan(const SpanKey& key) {
+  static constexpr SpanFn general[2][5] = {
+      {kGeneralSpan<2, kNoTexture>, kGeneralSpan<2, kNearest>, kGeneralSpan<2, kBilinear>,
+       kGeneralSpan<2, kNearestAnySize>, kGeneralSpan<2, kBilinearAnySize>},
+      {kGeneralSpan<4, kNoTexture>, kGeneralSpan<4, kNearest>, kGeneralSpan<4, kBilinear>,
+       kGeneralSpan<4, kNearestAnySize>, kGeneralSpan<4, kBilinearAnySize>}};
+  return general[key.bytes == 4][key.texture];
+}
+
 SpanFn ChooseSpan(const SpanKey& key) {
-  static SpanKey lastKey{};
-  static SpanFn last = nullptr;
-  if (last && key == lastKey) return last;
+  // The last few keys asked for (a frame alternates between a handful of states), each with its
+  // loop.
+  struct Chosen {
+    SpanKey key;
+    SpanFn span = nullptr;
+  };
+  static Chosen recent[4];
+  static size_t next = 0;
+  for (const Chosen& c : recent)
+    if (c.span && c.key == key) return c.span;
   SpanFn chosen = nullptr;
   for (size_t i = 0; i < kSpecialised.size() && !chosen; ++i)
     if (kSpecialised[i] == key) chosen = kSpecialisedSpans[i];
-  if (!chosen) {
-    static constexpr SpanFn general[2][5] = {
-        {kGeneralSpan<2, kNoTexture>, kGeneralSpan<2, kNearest>, kGeneralSpan<2, kBilinear>,
-         kGeneralSpan<2, kNearestAnySize>, kGeneralSpan<2, kBilinearAnySize>},
-        {kGeneralSpan<4, kNoTexture>, kGeneralSpan<4, kNearest>, kGeneralSpan<4, kBilinear>,
-         kGeneralSpan<4, kNearestAnySize>, kGeneralSpan<4, kBilinearAnySize>}};
-    chosen = general[key.bytes == 4][key.texture];
-  }
-  lastKey = key;
-  return last = chosen;
+  if (!chosen) chosen = GeneralSpan(key);
+  recent[next] = {key, chosen};
+  next = (next + 1) % std::size(recent);
+  return chosen;
 }
 
 // ---- triangle set-up ----
@@ -2288,7 +2310,7 @@ template <class Row>
 template <int F, int Bytes, bool Planes, class Prepare>
 long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int yEnd, const SpanAccum& acc,
                const RowRuns& runs, Prepare&& prepare, const RasterTarget& target, const RowStarts* starts,
-               [[maybe_unused]] int roomBelow) {
+               [[maybe_unused]] int roomBelow, const HiddenRows& hidden) {
   long drawn = 0;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // Groups passing the depth test wait here to be shaded kWaiting at a time, side by side (one
@@ -2398,6 +2420,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   if (starts) {
     // A row whose depth leaves the range is made as one and goes to span.
     EachBatchedRow(*starts, yStart, yEnd, [&](int y, int xs, int n, float pq, float pu, float pv) {
+      if (hidden(y, xs, n)) return;
       const uint64_t z = starts->Depth(y, xs);
       if (!DepthStaysInRange(z, acc.dz, n)) {
         flush();
@@ -2417,7 +2440,7 @@ long EightRows(const SpanContext& x, SpanFn span, RowWalk& walk, int yStart, int
   }
   for (int y = yStart; y < yEnd; ++y) {
     int xs = 0, xe = 0;
-    if (!walk.Span(y, &xs, &xe)) continue;
+    if (!walk.Span(y, &xs, &xe) || hidden(y, xs, xe - xs)) continue;
     const auto row = prepare(y, xs, xe);
     const int n = xe - xs;
     if (!DepthStaysInRange(acc.z, acc.dz, n)) {
@@ -2499,8 +2522,22 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
               : s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_ONE      ? kBlendAlphaAdd
                                                                                     : kBlendOther;
   }
-  const SpanKey key = KeyOf(x, bytes, textureMode);
-  const SpanFn span = ChooseSpan(key);
+  SpanKey key = KeyOf(x, bytes, textureMode);
+  SpanFn span = nullptr;
+  // At the nearest depth at every corner, every pixel's depth is the nearest there is (the plane
+  // is flat) and passes a greater-or-equal test: where a loop of its own draws without the test
+  // (and without a write, without the Z-buffer), that loop draws it (the Glide path's HUD, drawn
+  // over the world).
+  if (key.z == kZGreaterEqual && a.sz == 1.0f && b.sz == 1.0f && c.sz == 1.0f) {
+    SpanKey untested = key;
+    untested.z = key.zWrite ? kZAlways : kZOff;
+    span = ChooseSpan(untested);
+    if (span != GeneralSpan(untested))
+      key = untested, x.zMode = untested.z;
+    else
+      span = nullptr;
+  }
+  if (!span) span = ChooseSpan(key);
 
   // Plane gradients of every value, in double.
   double va[kAttrCount], vb[kAttrCount], vc[kAttrCount], dx[kAttrCount], dy[kAttrCount];
@@ -2678,6 +2715,18 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const int roomBelow = target.pitch >= target.width * bytes && (!target.z || target.zPitch >= target.width * 2) ? 8 : 0;
 #endif
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
+  HiddenRows hidden;
+  if (key.z == kZGreaterEqual && target.depthTiles) {
+    // One above the nearest corner's depth: a hair above it by the stepping.
+    float nearest = 0;
+    bool within = true;
+    for (const D3DTLVERTEX* p : v) {
+      within = within && p->sz >= 0.0f && p->sz <= 1.0f;
+      nearest = std::max(nearest, p->sz);
+    }
+    const int limit = int(double(nearest) * 65535.0 + 0.5) + 1;
+    if (within && limit < 65535) hidden = {target.depthTiles, uint16_t(limit)};
+  }
   long drawn = 0;
   double base[kAttrCount];
 #if defined(QUARN_WIDE_SPANS)
@@ -2694,7 +2743,9 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const SpanKey glowKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendAlphaAdd};
   const SpanKey translucentKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendSrcAlpha};
   const SpanKey detailKey{bytes, kZGreaterEqual, 0, kBilinear, D3DTBLEND_MODULATEALPHA, 1, 0, 0, kBlendSrcAlpha};
-  if (!constantChannels && blendable && (key == glowKey || key == translucentKey || key == detailKey)) {
+  const SpanKey nearTranslucentKey{bytes, kZOff, 0, kBilinear, D3DTBLEND_MODULATE, 1, 0, 0, kBlendSrcAlpha};
+  if (!constantChannels && blendable &&
+      (key == glowKey || key == translucentKey || key == nearTranslucentKey || key == detailKey)) {
     x.eightBlendShaded = true;
     x.blend8.Set({x.texels, x.quads, x.keyed, x.texWidthMask, x.texHeightMask, x.texWidthShift, x.texAlpha, {}});
   }
@@ -2808,14 +2859,19 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   if (x.eightPixels && ((runs && rowRuns.perPixel) || !runs) && !trimKeyed) {
     auto eightRows = [&]<int F>() {
       if (!runs) {
-        if (bytes == 2) return EightRows<F, 2, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
-        return EightRows<F, 4, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow);
+        if (bytes == 2)
+          return EightRows<F, 2, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow, hidden);
+        return EightRows<F, 4, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow, hidden);
       }
-      if (bytes == 2) return EightRows<F, 2, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
-      return EightRows<F, 4, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow);
+      if (bytes == 2)
+        return EightRows<F, 2, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow, hidden);
+      return EightRows<F, 4, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow, hidden);
     };
     SpanKey plain{bytes, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
     if (key == plain) return eightRows.template operator()<0>();
+    // The fogged surfaces (the world's walls and ground) are seldom hidden a row at a time; the
+    // rows' questions would cost more than they save.
+    hidden = {};
     plain.fog = 1;
     if (key == plain) return eightRows.template operator()<1>();
   }
@@ -2889,6 +2945,12 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       if (x.eightBlendShaded)
         return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0, true>();
       return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
+    }
+    // The same at the nearest depth, tested against nothing (the Glide path's HUD).
+    if (key == SpanKey{bytes, kZOff, 0, kBilinear, kModulate, 1, 0, 0, kBlendSrcAlpha}) {
+      if (x.eightBlendShaded)
+        return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZOff, 0, true>();
+      return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZOff, 0>();
     }
     // (The HUD's panels are flat.)
     if (key == SpanKey{bytes, kZOff, 0, kNearest, kAlpha, 1, 0, 0, kBlendSrcAlpha})

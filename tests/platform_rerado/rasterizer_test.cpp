@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rerado/config.h"
+#include "platform/rerado/span_rasterizer.h"
 
 namespace pr = platform::rerado;
 
@@ -370,13 +371,20 @@ TEST(Rasterizer, LinesStepAlongTheLongerAxis) {
   EXPECT_EQ(canvas.At(7, 4), 0u) << "the end pixel is left for the next segment";
 }
 
-// A Z-buffer's tiles skip triangles hidden behind what the buffer holds: the scene drawn with
-// them must equal the one drawn without, whatever the depth functions, writes and lines.
+// A Z-buffer's tiles skip triangles, and rows of them, hidden behind what the buffer holds: the
+// scene drawn with them must equal the one drawn without, whatever the depth functions, writes
+// and lines, plain or (the eight-pixel loops' surfaces) textured in perspective and fogged.
 TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
   std::mt19937 random(7);
   // Odd sizes: the tiles at the right and bottom are cut short.
   Canvas plain(53, 37), tiled(53, 37);
   pr::DepthTiles tiles;
+  std::vector<uint32_t> texels(16 * 16);
+  for (uint32_t& t : texels) t = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
+  Tex texture(16, 16, texels);
+  std::vector<uint32_t> quads;
+  pr::UnpackTexelQuads(texels.data(), 16, 16, &quads);
+  texture.view.quads = quads.data();
   uint64_t changes = 1;
   auto tiledTarget = [&] {
     pr::RasterTarget t = tiled.Target(true);
@@ -393,7 +401,13 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
   bool small = false;
   auto vertex = [&](uint32_t colour, bool flat, float z) {
     if (!flat) z = depths[random() % std::size(depths)];
-    return small ? V(near(cx), near(cy), colour, z) : V(coordinate(53), coordinate(37), colour, z);
+    D3DTLVERTEX p = small ? V(near(cx), near(cy), colour, z) : V(coordinate(53), coordinate(37), colour, z);
+    // For the textured ones: 1/w, the texture's place and the fog (the specular's alpha).
+    p.rhw = std::uniform_real_distribution<float>(0.3f, 1.0f)(random);
+    p.tu = std::uniform_real_distribution<float>(-1.0f, 2.0f)(random);
+    p.tv = std::uniform_real_distribution<float>(-1.0f, 2.0f)(random);
+    p.specular = uint32_t(random() & 0xFF) << 24;
+    return p;
   };
   long plainDrawn = 0, hiddenDraws = 0;
   for (int i = 0; i < 6000; ++i) {
@@ -407,6 +421,12 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
     s.zWrite = random() % 6 != 0;
     const uint32_t colour = 0xFF000000u | uint32_t(random() & 0xFFFFFF);
     const bool flat = random() % 2 == 0;
+    const bool textured = random() % 3 == 0;
+    if (textured) {  // the game's walls and ground
+      s.bilinear = s.perspective = true;
+      s.fogEnable = random() % 2 == 0;
+      s.fogColor = 0x405080;
+    }
     const float z = depths[random() % std::size(depths)];
     // The small shapes stay in one place for a while: each meets what the ones before wrote.
     if (i % 12 == 0) cx = coordinate(53), cy = coordinate(37);
@@ -437,8 +457,9 @@ TEST(DepthTiles, ScenesDrawTheSameWithAndWithoutTiles) {
       fromPlain = pr::DrawPoint(plain.Target(true), nullptr, s, a);
       fromTiled = pr::DrawPoint(tiledTarget(), nullptr, s, a);
     } else {
-      fromPlain = pr::DrawTriangle(plain.Target(true), nullptr, s, a, b, c);
-      fromTiled = pr::DrawTriangle(tiledTarget(), nullptr, s, a, b, c);
+      const pr::RasterTexture* t = textured ? &texture.view : nullptr;
+      fromPlain = pr::DrawTriangle(plain.Target(true), t, s, a, b, c);
+      fromTiled = pr::DrawTriangle(tiledTarget(), t, s, a, b, c);
       hiddenDraws += fromPlain == 0;
     }
     ASSERT_EQ(fromTiled, fromPlain);
@@ -472,6 +493,33 @@ TEST(DepthTiles, KeepEachTilesLeastDepthUntilItIsWritten) {
   EXPECT_FALSE(tiles.AllAbove(0, kW, 0, kH, 1999));
   tiles.Fit(z.data(), kW * 2, kW, kH, 2);
   EXPECT_TRUE(tiles.AllAbove(0, kW, 0, kH, 1999));
+}
+
+// A triangle's rows asked one after the other: each answer is AllAbove's for the row, also where
+// what the rows before found (runs of hidden tiles, a tile that is not) answers it. Five tiles
+// in a row, the middle one nearer than the limit; rows of one tile row, then of the next.
+TEST(DepthTiles, RowsAskedInTurnAnswerAsTheirBlocks) {
+  constexpr int kW = 80, kH = 16;
+  std::vector<uint16_t> z(size_t(kW) * kH, 3000);
+  for (int y = 0; y < 8; ++y) z[size_t(y) * kW + 40] = 100;  // tile 2 of the first tile row
+  pr::DepthTiles tiles;
+  tiles.Fit(z.data(), kW * 2, kW, kH, 1);
+  pr::DepthTiles::RowAnswers known;
+  const struct {
+    int y, x0, x1;
+    bool hidden;
+  } rows[] = {
+      {0, 0, 30, true},  {1, 50, 80, true},  // two runs apart, either side of tile 2
+      {2, 33, 47, false},                    // tile 2 alone, between them
+      {3, 0, 80, false}, {4, 10, 31, true}, {5, 48, 70, true}, {6, 20, 41, false},
+      {8, 20, 60, true},  // the next tile row: tile 2 holds only far depths there
+      {9, 0, 80, true},   {10, -20, 100, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.y);
+    EXPECT_EQ(tiles.RowAbove(r.y, r.x0, r.x1, 2000, &known), r.hidden);
+    EXPECT_EQ(tiles.AllAbove(r.x0, r.x1, r.y, r.y + 1, 2000), r.hidden);
+  }
 }
 
 // Depths raised (written where greater-or-equal passed) leave a tile's least a bound from below:

@@ -140,12 +140,15 @@ struct Outcome {
 
 // Draws one triangle both ways on copies of one canvas and compares them pixel by pixel.
 // A given colour replaces the vertices' random ones, given speculars (three) theirs.
+// A given depth replaces the corners' random ones.
 void Compare(const pr::RasterState& s, const pr::RasterTexture* texture, int bits, int bound, std::mt19937& rng,
-             Outcome* out, const uint32_t* colour = nullptr, const uint32_t* speculars = nullptr) {
+             Outcome* out, const uint32_t* colour = nullptr, const uint32_t* speculars = nullptr,
+             const float* depth = nullptr) {
   const bool keyBorders = texture && s.colorKeyEnable;
   D3DTLVERTEX a = RandomVertex(rng), b = RandomVertex(rng), c = RandomVertex(rng);
   if (colour) a.color = b.color = c.color = *colour;
   if (speculars) a.specular = speculars[0], b.specular = speculars[1], c.specular = speculars[2];
+  if (depth) a.sz = b.sz = c.sz = *depth;
   const Canvas start(bits, rng);
   Canvas fast = start, reference = start, depthProbe = start;
   pr::DrawTriangle(fast.Target(), texture, s, a, b, c);
@@ -251,6 +254,43 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                   // Keyed texels may swap with their neighbours along the key's borders only.
                   ASSERT_LE(o.keyBorder, o.pixels / 10 + 2) << what;
                 }
+}
+
+// Surfaces at the nearest depth at every corner (the Glide path's HUD and glows close by, a wall
+// at the eye) pass the greater-or-equal test over every depth the Z-buffer holds, the nearest
+// among them: in every look, written or only tested, they draw the reference's pixels and depths.
+TEST(SpanRasterizer, SurfacesAtTheNearestDepthDrawAsTheReferenceOverEveryDepth) {
+  std::mt19937 rng(6553);
+  const RampTexture square(16, 16, true);
+  const float nearest = 1.0f;
+  long pixels = 0;
+  for (int bits : {16, 32})
+    for (const Look& look : kSpanLooks)
+      for (bool key : {false, true})
+        for (bool write : {false, true}) {
+          pr::RasterState s = FoggedState(-1, 0);
+          s.bilinear = true;
+          s.perspective = true;
+          s.mapBlend = look.mapBlend;
+          s.blendEnable = look.destBlend != 0;
+          s.srcBlend = look.srcBlend;
+          s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
+          s.colorKeyEnable = key;
+          s.zEnable = true;
+          s.zWrite = write;
+          s.zFunc = D3DCMP_GREATEREQUAL;
+          Outcome o;
+          for (int round = 0; round < 4; ++round)
+            Compare(s, &square.view, bits, Bound(bits, true, look.texelWeight, false), rng, &o, nullptr, nullptr, &nearest);
+          const std::string what = "bits " + std::to_string(bits) + " map " + std::to_string(look.mapBlend) + " dest " +
+                                   std::to_string(look.destBlend) + " key " + std::to_string(key) + " write " +
+                                   std::to_string(write);
+          ASSERT_EQ(o.beyondBound, 0) << what << " worst " << o.worst;
+          ASSERT_EQ(o.depthDiffers, 0) << what;
+          ASSERT_LE(o.keyBorder, o.pixels / 10 + 2) << what;
+          pixels += o.pixels;
+        }
+  EXPECT_GT(pixels, 20000);
 }
 
 // The state of the HUD's see-through panels: the texture modulated with its alpha, added to the
