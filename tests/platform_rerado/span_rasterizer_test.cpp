@@ -206,6 +206,15 @@ const Look kSpanLooks[] = {
     {D3DTBLEND_MODULATE, D3DBLEND_ONE, D3DBLEND_SRCALPHA},     // the Glide path's translucent surfaces
 };
 
+// A state drawing with the look, keyed or not.
+void UseLook(const Look& look, bool key, pr::RasterState* s) {
+  s->mapBlend = look.mapBlend;
+  s->blendEnable = look.destBlend != 0;
+  s->srcBlend = look.srcBlend;
+  s->destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
+  s->colorKeyEnable = key;
+}
+
 TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
   std::mt19937 rng(2026);
   const RampTexture square(16, 16, true), odd(12, 10, false);
@@ -227,11 +236,7 @@ TEST(SpanRasterizer, EveryStateStaysWithinItsBoundOfTheReference) {
                 for (bool perspective : {false, true}) {
                   pr::RasterState s = FoggedState(fog, 0.15f);
                   s.bilinear = t == 2 || t == 4;
-                  s.mapBlend = look.mapBlend;
-                  s.blendEnable = look.destBlend != 0;
-                  s.srcBlend = look.srcBlend;
-                  s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
-                  s.colorKeyEnable = key;
+                  UseLook(look, key, &s);
                   s.specularEnable = specular;
                   s.fogTableStart = 1.0f;
                   s.fogTableEnd = 12.0f;
@@ -271,11 +276,7 @@ TEST(SpanRasterizer, SurfacesAtTheNearestDepthDrawAsTheReferenceOverEveryDepth) 
           pr::RasterState s = FoggedState(-1, 0);
           s.bilinear = true;
           s.perspective = true;
-          s.mapBlend = look.mapBlend;
-          s.blendEnable = look.destBlend != 0;
-          s.srcBlend = look.srcBlend;
-          s.destBlend = look.destBlend ? look.destBlend : D3DBLEND_ZERO;
-          s.colorKeyEnable = key;
+          UseLook(look, key, &s);
           s.zEnable = true;
           s.zWrite = write;
           s.zFunc = D3DCMP_GREATEREQUAL;
