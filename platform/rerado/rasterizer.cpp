@@ -242,19 +242,12 @@ PixelBox BoxAround(const RasterTarget& t, std::initializer_list<const D3DTLVERTE
 bool TilesKept(const RasterTarget& t, const RasterState& s) { return t.depthTiles && t.z && s.zEnable; }
 
 // Whether a triangle tested greater-or-equal lies wholly behind the depths its target's tiles
-// hold: each pixel's depth lies between its corners' (a hair above the nearest by the span
-// loops' stepping: the limit is one above it), and the tiles reaching its box hold only depths
-// above that. Corners outside 0..1 leave it to the draw.
+// hold: the tiles reaching its box hold only depths above its pixels'.
 bool HiddenByDepthTiles(const RasterTarget& t, const RasterState& s, const D3DTLVERTEX& a, const D3DTLVERTEX& b,
                         const D3DTLVERTEX& c, const PixelBox& box) {
   if (s.zFunc != D3DCMP_GREATEREQUAL) return false;
-  float nearest = 0;
-  for (const D3DTLVERTEX* p : {&a, &b, &c}) {
-    if (!(p->sz >= 0.0f && p->sz <= 1.0f)) return false;
-    nearest = std::max(nearest, p->sz);
-  }
-  const int limit = int(double(nearest) * 65535.0 + 0.5) + 1;
-  return limit < 65535 && t.depthTiles->AllAbove(box.x0, box.x1, box.y0, box.y1, uint16_t(limit));
+  const int limit = DepthTiles::LimitBehind(a, b, c);
+  return limit >= 0 && t.depthTiles->AllAbove(box.x0, box.x1, box.y0, box.y1, uint16_t(limit));
 }
 
 // After a draw of `drawn` pixels within the box: the tiles there are taken anew where it may
@@ -312,6 +305,16 @@ void DepthTiles::Filled(int x0, int x1, int y0, int y1, uint16_t value) {
         state_[i] = kStale;
     }
   }
+}
+
+int DepthTiles::LimitBehind(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c) {
+  float nearest = 0;
+  for (const D3DTLVERTEX* p : {&a, &b, &c}) {
+    if (!(p->sz >= 0.0f && p->sz <= 1.0f)) return -1;
+    nearest = std::max(nearest, p->sz);
+  }
+  const int limit = int(double(nearest) * 65535.0 + 0.5) + 1;
+  return limit < 65535 ? limit : -1;
 }
 
 bool DepthTiles::AllAbove(int x0, int x1, int y0, int y1, uint16_t limit) {

@@ -48,6 +48,10 @@ class DepthTiles {
   // Every depth of that block was set to `value` (a clear): the tiles it holds whole hold that
   // value, the others reaching it are taken anew.
   void Filled(int x0, int x1, int y0, int y1, uint16_t value);
+  // A limit the depths of a triangle's pixels lie below: each pixel's depth lies between its
+  // corners' (a hair above the nearest by the span loops' stepping, so the limit is one above
+  // it); -1 where there is none to use (corners outside 0..1, or at the nearest there is).
+  static int LimitBehind(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c);
   // Whether every depth of every tile reaching that block lies above `limit`.
   bool AllAbove(int x0, int x1, int y0, int y1, uint16_t limit);
   // What the calls of RowAbove for one triangle have found in its last tile row: a run of tiles

@@ -1927,9 +1927,9 @@ long Span(const SpanContext& x, const SpanAccum& acc, const RowRuns* runs, int n
 // ---- the table of span loops ----
 
 // Whether a row of a triangle tested greater-or-equal lies wholly behind the depths the target's
-// tiles hold (its pixels' depths lie below `limit`, as HiddenByDepthTiles takes it for the whole
-// triangle): such a row has no pixel to draw and is left. The background, drawn after the world
-// into what the world left, is mostly such rows. Without tiles, no row is.
+// tiles hold (its pixels' depths lie below `limit`, DepthTiles::LimitBehind): such a row has no
+// pixel to draw and is left. The background, drawn after the world into what the world left, is
+// mostly such rows. Without tiles, no row is.
 struct HiddenRows {
   DepthTiles* tiles = nullptr;
   uint16_t limit = 0;
@@ -2717,15 +2717,8 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
   HiddenRows hidden;
   if (key.z == kZGreaterEqual && target.depthTiles) {
-    // One above the nearest corner's depth: a hair above it by the stepping.
-    float nearest = 0;
-    bool within = true;
-    for (const D3DTLVERTEX* p : v) {
-      within = within && p->sz >= 0.0f && p->sz <= 1.0f;
-      nearest = std::max(nearest, p->sz);
-    }
-    const int limit = int(double(nearest) * 65535.0 + 0.5) + 1;
-    if (within && limit < 65535) hidden = {target.depthTiles, uint16_t(limit)};
+    const int limit = DepthTiles::LimitBehind(a, b, c);
+    if (limit >= 0) hidden = {target.depthTiles, uint16_t(limit)};
   }
   long drawn = 0;
   double base[kAttrCount];
