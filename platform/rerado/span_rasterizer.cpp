@@ -2715,11 +2715,6 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const int roomBelow = target.pitch >= target.width * bytes && (!target.z || target.zPitch >= target.width * 2) ? 8 : 0;
 #endif
   RowWalk walk(v[0], v[1], v[2], yEnd - yStart, target.width);
-  HiddenRows hidden;
-  if (key.z == kZGreaterEqual && target.depthTiles) {
-    const int limit = DepthTiles::LimitBehind(a, b, c);
-    if (limit >= 0) hidden = {target.depthTiles, uint16_t(limit)};
-  }
   long drawn = 0;
   double base[kAttrCount];
 #if defined(QUARN_WIDE_SPANS)
@@ -2850,7 +2845,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
   const RowStarts* batched = starts ? &*starts : nullptr;
   // Without runs (the small and far ones, whose texture coordinates are planes) as well.
   if (x.eightPixels && ((runs && rowRuns.perPixel) || !runs) && !trimKeyed) {
-    auto eightRows = [&]<int F>() {
+    auto eightRows = [&]<int F>(const HiddenRows& hidden) {
       if (!runs) {
         if (bytes == 2)
           return EightRows<F, 2, true>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, nullptr, roomBelow, hidden);
@@ -2861,12 +2856,16 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       return EightRows<F, 4, false>(x, span, walk, yStart, yEnd, acc, rowRuns, prepareRow, target, batched, roomBelow, hidden);
     };
     SpanKey plain{bytes, kZGreaterEqual, 1, kBilinear, D3DTBLEND_MODULATE, 0, 0, 0, kBlendOff};
-    if (key == plain) return eightRows.template operator()<0>();
+    if (key == plain) {
+      HiddenRows hidden;
+      const int limit = target.depthTiles ? DepthTiles::LimitBehind(a, b, c) : -1;
+      if (limit >= 0) hidden = {target.depthTiles, uint16_t(limit)};
+      return eightRows.template operator()<0>(hidden);
+    }
     // The fogged surfaces (the world's walls and ground) are seldom hidden a row at a time; the
     // rows' questions would cost more than they save.
-    hidden = {};
     plain.fog = 1;
-    if (key == plain) return eightRows.template operator()<1>();
+    if (key == plain) return eightRows.template operator()<1>(HiddenRows{});
   }
   // The see-through surfaces the game draws most (the HUD's panels, the world's signs, the Glide
   // path's glows): their rows go to the eight-pixel loop directly, as span would take them.
@@ -2940,7 +2939,7 @@ long DrawTriangle(const RasterTarget& target, const RasterTexture* texture, cons
       return blendRowsOf.template operator()<kBilinear, 1, kAlpha, kBlendSrcAlpha, kZGreaterEqual, 0>();
     }
     // The same at the nearest depth, tested against nothing (the Glide path's HUD).
-    if (key == SpanKey{bytes, kZOff, 0, kBilinear, kModulate, 1, 0, 0, kBlendSrcAlpha}) {
+    if (key == nearTranslucentKey) {
       if (x.eightBlendShaded)
         return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZOff, 0, true>();
       return blendRowsOf.template operator()<kBilinear, 1, kModulate, kBlendSrcAlpha, kZOff, 0>();
